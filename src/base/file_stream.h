@@ -1,0 +1,44 @@
+// Streams on files, temporary ones included.
+
+#pragma once
+
+#include "base/stream.h"
+#include "platform/file.h"
+
+namespace qv {
+
+enum class FileLife { Kept, Temporary };
+
+class FileStream final : public Stream {
+public:
+    // A temporary file is deleted with its Stream, unless it was committed.
+    FileStream(File file, std::string path, StreamFlags flags, FileLife life);
+    ~FileStream() override;
+
+    Status Close() override;
+
+    // Closes the file and puts it in the place of `path` with one atomic rename.
+    Status CommitAs(const std::string& path);
+
+    const std::string& Path() const { return path_; }
+
+private:
+    Status ReadStore(std::int64_t offset, MutableBytes bytes, std::size_t& count) override;
+    std::int64_t StoreSize() const override { return size_; }
+    Status WriteStore(std::int64_t offset, Bytes bytes) override;
+    Status EmptyStore() override;
+
+    File file_;
+    std::string path_;
+    FileLife life_;
+    std::int64_t size_;
+    Status closeError_ = Status::Ok;
+};
+
+// A new private file in the temporary directory.
+Status TempStreamCreate(std::unique_ptr<Stream>& stream, FileLife life = FileLife::Temporary);
+
+// A new temporary file beside `destination`, with ordinary permissions, to be committed in its place.
+Status ReplacementStreamCreate(std::unique_ptr<FileStream>& stream, const std::string& destination);
+
+}  // namespace qv

@@ -1,0 +1,47 @@
+// Conversions and small sums that are defined for every input.
+
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace qv {
+
+// The nearest value of the narrower type.
+template <std::integral To, std::integral From>
+constexpr To Saturate(From value) {
+    if (std::cmp_less(value, std::numeric_limits<To>::min()))
+        return std::numeric_limits<To>::min();
+    if (std::cmp_greater(value, std::numeric_limits<To>::max()))
+        return std::numeric_limits<To>::max();
+    return static_cast<To>(value);
+}
+
+// Truncates toward zero; NaN gives 0.
+template <std::integral To, std::floating_point From>
+constexpr To Saturate(From value) {
+    if (value <= static_cast<From>(std::numeric_limits<To>::min()))
+        return std::numeric_limits<To>::min();
+    if (value >= static_cast<From>(std::numeric_limits<To>::max()))
+        return std::numeric_limits<To>::max();
+    return value == value ? static_cast<To>(value) : To{0};
+}
+
+// For a count that is not negative and a positive unit.
+template <std::integral T>
+constexpr T DivideRoundingUp(T count, std::type_identity_t<T> unit) {
+    return (count + unit - 1) / unit;
+}
+
+template <std::integral T>
+constexpr T RoundUpTo(T count, std::type_identity_t<T> unit) {
+    return DivideRoundingUp(count, unit) * unit;
+}
+
+// Square roots, rounded down.
+std::uint32_t ISqrt32(std::uint32_t value);
+std::uint16_t ISqrt16(std::uint16_t value);
+
+}  // namespace qv

@@ -1,0 +1,73 @@
+// Files and directories of the host. A call that returns an int gives 0 or the system's error number.
+
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/bytes.h"
+
+namespace qv {
+
+enum class FileMode {
+    Read,
+    Update,            // An existing file, for reading and writing.
+    UpdateOrCreate,    // As Update; a missing file is created.
+    Create,            // Creates the file or empties it.
+    CreateNew,         // Fails when the name is taken.
+    CreateNewPrivate,  // As CreateNew, and only the user can read it.
+};
+
+class File {
+public:
+    File() = default;
+    File(File&& other) noexcept : descriptor_{std::exchange(other.descriptor_, -1)} {}
+    File& operator=(File&& other) noexcept;
+    ~File() { Close(); }
+
+    int Open(const std::string& path, FileMode mode);
+    int Close();
+    bool IsOpen() const { return descriptor_ >= 0; }
+
+    // The count moved, which is short at the end of the file or of the disk; nothing when the call failed.
+    std::optional<std::size_t> ReadAt(std::int64_t offset, MutableBytes bytes) const;
+    std::optional<std::size_t> WriteAt(std::int64_t offset, Bytes bytes) const;
+
+    std::int64_t Size() const;
+    int Resize(std::int64_t size) const;
+
+    // Waits until no other process holds the file's lock, and holds it until the file is closed.
+    int Lock() const;
+
+private:
+    int descriptor_ = -1;
+};
+
+enum class FileAccess { Exists, Read, Write, ReadWrite };
+
+bool FileAllows(const std::string& path, FileAccess access);
+bool FileExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+std::optional<std::int64_t> FileSizeOf(const std::string& path);
+int FileDelete(const std::string& path);
+int FileRename(const std::string& from, const std::string& to);
+
+std::optional<ByteVector> ReadWholeFile(const std::string& path);
+
+// Writes a new file and renames it over the old one, which a failure therefore leaves as it was.
+int ReplaceWholeFile(const std::string& path, Bytes contents);
+
+// Creates the directory and its missing parents, for the user alone.
+int MakeDirectories(const std::string& path);
+
+// The names of the files in a directory ("" is the current one) that match the pattern in any letter case, sorted.
+std::vector<std::string> FindFiles(const std::string& directory, std::string_view pattern);
+
+// The path itself when it exists, else that of a file whose name differs from it only in letter case.
+std::optional<std::string> FindFileInAnyCase(const std::string& path);
+
+std::optional<std::string> CurrentDirectory();
+
+}  // namespace qv

@@ -1,0 +1,84 @@
+// How a reader of drawings writes its operators. The first failure sticks, so drawing code reads as drawing, and the
+// reader tests Result() once for each record.
+
+#pragma once
+
+#include "picture/device.h"
+#include "picture/ops.h"
+
+namespace qv {
+
+class Emitter {
+public:
+    explicit Emitter(Device& source) : source_{source} {}
+
+    template <class Payload>
+    void Emit(const Payload& payload) {
+        Emit(OpView{Payload::kWord, Encode(payload)});
+    }
+
+    void Emit(OpView op);
+    void Emit(const GraphOp& op) { Emit(static_cast<OpView>(op)); }
+
+    // Emits an attribute unless it is the one in force. A colour replaces its index form, and a fill pattern the fill
+    // style, and the other way round.
+    template <class Payload>
+    void Set(const Payload& attribute) {
+        SetAttribute({Payload::kWord, Encode(attribute)});
+    }
+
+    // Takes an attribute as being in force without emitting it.
+    template <class Payload>
+    void Assume(const Payload& attribute) {
+        Remember({Payload::kWord, Encode(attribute)});
+    }
+
+    // Makes the next Set of that attribute, or of any, emit it.
+    void Forget(Gop attribute) { inForce_[static_cast<std::size_t>(attribute)].clear(); }
+    void ForgetAll() { inForce_ = {}; }
+
+    void MoveTo(Point point) { Emit(op::MoveTo{point}); }
+    void LineTo(Point point) { Emit(op::LineTo{point}); }
+    void Line(Point from, Point to);
+
+    // One that is too long for an operator goes out in runs that share an end point.
+    void Polyline(std::span<const Point> points);
+
+    // One that is too long for an operator gives OutOfBounds.
+    void Polygon(std::span<const Point> points);
+
+    // At the current point.
+    void Text(std::string_view text) { Emit(op::Text{std::string{text}}); }
+
+    // For helpers that write to the stream themselves; hand their result to Keep.
+    OpStream& Ops() const { return *source_.opStream; }
+    void Keep(Status status) { result_ = FirstError(result_, status); }
+
+    Status Result() const { return result_; }
+    bool Ok() const { return result_ == Status::Ok; }
+
+    // Result(), after asking whether the user has cancelled.
+    Status Checkpoint();
+
+    // Closes the picture with its terminator.
+    Status Finish();
+
+private:
+    template <class Payload>
+    Bytes Encode(const Payload& payload) {
+        scratch_.clear();
+        PayloadWriter writer{scratch_};
+        Payload::Fields(payload, writer);
+        return scratch_;
+    }
+
+    void SetAttribute(OpView attribute);
+    void Remember(OpView attribute);
+
+    Device& source_;
+    ByteVector scratch_;
+    std::array<ByteVector, kGopCount> inForce_;  // Empty where that is not known.
+    Status result_ = Status::Ok;
+};
+
+}  // namespace qv

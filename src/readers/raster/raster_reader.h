@@ -1,0 +1,69 @@
+// The frame of every raster reader: describing the picture, and cutting it into bands. A reader's open describes the
+// picture and makes its RasterReader, which only has to fill rows.
+
+#pragma once
+
+#include "base/fields.h"
+#include "picture/device.h"
+
+namespace qv {
+
+// Checks the size, then sets it with the depth, the band form and its CapList, a y axis that runs down and the default
+// pitch. Any palette is dropped.
+Status DescribeRaster(Device& source, std::int64_t width, std::int64_t height, int bits,
+                      BandForm form = BandForm::Packed);
+
+// A pitch that is 0 or too large for its field counts as not given, and leaves the Device as it is. True when both were
+// taken; the Device is then marked DeviceFlag::PitchFromFile.
+bool SetPitchFromFile(Device& source, std::int64_t pitchX, std::int64_t pitchY);
+
+constexpr Flags<PaletteFlag> kOwnPalette{PaletteFlag::Indexed, PaletteFlag::Own};
+
+// Cuts the palette, or fills it with black, to the 2^bits entries that later stages index. The black and white indices
+// are left to the reader.
+void SetPalette(Device& source, Palette palette, Flags<PaletteFlag> flags = kOwnPalette);
+
+enum class Bilevel { ZeroIsWhite, ZeroIsBlack };
+
+// A palette of black and white, with the black and white indices to match.
+void SetBilevelPalette(Device& source, Bilevel sense, Flags<PaletteFlag> flags = kOwnPalette);
+
+// The bytes of one stored colour.
+enum class ColourLayout { Rgb, Bgr, BgrPadded };
+
+// Entries that the data does not hold are left out, and `in` fails.
+Palette ReadPalette(FieldReader& in, std::size_t count, ColourLayout layout);
+
+// UnexpectedEnd when the whole file could not hold `bytes`, even packed by the format's best ratio. To be asked before
+// memory is allocated on the word of a header.
+Status CheckFileCanHold(const Device& source, std::int64_t bytes, std::int64_t bestRatio = 1);
+
+class RasterReader : public Driver {
+public:
+    // Delivers the next band, in the Device's present size, depth and form, and asks whether the user has cancelled.
+    Status Next(Device& source) override;
+
+protected:
+    // Fills the band, which comes zeroed, with the next rows from the top down. A reader that runs out of rows and
+    // keeps those it has lowers `band.rows` (of a packed or one-plane band), which ends the page.
+    virtual Status ReadBand(Device& source, MutableBand& band) = 0;
+
+    // Called after a page's last band. A reader with another page describes that in the Device and calls BeginPage;
+    // otherwise the picture ends.
+    virtual Status NextPage(Device&) { return Status::Ok; }
+
+    // Has the next band preceded by a Page operator, and by the palette when the page is indexed.
+    void BeginPage();
+
+    int RowsDelivered() const { return rowsDelivered_; }
+
+private:
+    Status AnnouncePage(Device& source);
+    Status DeliverBand(Device& source, bool& pageDone);
+
+    GraphOp band_;
+    int rowsDelivered_ = 0;  // Of this page.
+    bool pageToAnnounce_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+// Pictures and operators in the plain form in which tests look at them.
+
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <ostream>
+
+#include "picture/ops.h"
+
+namespace qv {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+    std::vector<Rgb> pixels;  // Row after row, from the top.
+
+    Rgb At(int x, int y) const { return pixels.at(static_cast<std::size_t>(y) * width + x); }
+
+    // One string for each row: '#' black, '.' white, 'R', 'G', 'B', 'C', 'M', 'Y' the pure colours, '?' any other.
+    std::vector<std::string> Rows() const;
+};
+
+struct StoredOp {
+    OpWord word;
+    ByteVector data;
+
+    operator OpView() const { return {word, data}; }
+
+    template <class Payload>
+    Payload As() const {
+        Payload payload;
+        EXPECT_EQ(word, Payload::kWord);
+        EXPECT_EQ(ReadOp(*this, payload), Status::Ok);
+        return payload;
+    }
+};
+
+// Everything in the stream, from its start.
+std::vector<StoredOp> AllOps(OpStream& stream);
+std::vector<Gop> CodesOf(std::span<const StoredOp> ops);
+
+// The payloads of the operators of one kind.
+template <class Payload>
+std::vector<Payload> OpsOfKind(std::span<const StoredOp> ops) {
+    std::vector<Payload> found;
+    for (const StoredOp& op : ops) {
+        if (op.word == Payload::kWord)
+            found.push_back(op.As<Payload>());
+    }
+    return found;
+}
+
+void PrintTo(Status status, std::ostream* out);
+void PrintTo(Gop code, std::ostream* out);
+void PrintTo(Rgb colour, std::ostream* out);
+void PrintTo(Point point, std::ostream* out);
+void PrintTo(Rect rect, std::ostream* out);
+
+}  // namespace qv
+
+#define EXPECT_OK(...) EXPECT_EQ((__VA_ARGS__), ::qv::Status::Ok)
+#define ASSERT_OK(...) ASSERT_EQ((__VA_ARGS__), ::qv::Status::Ok)
