@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <array>
 #include <functional>
 #include <list>
 #include <optional>
@@ -57,6 +58,7 @@ struct JobStatus {
     DocView* view = nullptr;  // Null in a conversion.
     PageLayout* layout = nullptr;
     Pipeline* pipeline = nullptr;
+    std::optional<std::array<std::uint8_t, 256>> lut;  // The Document's histogram equalisation, once it is known.
 };
 
 // Whatever `percent` refers to must live until the source is removed or the list is refilled for the next run.
