@@ -10,6 +10,7 @@ namespace {
 
 ResourceTables AllTables() {
     ResourceTables tables;
+    AddCcittTables(tables);
     return tables;
 }
 

@@ -14,4 +14,6 @@ using ResourceTables = std::map<std::uint16_t, ByteVector>;
 // An entry of 16-bit words, low byte first.
 ByteVector Words(std::span<const int> words);
 
+void AddCcittTables(ResourceTables& tables);
+
 }  // namespace qv

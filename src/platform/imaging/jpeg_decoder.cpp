@@ -1,0 +1,152 @@
+// libjpeg-turbo behind JpegDecoder. The library reports a fault by a call that must not return,
+// so every entry into it is guarded by setjmp, with nothing to destroy between there and the library.
+
+#include "platform/imaging/jpeg_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+namespace qv {
+namespace {
+
+constexpr std::size_t kInputBytes = 64 * 1024;
+constexpr std::size_t kCellBytes = 4;
+constexpr std::size_t kRowsPerCall = 16;
+
+// A progressive picture is held whole, and each of its scans passes over all of it.
+constexpr long kMostMemory = 1L << 30;
+constexpr int kMostScans = 500;
+
+class TurboDecoder final : public JpegDecoder {
+public:
+    TurboDecoder(ReadAt read, std::int64_t offset) : read_(std::move(read)), nextOffset_(offset) {
+        info_.client_data = this;
+        info_.err = jpeg_std_error(&errors_);
+        errors_.error_exit = Fail;
+        errors_.emit_message = OnMessage;
+        progress_.progress_monitor = OnProgress;
+        source_.init_source = source_.term_source = [](j_decompress_ptr) {};
+        source_.fill_input_buffer = FillInput;
+        source_.skip_input_data = SkipInput;
+        source_.resync_to_restart = jpeg_resync_to_restart;
+    }
+    TurboDecoder(const TurboDecoder&) = delete;
+    TurboDecoder& operator=(const TurboDecoder&) = delete;
+    ~TurboDecoder() override { jpeg_destroy_decompress(&info_); }
+
+    bool ReadHeaders() {
+        if (setjmp(failure_) != 0)
+            return false;
+        jpeg_create_decompress(&info_);
+        info_.src = &source_;
+        info_.progress = &progress_;
+        info_.mem->max_memory_to_use = kMostMemory;
+        jpeg_read_header(&info_, TRUE);
+        info_.out_color_space = JCS_EXT_BGRX;
+        return true;
+    }
+
+    int Width() const override { return static_cast<int>(info_.image_width); }
+    int Height() const override { return static_cast<int>(info_.image_height); }
+
+    bool ReadRows(MutableBytes cells) override {
+        if (setjmp(failure_) != 0)
+            return false;
+        if (!started_)
+            started_ = jpeg_start_decompress(&info_) != FALSE;
+        return DecodeRows(cells);
+    }
+
+private:
+    bool DecodeRows(MutableBytes cells) {
+        const std::size_t rowBytes = info_.output_width * kCellBytes;
+        while (cells.size() >= rowBytes) {
+            std::array<JSAMPROW, kRowsPerCall> rows{};
+            const std::size_t wanted = std::min(rows.size(), cells.size() / rowBytes);
+            for (std::size_t row = 0; row < wanted; ++row)
+                rows[row] = &cells[row * rowBytes];
+            const std::size_t decoded = jpeg_read_scanlines(&info_, rows.data(), static_cast<JDIMENSION>(wanted));
+            if (decoded == 0)
+                return false;
+            ClearPadding(cells.first(decoded * rowBytes));
+            cells = cells.subspan(decoded * rowBytes);
+        }
+        return true;
+    }
+
+    // The library leaves 255 in the fourth byte. Masking every byte lets the compiler use vectors.
+    static void ClearPadding(MutableBytes cells) {
+        constexpr std::array<std::uint8_t, kCellBytes> kColourMask{0xFF, 0xFF, 0xFF, 0};
+        for (std::size_t at = 0; at < cells.size(); at += kCellBytes)
+            for (std::size_t byte = 0; byte < kCellBytes; ++byte)
+                cells[at + byte] &= kColourMask[byte];
+    }
+
+    template <typename Info>
+    static TurboDecoder& Owner(Info info) {
+        return *static_cast<TurboDecoder*>(info->client_data);
+    }
+
+    [[noreturn]] static void Fail(j_common_ptr info) { std::longjmp(Owner(info).failure_, 1); }
+
+    // Left alone, the library would warn of missing data and make the rest of the picture up.
+    static void OnMessage(j_common_ptr info, int /*level*/) {
+        if (info->err->msg_code == JWRN_HIT_MARKER)
+            Fail(info);
+    }
+
+    static void OnProgress(j_common_ptr info) {
+        if (Owner(info).info_.input_scan_number > kMostScans)
+            Fail(info);
+    }
+
+    // A file may lack its closing marker and still hold every pixel, so one is supplied.
+    static boolean FillInput(j_decompress_ptr info) {
+        static constexpr std::array<JOCTET, 2> kEndOfImage{0xFF, JPEG_EOI};
+        TurboDecoder& self = Owner(info);
+        const std::size_t count = self.read_(self.nextOffset_, self.input_);
+        self.nextOffset_ += static_cast<std::int64_t>(count);
+        if (count == 0 && (info->progressive_mode || info->arith_code))
+            std::longjmp(self.failure_, 1);  // These codings would not notice what is missing.
+        self.source_.next_input_byte = count > 0 ? self.input_.data() : kEndOfImage.data();
+        self.source_.bytes_in_buffer = count > 0 ? count : kEndOfImage.size();
+        return TRUE;
+    }
+
+    static void SkipInput(j_decompress_ptr info, long count) {
+        TurboDecoder& self = Owner(info);
+        const auto wanted = static_cast<std::size_t>(std::max(count, 0L));
+        const std::size_t buffered = std::min(wanted, self.source_.bytes_in_buffer);
+        self.source_.next_input_byte += buffered;
+        self.source_.bytes_in_buffer -= buffered;
+        self.nextOffset_ += static_cast<std::int64_t>(wanted - buffered);
+    }
+
+    ReadAt read_;
+    std::int64_t nextOffset_;
+    bool started_ = false;
+    jpeg_decompress_struct info_{};
+    jpeg_error_mgr errors_{};
+    jpeg_source_mgr source_{};
+    jpeg_progress_mgr progress_{};
+    std::jmp_buf failure_{};
+    std::array<JOCTET, kInputBytes> input_{};
+};
+
+}  // namespace
+
+std::unique_ptr<JpegDecoder> JpegDecoder::Open(ReadAt read, std::int64_t offset) {
+    auto decoder = std::make_unique<TurboDecoder>(std::move(read), offset);
+    if (!decoder->ReadHeaders())
+        return nullptr;
+    return decoder;
+}
+
+}  // namespace qv
