@@ -11,6 +11,7 @@ namespace {
 ResourceTables AllTables() {
     ResourceTables tables;
     AddCcittTables(tables);
+    AddLinePatterns(tables);
     return tables;
 }
 

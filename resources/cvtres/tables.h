@@ -16,4 +16,6 @@ ByteVector Words(std::span<const int> words);
 
 void AddCcittTables(ResourceTables& tables);
 
+void AddLinePatterns(ResourceTables& tables);
+
 }  // namespace qv

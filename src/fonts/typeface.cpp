@@ -1,0 +1,251 @@
+// Finding, opening and measuring typefaces.
+
+#include "fonts/typeface.h"
+
+#include <map>
+
+#include "base/fields.h"
+#include "base/indexed_file.h"
+#include "base/path.h"
+#include "platform/home.h"
+#include "platform/truetype.h"
+
+namespace qv {
+namespace {
+
+constexpr std::string_view kExtension = ".TPF";
+constexpr std::size_t kLongestHeader = 20;
+constexpr std::size_t kMaxDownloadName = 16;
+constexpr std::int16_t kFirstTrueTypeId = 15;
+constexpr int kFirstCode = ' ';
+constexpr int kLastCode = 0xFF;
+
+// TrueType faces are measured at the height of the default typeface, which some readers take as a size in dots.
+constexpr int kTrueTypeDesignHeight = 50;
+
+std::string WithExtension(std::string_view name) {
+    return PathGetExt(name).empty() ? Concat(name, kExtension) : std::string{name};
+}
+
+Status ReadHeader(IFile& file, TpfHeader& header) {
+    std::array<std::uint8_t, kLongestHeader> bytes{};
+    FieldReader in{Bytes{bytes}.first(IFileReadEntry(file, bytes, kTpfHeaderId))};
+    header.flags = Flags<TpfFlag>::FromBits(in.U16());
+    header.flags.Clear(TpfFlag::TrueType);
+    header.width = in.I16();
+    header.height = in.I16();
+    header.ascent = in.I16();
+    header.capHeight = in.I16();
+    header.count = in.U16();
+    if (header.flags.Has(TpfFlag::Bitmap)) {
+        header.pageWidth = in.I32();
+        header.pageHeight = in.I32();
+    }
+    return in.Ok() ? Status::Ok : Status::BadFontFile;
+}
+
+Status ReadWidths(IFile& file, std::size_t count, std::vector<TpfWidthEntry>& widths) {
+    const ByteVector bytes = IFileLoadEntry(file, kTpfWidthsId).value_or(ByteVector{});
+    FieldReader in{bytes};
+    while (widths.size() < count && in.Ok())
+        widths.push_back({.code = in.U16(), .advance = in.I16()});
+    return in.Ok() ? Status::Ok : Status::BadFontFile;
+}
+
+Status OpenTypefaceFile(std::string_view name, std::unique_ptr<IFile>& file) {
+    std::string path;
+    if (FontFindFile(path, name) != Status::Ok)
+        path = WithExtension(name);
+    const Status opened = IFileOpenRead(file, path, kTpfFileType);
+    return opened == Status::FileNotFound ? Status::FontNotFound : opened;
+}
+
+template <class Payload>
+Status ReadPoints(OpView op, std::vector<Point>& points, auto pointsOf) {
+    Payload payload;
+    QV_TRY(ReadOp(op, payload));
+    points = pointsOf(payload);
+    return Status::Ok;
+}
+
+Status AppendGlyphOp(Glyph& glyph, OpView op) {
+    GlyphOp parsed{.code = op.Code(), .points = {}, .band = {}};
+    if (op.word == Gop::MoveTo || op.word == Gop::LineTo) {
+        QV_TRY(ReadPoints<op::MoveTo>(op, parsed.points, [](const auto& move) { return std::vector{move.to}; }));
+    } else if (op.word == Gop::Polygon) {
+        QV_TRY(ReadPoints<op::Polygon>(op, parsed.points, [](const auto& polygon) { return polygon.points; }));
+    } else if (op.word == Gop::Bezier) {
+        QV_TRY(ReadPoints<op::Bezier>(op, parsed.points, [](const auto& curve) {
+            return std::vector{curve.start, curve.control1, curve.control2, curve.end};
+        }));
+    } else if (op.word == Gop::BitmapBand) {
+        QV_TRY(parsed.band.Assign(op));
+    } else if (op.word != Gop::PathBegin && op.word != Gop::PathEnd) {
+        return Status::Ok;
+    }
+    glyph.push_back(std::move(parsed));
+    return Status::Ok;
+}
+
+Status ReadGlyph(IFile& file, std::uint8_t code, Glyph& glyph) {
+    if (IFileFindEntry(file, TpfGlyphId(code)) == nullptr)
+        return Status::Ok;
+    std::unique_ptr<OpStream> ops;
+    QV_TRY(IFileOpenEntry(file, TpfGlyphId(code), ops));
+    const Status read = ForEachOp(*ops, [&](OpView op) { return AppendGlyphOp(glyph, op); });
+    return read == Status::Ok || read == Status::NoWorkMemory ? read : Status::BadFontFile;
+}
+
+}  // namespace
+
+struct TpfFont::Data {
+    TpfHeader header;
+    std::vector<TpfWidthEntry> widths;
+
+    std::unique_ptr<IFile> file;
+    std::map<std::uint8_t, Glyph> glyphs;
+
+    LogFont request;  // What `sized` was made from.
+    std::unique_ptr<TrueTypeFont> sized;
+
+    // The width is asked for too, so that the advances are exact for a whole number as average width.
+    void MeasureTrueType() {
+        if (file || !widths.empty())
+            return;
+        const auto natural = CreateFontIndirect({request.file, kTrueTypeDesignHeight});
+        if (!natural)
+            return;
+        const TextMetrics metrics = natural->Metrics();
+        const auto font = CreateFontIndirect({request.file, kTrueTypeDesignHeight, metrics.averageWidth});
+        for (int code = kFirstCode; code <= kLastCode; ++code)
+            widths.push_back({static_cast<std::uint16_t>(code),
+                              Saturate<std::int16_t>(font->CharWidth(static_cast<std::uint8_t>(code)))});
+        header.width = Saturate<std::int16_t>(metrics.averageWidth);
+        header.height = Saturate<std::int16_t>(metrics.height);
+        header.ascent = Saturate<std::int16_t>(metrics.ascent);
+        header.capHeight = Saturate<std::int16_t>(metrics.ascent - metrics.internalLeading);
+        header.count = static_cast<std::uint16_t>(widths.size());
+    }
+};
+
+bool TpfFont::IsTrueType() const {
+    return data_->header.flags.Has(TpfFlag::TrueType);
+}
+
+bool TpfFont::IsBitmap() const {
+    return data_->header.flags.Has(TpfFlag::Bitmap);
+}
+
+const TpfHeader& TpfFont::Header() const {
+    data_->MeasureTrueType();
+    return data_->header;
+}
+
+std::span<const TpfWidthEntry> TpfFont::Widths() const {
+    data_->MeasureTrueType();
+    return data_->widths;
+}
+
+IFile* TpfFont::File() const {
+    return data_->file.get();
+}
+
+Status TpfFont::LoadGlyph(std::uint8_t code, const Glyph*& glyph) const {
+    auto known = data_->glyphs.find(code);
+    if (known == data_->glyphs.end()) {
+        Glyph loaded;
+        if (data_->file)
+            QV_TRY(ReadGlyph(*data_->file, code, loaded));
+        known = data_->glyphs.emplace(code, std::move(loaded)).first;
+    }
+    glyph = &known->second;
+    return Status::Ok;
+}
+
+const TrueTypeFont* TpfFont::AtSize(int width, int height) const {
+    LogFont& request = data_->request;
+    if (!data_->sized || request.width != width || request.height != height) {
+        request.width = width;
+        request.height = height;
+        data_->sized = CreateFontIndirect(request);
+    }
+    return data_->sized.get();
+}
+
+Status FontOpen(std::string_view name, TpfFont& font) {
+    auto data = std::make_shared<TpfFont::Data>();
+    const std::optional<InstalledFace> face = name != kDosFaceName ? FindInstalledFace(name) : std::nullopt;
+    if (face) {
+        data->header.flags = TpfFlag::TrueType;
+        data->request.file = face->file;
+    } else {
+        QV_TRY(OpenTypefaceFile(name, data->file));
+        QV_TRY(ReadHeader(*data->file, data->header));
+        QV_TRY(ReadWidths(*data->file, data->header.count, data->widths));
+    }
+    font.data_ = data;
+    return face || !data->widths.empty() ? Status::Ok : Status::EmptySoftFont;
+}
+
+Status FontOpenOrDefault(std::string_view name, TpfFont& font) {
+    return FontOpen(name, font) == Status::Ok ? Status::Ok : FontOpen(kDefaultTypeface, font);
+}
+
+int FontCharAdvance(std::uint8_t code, const TpfFont& font) {
+    const std::span<const TpfWidthEntry> widths = font.Widths();
+    if (const std::size_t usual = code - kFirstCode; usual < widths.size() && widths[usual].code == code)
+        return widths[usual].advance;
+    for (const TpfWidthEntry& entry : widths) {
+        if (entry.code == code)
+            return entry.advance;
+    }
+    return code == ' ' && !widths.empty() ? widths.front().advance : 0;
+}
+
+int FontTextAdvance(std::string_view text, const TpfFont& font) {
+    std::int64_t sum = 0;
+    for (const std::uint8_t code : AsBytes(text))
+        sum += FontCharAdvance(code, font);
+    return Saturate<int>(sum);
+}
+
+Status FontFindFile(std::string& path, std::string_view name) {
+    const bool hasDirectory = name.find('/') != std::string_view::npos;
+    const std::string fileName = WithExtension(hasDirectory ? FontBaseName(name) : name);
+    std::vector<std::string> candidates{HomeDirectory() + fileName, ProgramDirectory() + fileName};
+    if (hasDirectory)
+        candidates.insert(candidates.begin(), WithExtension(name));
+    for (const std::string& candidate : candidates) {
+        const std::optional<std::string> found = FindFileInAnyCase(candidate);
+        path = found.value_or(candidate);
+        if (found)
+            return Status::Ok;
+    }
+    return Status::FontNotFound;
+}
+
+std::string FontBaseName(std::string_view path) {
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    return std::string{name.substr(0, name.find('.'))};
+}
+
+Status TpfPath(std::string_view fontName, std::string& path) {
+    std::string name{TextBeforeZero(AsBytes(fontName.substr(0, kMaxDownloadName)))};
+    std::erase_if(name, [](char c) { return !IsLetter(c) && !IsDigit(c) && c != '-' && c != '_'; });
+    std::string home;
+    QV_TRY(GetWinDir(home));
+    File file;
+    return TempFileName(Concat(WithTrailingSlash(home), name.empty() ? "Generic" : name, ".tpf"), FileMode::CreateNew,
+                        file, path);
+}
+
+void AddTrueTypeFonts(Device& device) {
+    std::int16_t id = kFirstTrueTypeId;
+    for (const InstalledFace& face : EnumFonts()) {
+        const auto sameName = [&](const FontEntry& entry) { return entry.name == face.name; };
+        if (std::none_of(device.fonts.begin(), device.fonts.end(), sameName))
+            device.fonts.push_back({id++, 0, face.pitchAndFamily, face.name.substr(0, kMaxFontName)});
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,242 @@
+// TrueType faces on FreeType, with the Liberation faces answering to the three usual names.
+
+#include "platform/truetype.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/file.h"
+#include "platform/freetype_library.h"
+#include "platform/home.h"
+#include "platform/text.h"
+
+namespace qv {
+namespace {
+
+constexpr std::uint8_t kVariablePitch = 0x07;  // With the bits for "scalable" and "TrueType".
+constexpr std::uint8_t kFixedPitch = 0x06;
+constexpr std::uint8_t kRomanFamily = 0x10;
+constexpr std::uint8_t kSwissFamily = 0x20;
+constexpr std::uint8_t kModernFamily = 0x30;
+
+struct StandardFace {
+    std::string_view name;
+    std::string_view fileStem;
+    std::uint8_t pitchAndFamily;
+};
+
+constexpr std::string_view kMonospacedName = "Courier New";
+constexpr StandardFace kStandardFaces[] = {
+    {"Arial", "LiberationSans", kSwissFamily | kVariablePitch},
+    {"Times New Roman", "LiberationSerif", kRomanFamily | kVariablePitch},
+    {kMonospacedName, "LiberationMono", kModernFamily | kFixedPitch},
+};
+
+constexpr std::string_view kLiberationDirectories[] = {
+    "/usr/share/fonts/truetype/liberation/",
+    "/usr/share/fonts/truetype/liberation2/",
+    "/usr/share/fonts/liberation/",
+};
+
+constexpr double kSubpixels = 64;    // Outline coordinates have six fraction bits.
+constexpr double kFixedOne = 65536;  // Matrices and scales have sixteen.
+constexpr double kMaxPixelsPerEm = 32767;
+constexpr double kMaxHintedPixelsPerEm = 256;
+
+// How often each small letter and the blank occur in a thousand characters; they define the average width.
+constexpr std::string_view kAveragedCharacters = "abcdefghijklmnopqrstuvwxyz ";
+constexpr int kCharacterFrequencies[] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                         56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
+constexpr double kFrequencyTotal = 1000;
+
+std::optional<InstalledFace> Locate(const StandardFace& face) {
+    for (const std::string_view directory : kLiberationDirectories) {
+        const std::string stem = Concat(directory, face.fileStem);
+        if (const std::string file = stem + "-Regular.ttf"; FileExists(file))
+            return InstalledFace{std::string{face.name}, file, stem + "-Bold.ttf", face.pitchAndFamily};
+    }
+    return std::nullopt;
+}
+
+const InstalledFace* FindByName(const std::vector<InstalledFace>& faces, std::string_view name) {
+    const auto found = std::find_if(faces.begin(), faces.end(), [&](const auto& face) { return face.name == name; });
+    return found == faces.end() ? nullptr : &*found;
+}
+
+void AddHomeFaces(std::vector<InstalledFace>& faces) {
+    const std::string directory = HomeDirectory() + "fonts/";
+    for (const std::string& name : FindFiles(directory, "*.ttf")) {
+        const std::string file = directory + name;
+        const FT_Face face = OpenFace(file);
+        if (face != nullptr && face->family_name != nullptr && FindByName(faces, face->family_name) == nullptr)
+            faces.push_back({face->family_name, file, file, FT_IS_FIXED_WIDTH(face) ? kFixedPitch : kVariablePitch});
+    }
+}
+
+int Round(double value) {
+    return static_cast<int>(std::lround(value));
+}
+
+GlyphPoint ToPixels(const FT_Vector* vector) {
+    return {static_cast<double>(vector->x) / kSubpixels, static_cast<double>(vector->y) / kSubpixels};
+}
+
+std::optional<GlyphOutline> Decompose(FT_Outline& outline) {
+    static constexpr FT_Outline_Funcs kCollectors{
+        .move_to =
+            [](const FT_Vector* to, void* contours) {
+                static_cast<GlyphOutline*>(contours)->push_back({ToPixels(to), {}});
+                return 0;
+            },
+        .line_to =
+            [](const FT_Vector* to, void* contours) {
+                static_cast<GlyphOutline*>(contours)->back().segments.push_back({std::nullopt, ToPixels(to)});
+                return 0;
+            },
+        .conic_to =
+            [](const FT_Vector* control, const FT_Vector* to, void* contours) {
+                static_cast<GlyphOutline*>(contours)->back().segments.push_back({ToPixels(control), ToPixels(to)});
+                return 0;
+            },
+        // TrueType has no cubic curves.
+        .cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*, void*) { return 1; },
+        .shift = 0,
+        .delta = 0,
+    };
+    GlyphOutline contours;
+    if (FreeType().decompose(&outline, &kCollectors, &contours) != 0)
+        return std::nullopt;
+    return contours;
+}
+
+GlyphBox PixelBox(const FT_Outline& outline) {
+    FT_BBox box;
+    FreeType().controlBox(&outline, &box);
+    const auto below = [](FT_Pos position) { return Round(std::floor(static_cast<double>(position) / kSubpixels)); };
+    return {below(box.xMin), below(-box.yMax), -below(-box.xMax), -below(box.yMin)};
+}
+
+// Moves the outline, so that the box lies at the origin.
+bool Render(FT_Outline& outline, GlyphBitmap& glyph) {
+    const GlyphBox& box = glyph.box;
+    if (box.left >= box.right || box.top >= box.bottom) {
+        glyph.box = {};
+        return true;
+    }
+    FT_Bitmap target{};
+    target.width = box.right - box.left;
+    target.rows = box.bottom - box.top;
+    glyph.rowBytes = (target.width + 7) / 8;
+    glyph.bits.resize(glyph.rowBytes * target.rows);
+    target.pitch = static_cast<int>(glyph.rowBytes);
+    target.buffer = glyph.bits.data();
+    target.pixel_mode = FT_PIXEL_MODE_MONO;
+    FreeType().translate(&outline, Round(-box.left * kSubpixels), Round(box.bottom * kSubpixels));
+    return FreeType().render(FreeType().handle, &outline, &target) == 0;
+}
+
+class FreeTypeFont final : public TrueTypeFont {
+public:
+    FreeTypeFont(FT_Face face, const LogFont& request) : face_{face}, page_{request.page} {
+        const double largest = kMaxPixelsPerEm / face_->units_per_EM;
+        const double smallest = 1.0 / face_->units_per_EM;
+        for (std::size_t i = 0; i < kAveragedCharacters.size(); ++i)
+            averageWidth_ += DesignWidth(kAveragedCharacters[i]) * kCharacterFrequencies[i] / kFrequencyTotal;
+        scaleY_ = std::clamp(request.height / CellHeight(), smallest, largest);
+        scaleX_ = request.width > 0 && averageWidth_ > 0 ? std::clamp(request.width / averageWidth_, smallest, largest)
+                                                         : scaleY_;
+    }
+
+    TextMetrics Metrics() const override {
+        return {.height = Round(CellHeight() * scaleY_),
+                .ascent = Round(face_->ascender * scaleY_),
+                .internalLeading = Round((CellHeight() - face_->units_per_EM) * scaleY_),
+                .averageWidth = Round(averageWidth_ * scaleX_)};
+    }
+
+    int CharWidth(std::uint8_t code) const override { return Round(DesignWidth(code) * scaleX_); }
+
+    std::optional<GlyphOutline> Outline(std::uint8_t code) const override {
+        FT_Outline* outline = Load(code, FT_LOAD_NO_HINTING);
+        return outline != nullptr ? Decompose(*outline) : std::nullopt;
+    }
+
+    std::optional<GlyphBitmap> Bitmap(std::uint8_t code, double radians, const GlyphBox& window) const override {
+        const double cos = std::cos(radians);
+        const double sin = std::sin(radians);
+        const FT_Matrix turn{Round(cos * kFixedOne), Round(-sin * kFixedOne), Round(sin * kFixedOne),
+                             Round(cos * kFixedOne)};
+        // Fitting to the pixel grid helps only small glyphs that stay parallel to it.
+        const bool hinted =
+            (turn.xx == 0 || turn.xy == 0) && std::max(scaleX_, scaleY_) * face_->units_per_EM <= kMaxHintedPixelsPerEm;
+        const double advance = DesignWidth(code) * scaleX_;
+        FT_Outline* outline = Load(code, hinted ? FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING);
+        if (outline == nullptr)
+            return std::nullopt;
+        FreeType().transform(outline, &turn);
+
+        const GlyphBox all = PixelBox(*outline);
+        GlyphBitmap glyph;
+        glyph.box = {std::max(all.left, window.left), std::max(all.top, window.top), std::min(all.right, window.right),
+                     std::min(all.bottom, window.bottom)};
+        glyph.advance = {advance * cos, advance * sin};
+        if (!Render(*outline, glyph))
+            return std::nullopt;
+        return glyph;
+    }
+
+private:
+    double CellHeight() const { return face_->ascender - face_->descender; }
+
+    double DesignWidth(std::uint8_t code) const {
+        if (FreeType().loadChar(face_, ToUnicode(code, page_), FT_LOAD_NO_SCALE) != 0)
+            return 0;
+        return static_cast<double>(face_->glyph->metrics.horiAdvance);
+    }
+
+    // The face is shared, and setting its size is costly, so that is done only when another size is in force.
+    FT_Outline* Load(std::uint8_t code, FT_Int32 flags) const {
+        FT_Size_RequestRec size{FT_SIZE_REQUEST_TYPE_SCALES, std::lround(scaleX_ * kSubpixels * kFixedOne),
+                                std::lround(scaleY_ * kSubpixels * kFixedOne), 0, 0};
+        const FT_Size_Metrics& current = face_->size->metrics;
+        if ((current.x_scale != size.width || current.y_scale != size.height) &&
+            FreeType().requestSize(face_, &size) != 0)
+            return nullptr;
+        if (FreeType().loadChar(face_, ToUnicode(code, page_), flags | FT_LOAD_NO_BITMAP) != 0)
+            return nullptr;
+        return &face_->glyph->outline;
+    }
+
+    FT_Face face_;
+    CodePage page_;
+    double averageWidth_ = 0;  // In font units.
+    double scaleX_ = 1;        // Pixels for each font unit.
+    double scaleY_ = 1;
+};
+
+}  // namespace
+
+std::vector<InstalledFace> EnumFonts() {
+    std::vector<InstalledFace> faces;
+    for (const StandardFace& standard : kStandardFaces) {
+        if (std::optional<InstalledFace> face = Locate(standard))
+            faces.push_back(std::move(*face));
+    }
+    AddHomeFaces(faces);
+    return faces;
+}
+
+std::optional<InstalledFace> FindInstalledFace(std::string_view name) {
+    const std::vector<InstalledFace> faces = EnumFonts();
+    const InstalledFace* face = FindByName(faces, name == kDosFaceName ? kMonospacedName : name);
+    return face != nullptr ? std::optional{*face} : std::nullopt;
+}
+
+std::unique_ptr<TrueTypeFont> CreateFontIndirect(const LogFont& request) {
+    const FT_Face face = OpenFace(request.file);
+    if (face == nullptr)
+        return nullptr;
+    return std::make_unique<FreeTypeFont>(face, request);
+}
+
+}  // namespace qv

@@ -1,0 +1,97 @@
+// The installed TrueType faces: their list, and the metrics, outlines and bitmaps of their glyphs.
+
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/code_page.h"
+
+namespace qv {
+
+// The monospaced face, to be read as code page 437. It can be found, but is not listed.
+constexpr std::string_view kDosFaceName = "IBMPCDOS";
+
+struct InstalledFace {
+    std::string name;
+    std::string file;
+    std::string boldFile;
+    std::uint8_t pitchAndFamily = 0;
+};
+
+// Arial, Times New Roman and Courier New, then the faces in the home's fonts/ in the order of
+// their file names. Only the latter are opened to be listed.
+std::vector<InstalledFace> EnumFonts();
+
+// The name must match exactly.
+std::optional<InstalledFace> FindInstalledFace(std::string_view name);
+
+// A request for a face at a size.
+struct LogFont {
+    std::string file;
+    int height = 0;  // Of the character cell, ascent plus descent.
+    int width = 0;   // Of the average character; 0 keeps the face's proportions.
+    CodePage page = CodePage::Ansi;
+};
+
+struct TextMetrics {
+    int height = 0;
+    int ascent = 0;
+    int internalLeading = 0;  // What the cell has more than the em square.
+    int averageWidth = 0;
+};
+
+// A position relative to a glyph's origin, y upwards.
+struct GlyphPoint {
+    double x = 0;
+    double y = 0;
+};
+
+// A straight line, or a quadratic curve when there is a control point.
+struct GlyphSegment {
+    std::optional<GlyphPoint> control;
+    GlyphPoint end;
+};
+
+struct GlyphContour {
+    GlyphPoint start;
+    std::vector<GlyphSegment> segments;  // The last one ends at the start.
+};
+
+using GlyphOutline = std::vector<GlyphContour>;
+
+// Pixels relative to a glyph's origin, y downwards; right and bottom are exclusive.
+struct GlyphBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+struct GlyphBitmap {
+    GlyphBox box;
+    std::size_t rowBytes = 0;
+    std::vector<std::uint8_t> bits;  // Top row first, most significant bit first, 1 = ink.
+    GlyphPoint advance;
+};
+
+// One face at one size.
+class TrueTypeFont {
+public:
+    virtual ~TrueTypeFont() = default;
+
+    virtual TextMetrics Metrics() const = 0;
+    virtual int CharWidth(std::uint8_t code) const = 0;
+    virtual std::optional<GlyphOutline> Outline(std::uint8_t code) const = 0;
+    // The part of the glyph, turned counter-clockwise, that lies within the window.
+    virtual std::optional<GlyphBitmap> Bitmap(std::uint8_t code, double radians, const GlyphBox& window) const = 0;
+};
+
+// Null when the face cannot be read.
+std::unique_ptr<TrueTypeFont> CreateFontIndirect(const LogFont& request);
+
+}  // namespace qv
