@@ -1,0 +1,52 @@
+// Angles, rounding and turning of vectors in floating point.
+
+#pragma once
+
+#include <cstdint>
+
+#include "picture/primitives.h"
+
+namespace qv {
+
+// Radians in a turn. The short value shows in rounded coordinates, so it is not std::numbers::pi.
+constexpr double kTwoPi = 6.2831853;
+
+struct Vec2 {
+    float x = 0;
+    float y = 0;
+};
+
+// The nearest whole degree, halves up.
+constexpr float AngleToWholeDegrees(Angle angle) {
+    return static_cast<float>((angle * 360 + kHalfTurn) / kFullTurn);
+}
+
+constexpr bool IsQuarterTurnMultiple(Angle angle) {
+    return angle % kQuarterTurn == 0;
+}
+
+float SinAngle(Angle angle);
+float CosAngle(Angle angle);
+
+// The direction of (x, y) in radians, from 0 up to a turn. The null vector points at three quarters.
+float AngleOf(float x, float y);
+
+bool IsNearZero(float value);
+
+// Halves round away from zero; what does not fit is clamped.
+std::int16_t RoundToInt(float value);
+std::int32_t RoundToInt2(float value);
+
+// Turns (x, y) by minus the angle that has this cosine and sine.
+constexpr Vec2 VecRotate(float x, float y, float cos, float sin) {
+    return {x * cos + y * sin, y * cos - x * sin};
+}
+
+// Turns (x, y) by plus that angle.
+constexpr void VecRotateInPlace(float& x, float& y, float cos, float sin) {
+    const Vec2 turned = VecRotate(x, y, cos, -sin);
+    x = turned.x;
+    y = turned.y;
+}
+
+}  // namespace qv
