@@ -12,6 +12,7 @@ ResourceTables AllTables() {
     ResourceTables tables;
     AddCcittTables(tables);
     AddLinePatterns(tables);
+    AddPalettes(tables);
     return tables;
 }
 

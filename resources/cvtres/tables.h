@@ -16,6 +16,8 @@ ByteVector Words(std::span<const int> words);
 
 void AddCcittTables(ResourceTables& tables);
 
+void AddPalettes(ResourceTables& tables);
+
 void AddLinePatterns(ResourceTables& tables);
 
 }  // namespace qv

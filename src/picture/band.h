@@ -1,5 +1,5 @@
-// Raster bands: some rows of a picture in one operator. Rows are padded to 16 bits, and within a byte the first pixel is
-// the highest.
+// Raster bands: some rows of a picture in one operator. Rows are padded to 16 bits, and within a byte the first pixel
+// is the highest.
 
 #pragma once
 
@@ -36,6 +36,12 @@ struct BandShape {
     // Where the band lies in a drawing, whose rows may have negative numbers.
     Point Place() const { return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(firstRow)}; }
 
+    int EndColumn() const { return x + width; }
+    int EndRow() const { return firstRow + rows; }
+    bool Holds(int column, int row) const {
+        return column >= x && column < EndColumn() && row >= firstRow && row < EndRow();
+    }
+
     int Planes() const { return form == BandForm::Planar ? bits : 1; }
 
     // Of one plane.
@@ -55,6 +61,11 @@ struct BasicBand : BandShape {
     // `row` counts from the band's first.
     std::span<Byte> Row(int row, int plane = 0) const {
         return pixels.subspan((static_cast<std::size_t>(plane) * rows + row) * rowBytes, rowBytes);
+    }
+
+    template <std::same_as<const Byte> ConstByte>
+    operator BasicBand<ConstByte>() const {
+        return {*this, rowBytes, pixels};
     }
 };
 
@@ -79,8 +90,8 @@ Status BandSetHeader(GraphOp& op, const BandShape& shape);
 void WidenTriples(Bytes triples, MutableBytes cells, std::size_t count);
 void NarrowCells(Bytes cells, MutableBytes triples, std::size_t count);
 
-// The check that every size from a file passes before anything is allocated for it: Corrupt for a picture without pixels
-// or of an impossible depth, OutOfBounds for a side or a row that a band cannot describe.
+// The check that every size from a file passes before anything is allocated for it: Corrupt for a picture without
+// pixels or of an impossible depth, OutOfBounds for a side or a row that a band cannot describe.
 Status CheckRasterSize(std::int64_t width, std::int64_t height, int bits, BandForm form);
 
 }  // namespace qv

@@ -1,0 +1,92 @@
+// Reading the rows of a band as colours, whatever its depth and row form.
+
+#include "raster/colour_rows.h"
+
+namespace qv {
+namespace {
+
+constexpr int kFullChannel = 8;
+constexpr int kDeepestIndex = 16;
+constexpr Pixel kColourBits = 0xFFFFFF;
+constexpr Pixel kEveryChannel = 0x010101;
+
+// Where red and blue lie in a direct-colour value; green is always in the middle.
+struct ChannelShifts {
+    int red;
+    int green;
+    int blue;
+};
+
+ChannelShifts ShiftsOf(int channelBits, BandForm form) {
+    return form == BandForm::Packed ? ChannelShifts{2 * channelBits, channelBits, 0}
+                                    : ChannelShifts{0, channelBits, 2 * channelBits};
+}
+
+bool IsPlainColour(int channelBits, BandForm form) {
+    return channelBits == kFullChannel && form == BandForm::Packed;
+}
+
+void LookUpColours(std::span<const Rgb> palette, std::span<Pixel> row) {
+    for (Pixel& value : row)
+        value = value < palette.size() ? PixelOf(palette[value]) : 0;
+}
+
+void WidenChannels(int channelBits, BandForm form, std::span<Pixel> row) {
+    const ChannelShifts at = ShiftsOf(channelBits, form);
+    const Pixel mask = (1u << channelBits) - 1;
+    for (Pixel& value : row)
+        value = ((value >> at.red & mask) << 16 | (value >> at.green & mask) << 8 | (value >> at.blue & mask))
+                << (kFullChannel - channelBits);
+}
+
+}  // namespace
+
+PixelMeaning MeaningOf(const Band& band, const Device& source) {
+    // Scaling rounds a band's depth up, and a drawing's bitmaps need not have the depth of its Device.
+    const bool deviceDepthHolds = band.form == BandForm::Packed && CellBits(source.bits) == CellBits(band.bits);
+    return {source.IsIndexed() && band.bits <= kDeepestIndex, source.palette,
+            ChannelBits(deviceDepthHolds ? source.bits : band.bits)};
+}
+
+void ReadColours(const Band& band, const PixelMeaning& meaning, int y, std::span<Pixel> colours) {
+    PixReadRow(band, y, colours);
+    ValuesToColours(meaning, band.form, colours);
+}
+
+void ValuesToColours(const PixelMeaning& meaning, BandForm form, std::span<Pixel> row) {
+    if (meaning.indexed)
+        return LookUpColours(meaning.palette, row);
+    if (!IsPlainColour(meaning.channelBits, form))
+        return WidenChannels(meaning.channelBits, form, row);
+    for (Pixel& value : row)
+        value &= kColourBits;
+}
+
+void ColoursToValues(int channelBits, BandForm form, std::span<Pixel> row) {
+    if (IsPlainColour(channelBits, form))
+        return;
+    const ChannelShifts at = ShiftsOf(channelBits, form);
+    const Pixel mask = (1u << channelBits) - 1;
+    for (Pixel& value : row) {
+        const Pixel top = value >> (kFullChannel - channelBits);
+        value = (top >> 16 & mask) << at.red | (top >> 8 & mask) << at.green | (top & mask) << at.blue;
+    }
+}
+
+void ReplicateChannelBits(int channelBits, std::span<Pixel> colours) {
+    const Pixel lowBits = (0xFFu >> channelBits) * kEveryChannel;
+    for (Pixel& colour : colours)
+        colour |= colour >> channelBits & lowBits;
+}
+
+void CorrectColours(const ColourCorrection& correction, std::span<Pixel> colours) {
+    for (Pixel& colour : colours)
+        colour = PixelOf(ClrMapRGB(correction, RgbOf(colour)));
+}
+
+void ColoursToGrey(std::span<Pixel> row) {
+    for (Pixel& value : row)
+        value = GreyLevel(RgbOf(value));
+}
+
+}  // namespace qv

@@ -1,0 +1,39 @@
+// Reading the rows of a band as colours, whatever its depth and row form.
+
+#pragma once
+
+#include <span>
+
+#include "picture/device.h"
+#include "raster/band_access.h"
+#include "raster/correction.h"
+
+namespace qv {
+
+// What the pixel values of a band mean.
+struct PixelMeaning {
+    bool indexed = false;
+    std::span<const Rgb> palette;  // An index beyond it is black.
+    int channelBits = 8;           // Of direct colour.
+};
+
+constexpr int ChannelBits(int depth) {
+    return std::min(depth / 3, 8);
+}
+
+PixelMeaning MeaningOf(const Band& band, const Device& source);
+
+// The colours of a row as 0xRRGGBB. Narrow channels are widened by shifting alone.
+void ReadColours(const Band& band, const PixelMeaning& meaning, int y, std::span<Pixel> colours);
+
+// Turns pixel values into such colours, and such colours into direct-colour pixel values.
+void ValuesToColours(const PixelMeaning& meaning, BandForm form, std::span<Pixel> row);
+void ColoursToValues(int channelBits, BandForm form, std::span<Pixel> row);
+
+// Repeats the top bits of each widened channel in its empty low bits, so that the brightest value becomes 255.
+void ReplicateChannelBits(int channelBits, std::span<Pixel> colours);
+
+void CorrectColours(const ColourCorrection& correction, std::span<Pixel> colours);
+void ColoursToGrey(std::span<Pixel> row);
+
+}  // namespace qv
