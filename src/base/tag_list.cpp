@@ -1,0 +1,232 @@
+// Tag lists and tag files.
+
+#include "base/tag_list.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "base/file_stream.h"
+#include "base/numeric.h"
+
+namespace qv {
+namespace {
+
+constexpr int kNoMatch = INT_MAX;
+constexpr int kAnyDistance = kNoMatch - 1;
+constexpr std::string_view kTagBlanks = " \t\r\n\x1A";
+
+// The number of places where a '?' faces another character.
+int TagKeyDistance(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return kNoMatch;
+    int distance = 0;
+    for (std::size_t i = a.size(); i-- > 0;) {
+        if (ToUpper(a[i]) == ToUpper(b[i]))
+            continue;
+        if (a[i] != '?' && b[i] != '?')
+            return kNoMatch;
+        ++distance;
+    }
+    return distance;
+}
+
+std::optional<std::string> TagSearchScopes(const TagList& start, std::string_view key, int tolerance) {
+    const Tag* best = nullptr;
+    for (const TagList* scope = &start; scope; scope = scope->parent) {
+        for (const Tag& entry : scope->entries) {
+            const int distance = TagKeyDistance(key, entry.key);
+            if (distance == 0)
+                return entry.value;
+            if (distance <= tolerance) {
+                best = &entry;
+                tolerance = distance - 1;
+            }
+        }
+    }
+    return best ? std::optional{best->value} : std::nullopt;
+}
+
+template <class List>
+List& InnermostScope(List& list) {
+    List* scope = &list;
+    while (scope->child)
+        scope = scope->child;
+    return *scope;
+}
+
+bool IsDeleted(std::string_view value) {
+    return EqualsIgnoringCase(value, kDeletedTag);
+}
+
+enum class KeyChoice { All, PlainOnly };
+
+// Sets the values in force under one prefix again under another.
+void CopyKeys(const TagList& from, TagList& to, std::string_view oldPrefix, std::string_view newPrefix,
+              KeyChoice choice) {
+    for (const Tag& tag : TagEnum(from, oldPrefix)) {
+        if (choice == KeyChoice::PlainOnly && tag.key.find_first_of("~?") != std::string::npos)
+            continue;
+        const auto value = TagSearchScopes(from, Concat(oldPrefix, tag.key), kAnyDistance);
+        TagSet(to, Concat(newPrefix, tag.key), value.value_or(""));
+    }
+}
+
+}  // namespace
+
+TagList::~TagList() {
+    if (parent && parent->child == this)
+        parent->child = nullptr;
+    if (child)
+        child->parent = nullptr;
+}
+
+std::unique_ptr<TagList> TagListPushChild(TagList& list) {
+    auto child = std::make_unique<TagList>();
+    TagListAttachChild(InnermostScope(list), child.get());
+    return child;
+}
+
+void TagListAttachChild(TagList& list, TagList* child) {
+    list.child = child;
+    if (child)
+        child->parent = &list;
+}
+
+std::optional<std::string> TagGet(const TagList& list, std::string_view key) {
+    auto value = TagLookup(list, key);
+    if (value && IsDeleted(*value))
+        value.reset();
+    return value;
+}
+
+std::optional<std::string> TagLookup(const TagList& list, std::string_view key) {
+    return TagSearchScopes(InnermostScope(list), key, kAnyDistance);
+}
+
+std::optional<std::string> TagGetExact(const TagList& list, std::string_view key) {
+    return TagSearchScopes(InnermostScope(list), key, 0);
+}
+
+int TagGetInt(const TagList& list, std::string_view key) {
+    return Saturate<int>(LeadingInteger(TagGet(list, key).value_or("")));
+}
+
+double TagGetDouble(const TagList& list, std::string_view key) {
+    return LeadingReal(TagGet(list, key).value_or(""));
+}
+
+bool TagIsOn(const TagList& list, std::string_view key) {
+    const auto value = TagGet(list, key);
+    return value && value->size() > 1 && (*value)[1] == 'N';
+}
+
+bool TagIsExactlyOn(const TagList& list, std::string_view key) {
+    return TagGet(list, key) == "ON";
+}
+
+bool TagIsNotOff(const TagList& list, std::string_view key) {
+    return TagGet(list, key).value_or("OFF") != "OFF";
+}
+
+void TagSet(TagList& list, std::string_view key, std::string_view value) {
+    TagSetLocal(InnermostScope(list), key, value);
+}
+
+void TagSetLocal(TagList& list, std::string_view key, std::string_view value) {
+    Tag tag{std::string{key}, std::string{value.empty() ? kDeletedTag : value}};
+    std::erase_if(list.entries, [&](const Tag& entry) { return EqualsIgnoringCase(entry.key, tag.key); });
+    list.entries.push_back(std::move(tag));
+}
+
+void TagSetInt(TagList& list, std::string_view key, std::int64_t value) {
+    TagSet(list, key, std::to_string(value));
+}
+
+void TagSetDouble(TagList& list, std::string_view key, double value, int significantDigits) {
+    TagSet(list, key, value == 0 ? "" : FormatReal(value, significantDigits));
+}
+
+void TagDeleteMatching(TagList& list, std::string_view prefix) {
+    for (const Tag& tag : TagEnum(list, prefix)) {
+        if (const std::string key = Concat(prefix, tag.key); TagGet(list, key))
+            TagSet(list, key, "");
+    }
+}
+
+std::vector<Tag> TagEnum(const TagList& list, std::string_view prefix) {
+    std::vector<Tag> tags = list.parent ? TagEnum(*list.parent, prefix) : std::vector<Tag>{};
+    for (const Tag& entry : list.entries) {
+        if (StartsWithIgnoringCase(entry.key, prefix))
+            tags.push_back({entry.key.substr(prefix.size()), entry.value});
+    }
+    return tags;
+}
+
+Status TagListMerge(const TagList& list) {
+    if (!list.parent)
+        return Status::NoParentScope;
+    for (const Tag& entry : list.entries) {
+        if (!KeyHasWildcard(entry.key))
+            TagSetLocal(*list.parent, entry.key, entry.value);
+    }
+    return Status::Ok;
+}
+
+std::unique_ptr<TagList> TagListClone(const TagList& list) {
+    if (!list.parent)
+        return TagListCloneFlat(list);
+    auto clone = TagListClone(*list.parent);
+    for (const Tag& entry : list.entries)
+        TagSetLocal(*clone, entry.key, entry.value);
+    return clone;
+}
+
+std::unique_ptr<TagList> TagListCloneFlat(const TagList& list) {
+    auto clone = std::make_unique<TagList>();
+    clone->entries = list.entries;
+    clone->parent = list.parent;
+    return clone;
+}
+
+void TagLoadFormatKeys(const TagList& from, TagList& to, std::string_view sourceKey, std::string_view newDestKey,
+                       std::string_view oldDestKey) {
+    CopyKeys(from, to, Concat(sourceKey, oldDestKey), Concat(sourceKey, newDestKey), KeyChoice::All);
+    CopyKeys(from, to, oldDestKey, newDestKey, KeyChoice::PlainOnly);
+    CopyKeys(from, to, sourceKey, sourceKey, KeyChoice::PlainOnly);
+    for (const Tag& tag : TagEnum(from, "RGB"))
+        TagSet(to, "RGB" + tag.key, tag.value);
+}
+
+bool KeyHasWildcard(std::string_view key) {
+    return key.find('?') != std::string_view::npos;
+}
+
+void TagLineParse(TagList& list, std::string_view line) {
+    if (const std::size_t equals = line.find('='); equals != std::string_view::npos)
+        TagSet(list, Trim(line.substr(0, equals), kTagBlanks), Trim(line.substr(equals + 1), kTagBlanks));
+}
+
+Status TagFileRead(TagList& list, const std::string& path) {
+    std::unique_ptr<Stream> file;
+    if (StreamOpen(file, path, StreamFlag::Search) != Status::Ok)
+        return Status::TagFileOpenFailed;
+    std::string line;
+    while (StrmGets(*file, line, SIZE_MAX) == Status::Ok)
+        TagLineParse(list, TextBeforeZero(AsBytes(line)));
+    return IsEndOfData(file->Error()) ? Status::Ok : file->Error();
+}
+
+Status TagListWrite(const TagList& list, const std::string& path) {
+    std::unique_ptr<FileStream> file;
+    if (ReplacementStreamCreate(file, path) != Status::Ok)
+        return Status::TagFileCreateFailed;
+    std::string text;
+    for (const Tag& entry : list.entries) {
+        if (!IsDeleted(entry.value))
+            text += Concat(entry.key, '=', entry.value, "\r\n");
+    }
+    const bool written = StrmPuts(*file, text) == Status::Ok && file->CommitAs(path) == Status::Ok;
+    return written ? Status::Ok : Status::TagFileWriteFailed;
+}
+
+}  // namespace qv

@@ -1,0 +1,43 @@
+// Writing point lists, and checking operators that come from outside.
+
+#include "picture/ops.h"
+
+#include "picture/band.h"
+
+namespace qv {
+namespace {
+
+template <class Payload>
+Status Holds(OpView op) {
+    Payload payload;
+    return ReadOp(op, payload);
+}
+
+// Checks `op` as whichever of the payloads has its word. One that none has carries no data that anybody reads.
+template <class... Payloads>
+Status CheckAsOneOf(OpView op) {
+    Status result = Status::Ok;
+    static_cast<void>(((op.word == Payloads::kWord && (result = Holds<Payloads>(op), true)) || ...));
+    return result;
+}
+
+}  // namespace
+
+Status WritePoly(OpStream& stream, Gop code, std::span<const Point> points) {
+    return stream.WriteData(code, EncodeOp(op::Polygon{BoundsOf(points), {points.begin(), points.end()}}));
+}
+
+Status CheckOp(OpView view) {
+    if (Band band; IsBand(view.Code()))
+        return ReadBand(view, band);
+    if (view.word == Gop::AltCharSize)
+        view.word = Gop::CharSize;
+    using namespace op;
+    return CheckAsOneOf<MoveTo, LineTo, Polygon, Polyline, Pie, ClipRect, Arc, CharSize, SelectFont, LineColorIndex,
+                        LineWidth, Bezier, TextAngle, CharUpAngle, CharAngle, LineStyle, LineColor, op::FillStyle,
+                        FillColorIndex, FillColor, PixelSize, TextAlign, PolyMarker, MarkerSize, Marker, FillPattern,
+                        EdgeVisible, BkColorIndex, BkColor, BkMode, CellText, ColorMap, BezierTo, ArcClosed, PageColor>(
+        view);
+}
+
+}  // namespace qv

@@ -1,0 +1,97 @@
+// Code pages 437 and 1252, by way of Unicode.
+
+#include "platform/code_page.h"
+
+namespace qv {
+namespace {
+
+constexpr std::uint8_t kDelete = 0x7F;
+constexpr std::uint8_t kFirstHigh = 0x80;
+
+constexpr std::u32string_view kOemPictures = U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+constexpr std::u32string_view kOemHigh =
+    U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
+    U"áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+    U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+
+// Codes 0x80 to 0x9F; the rest of the ANSI page is Unicode itself.
+constexpr std::u32string_view kAnsiHigh = U"€\uFFFD‚ƒ„…†‡ˆ‰Š‹Œ\uFFFDŽ\uFFFD\uFFFD‘’“”•–—˜™š›œ\uFFFDžŸ";
+
+struct LookAlikes {
+    std::u32string_view missing;
+    char32_t standIn;
+};
+
+constexpr LookAlikes kLookAlikes[] = {
+    {U"Φφ", U'Ø'},  // Drawings use both as the diameter sign.
+    {U"Ø", U'Φ'},
+    {U"ø", U'φ'},
+    {U"│║¦", U'|'},
+    {U"─═–—", U'-'},
+    {U"┤╡╢╖╕╣╗╝╜╛┐└┴┬├┼╞╟╚╔╩╦╠╬╧╨╤╥╙╘╒╓╫╪┘┌", U'+'},
+    {U"∙•", U'·'},
+    {U"‘’‚´", U'\''},
+    {U"“”„", U'"'},
+    {U"ÀÁÂÃ", U'A'},
+    {U"ÈÊË", U'E'},
+    {U"ÌÍÎÏ", U'I'},
+    {U"ÒÓÔÕ", U'O'},
+    {U"ÙÚÛ", U'U'},
+    {U"ÝŸ", U'Y'},
+    {U"ã", U'a'},
+    {U"õ", U'o'},
+    {U"ý", U'y'},
+    {U"×", U'x'},
+};
+
+// 0 when the page lacks the character.
+char FromUnicode(char32_t character, CodePage page) {
+    if (character < kFirstHigh)
+        return static_cast<char>(character);
+    for (int code = kFirstHigh; code <= UINT8_MAX; ++code) {
+        if (ToUnicode(static_cast<std::uint8_t>(code), page) == character)
+            return static_cast<char>(code);
+    }
+    return 0;
+}
+
+char NearestCode(char32_t character, CodePage page) {
+    if (const char code = FromUnicode(character, page))
+        return code;
+    for (const auto& [missing, standIn] : kLookAlikes) {
+        if (missing.find(character) != std::u32string_view::npos)
+            return FromUnicode(standIn, page);
+    }
+    return '_';
+}
+
+std::string Recode(std::string_view text, CodePage from, CodePage to) {
+    std::string recoded{text};
+    for (char& c : recoded) {
+        if (const auto code = static_cast<std::uint8_t>(c); code >= kFirstHigh)
+            c = NearestCode(ToUnicode(code, from), to);
+    }
+    return recoded;
+}
+
+}  // namespace
+
+char32_t ToUnicode(std::uint8_t code, CodePage page) {
+    const std::u32string_view high = page == CodePage::Oem ? kOemHigh : kAnsiHigh;
+    if (code >= kFirstHigh && code < kFirstHigh + high.size())
+        return high[code - kFirstHigh];
+    if (page == CodePage::Oem && code < kOemPictures.size())
+        return kOemPictures[code];
+    return page == CodePage::Oem && code == kDelete ? U'⌂' : code;
+}
+
+std::string OemToAnsi(std::string_view text) {
+    return Recode(text, CodePage::Oem, CodePage::Ansi);
+}
+
+std::string AnsiToOem(std::string_view text) {
+    return Recode(text, CodePage::Ansi, CodePage::Oem);
+}
+
+}  // namespace qv

@@ -1,0 +1,212 @@
+// Files and directories on POSIX.
+
+#include "platform/file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <memory>
+
+#include "platform/text.h"
+
+namespace qv {
+namespace {
+
+constexpr mode_t kPrivateFile = 0600;
+constexpr mode_t kOrdinaryFile = 0666;
+constexpr mode_t kPrivateDirectory = 0700;
+
+int ErrorOf(int result) {
+    return result < 0 ? errno : 0;
+}
+
+int OpenFlagsFor(FileMode mode) {
+    switch (mode) {
+    case FileMode::Read: return O_RDONLY;
+    case FileMode::Update: return O_RDWR;
+    case FileMode::UpdateOrCreate: return O_RDWR | O_CREAT;
+    case FileMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
+    case FileMode::CreateNew:
+    case FileMode::CreateNewPrivate: break;
+    }
+    return O_RDWR | O_CREAT | O_EXCL;
+}
+
+// Repeats `transfer`, which is given the count done so far, until all is done or it makes no headway.
+template <class Transfer>
+std::optional<std::size_t> TransferAll(std::size_t size, Transfer transfer) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count = transfer(done);
+        if (count > 0)
+            done += static_cast<std::size_t>(count);
+        else if (count == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+            break;
+        else if (errno != EINTR)
+            return std::nullopt;
+    }
+    return done;
+}
+
+template <class Wanted>
+std::vector<std::string> ListFiles(const std::string& directory, Wanted wanted) {
+    const std::string where = directory.empty() ? "." : directory;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing{opendir(where.c_str()), closedir};
+    std::vector<std::string> names;
+    while (const dirent* entry = listing ? readdir(listing.get()) : nullptr) {
+        if (wanted(entry->d_name) && (entry->d_type == DT_REG || !IsDirectory(Concat(where, '/', entry->d_name))))
+            names.emplace_back(entry->d_name);
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+}  // namespace
+
+File& File::operator=(File&& other) noexcept {
+    Close();
+    descriptor_ = std::exchange(other.descriptor_, -1);
+    return *this;
+}
+
+int File::Open(const std::string& path, FileMode mode) {
+    Close();
+    // O_NONBLOCK keeps a named pipe from holding up the open; it means nothing to an ordinary file.
+    descriptor_ = open(path.c_str(), OpenFlagsFor(mode) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                       mode == FileMode::CreateNewPrivate ? kPrivateFile : kOrdinaryFile);
+    if (descriptor_ < 0)
+        return errno;
+    if (struct stat facts; mode == FileMode::Read && fstat(descriptor_, &facts) == 0 && S_ISDIR(facts.st_mode)) {
+        Close();
+        return EISDIR;
+    }
+    return 0;
+}
+
+int File::Close() {
+    return IsOpen() ? ErrorOf(close(std::exchange(descriptor_, -1))) : 0;
+}
+
+std::optional<std::size_t> File::ReadAt(std::int64_t offset, MutableBytes bytes) const {
+    return TransferAll(bytes.size(), [&](std::size_t done) {
+        return pread(descriptor_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    });
+}
+
+std::optional<std::size_t> File::WriteAt(std::int64_t offset, Bytes bytes) const {
+    return TransferAll(bytes.size(), [&](std::size_t done) {
+        return pwrite(descriptor_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    });
+}
+
+std::int64_t File::Size() const {
+    struct stat facts;
+    return fstat(descriptor_, &facts) == 0 ? facts.st_size : 0;
+}
+
+int File::Resize(std::int64_t size) const {
+    return ErrorOf(ftruncate(descriptor_, size));
+}
+
+int File::Lock() const {
+    return ErrorOf(flock(descriptor_, LOCK_EX));
+}
+
+bool FileAllows(const std::string& path, FileAccess wanted) {
+    constexpr int kModes[] = {F_OK, R_OK, W_OK, R_OK | W_OK};
+    return access(path.c_str(), kModes[static_cast<int>(wanted)]) == 0;
+}
+
+bool FileExists(const std::string& path) {
+    return FileAllows(path, FileAccess::Exists);
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat facts;
+    return stat(path.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode);
+}
+
+std::optional<std::int64_t> FileSizeOf(const std::string& path) {
+    struct stat facts;
+    if (stat(path.c_str(), &facts) != 0)
+        return std::nullopt;
+    return facts.st_size;
+}
+
+int FileDelete(const std::string& path) {
+    return ErrorOf(unlink(path.c_str()));
+}
+
+int FileRename(const std::string& from, const std::string& to) {
+    return ErrorOf(std::rename(from.c_str(), to.c_str()));
+}
+
+std::optional<ByteVector> ReadWholeFile(const std::string& path) {
+    File file;
+    if (file.Open(path, FileMode::Read) != 0)
+        return std::nullopt;
+    ByteVector contents(static_cast<std::size_t>(file.Size()));
+    if (file.ReadAt(0, contents) != contents.size())
+        return std::nullopt;
+    return contents;
+}
+
+int ReplaceWholeFile(const std::string& path, Bytes contents) {
+    File file;
+    std::string temporary;
+    int error = EEXIST;
+    for (int attempt = 0; error == EEXIST; ++attempt) {
+        temporary = Concat(path, '.', std::to_string(attempt), ".tmp");
+        error = file.Open(temporary, FileMode::CreateNew);
+    }
+    if (error != 0)
+        return error;
+    error = file.WriteAt(0, contents) == contents.size() ? file.Close() : ENOSPC;
+    if (error == 0)
+        error = FileRename(temporary, path);
+    if (error != 0)
+        FileDelete(temporary);
+    return error;
+}
+
+int MakeDirectories(const std::string& path) {
+    if (IsDirectory(path))
+        return 0;
+    for (std::size_t end = 0; end != std::string::npos;) {
+        end = path.find('/', end + 1);
+        if (mkdir(path.substr(0, end).c_str(), kPrivateDirectory) != 0 && errno != EEXIST)
+            return errno;
+    }
+    return IsDirectory(path) ? 0 : ENOTDIR;
+}
+
+std::vector<std::string> FindFiles(const std::string& directory, std::string_view pattern) {
+    return ListFiles(directory, [&](std::string_view name) { return MatchesWildcards(name, pattern); });
+}
+
+std::optional<std::string> FindFileInAnyCase(const std::string& path) {
+    if (FileExists(path))
+        return path;
+    const std::string directory = path.substr(0, path.rfind('/') + 1);
+    const std::string_view wanted = std::string_view{path}.substr(directory.size());
+    const auto names = ListFiles(directory, [&](std::string_view name) { return EqualsIgnoringCase(name, wanted); });
+    if (names.empty())
+        return std::nullopt;
+    return directory + names.front();
+}
+
+std::optional<std::string> CurrentDirectory() {
+    char path[PATH_MAX];
+    if (!getcwd(path, sizeof path))
+        return std::nullopt;
+    return path;
+}
+
+}  // namespace qv

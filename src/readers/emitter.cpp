@@ -1,0 +1,73 @@
+// Writes a drawing's operators.
+
+#include "readers/emitter.h"
+
+namespace qv {
+namespace {
+
+// Attributes that set the same thing.
+constexpr std::pair<Gop, Gop> kRivals[] = {
+    {Gop::LineColor, Gop::LineColorIndex},
+    {Gop::FillColor, Gop::FillColorIndex},
+    {Gop::BkColor, Gop::BkColorIndex},
+    {Gop::FillStyle, Gop::FillPattern},
+};
+
+std::size_t SlotOf(OpView attribute) {
+    return static_cast<std::size_t>(attribute.Code());
+}
+
+}  // namespace
+
+void Emitter::Emit(OpView op) {
+    if (!Ok())
+        return;
+    Keep(Ops().Write(op));
+    if (SlotOf(op) < kGopCount && !inForce_[SlotOf(op)].empty())
+        Remember(op);
+}
+
+void Emitter::Line(Point from, Point to) {
+    MoveTo(from);
+    LineTo(to);
+}
+
+void Emitter::Polyline(std::span<const Point> points) {
+    for (; points.size() > kMaxPolyPoints; points = points.subspan(kMaxPolyPoints - 1))
+        Keep(WritePoly(Ops(), Gop::Polyline, points.first(kMaxPolyPoints)));
+    Keep(WritePoly(Ops(), Gop::Polyline, points));
+}
+
+void Emitter::Polygon(std::span<const Point> points) {
+    Keep(WritePoly(Ops(), Gop::Polygon, points));
+}
+
+Status Emitter::Checkpoint() {
+    if (Ok())
+        Keep(CheckCancel(source_));
+    return result_;
+}
+
+Status Emitter::Finish() {
+    Emit(op::End{});
+    return result_;
+}
+
+void Emitter::SetAttribute(OpView attribute) {
+    if (std::ranges::equal(inForce_[SlotOf(attribute)], attribute.data))
+        return;
+    Emit(attribute);
+    Remember(attribute);
+}
+
+void Emitter::Remember(OpView attribute) {
+    inForce_[SlotOf(attribute)].assign(attribute.data.begin(), attribute.data.end());
+    for (const auto& [one, other] : kRivals) {
+        if (attribute.Code() == one)
+            Forget(other);
+        else if (attribute.Code() == other)
+            Forget(one);
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,113 @@
+// The frame of every raster reader.
+
+#include "readers/raster/raster_reader.h"
+
+#include "picture/ops.h"
+
+namespace qv {
+
+Status DescribeRaster(Device& source, std::int64_t width, std::int64_t height, int bits, BandForm form) {
+    QV_TRY(CheckRasterSize(width, height, bits, form));
+    const bool planar = form == BandForm::Planar;
+    source.width = static_cast<int>(width);
+    source.height = static_cast<int>(height);
+    source.bits = bits;
+    source.flags.Clear({DeviceFlag::Vector, DeviceFlag::YUp, DeviceFlag::PlanarBands, DeviceFlag::PackedBands,
+                        DeviceFlag::PitchFromFile});
+    source.flags.Set({DeviceFlag::Raster, DeviceFlag::YDown, planar ? DeviceFlag::PlanarBands : DeviceFlag::PackedBands});
+    source.capList = planar ? CapList{kPlanarBandCaps} : CapList{kPackedBandCaps};
+    source.pitchX = source.pitchY = kDefaultPitch;
+    source.palette.clear();
+    source.paletteInfo = {.componentBits = 8};
+    return Status::Ok;
+}
+
+bool SetPitchFromFile(Device& source, std::int64_t pitchX, std::int64_t pitchY) {
+    if (std::min(pitchX, pitchY) <= 0 || std::max(pitchX, pitchY) > UINT16_MAX)
+        return false;
+    source.pitchX = static_cast<std::uint16_t>(pitchX);
+    source.pitchY = static_cast<std::uint16_t>(pitchY);
+    source.flags.Set(DeviceFlag::PitchFromFile);
+    return true;
+}
+
+void SetPalette(Device& source, Palette palette, Flags<PaletteFlag> flags) {
+    constexpr int kDeepestIndex = 16;
+    palette.resize(std::size_t{1} << std::min(source.bits, kDeepestIndex));
+    source.paletteInfo.componentBits = 8;
+    source.paletteInfo.flags = flags;
+    source.paletteInfo.highestIndex = static_cast<std::uint16_t>(palette.size() - 1);
+    source.palette = std::move(palette);
+}
+
+void SetBilevelPalette(Device& source, Bilevel sense, Flags<PaletteFlag> flags) {
+    const bool zeroIsWhite = sense == Bilevel::ZeroIsWhite;
+    SetPalette(source, zeroIsWhite ? Palette{kWhite, kBlack} : Palette{kBlack, kWhite}, flags);
+    source.paletteInfo.blackIndex = zeroIsWhite ? 1 : 0;
+    source.paletteInfo.whiteIndex = zeroIsWhite ? 0 : 1;
+}
+
+Palette ReadPalette(FieldReader& in, std::size_t count, ColourLayout layout) {
+    Palette palette;
+    while (palette.size() < count) {
+        Rgb colour{in.U8(), in.U8(), in.U8()};
+        if (layout != ColourLayout::Rgb)
+            std::swap(colour.red, colour.blue);
+        if (layout == ColourLayout::BgrPadded)
+            in.Skip(1);
+        if (!in.Ok())
+            break;
+        palette.push_back(colour);
+    }
+    return palette;
+}
+
+Status CheckFileCanHold(const Device& source, std::int64_t bytes, std::int64_t bestRatio) {
+    return bytes / bestRatio <= source.stream->Size() ? Status::Ok : Status::UnexpectedEnd;
+}
+
+Status RasterReader::Next(Device& source) {
+    if (std::exchange(pageToAnnounce_, false))
+        QV_TRY(AnnouncePage(source));
+    else if (rowsDelivered_ >= source.height)
+        return Status::UnexpectedEnd;
+    bool pageDone = false;
+    QV_TRY(DeliverBand(source, pageDone));
+    if (pageDone) {
+        QV_TRY(NextPage(source));
+        source.end = !pageToAnnounce_;
+    }
+    return CheckCancel(source);
+}
+
+void RasterReader::BeginPage() {
+    pageToAnnounce_ = true;
+    rowsDelivered_ = 0;
+}
+
+Status RasterReader::AnnouncePage(Device& source) {
+    const PageGeometry geometry{Saturate<std::uint16_t>(source.width), Saturate<std::uint16_t>(source.height),
+                                MakePoint(source.x, source.y)};
+    QV_TRY(WriteOp(*source.opStream, op::Page{geometry}));
+    return source.IsIndexed() ? WriteOp(*source.opStream, op::Palette{source.palette}) : Status::Ok;
+}
+
+Status RasterReader::DeliverBand(Device& source, bool& pageDone) {
+    BandShape shape{source.Form(), source.bits, source.width, 0, source.y + rowsDelivered_, source.x};
+    shape.rows = std::min(source.height - rowsDelivered_, shape.RowsPerBand(source.bandBudget));
+    MutableBand band;
+    QV_TRY(BandAlloc(shape, band_, band));
+    QV_TRY(ReadBand(source, band));
+
+    rowsDelivered_ += band.rows;
+    pageDone = band.rows < shape.rows || rowsDelivered_ == source.height;
+    if (rowsDelivered_ == 0)
+        return Status::UnexpectedEnd;
+    // Something must be written, or the band before would be read again.
+    if (band.rows == 0)
+        return source.opStream->WriteData(Gop::Nop);
+    QV_TRY(BandSetHeader(band_, band));
+    return source.opStream->WriteData(band_.word, band_.Data().first(kBandHeaderSize + band.PixelBytes()));
+}
+
+}  // namespace qv

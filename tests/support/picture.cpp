@@ -1,0 +1,63 @@
+// Pictures and operators in plain form.
+
+#include "support/picture.h"
+
+namespace qv {
+namespace {
+
+char LetterOf(Rgb colour) {
+    const auto isPure = [](int level) { return level == 0 || level == 255; };
+    if (!isPure(colour.red) || !isPure(colour.green) || !isPure(colour.blue))
+        return '?';
+    return "#RGYBMC."[(colour.red & 1) | (colour.green & 2) | (colour.blue & 4)];
+}
+
+}  // namespace
+
+std::vector<std::string> Picture::Rows() const {
+    std::vector<std::string> rows(height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            rows[y] += LetterOf(At(x, y));
+    }
+    return rows;
+}
+
+std::vector<StoredOp> AllOps(OpStream& stream) {
+    std::vector<StoredOp> ops;
+    EXPECT_OK(stream.Rewind());
+    EXPECT_OK(ForEachOp(stream, [&](OpView op) {
+        ops.push_back({op.word, {op.data.begin(), op.data.end()}});
+        return Status::Ok;
+    }));
+    return ops;
+}
+
+std::vector<Gop> CodesOf(std::span<const StoredOp> ops) {
+    std::vector<Gop> codes;
+    for (const StoredOp& op : ops)
+        codes.push_back(op.word.Code());
+    return codes;
+}
+
+void PrintTo(Status status, std::ostream* out) {
+    *out << "Status " << static_cast<int>(status);
+}
+
+void PrintTo(Gop code, std::ostream* out) {
+    *out << "Gop " << static_cast<int>(code);
+}
+
+void PrintTo(Rgb colour, std::ostream* out) {
+    *out << "rgb(" << +colour.red << ", " << +colour.green << ", " << +colour.blue << ')';
+}
+
+void PrintTo(Point point, std::ostream* out) {
+    *out << '(' << point.x << ", " << point.y << ')';
+}
+
+void PrintTo(Rect rect, std::ostream* out) {
+    *out << '(' << rect.left << ", " << rect.top << ")-(" << rect.right << ", " << rect.bottom << ')';
+}
+
+}  // namespace qv
