@@ -38,7 +38,9 @@ public:
         return std::nullopt;
     }
 
-    bool Read(std::int64_t slot, MutableBytes contents) const { return file_.ReadAt(slot, contents) == contents.size(); }
+    bool Read(std::int64_t slot, MutableBytes contents) const {
+        return file_.ReadAt(slot, contents) == contents.size();
+    }
 
     void Release(std::int64_t slot) { free_.insert(taken_.extract(slot)); }
 

@@ -1,5 +1,5 @@
-// Large blocks that go to a swap file, the least recently used first, when too many bytes are resident. The file is made
-// when it is first needed and has no name, so nothing can be left behind.
+// Large blocks that go to a swap file, the least recently used first, when too many bytes are resident. The file is
+// made when it is first needed and has no name, so nothing can be left behind.
 
 #pragma once
 

@@ -98,7 +98,9 @@ void FontAddDefault(Device& device, std::string_view name) {
 }
 
 const FontEntry* FontFindByName(const Device& device, std::string_view name) {
-    const auto isNamed = [&](const FontEntry& font) { return EqualsIgnoringCase(font.name, name.substr(0, kMaxFontName)); };
+    const auto isNamed = [&](const FontEntry& font) {
+        return EqualsIgnoringCase(font.name, name.substr(0, kMaxFontName));
+    };
     const auto found = std::ranges::find_if(device.fonts, isNamed);
     return found != device.fonts.end() ? &*found : nullptr;
 }

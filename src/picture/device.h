@@ -39,7 +39,7 @@ enum class DeviceFlag : std::uint16_t {
     FloatExtents = 0x0200,  // extentOrigin and extentSize are valid.
     PitchFromFile = 0x0400,
     HasPageList = 0x0800,
-    HasImages = 0x1000,  // A drawing with raster images in it.
+    HasImages = 0x1000,   // A drawing with raster images in it.
     WholeImage = 0x2000,  // The picture must be held whole before it is processed.
     HasGradientColour = 0x4000,
 };
@@ -47,9 +47,9 @@ enum class DeviceFlag : std::uint16_t {
 // The values are those stored in QDM files.
 enum class PaletteFlag : std::uint8_t {
     PreviewColours = 0x04,
-    Direct = 0x08,  // The depth and palette can stand for direct colours.
-    Custom = 0x20,  // Any colours may be put in the palette.
-    Own = 0x40,     // The Device keeps the palette that it has.
+    Direct = 0x08,   // The depth and palette can stand for direct colours.
+    Custom = 0x20,   // Any colours may be put in the palette.
+    Own = 0x40,      // The Device keeps the palette that it has.
     Indexed = 0x80,  // The pixels are palette indices.
 };
 

@@ -3,6 +3,7 @@
 #include "picture/ops.h"
 
 #include "picture/band.h"
+#include "picture/ops_3d.h"
 
 namespace qv {
 namespace {
@@ -32,6 +33,7 @@ Status CheckOp(OpView view) {
         return ReadBand(view, band);
     if (view.word == Gop::AltCharSize)
         view.word = Gop::CharSize;
+    QV_TRY(CheckOp3D(view));
     using namespace op;
     return CheckAsOneOf<MoveTo, LineTo, Polygon, Polyline, Pie, ClipRect, Arc, CharSize, SelectFont, LineColorIndex,
                         LineWidth, Bezier, TextAngle, CharUpAngle, CharAngle, LineStyle, LineColor, op::FillStyle,

@@ -1,5 +1,5 @@
-// An OpStream that keeps a whole picture as rows of one size in swapped memory, so that any row can be reached. Bands go
-// in and packed bands come out; other operators are dropped.
+// An OpStream that keeps a whole picture as rows of one size in swapped memory, so that any row can be reached. Bands
+// go in and packed bands come out; other operators are dropped.
 
 #pragma once
 

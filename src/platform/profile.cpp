@@ -60,7 +60,8 @@ private:
 
     Place Find(std::string_view section, std::string_view key) {
         const std::string heading = Concat('[', section, ']');
-        auto line = std::ranges::find_if(lines_, [&](const auto& text) { return EqualsIgnoringCase(Trim(text), heading); });
+        auto line =
+            std::ranges::find_if(lines_, [&](const auto& text) { return EqualsIgnoringCase(Trim(text), heading); });
         if (line == lines_.end())
             return {line};
         for (++line; line != lines_.end() && !Trim(*line).starts_with('['); ++line) {

@@ -77,7 +77,8 @@ void SetResolution(Device& source, const BmpHeader& header) {
 void ReadColourTable(Device& source, const BmpHeader& header) {
     FieldReader in{*source.stream};
     in.Seek(header.colourTable);
-    SetPalette(source, ReadPalette(in, header.ColourCount(), header.IsOs2() ? ColourLayout::Bgr : ColourLayout::BgrPadded));
+    SetPalette(source,
+               ReadPalette(in, header.ColourCount(), header.IsOs2() ? ColourLayout::Bgr : ColourLayout::BgrPadded));
 }
 
 class PlainBmpReader final : public RasterReader {
@@ -182,7 +183,8 @@ public:
 private:
     // Some writers leave out the codes that end the last row.
     static Status Tolerate(Status status, const RleRow& row, const Device& source, std::int64_t storedRow) {
-        const bool lastRowIsWhole = storedRow == source.height - 1 && std::cmp_greater_equal(row.PixelsCoded(), source.width);
+        const bool lastRowIsWhole =
+            storedRow == source.height - 1 && std::cmp_greater_equal(row.PixelsCoded(), source.width);
         return status == Status::UnexpectedEnd && lastRowIsWhole ? Status::Ok : status;
     }
 

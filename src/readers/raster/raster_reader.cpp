@@ -14,7 +14,8 @@ Status DescribeRaster(Device& source, std::int64_t width, std::int64_t height, i
     source.bits = bits;
     source.flags.Clear({DeviceFlag::Vector, DeviceFlag::YUp, DeviceFlag::PlanarBands, DeviceFlag::PackedBands,
                         DeviceFlag::PitchFromFile});
-    source.flags.Set({DeviceFlag::Raster, DeviceFlag::YDown, planar ? DeviceFlag::PlanarBands : DeviceFlag::PackedBands});
+    source.flags.Set(
+        {DeviceFlag::Raster, DeviceFlag::YDown, planar ? DeviceFlag::PlanarBands : DeviceFlag::PackedBands});
     source.capList = planar ? CapList{kPlanarBandCaps} : CapList{kPackedBandCaps};
     source.pitchX = source.pitchY = kDefaultPitch;
     source.palette.clear();
