@@ -80,6 +80,12 @@ private:
 
 Status OpStreamCreate(std::unique_ptr<OpStream>& stream, OpStore store = OpStore::Memory);
 
+// A stream of operators that cannot be written, or ends too early, means that the temporary space is used up.
+constexpr Status TempSpaceError(Status status) {
+    const bool full = status == Status::ShortWrite || status == Status::NoDiskSpace || status == Status::EndOfFile;
+    return full ? Status::NoTempSpace : status;
+}
+
 // Calls `visit`, which takes a GraphOp& and returns a Status, for each operator from the position to the terminator.
 template <class Visit>
 Status ForEachOp(OpStream& stream, Visit visit) {

@@ -132,12 +132,9 @@ private:
         return RowConvertScale(band, stage.meaning, request, plan_.scaler.smooth, Onward(scaled));
     }
 
-    // A stream of operators that cannot be written means that the temporary space is used up.
     Status Forward(GraphOp& op) const {
         QV_TRY(plan_.next ? plan_.next->Put(op) : Status::Internal);
-        const Status error = destination_.opStream ? destination_.opStream->Error() : Status::Ok;
-        const bool full = error == Status::ShortWrite || error == Status::NoDiskSpace || error == Status::EndOfFile;
-        return full ? Status::NoTempSpace : error;
+        return destination_.opStream ? TempSpaceError(destination_.opStream->Error()) : Status::Ok;
     }
 
     const Device& source_;

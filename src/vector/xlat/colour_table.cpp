@@ -2,6 +2,8 @@
 
 #include "vector/xlat/colour_table.h"
 
+#include "raster/colour.h"
+
 namespace qv {
 namespace {
 
@@ -10,14 +12,10 @@ constexpr std::size_t kMaxSixBitColours = 512;
 constexpr std::uint8_t kSixBits = 0xFC;
 constexpr std::uint8_t kFiveBits = 0xF8;
 
-std::uint32_t KeyOf(Rgb colour) {
-    return static_cast<std::uint32_t>(colour.red << 16 | colour.green << 8 | colour.blue);
-}
-
 }  // namespace
 
 std::uint16_t ColourTableAdd(ColourTable& table, Rgb& colour) {
-    if (const auto exact = table.indexes.find(KeyOf(colour)); exact != table.indexes.end())
+    if (const auto exact = table.indexes.find(PixelOf(colour)); exact != table.indexes.end())
         return exact->second;
 
     const std::size_t count = table.colours.size();
@@ -25,7 +23,7 @@ std::uint16_t ColourTableAdd(ColourTable& table, Rgb& colour) {
         for (std::uint8_t* channel : {&colour.red, &colour.green, &colour.blue})
             *channel &= count > kMaxSixBitColours ? kFiveBits : kSixBits;
     }
-    const auto [entry, isNew] = table.indexes.try_emplace(KeyOf(colour), static_cast<std::uint16_t>(count));
+    const auto [entry, isNew] = table.indexes.try_emplace(PixelOf(colour), static_cast<std::uint16_t>(count));
     if (isNew)
         table.colours.push_back(colour);
     return entry->second;

@@ -92,6 +92,9 @@ void XlatStartColours(XlatState& state);
 // The colour, or the opposite of the background when it would vanish there.
 Rgb ColourAvoidBackground(Rgb colour, const XlatState& state);
 
+// The index in the colour table, while colours are collected.
+IndexedColour XlatCollectColour(XlatState& state, Rgb colour);
+
 // The source palette's entry; black when there is none.
 Rgb XlatSourceColour(const XlatState& state, int index);
 

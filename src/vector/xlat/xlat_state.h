@@ -36,12 +36,6 @@ struct IndexedColour {
     Rgb rgb;
 };
 
-// Bands are scaled by pitch / pixelSize, both in 1/254000 inch.
-struct BandScale {
-    int pitch = 0;
-    int pixelSize = 0;
-};
-
 struct XlatState {
     XlatState(Device& from, Device& to);
     ~XlatState();
@@ -100,8 +94,7 @@ struct XlatState {
     std::optional<Rgb> avoidedColour;        // The background, when drawing colours must stand out from it.
 
     std::unique_ptr<RasterPlan> plan;
-    BandScale bandScaleX;
-    BandScale bandScaleY;
+    op::PixelSize pixelSize;          // As the source gave it.
     bool sawRaster = false;           // A band has been converted.
     bool sawTransparentMode = false;  // A transparent BkMode has passed.
 };

@@ -1,0 +1,360 @@
+// The handlers of raster content in a drawing: bands, their pixel size, palettes and transparent indices.
+
+#include <numeric>
+
+#include "picture/geometry.h"
+#include "picture/step.h"
+#include "raster/colour_rows.h"
+#include "raster/pieces.h"
+#include "raster/resample.h"
+#include "raster/row_convert.h"
+#include "vector/xlat/handlers.h"
+
+namespace qv {
+namespace {
+
+constexpr int kNibbleDepth = 4;
+constexpr std::size_t kViewColourLimit = 256;
+
+// A band of the source, in a copy that may be changed.
+struct OwnBand {
+    GraphOp op;
+    MutableBand band;
+
+    Status Copy(OpView from) {
+        QV_TRY(op.Assign(from));
+        return ReadPlacedBand(op, band);
+    }
+};
+
+bool IsIndexed(const BandShape& band) {
+    return band.bits <= kMaxPaletteDepth;
+}
+
+PixelMeaning DirectMeaning(const BandShape& band) {
+    return {.channelBits = ChannelBits(band.bits)};
+}
+
+BandShape PackedAt(int bits, BandShape shape) {
+    shape.form = BandForm::Packed;
+    shape.bits = bits;
+    return shape;
+}
+
+BandSink DestinationOf(XlatState& state) {
+    return [&state](GraphOp& band) { return state.Pass(band); };
+}
+
+// Packed rows of another depth with the same meaning: indices stay, and colours become 24 bits.
+Status Repack(const Band& band, int bits, const BandSink& deliver) {
+    return EmitRows(PackedAt(bits, band), band.rows, deliver, [&](int y, std::span<Pixel> row) {
+        IsIndexed(band) ? PixReadRow(band, y, row) : ReadColours(band, DirectMeaning(band), y, row);
+    });
+}
+
+// The nearest of the depths 1, 4, 8 and 24 that holds the band's.
+int CommonDepth(const BandShape& band) {
+    if (!IsIndexed(band))
+        return kDirectColourDepth;
+    return band.bits == 1 ? 1 : band.bits <= kNibbleDepth ? kNibbleDepth : kMaxPaletteDepth;
+}
+
+// Gives the plan the destination's index for each colour of the palette.
+void PalBuildIndexMap(XlatState& state, std::span<const Rgb> palette) {
+    RasterPlan& plan = *state.plan;
+    plan.remap.clear();
+    for (const Rgb colour : palette) {
+        const int index =
+            state.colourTable
+                ? XlatCollectColour(state, colour).index
+                : PaletteNearest(ClrMapEntry(state.source, state.dest, colour, plan.correction), state.dest);
+        plan.remap.push_back(static_cast<std::uint16_t>(index));
+    }
+}
+
+void EnsureIndexMap(XlatState& state) {
+    if (state.plan->remap.empty())
+        PalBuildIndexMap(state, state.source.palette);
+}
+
+void PalStore(Device& device, const Palette& colours) {
+    device.bits = PaletteDepth(colours.size());
+    device.palette = colours;
+    device.palette.resize(std::size_t{1} << device.bits);
+}
+
+// The colour table's indices for the pixels of a direct-colour band, row after row.
+std::vector<Pixel> RasIndexColours(ColourTable& table, const Band& band) {
+    const auto width = static_cast<std::size_t>(band.width);
+    std::vector<Pixel> pixels(width * static_cast<std::size_t>(band.rows));
+    for (int row = 0; row < band.rows; ++row)
+        ReadColours(band, DirectMeaning(band), band.firstRow + row, std::span{pixels}.subspan(row * width, width));
+
+    std::optional<Pixel> previous;
+    Pixel index = 0;
+    for (Pixel& pixel : pixels) {
+        if (Rgb colour = RgbOf(pixel); std::exchange(previous, pixel) != pixel)
+            index = ColourTableAdd(table, colour);
+        pixel = index;
+    }
+    return pixels;
+}
+
+Status RemapIndices(const XlatState& state, const Band& band, int bits, const BandSink& deliver) {
+    return EmitRows(PackedAt(bits, band), band.rows, deliver, [&](int y, std::span<Pixel> row) {
+        PixReadRow(band, y, row);
+        for (Pixel& index : row)
+            index = state.plan->Remap(index);
+    });
+}
+
+// Delivers the band with indices of the colour table for pixels.
+Status ToTableIndices(XlatState& state, OwnBand& source, const BandSink& deliver) {
+    const Band band = source.band;
+    const Palette& table = state.colourTable->colours;
+    if (IsIndexed(band)) {
+        EnsureIndexMap(state);
+        if (band.bits == 1 && state.plan->Remap(0) == 0 && state.plan->Remap(1) == 1)
+            return deliver(source.op);
+        return RemapIndices(state, band, PaletteDepth(table.size()), deliver);
+    }
+    const std::vector<Pixel> indices = RasIndexColours(*state.colourTable, band);
+    return EmitRows(PackedAt(PaletteDepth(table.size()), band), band.rows, deliver, [&](int y, std::span<Pixel> row) {
+        std::copy_n(indices.begin() + std::ptrdiff_t{y - band.firstRow} * band.width, row.size(), row.begin());
+    });
+}
+
+// How band pixels become the destination's units along one axis.
+class Axis {
+public:
+    Axis(std::int64_t pitch, std::int64_t pixelSize, int sourceOrigin, int sourceExtent, int destOrigin, int destExtent)
+        : ratio{std::max<std::int64_t>(std::abs(pixelSize * sourceExtent), 1),
+                std::max<std::int64_t>(std::abs(pitch * destExtent), 1)} {
+        // No pixel needs to be larger than the whole picture.
+        if (ratio.to / ratio.from > std::max(destExtent, 1))
+            ratio = {1, std::max(destExtent, 1)};
+        const std::int64_t common = std::gcd(ratio.from, ratio.to);
+        ratio = {ratio.from / common, ratio.to / common};
+        while (std::max(ratio.from, ratio.to) > kMaxTerm)
+            ratio = {std::max<std::int64_t>(ratio.from / 2, 1), std::max<std::int64_t>(ratio.to / 2, 1)};
+
+        const ScaleRatio back{ratio.to, ratio.from};
+        first = back.Map(destOrigin);
+        end = back.Map(std::int64_t{destOrigin} + destExtent) + 1;
+        shift = first - ScaleRatio{std::max<std::int64_t>(pitch, 1), pixelSize}.Map(sourceOrigin);
+    }
+
+    ScaleRatio ratio;
+    int first;  // The band pixels that the destination shows, once they are shifted.
+    int end;
+    int shift;
+
+private:
+    static constexpr std::int64_t kMaxTerm = 1 << 24;
+};
+
+// All that row conversion needs to know of a picture whose bands are only to be scaled.
+Device ScalingDevice(const Device& like, std::int64_t width, std::int64_t height) {
+    Device device;
+    device.cancel = like.cancel;
+    device.jobStatus = like.jobStatus;
+    device.bandBudget = like.bandBudget;
+    device.paletteInfo = like.paletteInfo;
+    device.flags = DeviceFlag::Vector;
+    device.width = static_cast<int>(width);
+    device.height = static_cast<int>(height);
+    return device;
+}
+
+Status ConvertRows(XlatState& state, GraphOp& band, const Device& from, const Device& to) {
+    AppendStep sink{*state.dest.opStream};
+    state.plan->next = &sink;
+    const Status status = RowConvert(band, from, to, *state.plan);
+    state.plan->next = nullptr;
+    return status;
+}
+
+Axis Across(const XlatState& state) {
+    return {state.source.pitchX, state.pixelSize.x, state.source.x, state.source.width, state.dest.x, state.dest.width};
+}
+
+Axis Down(const XlatState& state) {
+    return {state.source.pitchY, state.pixelSize.y, state.source.y,
+            state.source.height, state.dest.y,      state.dest.height};
+}
+
+// A band's place is in its own pixels, with rows from the top, so it only has to follow the origin.
+void FollowOrigin(const XlatState& state, BandShape& band) {
+    const Point place = MakePoint(band.x + Across(state).shift, band.firstRow + Down(state).shift);
+    band.x = place.x;
+    band.firstRow = place.y;
+}
+
+// Writes the visible part of the band in the destination's own pixels.
+Status PlaceAndScale(XlatState& state, GraphOp& op) {
+    const Device& source = state.source;
+    const Device& dest = state.dest;
+    const Axis x = Across(state);
+    const Axis y = Down(state);
+    MutableBand band;
+    QV_TRY(ReadPlacedBand(op, band));
+    FollowOrigin(state, band);
+    const Point first = MakePoint(x.first, y.first);
+    const Point end = MakePoint(x.end, y.end);
+    return RowConvertCrop(band, {first.x, first.y, end.x, end.y}, [&](GraphOp& visible) {
+        return ConvertRows(state, visible, ScalingDevice(source, x.ratio.from, y.ratio.from),
+                           ScalingDevice(dest, x.ratio.to, y.ratio.to));
+    });
+}
+
+Status StgRasterResample(XlatState& state, OwnBand& source) {
+    const BandSink place = [&](GraphOp& band) { return PlaceAndScale(state, band); };
+    return state.colourTable ? ToTableIndices(state, source, place) : place(source.op);
+}
+
+// For a destination that scales bands and follows palettes itself.
+Status StgRasterDepth(XlatState& state, OwnBand& source) {
+    const Band band = source.band;
+    if (!IsIndexed(band) && state.colourTable && state.colourTable->colours.size() < kViewColourLimit)
+        RasIndexColours(*state.colourTable, band);
+    if (band.form == BandForm::Packed && (band.bits == CommonDepth(band) || band.bits == kMaxBandDepth))
+        return state.Pass(source.op);
+    return Repack(band, CommonDepth(band), DestinationOf(state));
+}
+
+// A metafile scales bands itself, but has one depth and one palette for all of them.
+Status StgRasterWmf(XlatState& state, OwnBand& source) {
+    const Band band = source.band;
+    if (IsIndexed(band) && state.dest.IsIndexed() && (band.bits == 1 || state.plan->method == ColourMethod::Snap)) {
+        EnsureIndexMap(state);
+        return RemapIndices(state, band, state.dest.bits, DestinationOf(state));
+    }
+    Device from = ScalingDevice(state.source, 1, 1);
+    from.flags.Set(band.form == BandForm::Packed ? DeviceFlag::PackedBands : DeviceFlag::PlanarBands);
+    from.paletteInfo.flags.Assign(PaletteFlag::Indexed, IsIndexed(band));
+    from.palette = ClrMapPalette(state.source, state.dest, state.plan->correction);
+    Device to = ScalingDevice(state.dest, 1, 1);
+    to.flags.Set(DeviceFlag::PackedBands);
+    to.bits = state.dest.bits;
+    to.palette = state.dest.palette;
+    state.plan->palettesEqual = false;
+    return ConvertRows(state, source.op, from, to);
+}
+
+// Writes the band with its top left corner in destination coordinates.
+Status PlaceCorner(XlatState& state, GraphOp& op) {
+    const Device& source = state.source;
+    MutableBand band;
+    QV_TRY(ReadPlacedBand(op, band));
+    const std::int64_t x = std::int64_t{band.x} * source.pitchX / std::max<int>(state.pixelSize.x, 1);
+    const std::int64_t row = std::int64_t{band.firstRow} * source.pitchY / std::max<int>(state.pixelSize.y, 1);
+    const bool yDown = source.flags.Has(DeviceFlag::YDown);
+    const Point corner = state.Map(MakePoint(x, yDown ? row : std::int64_t{source.y} * 2 + source.height - row));
+    band.x = corner.x;
+    band.firstRow = corner.y;
+    QV_TRY(BandSetHeader(op, band));
+    return state.Pass(op);
+}
+
+// For a destination that takes packed bands of 1, 8 and 24 bits, each at a point of the drawing.
+Status StgRasterXform(XlatState& state, OwnBand& source) {
+    const int bits = CommonDepth(source.band) == kNibbleDepth ? kMaxPaletteDepth : CommonDepth(source.band);
+    return Repack(source.band, bits, [&](GraphOp& band) { return PlaceCorner(state, band); });
+}
+
+// The value of PixmapBand has a bit for each depth that the destination takes; 0 stands for all of them.
+bool Takes(const Device& dest, const BandShape& band) {
+    if (band.form == BandForm::Planar)
+        return CapHasOp(dest, Gop::BitmapBand);
+    const int bits = band.bits;
+    const unsigned depths = CapOpValue(dest, Gop::PixmapBand);
+    const unsigned bit = bits == 1 ? 0x02 : bits == 4 ? 0x04 : bits == 8 ? 0x08 : bits == 24 || bits == 32 ? 0x10 : 0;
+    return depths == 0 || (depths & bit) != 0;
+}
+
+std::uint16_t DestPixelSize(std::uint16_t size, double sourcePitch, double sourceExtent, double destPitch,
+                            double destExtent) {
+    const double scaled = size * std::abs(destPitch * sourceExtent / (sourcePitch * destExtent));
+    return std::max<std::uint16_t>(Saturate<std::uint16_t>(scaled + 0.5), 1);
+}
+
+}  // namespace
+
+// Either Device scales bands by its own pitch over the pixel size.
+Status StgBitmapPlace(XlatState& state, op::PixelSize size) {
+    const Device& source = state.source;
+    const Device& dest = state.dest;
+    state.pixelSize = size;
+    return state.Write(op::PixelSize{DestPixelSize(size.x, source.pitchX, source.width, dest.pitchX, dest.width),
+                                     DestPixelSize(size.y, source.pitchY, source.height, dest.pitchY, dest.height)});
+}
+
+Status StgKeepPixelSize(XlatState& state, op::PixelSize size) {
+    state.pixelSize = size;
+    return Status::Ok;
+}
+
+Status StgWarnRasterLost(XlatState& state, OpView) {
+    DeviceWarn(state.source, Warning::RasterDataLost);
+    return Status::Ok;
+}
+
+Status StgRasterOp(XlatState& state, OpView op) {
+    if (!IsDisplayImage(state.dest))
+        return StgRasterConvert(state, op);
+    state.sawRaster = true;
+    OwnBand source;
+    QV_TRY(source.Copy(op));
+    return PlaceAndScale(state, source.op);
+}
+
+Status StgRasterConvert(XlatState& state, OpView op) {
+    const Device& dest = state.dest;
+    state.sawRaster = true;
+    OwnBand source;
+    QV_TRY(source.Copy(op));
+    if (IsDisplayImage(dest))
+        return StgRasterDepth(state, source);
+    if (dest.IsRaster())
+        return StgRasterResample(state, source);
+    if (dest.key == "WMF")
+        return StgRasterWmf(state, source);
+    if (dest.key == "CMF")
+        return StgRasterXform(state, source);
+    if (!state.DestHas(Gop::PixelSize))
+        return StgRasterResample(state, source);
+    FollowOrigin(state, source.band);
+    QV_TRY(BandSetHeader(source.op, source.band));
+    return Takes(dest, source.band) ? state.Pass(source.op) : StgRasterDepth(state, source);
+}
+
+Status StgSetPalette(XlatState& state, op::Palette palette) {
+    PalStore(state.source, palette.colours);
+    state.plan->remap.clear();
+    if (state.colourTable)
+        EnsureIndexMap(state);
+    return state.Write(palette);
+}
+
+Status StgPaletteMap(XlatState& state, op::Palette palette) {
+    if (state.colourTable) {
+        PalBuildIndexMap(state, palette.colours);
+    } else {
+        PalStore(state.source, palette.colours);
+        state.plan->remap.clear();
+    }
+    return Status::Ok;
+}
+
+// A destination that follows the source's palettes shares its indices.
+Status StgColorIndex(XlatState& state, op::ColorMap entry) {
+    if (IsDisplayImage(state.dest) || state.DestHas(Gop::Palette))
+        return state.Write(entry);
+    EnsureIndexMap(state);
+    const std::vector<std::uint16_t>& remap = state.plan->remap;
+    const auto index = static_cast<std::size_t>(entry.index);
+    return index < remap.size() ? state.Write(op::ColorMap{static_cast<std::int16_t>(remap[index]), entry.opacity})
+                                : Status::Ok;
+}
+
+}  // namespace qv
