@@ -29,6 +29,7 @@ enum class ProgressId {
     OptimisePalette = 6,
     Histogram = 7,
     Rotate = 8,
+    Trace = 12,
 };
 
 struct ProgressSource {

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kFarthestHalfDistance = 32767;
 constexpr int kFarthestDistance = 4'000'000;
-constexpr int kMidLevel = 128;
 
 constexpr int Square(int value) {
     return value * value;

@@ -19,6 +19,7 @@ struct WideColour {
 };
 
 constexpr int kTopLevel = 255;
+constexpr int kMidLevel = 128;
 constexpr int kLevelCount = 256;
 constexpr int kRgb15Count = 1 << 15;
 

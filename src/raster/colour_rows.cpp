@@ -41,7 +41,7 @@ void WidenChannels(int channelBits, BandForm form, std::span<Pixel> row) {
 
 }  // namespace
 
-PixelMeaning MeaningOf(const Band& band, const Device& source) {
+PixelMeaning MeaningOf(const BandShape& band, const Device& source) {
     // Scaling rounds a band's depth up, and a drawing's bitmaps need not have the depth of its Device.
     const bool deviceDepthHolds = band.form == BandForm::Packed && CellBits(source.bits) == CellBits(band.bits);
     return {source.IsIndexed() && band.bits <= kDeepestIndex, source.palette,

@@ -21,7 +21,7 @@ constexpr int ChannelBits(int depth) {
     return std::min(depth / 3, 8);
 }
 
-PixelMeaning MeaningOf(const Band& band, const Device& source);
+PixelMeaning MeaningOf(const BandShape& band, const Device& source);
 
 // The colours of a row as 0xRRGGBB. Narrow channels are widened by shifting alone.
 void ReadColours(const Band& band, const PixelMeaning& meaning, int y, std::span<Pixel> colours);

@@ -13,7 +13,6 @@ namespace qv {
 namespace {
 
 constexpr int kPercent = 100;
-constexpr int kMidLevel = 128;
 constexpr int kReplacementTolerance = 5;
 
 // The adjustments that the source picture carries already, as one shown in a view does.
@@ -32,12 +31,6 @@ double GammaExponent(int gamma) {
     if (gamma <= -kPercent)
         return kSmallestExponent;
     return 2 / (1 - (gamma >= kPercent ? kNearlyAll : gamma / double{kPercent})) - 1;
-}
-
-double ContrastSlope(int contrast) {
-    // The tangent of an eighth of a turn falls just short of 1, which would darken every other level.
-    return contrast == 0 ? 1
-                         : std::tan(std::numbers::pi * (1 + std::min(contrast, kPercent - 1) / double{kPercent}) / 4);
 }
 
 void ReadTones(const Device& source, const std::string& pair, const LayoutOptions& carried,
@@ -78,12 +71,18 @@ void AddRemapTags(const Device& source, const Device& destination, std::vector<C
             replacements.push_back({ParseRgb(tag.key), ParseRgb(*value)});
 }
 
+}  // namespace
+
+double ContrastSlope(int contrast) {
+    // The tangent of an eighth of a turn falls just short of 1, which would darken every other level.
+    return contrast == 0 ? 1
+                         : std::tan(std::numbers::pi * (1 + std::min(contrast, kPercent - 1) / double{kPercent}) / 4);
+}
+
 bool KnowsBlackAndWhite(const Device& device) {
     const PaletteInfo& info = device.paletteInfo;
     return info.blackIndex != info.whiteIndex && std::max(info.blackIndex, info.whiteIndex) < device.palette.size();
 }
-
-}  // namespace
 
 ColourCorrection PlanReadCorrection(const Device& source, const Device& destination) {
     const std::string pair = source.key + destination.key;

@@ -41,6 +41,12 @@ struct ColourCorrection {
 // What the tags ask for beyond the adjustments that the source picture already carries.
 ColourCorrection PlanReadCorrection(const Device& source, const Device& destination);
 
+// The gain of ClrLevel for a contrast in percent.
+double ContrastSlope(int contrast);
+
+// Whether the Device names two different entries of its palette as black and white.
+bool KnowsBlackAndWhite(const Device& device);
+
 // Fills a tone curve of any length. The three settings are percentages, -100 to 100.
 void PlanGammaTable(int gamma, int contrast, int brightness, std::span<std::uint8_t> table);
 

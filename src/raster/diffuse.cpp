@@ -5,8 +5,6 @@
 namespace qv {
 namespace {
 
-constexpr int kMidGrey = 128;
-
 // The shares, in whole levels, in which a black or white pixel passes on its error.
 struct GreyShares {
     std::int8_t right;
@@ -21,7 +19,7 @@ constexpr auto kSharesByWanted = [] {
     std::array<GreyShares, 2 * kLevelCount> table{};
     int wanted = kLowestWanted;
     for (GreyShares& shares : table) {
-        int error = wanted < kMidGrey ? wanted : wanted - kTopLevel;
+        int error = wanted < kMidLevel ? wanted : wanted - kTopLevel;
         error += error > 0 ? -1 : 1;
         const auto share = [&](int sixteenths) { return static_cast<std::int8_t>(sixteenths * error >> 4); };
         shares = {share(7), share(3), share(5), share(1)};
@@ -84,7 +82,7 @@ void DiffuseGreyRow(RasterPlan& plan, Pixel black, Pixel white, std::span<Pixel>
     }
     owed[-1] = static_cast<std::int16_t>(owedToLeft);
     for (Pixel& value : row)
-        value = static_cast<int>(value) < kMidGrey ? black : white;
+        value = static_cast<int>(value) < kMidLevel ? black : white;
 }
 
 }  // namespace qv

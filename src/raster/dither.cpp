@@ -8,7 +8,6 @@ namespace qv {
 namespace {
 
 constexpr int kNeutralThreshold = 126;
-constexpr int kMidLevel = 128;
 constexpr int kReachShift = 7;  // The full reach applies 128 away from the neutral threshold.
 
 Pixel DitherPixelGrey(const RasterPlan& plan, int threshold, Rgb colour) {

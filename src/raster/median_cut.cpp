@@ -21,7 +21,7 @@ struct MedianBox {
     std::int64_t priority;
 };
 
-std::int64_t PixelCount(Colours colours) {
+std::int64_t PixelCount(std::span<const CountedColour> colours) {
     return std::accumulate(colours.begin(), colours.end(), std::int64_t{0},
                            [](std::int64_t sum, CountedColour entry) { return sum + entry.count; });
 }
@@ -84,38 +84,29 @@ bool SplitBox(std::vector<MedianBox>& boxes, CutRule rule) {
     return true;
 }
 
+std::int64_t ChannelSum(std::span<const CountedColour> colours, int channel) {
+    std::int64_t sum = 0;
+    for (const CountedColour entry : colours)
+        sum += entry.count * entry.Channel(channel);
+    return sum;
+}
+
 // The top bits are repeated in the low ones, so that the brightest level becomes 255.
 Rgb MeanColour(Colours colours) {
     const auto mean = [&, pixels = std::max<std::int64_t>(PixelCount(colours), 1)](int channel) {
-        std::int64_t sum = 0;
-        for (const CountedColour entry : colours)
-            sum += entry.count * entry.Channel(channel);
-        const std::int64_t level = sum * kLevelsPerStep / pixels;
+        const std::int64_t level = ChannelSum(colours, channel) * kLevelsPerStep / pixels;
         return static_cast<std::uint8_t>(level | level >> 5);
     };
     return {mean(0), mean(1), mean(2)};
 }
 
-Rgb ColourOf(CountedColour entry) {
-    return ClampColour(
-        {entry.Channel(0) * kLevelsPerStep, entry.Channel(1) * kLevelsPerStep, entry.Channel(2) * kLevelsPerStep});
-}
-
-CountedColour Merged(CountedColour a, CountedColour b) {
-    const int count = a.count + b.count;
-    int colour = 0;
-    for (int channel = 0; channel < kChannels; ++channel)
-        colour = colour << 5 | DivideRoundingUp(a.count * a.Channel(channel) + b.count * b.Channel(channel), count);
-    return {static_cast<std::uint16_t>(colour), Saturate<std::uint16_t>(count)};
-}
-
 bool MergeFirstPair(ColourList& colours, int tolerance) {
     for (auto first = colours.begin(); first != colours.end(); ++first) {
         const auto second = std::find_if(first + 1, colours.end(), [&](CountedColour other) {
-            return RgbNear(ColourOf(*first), ColourOf(other), tolerance * kLevelsPerStep + 1);
+            return RgbNear(first->ToRgb(), other.ToRgb(), tolerance * kLevelsPerStep + 1);
         });
         if (second != colours.end()) {
-            *second = Merged(*first, *second);
+            *second = MergeColours(std::array{*first, *second});
             *first = colours.back();
             colours.pop_back();
             return true;
@@ -125,6 +116,18 @@ bool MergeFirstPair(ColourList& colours, int tolerance) {
 }
 
 }  // namespace
+
+Rgb CountedColour::ToRgb() const {
+    return ClampColour({Channel(0) * kLevelsPerStep, Channel(1) * kLevelsPerStep, Channel(2) * kLevelsPerStep});
+}
+
+CountedColour MergeColours(std::span<const CountedColour> colours) {
+    const std::int64_t count = std::max<std::int64_t>(PixelCount(colours), 1);
+    std::int64_t colour = 0;
+    for (int channel = 0; channel < kChannels; ++channel)
+        colour = colour << 5 | DivideRoundingUp(ChannelSum(colours, channel), count);
+    return {static_cast<std::uint16_t>(colour), Saturate<std::uint16_t>(count)};
+}
 
 Status HistBuild(const Device& image, ColourList& colours) {
     std::vector<std::uint32_t> counts(kRgb15Count);  // Even the largest picture has fewer than 2^32 pixels.
@@ -154,7 +157,7 @@ Palette PalMergeNearColours(ColourList colours, int bits) {
     for (int tolerance = 1; colours.size() > palette.size();)
         if (!MergeFirstPair(colours, tolerance))
             ++tolerance;
-    std::ranges::transform(colours, palette.begin(), ColourOf);
+    std::ranges::transform(colours, palette.begin(), &CountedColour::ToRgb);
     return palette;
 }
 

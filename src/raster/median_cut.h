@@ -14,9 +14,13 @@ struct CountedColour {
 
     // The five bits of red (0), green (1) or blue (2).
     int Channel(int channel) const { return colour >> (10 - 5 * channel) & 0x1F; }
+    Rgb ToRgb() const;
 };
 
 using ColourList = std::vector<CountedColour>;
+
+// The mean weighted by the counts, rounded up, with the sum of the counts.
+CountedColour MergeColours(std::span<const CountedColour> colours);
 
 // Lists, in ascending order, the colours of the picture in the Device's raster store, whose position follows the work.
 Status HistBuild(const Device& image, ColourList& colours);
