@@ -13,6 +13,7 @@ ResourceTables AllTables() {
     AddCcittTables(tables);
     AddLinePatterns(tables);
     AddPalettes(tables);
+    AddMetafileTables(tables);
     return tables;
 }
 

@@ -15,6 +15,7 @@ using ResourceTables = std::map<std::uint16_t, ByteVector>;
 ByteVector Words(std::span<const int> words);
 
 void AddCcittTables(ResourceTables& tables);
+void AddMetafileTables(ResourceTables& tables);
 
 void AddPalettes(ResourceTables& tables);
 
