@@ -3,6 +3,7 @@
 #include "platform/system.h"
 
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -29,6 +30,10 @@ void Beep() {
 
 void SetBell(void (*bell)()) {
     installedBell = bell;
+}
+
+bool StandardErrorIsTerminal() {
+    return isatty(STDERR_FILENO) != 0;
 }
 
 std::uint64_t GetFreeSpace() {

@@ -13,6 +13,8 @@ std::int64_t GetTickCount();
 void Beep();
 void SetBell(void (*bell)());
 
+bool StandardErrorIsTerminal();
+
 // Bytes of memory that the machine could give now.
 std::uint64_t GetFreeSpace();
 

@@ -1,0 +1,46 @@
+// Links between the engine and other processes, across which their windows exchange messages.
+
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/memory_metafile.h"
+#include "platform/window/desktop.h"
+#include "platform/window/message.h"
+
+namespace qv {
+
+// Makes this process the home's engine. Zero or an errno value: EWOULDBLOCK when another process is.
+int ListenAsEngine();
+
+// Links this process to the home's engine. False when none is running.
+bool ConnectToEngine();
+
+// Delivers what is still on its way, closes every link and stops listening.
+void CloseLinks();
+
+// Whether the process of a remote window is still there.
+bool IsLinked(WindowHandle window);
+
+// A broadcast handle for each linked process.
+std::vector<WindowHandle> LinkedProcesses();
+
+bool PostAcrossLink(const Message& message);
+LResult SendAcrossLink(const Message& message, Timeout patience);
+WindowHandle FindRemoteWindow(std::string_view className, std::string_view title);
+
+// Hands a metafile to the process of `receiver`, which may then claim it by the handle's number.
+// On failure the metafile is deleted.
+bool GiveMetafile(MetafileHandle metafile, WindowHandle receiver);
+
+// This process's handle for the metafile that the process of `giver` has handed over last; null when
+// that is not `given`.
+MetafileHandle ClaimMetafile(MetafileHandle given, WindowHandle giver);
+
+// For a message loop: what to sleep on, whether sleep must wait, and what to do on waking.
+std::vector<Watch> LinkWatches();
+bool HasUnservedPackets();
+void ServeLinks();
+
+}  // namespace qv

@@ -1,0 +1,183 @@
+// The engine's socket lies in a directory of the home that only the user can enter.
+
+#include "platform/link/socket.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/home.h"
+
+namespace qv {
+namespace {
+
+constexpr char kDirectoryName[] = "run";
+constexpr char kSocketName[] = "engine";
+constexpr std::size_t kReceiveSize = 64 << 10;
+constexpr int kFlushPatienceMs = 1000;
+
+std::string DirectoryPath() {
+    return HomeDirectory() + kDirectoryName;
+}
+
+// Sets errno on failure.
+Descriptor OpenPrivateDirectory() {
+    Descriptor directory{open(DirectoryPath().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    struct stat about {};
+    if (!directory || fstat(directory.Get(), &about) != 0)
+        return {};
+    if (about.st_uid == geteuid() && (about.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+        return directory;
+    directory = {};
+    errno = EACCES;
+    return {};
+}
+
+// Calls bind or connect. An address holds about a hundred characters, so a deep home is reached through its descriptor.
+bool AtEngineAddress(int (*call)(int, const sockaddr*, socklen_t), const Descriptor& socket,
+                     const Descriptor& directory) {
+    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+    std::string path = DirectoryPath() + '/' + kSocketName;
+    if (path.size() >= sizeof address.sun_path)
+        path = "/proc/self/fd/" + std::to_string(directory.Get()) + '/' + kSocketName;
+    path.copy(address.sun_path, path.size());
+    return call(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+Descriptor NewSocket() {
+    return Descriptor{socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
+}
+
+bool PeerIsThisUser(const Descriptor& socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return getsockopt(socket.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
+}
+
+bool ShouldTryLater() {
+    return errno == EAGAIN || errno == EINTR;
+}
+
+}  // namespace
+
+bool WaitForAny(std::span<const Watch> watches, Timeout timeout) {
+    const int milliseconds = timeout ? static_cast<int>(timeout->count()) : -1;
+    if (watches.empty() && milliseconds == 0)
+        return false;
+    std::vector<pollfd> polled;
+    for (const Watch& watch : watches)
+        polled.push_back({watch.descriptor, static_cast<short>(watch.alsoWritable ? POLLIN | POLLOUT : POLLIN), 0});
+    return poll(polled.data(), polled.size(), milliseconds) > 0;
+}
+
+std::optional<Connection> Connection::ToEngine() {
+    const Descriptor directory = OpenPrivateDirectory();
+    if (!directory)
+        return std::nullopt;
+    Descriptor socket = NewSocket();
+    if (!AtEngineAddress(connect, socket, directory) || !PeerIsThisUser(socket))
+        return std::nullopt;
+    return Connection{std::move(socket)};
+}
+
+bool Connection::Write(const Packet& packet) {
+    if (ended_ || !AppendPacket(outgoing_, packet))
+        return false;
+    SendPending();
+    return true;
+}
+
+void Connection::Transfer() {
+    SendPending();
+    ReceivePending();
+    std::string_view rest = incoming_;
+    Packet packet;
+    PacketState state{};
+    while ((state = TakePacket(rest, packet)) == PacketState::Complete)
+        received_.push_back(std::move(packet));
+    incoming_.erase(0, incoming_.size() - rest.size());
+    if (state == PacketState::Garbled)
+        Break();
+}
+
+void Connection::Flush() {
+    pollfd writable{socket_.Get(), POLLOUT, 0};
+    while (!outgoing_.empty() && poll(&writable, 1, kFlushPatienceMs) > 0)
+        SendPending();
+}
+
+std::optional<Packet> Connection::Read() {
+    if (received_.empty())
+        return std::nullopt;
+    Packet packet = std::move(received_.front());
+    received_.pop_front();
+    return packet;
+}
+
+void Connection::Break() {
+    ended_ = true;
+    incoming_.clear();
+    received_.clear();
+}
+
+// A failure is left for the receiving side to find, after the peer's last words.
+void Connection::SendPending() {
+    while (sent_ < outgoing_.size()) {
+        const ssize_t count = send(socket_.Get(), &outgoing_[sent_], outgoing_.size() - sent_, MSG_NOSIGNAL);
+        if (count < 0 && ShouldTryLater())
+            return;
+        sent_ = count < 0 ? outgoing_.size() : sent_ + static_cast<std::size_t>(count);
+    }
+    outgoing_ = std::string{};
+    sent_ = 0;
+}
+
+// One helping at a time, so that a peer that never stops writing cannot starve the others.
+void Connection::ReceivePending() {
+    if (ended_)
+        return;
+    std::array<char, kReceiveSize> buffer;
+    const ssize_t count = recv(socket_.Get(), buffer.data(), buffer.size(), 0);
+    if (count > 0)
+        incoming_.append(buffer.data(), static_cast<std::size_t>(count));
+    else
+        ended_ = count == 0 || !ShouldTryLater();
+}
+
+int Listener::Open() {
+    if (const int error = MakeDirectories(DirectoryPath()))
+        return error;
+    Descriptor directory = OpenPrivateDirectory();
+    if (!directory || flock(directory.Get(), LOCK_EX | LOCK_NB) != 0)
+        return errno;
+    unlinkat(directory.Get(), kSocketName, 0);  // Left by an engine that was killed.
+    Descriptor socket = NewSocket();
+    if (!AtEngineAddress(bind, socket, directory) || listen(socket.Get(), SOMAXCONN) != 0)
+        return errno;
+    directory_ = std::move(directory);
+    socket_ = std::move(socket);
+    return 0;
+}
+
+Listener::~Listener() {
+    if (directory_)
+        unlinkat(directory_.Get(), kSocketName, 0);
+}
+
+std::optional<Connection> Listener::Accept() {
+    Descriptor socket{accept4(socket_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)};
+    if (!socket || !PeerIsThisUser(socket))
+        return std::nullopt;
+    return Connection{std::move(socket)};
+}
+
+}  // namespace qv

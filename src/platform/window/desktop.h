@@ -1,0 +1,48 @@
+// What shows the window model to a person. Without a desktop nothing ever waits for one.
+
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <span>
+
+#include "platform/window/message.h"
+#include "platform/window/message_box.h"
+
+namespace qv {
+
+enum class WindowEvent : std::uint8_t { Created, Changed, Painted, Focused, Destroyed };
+
+// A descriptor that ends a wait when it can be read or, if asked for, written.
+struct Watch {
+    int descriptor = -1;
+    bool alsoWritable = false;
+};
+
+// No value: without limit.
+using Timeout = std::optional<std::chrono::milliseconds>;
+
+enum class Key : std::uint8_t { Return = 0x0D, F1 = 0x70 };
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // GetWindow still answers for the window during the call.
+    virtual void Notify(WindowHandle window, WindowEvent event) = 0;
+
+    // Turns the person's input into window messages. Returns when there has been some, when a watch is
+    // ready, or after `timeout`.
+    virtual void ProcessInput(std::span<const Watch> watches, Timeout timeout) = 0;
+
+    virtual Answer Ask(const MessageBoxSpec& box) = 0;
+    virtual bool IsKeyDown(Key key) const = 0;
+};
+
+// Null when nothing is shown.
+Desktop* CurrentDesktop();
+void SetDesktop(Desktop* desktop);
+
+bool IsKeyDown(Key key);
+
+}  // namespace qv
