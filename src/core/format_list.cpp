@@ -65,6 +65,12 @@ std::vector<FormatEntry> FormatListBuild(const TagList& tags, int firstString) {
     return formats;
 }
 
+const FormatEntry* FormatFind(const std::vector<FormatEntry>& formats, std::string_view key) {
+    const auto found =
+        std::ranges::find_if(formats, [key](const FormatEntry& format) { return EqualsIgnoringCase(format.key, key); });
+    return found == formats.end() ? nullptr : &*found;
+}
+
 bool FormatResolveAlias(const TagList& tags, std::string& key) {
     const std::vector<Alias> aliases = Aliases(tags);
     const auto alias =

@@ -23,6 +23,9 @@ struct FormatEntry {
 // Sorted by key.
 std::vector<FormatEntry> FormatListBuild(const TagList& tags, int firstString);
 
+// Null when the list has no such key, in any letter case.
+const FormatEntry* FormatFind(const std::vector<FormatEntry>& formats, std::string_view key);
+
 // Turns an alias into the key of its format, and FAX into the value of FAXTYPE. True when the key was replaced.
 bool FormatResolveAlias(const TagList& tags, std::string& key);
 

@@ -1,0 +1,84 @@
+// Everything that the program has one of.
+
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/connections.h"
+#include "app/console.h"
+#include "app/handover.h"
+#include "app/job_record.h"
+#include "base/tag_list.h"
+#include "core/document.h"
+#include "core/format_list.h"
+#include "platform/dde/ddeml.h"
+
+namespace qv {
+
+enum class StartKind : std::uint8_t {
+    OneLine,   // Runs its own command line, offers no service and leaves the settings file alone.
+    Resident,  // Serves DDE and later starts, and saves its settings at exit.
+};
+
+struct Engine final : DocumentHost {
+    explicit Engine(StartKind kind) : startKind{kind} {}
+
+    void ReportResult(Status result) override;
+    void OpAbort() override;
+    bool AbortRequested() const override { return job.abortRequested; }
+
+    const StartKind startKind;
+    TagList tags;
+    std::unique_ptr<TagList> requestScope;  // What a DDE client has set for its next conversion.
+    std::unique_ptr<TagList> menuScope;     // What was set for Copy File to Clipboard; not attached.
+    std::vector<FormatEntry> sourceFormats;
+    std::vector<FormatEntry> destFormats;
+    JobRecord job;
+    Connections connections;
+    DocList documents{*this, tags};
+
+    WindowHandle frame{};
+    bool helpPending = false;  // The next system command is to be explained, and not run.
+    bool exitAfterCommandLine = false;
+    bool closeWanted = false;  // The frame closes as soon as the engine is free.
+    int occupations = 0;
+    int exclusiveOccupations = 0;
+
+    Console* console = nullptr;  // Of the command line that is running.
+    std::deque<HandedLine> waitingLines;
+    std::optional<DdeService> ddeService;
+};
+
+// Work during which messages are pumped. While there is any, the frame stays open and command lines wait.
+class Occupation {
+public:
+    // Exclusive work owns the JobRecord, so DDE clients are turned away as well.
+    enum class Kind : std::uint8_t { Shared, Exclusive };
+
+    Occupation(Engine& engine, Kind kind);
+    Occupation(const Occupation&) = delete;
+    Occupation& operator=(const Occupation&) = delete;
+    ~Occupation();
+
+private:
+    Engine& engine_;
+    Kind kind_;
+};
+
+// While it lives, only the list's own settings are seen and changed.
+class ScopeSetAside {
+public:
+    explicit ScopeSetAside(TagList& tags) : tags_{tags}, child_{tags.child} { TagListAttachChild(tags, nullptr); }
+    ScopeSetAside(const ScopeSetAside&) = delete;
+    ScopeSetAside& operator=(const ScopeSetAside&) = delete;
+    ~ScopeSetAside() { TagListAttachChild(tags_, child_); }
+
+private:
+    TagList& tags_;
+    TagList* child_;
+};
+
+}  // namespace qv

@@ -1,0 +1,129 @@
+// The settings files, and the tags that the program maintains by itself.
+
+#include "app/settings.h"
+
+#include "app/texts.h"
+#include "base/path.h"
+#include "base/swapper.h"
+#include "platform/home.h"
+#include "platform/profile.h"
+#include "platform/truetype.h"
+
+namespace qv {
+namespace {
+
+constexpr char kSettingsFile[] = "qvimport.set";
+constexpr char kFactoryFile[] = "qvimport.org";
+constexpr char kSetupFile[] = "qvisetup.set";
+constexpr std::string_view kAnyFormatFace = "????F";
+
+// TagFileRead alone would go on to look along PATH.
+bool ReadIfPresent(TagList& tags, const std::string& path) {
+    return FileAllows(path, FileAccess::Read) && TagFileRead(tags, path) == Status::Ok;
+}
+
+bool TempDirTest(const std::string& directory) {
+    return FileAllows(WithTrailingSlash(directory) + '.', FileAccess::Write);
+}
+
+bool IsOff(const TagList& tags, std::string_view key) {
+    return EqualsIgnoringCase(TagGet(tags, key).value_or(""), "OFF");
+}
+
+void RegisterExtension(const std::string& extension) {
+    const std::string key = '.' + extension;
+    if (const auto owner = RegQueryValue(key); owner && *owner != "QVWIN1.0")
+        return;
+    RegSetValue(key, "QVPRO");
+    const auto command = GetProfileString("Extensions", extension);
+    if (!command || StrUpr(*command).find("QVWIN") != std::string::npos)
+        WriteProfileString("Extensions", extension, ProgramPath() + " ^" + key);
+}
+
+}  // namespace
+
+void LoadSettings(Engine& engine) {
+    if (!ReadIfPresent(engine.tags, HomeDirectory() + kSettingsFile))
+        LoadDefaultSettings(engine);
+}
+
+void LoadDefaultSettings(Engine& engine) {
+    const ScopeSetAside aside{engine.tags};
+    engine.tags.entries.clear();
+    if (!ReadIfPresent(engine.tags, ProgramDirectory() + kFactoryFile))
+        return;
+    const auto setup = TagListPushChild(engine.tags);
+    if (ReadIfPresent(*setup, HomeDirectory() + kSetupFile))
+        static_cast<void>(TagListMerge(*setup));
+}
+
+Status SaveSettings(const Engine& engine) {
+    std::string home;
+    QV_TRY(GetWinDir(home));
+    return TagListWrite(engine.tags, home + kSettingsFile);
+}
+
+void SaveSettingsOrAlert(const Engine& engine) {
+    if (const Status result = SaveSettings(engine); result != Status::Ok)
+        Alert(engine.frame, StatusText(result));
+}
+
+void ApplySettings(Engine& engine) {
+    TempPathInit(engine.tags);
+    VmReadLimit(engine.tags);
+    engine.job.memCheck = TagIsExactlyOn(engine.tags, "MEMCHECK");
+    engine.sourceFormats = FormatListBuild(engine.tags, kSourceFormatStrings);
+    engine.destFormats = FormatListBuild(engine.tags, kDestinationFormatStrings);
+}
+
+void TempPathInit(TagList& tags) {
+    std::string chosen = HomeDirectory();
+    for (const auto& directory : {TagGet(tags, "TEMPPATH"), Environment("TEMP"), Environment("TMPDIR"), {"/tmp"}}) {
+        if (directory && TempDirTest(*directory)) {
+            chosen = *directory;
+            break;
+        }
+    }
+    TempPathSet(chosen);
+    TagSetLocal(tags, "TEMPPATH", chosen);
+}
+
+void ClearPclFontTags(TagList& tags) {
+    if (!TagIsExactlyOn(tags, "CLEARPCL"))
+        return;
+    TagDeleteMatching(tags, "PCLLF");
+}
+
+void RegisterTrueTypeTags(TagList& tags) {
+    if (!IsOff(tags, "CLEANTRUETYPE")) {
+        for (const Tag& face : TagEnum(tags, kAnyFormatFace)) {
+            if (EqualsIgnoringCase(face.key, face.value))
+                TagSetLocal(tags, Concat(kAnyFormatFace, face.key), "");
+        }
+    }
+    if (IsOff(tags, "SETUPTRUETYPE"))
+        return;
+    for (const InstalledFace& face : EnumFonts()) {
+        // A mapping to another face is the user's, and stays.
+        if (const std::string key = Concat(kAnyFormatFace, face.name);
+            TagGetExact(tags, key).value_or(Concat(kDeletedTag)) == kDeletedTag)
+            TagSetLocal(tags, key, face.name);
+    }
+}
+
+bool IsPathValue(std::string_view value) {
+    return value.find('/') != std::string_view::npos;
+}
+
+void SetTypedTag(TagList& tags, std::string_view key, std::string_view value) {
+    TagSet(tags, StrUpr(key), IsPathValue(value) ? std::string{value} : StrUpr(value));
+}
+
+void RegisterExtensions(const Engine& engine) {
+    for (const FormatEntry& format : engine.sourceFormats) {
+        if (format.key != "TXT")
+            RegisterExtension(StrLwr(format.key));
+    }
+}
+
+}  // namespace qv

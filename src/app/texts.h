@@ -1,0 +1,60 @@
+// The texts of the application, by their numbers in the string table.
+
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/window/message_box.h"
+
+namespace qv {
+
+enum class TextId {
+    AboutLine = 11007,
+    PageSuffix = 11011,
+    RasterOutput = 11012,
+    Opening = 11013,
+    Saving = 11014,
+    Converting = 11015,
+    MenuCopyFile = 11028,
+    ProcessingStart = 11031,
+    OutOfMemory = 11038,
+    OpeningFile = 11054,
+    SavingFile = 11055,
+    ConvertingFile = 11056,
+    ImportingFile = 11057,
+    ExportingFile = 11058,
+    PrintingFile = 11059,
+    ErrorCreatingImage = 11060,
+    Printing = 11061,
+    Importing = 11062,
+    Exporting = 11063,
+    Processing = 11064,
+    OutOfTempSpace = 11065,
+    ErrorWritingImage = 11079,
+    CannotFindFile = 11081,
+    UsingHelpFile = 11195,
+    TroubleHelpFile = 11196,
+    CloningFile = 11203,
+    PreviewingFile = 11204,
+    MenuLoadDefaults = 11800,
+    MenuHelpIndex = 11801,
+    MenuUsingHelp = 11802,
+    MenuTroubleshooting = 11803,
+    MenuAbout = 11804,
+    MenuShowOptions = 11805,
+    MenuHideOptions = 11806,
+    SetFileQuestion = 12069,
+    Usage = 14000,
+    EngineLost = 14001,
+    CannotServe = 14002,
+};
+
+// The text, with each %s, %d or %ld replaced by the next of the values.
+std::string Text(TextId id, std::initializer_list<std::string_view> values = {});
+
+// Beeps, and shows a message box with the program's caption.
+Answer Alert(WindowHandle owner, std::string text, BoxIcon icon = BoxIcon::Error, BoxButtons buttons = BoxButtons::Ok);
+
+}  // namespace qv
