@@ -1,0 +1,95 @@
+// Tag lists and tag files.
+
+#include "base/tag_list.h"
+
+#include "support/device.h"
+#include "support/files.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+
+std::string Listing(const TagList& list, std::string_view prefix = "") {
+    std::string text;
+    for (const Tag& tag : TagEnum(list, prefix))
+        text += Concat(tag.key, '=', tag.value, ' ');
+    return text;
+}
+
+TEST(Tags, TheClosestThenInnermostThenEarliestKeyWins) {
+    struct Case {
+        const char* outer;
+        const char* inner;
+        const char* expected;
+    };
+    for (const Case& test : {Case{"???X=1 pcxX=2", "", "2"}, {"P??X=1 PC?X=2", "", "2"}, {"P?XX=1 PC?X=2", "", "1"},
+                             {"PC?X=1", "P?XX=2", "2"}, {"PCXX=1", "PC?X=2", "1"}, {"PCXX=1", "PCXX=", "none"},
+                             {"PCXX?=1 PC?=2", "", "none"}}) {
+        TagList outer;
+        SetTags(outer, test.outer);
+        const auto inner = TagListPushChild(outer);
+        SetTags(outer, test.inner);
+        EXPECT_EQ(TagGet(outer, "PCXX").value_or("none"), test.expected) << test.outer << " | " << test.inner;
+    }
+}
+
+TEST(Tags, AScopeIsDroppedOrMergedWithoutItsWildcards) {
+    TagList outer;
+    SetTags(outer, "A=1 B=2");
+    auto inner = TagListPushChild(outer);
+    SetTags(outer, "a= C=3 ?D=4");
+    EXPECT_EQ(Listing(*TagListClone(outer)), "A=1 B=2 ");
+    EXPECT_EQ(Listing(*TagListClone(*inner)), "B=2 a=DELETEME C=3 ?D=4 ");
+    EXPECT_EQ(TagGetExact(outer, "XD"), std::nullopt);
+    EXPECT_OK(TagListMerge(*inner));
+    inner.reset();
+    EXPECT_EQ(Listing(outer), "B=2 a=DELETEME C=3 ");
+    EXPECT_EQ(TagListMerge(outer), Status::NoParentScope);
+}
+
+TEST(Tags, NumbersIgnoreWhatFollowsAndZeroRealsAreDeleted) {
+    TagList tags;
+    SetTags(tags, "I=+12cm R=-.5e1x HUGE=99999999999999999999999 INF=inf");
+    EXPECT_EQ(TagGetInt(tags, "I"), 12);
+    EXPECT_EQ(TagGetDouble(tags, "R"), -5.0);
+    EXPECT_EQ(TagGetInt(tags, "HUGE"), INT32_MAX);
+    EXPECT_EQ(TagGetDouble(tags, "INF"), 0.0);
+    TagSetDouble(tags, "R", 2.0 / 3, 3);
+    EXPECT_EQ(TagGet(tags, "R"), "0.667");
+    TagSetDouble(tags, "R", 0, 3);
+    EXPECT_EQ(TagGet(tags, "R"), std::nullopt);
+}
+
+TEST(Tags, FormatKeysAreCarriedToANewDestination) {
+    TagList from;
+    TagList to;
+    SetTags(from, "PCX~~~HIST=ON ~~~DEP=8 ~~~??X=1 PCXFLAV=A RGB1=FF0000 GIF~~~HIST=OFF");
+    TagLoadFormatKeys(from, to, "PCX", "DIB", "~~~");
+    TagDeleteMatching(to, "RGB");
+    EXPECT_EQ(Listing(to), "PCXDIBHIST=ON DIBDEP=8 PCXFLAV=A RGB1=DELETEME ");
+}
+
+TEST(TagFile, ReadsLooseLinesAndWritesTidyOnes) {
+    const ScratchDir dir;
+    TagList tags;
+    ASSERT_OK(TagFileRead(tags, dir.Write("a.set", "GONE=1\r\r\n  Key = a = b  \nno sign\nGONE=\rUNITS=IN\x1A")));
+    ASSERT_OK(TagListWrite(tags, dir.Path("a.set")));
+    EXPECT_EQ(dir.ReadText("a.set"), "Key=a = b\r\nUNITS=IN\r\n");
+    EXPECT_EQ(TagFileRead(tags, dir.Path("missing.set")), Status::TagFileOpenFailed);
+    EXPECT_EQ(TagListWrite(tags, dir.Path("missing/a.set")), Status::TagFileCreateFailed);
+}
+
+TEST(TagFile, AFullDiskKeepsTheOldSettings) {
+    const ScratchDir dir;
+    TagList tags;
+    TagSet(tags, "LONG", std::string(50, 'x'));
+    const std::string path = dir.Write("a.set", "OLD=1");
+    const Status written = (FileSizeLimit{20}, TagListWrite(tags, path));
+    EXPECT_EQ(written, Status::TagFileWriteFailed);
+    EXPECT_EQ(dir.ReadText("a.set"), "OLD=1");
+    EXPECT_THAT(dir.Names(), ElementsAre("a.set"));
+}
+
+}  // namespace
+}  // namespace qv

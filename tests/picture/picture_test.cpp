@@ -1,0 +1,93 @@
+// Operator payloads, bands, the raster store, Devices and job status.
+
+#include "picture/raster_store.h"
+#include "support/bytes.h"
+#include "support/device.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Payloads, HaveTheirStoredLayout) {
+    OpStream ops;
+    ASSERT_OK(WritePoly(ops, Gop::Polyline, std::array{Point{5, -1}, Point{2, 7}}));
+    EXPECT_EQ(AllOps(ops).at(0).data, ByteBuilder{}.U16(2, 2, -1, 5, 7, 5, -1, 2, 7).Data());
+    EXPECT_EQ(EncodeOp(op::Pie{{1, 2, 3, 4, 5, 6}, {7, 8}}), ByteBuilder{}.U16(1, 2, 3, 4, 5, 6, 7, 8).Data());
+    EXPECT_EQ(EncodeOp(op::FillPattern{1, 8, {3, 5}}), ByteBuilder{}.U16(1, 8, 3, 3, 5).Data());
+    EXPECT_EQ(EncodeOp(op::TextAlign{HorizontalAlign::Right, VerticalAlign::Top}), ByteBuilder{}.U16(0x1004, 0, 0).Data());
+    EXPECT_THAT(EncodeOp(op::Text{"A"}), ElementsAre('A', 0));
+    EXPECT_EQ(OpWord(Gop::Polygon, PointFormat::Float, Dimensions::Three).ToBits(), 0xB003);
+}
+
+TEST(Payloads, OneByteShortOfTheirOwnCountsIsCorrupt) {
+    const StoredOp whole[] = {
+        {Gop::Polygon, ByteBuilder{}.U16(2).Fill(8 + 8)},
+        {Gop::PolyMarker, ByteBuilder{}.U16(1).Fill(12 + 4)},
+        {Gop::FillPattern, ByteBuilder{}.U16(1, 8, 3, 3, 5)},
+        {Gop::CellText, ByteBuilder{}.U16(2, 3, 0).Fill(12)},
+        {Gop::AltCharSize, ByteBuilder{}.U16(2, 3)},
+        {Gop::PixmapBand, ByteBuilder{}.U16(0, 0, 3, 2, 24, 0).Fill(24)},
+        {Gop::BitmapBand, ByteBuilder{}.U16(0, 0, 17, 2, 3, 8).Fill(24)},
+    };
+    for (StoredOp op : whole) {
+        EXPECT_OK(CheckOp(op));
+        op.data.pop_back();
+        EXPECT_EQ(CheckOp(op), Status::Corrupt) << op.word.ToBits();
+    }
+}
+
+TEST(Bands, HoldAtLeastOneRowAndRefuseWhatTheirFieldsCannot) {
+    EXPECT_EQ((BandShape{BandForm::Planar, 1, 576}.RowsPerBand(kDefaultBandBudget)), 227);
+    EXPECT_EQ((BandShape{BandForm::Packed, 24, 6000}.RowsPerBand(kDefaultBandBudget)), 1);
+    EXPECT_OK(CheckRasterSize(16380, 65535, 24, BandForm::Packed));
+    EXPECT_EQ(CheckRasterSize(16381, 1, 24, BandForm::Packed), Status::OutOfBounds);
+    EXPECT_EQ(CheckRasterSize(1, 65536, 1, BandForm::Packed), Status::OutOfBounds);
+    EXPECT_EQ(CheckRasterSize(0, 1, 1, BandForm::Packed), Status::Corrupt);
+    EXPECT_EQ(PaletteDepth(17), 5);
+}
+
+TEST(RasterStore, KeepsTriplesAndGivesBackBandsOfItsBudget) {
+    RasterStore store{{.firstRow = 10, .width = 1, .rows = 3, .bits = 24, .budget = 8}};
+    ASSERT_OK(store.WriteData(Gop::PixmapBand, ByteBuilder{}.U16(0, 0, 1, 2, 32, 0).U8(1, 2, 3, 9, 4, 5, 6, 9)));
+    ByteVector stored(4);
+    EXPECT_OK(store.ReadRow(11, stored));
+    EXPECT_THAT(stored, ElementsAre(4, 5, 6, 0));
+    EXPECT_EQ(store.SeekRow(9), Status::BadPosition);
+
+    std::unique_ptr<OpStream> copy;
+    ASSERT_OK(store.Dup(copy));
+    const auto bands = AllOps(*copy);
+    ASSERT_EQ(bands.size(), 2U);
+    EXPECT_EQ(bands[0].data, ByteBuilder{}.U16(0, 10, 1, 2, 24, 0).U8(1, 2, 3, 0, 4, 5, 6, 0).Data());
+    EXPECT_EQ(bands[1].data, ByteBuilder{}.U16(0, 12, 1, 1, 24, 0).Fill(4).Data());
+    EXPECT_EQ(copy->Progress(), 100);
+}
+
+TEST(Device, ResolvesAliasesAndLoadsEachFontOnce) {
+    TestDevice device{"PCL", "ABC=fax FAXTYPE=smf TIF=PCX PCLDF1=Arial PCLDF2=arial PCLDF3= PCLDF4=Times"};
+    EXPECT_EQ(ResolveFormatKey("abc", *device.tags), "SMF");
+    EXPECT_EQ(ResolveFormatKey("tif", *device.tags), "PCX");
+    LoadFontTableFromTags(device);
+    ASSERT_EQ(device.fonts.size(), 2U);
+    EXPECT_EQ(FontFindByName(device, "TIMES"), FontFindById(device, 1));
+    EXPECT_EQ(ParseHexRgb("ff80A0"), (Rgb{118, 128, 160}));
+}
+
+TEST(JobStatus, WeighsProgressAndHandsOutEachWarningOnce) {
+    JobStatus job;
+    EXPECT_EQ(JobProgressPercent(job), 0);
+    JobAddProgress(job, ProgressId::SourceStream, 20, [] { return 50; });
+    JobAddProgress(job, ProgressId::RasterPass, 60, [] { return 0; });
+    EXPECT_EQ(JobProgressPercent(job), 12);
+    JobFindProgress(job, ProgressId::RasterPass)->percent = [] { return 400; };
+    EXPECT_EQ(JobProgressPercent(job), 100);
+
+    JobAddWarning(job, Warning::GifText);
+    EXPECT_EQ(JobNextWarning(job), Warning::GifText);
+    JobAddWarning(job, Warning::GifText);
+    EXPECT_EQ(JobNextWarning(job), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,49 @@
+// Files, profiles and code pages.
+
+#include "platform/code_page.h"
+#include "platform/file.h"
+#include "platform/home.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+#include "support/files.h"
+#include "support/picture.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(FindFiles, MatchesInAnyCaseAndSkipsDirectories) {
+    const ScratchDir dir;
+    for (const char* name : {"b.v2.BMP", "a.bmp", "a.bmpx", "dir.bmp/inner.bmp"})
+        dir.Write(name, "x");
+    EXPECT_THAT(FindFiles(dir.Path(), "*.b?p"), ElementsAre("a.bmp", "b.v2.BMP"));
+    EXPECT_EQ(FindFileInAnyCase(dir.Path("A.BMP")), dir.Path("a.bmp"));
+    EXPECT_EQ(FindFileInAnyCase(dir.Path("?.bmp")), std::nullopt);
+}
+
+TEST(Profile, ChangesOneLineAndCannotBeMadeToAddOthers) {
+    const std::string path = HomeDirectory() + "WIN.INI";
+    ASSERT_EQ(ReplaceWholeFile(path, AsBytes("; mine\n[intl]\r\niDate = 2\r\nold=1\n[Other]\nk=v")), 0);
+    EXPECT_EQ(GetProfileInt("INTL", "idate", 0), 2);
+    EXPECT_EQ(GetProfileString("intl", "k"), std::nullopt);
+    EXPECT_TRUE(WriteProfileString("intl", "old", std::nullopt));
+    EXPECT_TRUE(WriteProfileString("other", "K", "w"));
+    EXPECT_TRUE(WriteProfileString("New", "a", "b"));
+    EXPECT_FALSE(WriteProfileString("New", "a", "b\nc=d"));
+    EXPECT_EQ(AsText(ReadWholeFile(path).value()), "; mine\n[intl]\r\niDate = 2\r\n[Other]\nK=w\n[New]\na=b\n");
+
+    EXPECT_TRUE(RegSetValue("Class\\shell", "open"));
+    EXPECT_EQ(RegQueryValue("class\\SHELL"), "open");
+}
+
+TEST(CodePages, RecodeLettersAndFindLookAlikes) {
+    EXPECT_EQ(OemToAnsi("a\x82\xF8\xE8\xED\xC4\xB0"), "a\xE9\xB0\xD8\xD8-_");
+    EXPECT_EQ(AnsiToOem("\xE9\xC0\x93"), "\x82" "A\"");
+    EXPECT_EQ(ToUnicode(0xFE, CodePage::Oem), U'■');
+    EXPECT_EQ(ToUnicode(31, CodePage::Oem), U'▼');
+    EXPECT_EQ(ToUnicode(0x9F, CodePage::Ansi), U'Ÿ');
+}
+
+}  // namespace
+}  // namespace qv
