@@ -71,6 +71,12 @@ Status OpStream::Clear() {
     return Keep(store_->Truncate());
 }
 
+Status OpStream::Restart() {
+    QV_TRY(Rewind());
+    QV_TRY(Terminate());
+    return Rewind();
+}
+
 Status OpStream::Finish() {
     QV_TRY(terminatorDue_ ? Terminate() : error_);
     return lzw_ ? Keep(lzw_->Flush()) : Status::Ok;

@@ -43,6 +43,9 @@ public:
     // Drops every operator.
     Status Clear();
 
+    // As Clear, but keeps the room for the next operators.
+    Status Restart();
+
     // Writes what is still due (the terminator, the last LZW codes).
     Status Finish();
 

@@ -44,7 +44,8 @@ struct Document {
     // Declared before the Devices, whose drivers may still use them while they are released.
     JobStatus jobStatus;
     SizeSpec sizeSpec;
-    std::shared_ptr<Stream> sourceFile;
+    std::vector<Cap> caps;
+    std::unique_ptr<Stream> sourceFile;
     std::shared_ptr<OpStream> sourceOps;
     std::shared_ptr<OpStream> destinationOps;
 

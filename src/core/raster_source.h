@@ -2,36 +2,25 @@
 
 #pragma once
 
-#include <deque>
-
 #include "picture/step.h"
 
 namespace qv {
 
 enum class KeepBands { No, Yes };
 
-// The pages that a run wants, counted from 0.
-struct PageRange {
-    std::size_t first = 0;
-    std::size_t last = std::numeric_limits<std::size_t>::max();
-};
-
 class RasterSource {
 public:
-    // The Device's reader is open, and nothing has been read.
-    RasterSource(Device& reader, KeepBands keep) : reader_{reader}, keep_{keep} {}
+    explicit RasterSource(KeepBands keep) : keep_{keep} {}
 
-    // Begins the step for each page and gives it that page's bands, all with the reader's present tags and callback.
-    Status Deliver(Step& step, PageRange range);
+    // Begins the step for each page, or only for that of the index, and gives it the page's bands. `reader` is the
+    // Device whose open reader has the picture.
+    Status Deliver(Device& reader, Step& step, std::optional<std::size_t> onlyPage);
 
-    // Takes in what is left of the picture, so that the reader is no longer needed.
-    Status ReadAll();
+    // Takes in what is left of the picture, after which the reader is no longer needed.
+    Status ReadAll(Device& reader);
 
-    // Of the pages read so far.
+    // Those kept so far.
     PageList Pages() const;
-
-    // Shares nothing with this one but the picture. `reader` describes it, and is at its end.
-    Status CopyFor(Device& reader, std::shared_ptr<RasterSource>& copy);
 
 private:
     struct KeptPage {
@@ -40,23 +29,28 @@ private:
     };
 
     class Keeper;
-    class RangeFilter;
 
-    Status DeliverKept(Step& step, const RangeFilter& filter);
-    Status ReadMore(Step& step);
-    Status Route(GraphOp& op, Step& step);
+    Status PassOn(Device& reader, Step& step, std::optional<std::size_t> onlyPage);
+    Status Keep(Device& reader, std::size_t lastPage);
+    Status Replay(std::size_t page, Step& step);
+    Status ReadMore(Device& reader, Step& step, std::size_t lastPage);
+    Status Route(const Device& described, Step& step);
 
-    Device& reader_;
     KeepBands keep_;
     bool started_ = false;
     bool finished_ = false;
-    Status failure_ = Status::Ok;  // The reader's, which ends the picture for good.
-    bool pageBegun_ = false;
-    Device page_;
+    Status failure_ = Status::Ok;
+
     GraphOp op_;
+    Device beforeRead_;  // A reader may describe its next page while the last band of this one still waits.
+    Device page_;
+    bool pageBegun_ = false;
+    bool pageDescribed_ = false;
+    std::size_t pagesEnded_ = 0;
+
     OpStream kept_;
     OpPosition keptEnd_ = 0;
-    std::deque<KeptPage> keptPages_;
+    std::vector<KeptPage> keptPages_;
 };
 
 // Gives the Device the palette of a Palette operator, with the depth that this implies.

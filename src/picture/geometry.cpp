@@ -189,6 +189,8 @@ Status SetSize(Device& destination, RealSize size) {
         return Status::OutOfBounds;
     destination.width = std::max(static_cast<int>(size.width), 1);
     destination.height = std::max(static_cast<int>(size.height), 1);
+    destination.extentSize.x = static_cast<float>(destination.width);
+    destination.extentSize.y = static_cast<float>(destination.height);
     return Status::Ok;
 }
 

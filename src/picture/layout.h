@@ -61,6 +61,8 @@ struct LayoutItem {
     bool region = false;  // A transform of only the part of the picture inside `area`.
 };
 
+struct DisplayColours;
+
 struct PageLayout {
     std::vector<LayoutItem> items;
     LayoutOptions requested{.method = "????"};  // What this conversion is to do.
@@ -68,7 +70,11 @@ struct PageLayout {
     std::optional<Area> cropRequest;            // Taken up by the next LayoutLoadOptions.
     Device* source = nullptr;
     Device* destination = nullptr;
-    std::string previewKey;  // Of the format whose colours a view is to imitate; else empty.
+
+    // For views only.
+    DisplayColours* displayColours = nullptr;
+    std::shared_ptr<OpStream> result;  // The raster store of the image that the last run made.
+    std::string previewKey;            // Of the format whose colours a view is to imitate; else empty.
 };
 
 // The first item of that type, or null. Adding or detaching an item moves the others.

@@ -20,11 +20,8 @@ Status PipeReopenWriter(Pipeline& pipeline, Device& source) {
 Status PipeFlush(Pipeline& pipeline) {
     Device& destination = pipeline.destination;
     QV_TRY(destination.opStream->Rewind());
-    if (destination.driverState)
-        QV_TRY(DriverNext(destination));
-    QV_TRY(destination.opStream->Rewind());
-    QV_TRY(destination.opStream->WriteData(Gop::End));
-    return destination.opStream->Rewind();
+    QV_TRY(DriverNext(destination));
+    return destination.opStream->Restart();
 }
 
 bool PipeTakesPages(const Pipeline& pipeline) {

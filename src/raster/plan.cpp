@@ -12,11 +12,6 @@ constexpr int kLargestDefaultCell = 8;
 constexpr int kShallowestCube = 3;
 constexpr int kNearlyBlack = 42;  // Source colours this dark need no counterpart in the destination's palette.
 
-bool JobWantsSmoothing(const Device& source) {
-    return source.IsRaster() && source.jobStatus && source.jobStatus->layout &&
-           LayoutItem12Set(*source.jobStatus->layout);
-}
-
 ScaleMode ReadScaleMode(const Device& source, const Device& destination) {
     const auto name = TagGet(*destination.tags, source.key + destination.key + "SCALE");
     if (name == "SMART")
@@ -137,7 +132,6 @@ Status PlanCreate(Device& source, Device& destination, RasterPlan& plan, Display
     plan = {.next = plan.next, .palettesEqual = false};
     plan.correction = PlanReadCorrection(source, destination);
     plan.scaleMode = ReadScaleMode(source, destination);
-    plan.smooth = JobWantsSmoothing(source);
     plan.method = PlanSetMethod(source, destination, plan.correction.greyMode);
     PlanBlackWhite(source, destination);
     QV_TRY(PlanPalettes(source, destination, plan, display));
@@ -214,8 +208,6 @@ void DescribeSmoothed(Device& picture, bool grey) {
 CorrectedSource::CorrectedSource(Device& source, const Device& destination)
     : source_{source}, bits_{source.bits}, paletteInfo_{source.paletteInfo}, palette_{source.palette} {
     const ColourCorrection correction = PlanReadCorrection(source, destination);
-    if (JobWantsSmoothing(source))
-        DescribeSmoothed(source, SmoothScalesToGrey(source, destination, correction.greyMode));
     if (HasPalette(source))
         source.palette = ClrMapPalette(source, destination, correction);
 }

@@ -43,7 +43,6 @@ struct RasterPlan {
 
     ColourMethod method = ColourMethod::Snap;
     ScaleMode scaleMode = ScaleMode::Auto;
-    bool smooth = false;  // The job asks for smooth scaling.
     bool palettesEqual = true;
     ColourCorrection correction;
 

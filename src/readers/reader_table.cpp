@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "readers/metafile/qdm.h"
 #include "readers/raster/bmp.h"
 
 namespace qv {
@@ -22,6 +23,7 @@ constexpr ReaderRow kReaderTable[] = {
     // CAD, plotter, text and printer files
 
     // Our own intermediate file, and the sources that are no file
+    {"QDM", QdmReadOpen},
 };
 
 }  // namespace

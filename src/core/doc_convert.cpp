@@ -1,0 +1,100 @@
+// Converting a Document: sizing the destination, choosing the route, running it, and putting the files in place.
+
+#include "core/conversion.h"
+#include "core/document.h"
+#include "core/operation.h"
+#include "picture/output_files.h"
+
+namespace qv {
+namespace {
+
+using enum ItemType;
+
+class Conversion {
+public:
+    Conversion(Document& document, TagList& tags, const WriterRecord& writer)
+        : writer_{writer.open},
+          sizeSpec_{document.sizeSpec},
+          source_{DeviceClone(document.opened)},
+          destination_{DeviceClone(document.destination)} {
+        source_.tags = destination_.tags = &tags;
+        destination_.key = writer.key;
+        destination_.sizeSpec = &sizeSpec_;
+        layout_.source = &source_;
+        layout_.destination = &destination_;
+    }
+
+    Status Run(const SourceSpec& target) {
+        destination_.path = target.name;
+        destination_.stream = target.stream;
+        DeviceSetPageFromName(destination_);
+        if (!target.stream)
+            QV_TRY(files_.Start(destination_));
+        QV_TRY(SizeDestination());
+        LayOutRoute();
+        QV_TRY(ConvRun(layout_, target.stream ? nullptr : &files_));
+        QV_TRY(DriverClose(destination_));
+        return target.stream ? target.stream->Flush() : files_.Commit();
+    }
+
+private:
+    // Only a trial open tells whether the writer wants a raster picture or a drawing.
+    Status SizeDestination() {
+        QV_TRY(SetupDestGeometry(source_, destination_));
+        const Geometry wanted = GeometryOf(destination_);
+        QV_TRY(destination_.stream->Truncate());
+        QV_TRY(writer_(source_, destination_));
+        QV_TRY(DriverClose(destination_));
+        SetGeometry(destination_, wanted);
+        return source_.IsVector() && destination_.IsRaster() ? ComputeDestExtents(source_, destination_) : Status::Ok;
+    }
+
+    void LayOutRoute() {
+        const Area whole = AreaOf(source_);
+        const LayoutItem last{Destination, AreaOf(destination_), writer_};
+        if (source_.IsVector() && destination_.IsRaster()) {
+            layout_.items = {{Source, whole}, {Translation}, {Rasterise}, last};
+        } else if (!source_.IsVector() && !destination_.IsRaster()) {
+            layout_.items = {{Source, whole}, {Trace}, {Translation}, last};
+        } else {
+            layout_.items = {{Source, whole}, {source_.IsVector() ? Translation : Transform, whole}, last};
+            LayoutLoadOptions(layout_, whole);
+            LayoutCompute(layout_);
+        }
+    }
+
+    WriterOpen* writer_;
+    SizeSpec sizeSpec_;
+    OutputFiles files_;  // Outlives the writer, which the destination owns.
+    Device source_;
+    Device destination_;
+    PageLayout layout_;
+};
+
+Status Convert(DocList& list, Document& document, TagList& tags, const SourceSpec& target, std::string_view formatKey) {
+    const std::optional<WriterRecord> writer = WriterLookup(formatKey, *document.tags, list.host.DisplayWriters());
+    if (!writer)
+        return Status::UnsupportedDestination;
+    document.flags.Assign(DocumentFlag::CallersStream, target.stream != nullptr);
+    return Conversion{document, tags, *writer}.Run(target);
+}
+
+}  // namespace
+
+Status DocConvert(DocList& list, const DocumentPtr& document, TagList& tags, const SourceSpec& destination,
+                  std::string_view formatKey) {
+    const auto run = [&list, &converted = *document, &tags, destination,
+                      key = std::string{formatKey}](const OpParams&) {
+        if (!converted.IsOpen())  // Its open has failed, and has said so.
+            return Status::Ok;
+        converted.source.tags = &tags;
+        const Status status = CatchingNoMemory([&] { return Convert(list, converted, tags, destination, key); });
+        converted.source.tags = converted.tags;
+        if (converted.sourceFile && converted.source.end)
+            static_cast<void>(converted.sourceFile->Close());
+        return DocReportError(list, converted, status);
+    };
+    return list.queue.Post({{OpCommand::Convert}, run, document});
+}
+
+}  // namespace qv

@@ -1,0 +1,97 @@
+// Rotation, histogram equalisation, palette optimisation and tracing as steps of a chain.
+
+#include "core/image_steps.h"
+
+#include "core/sink_steps.h"
+#include "raster/histogram.h"
+#include "raster/median_cut.h"
+#include "raster/rotate.h"
+#include "vector/trace/tracer.h"
+
+namespace qv {
+
+Status WholeImageStep::Begin(Device& picture) {
+    store_ = RasterStoreFor(picture);
+    repacker_.from = DeviceClone(picture);
+    repacker_.plan.next = &appender_.emplace(*store_);
+
+    Device& image = repacker_.to = DeviceClone(picture);
+    image.opStream = store_.get();
+    image.flags.Clear(DeviceFlag::PlanarBands);
+    image.flags.Set(DeviceFlag::PackedBands);
+    image.bits = store_->Description().bits;
+    if (image.IsIndexed())
+        image.palette.resize(std::size_t{1} << image.bits);
+    store_->palette = image.palette;
+    return CheckRasterSize(image.width, image.height, image.bits, BandForm::Packed);
+}
+
+Status WholeImageStep::Finish() {
+    stored_ = true;
+    QV_TRY(store_->Rewind());
+    QV_TRY(Process(repacker_.to));
+    return next_.Finish();
+}
+
+int WholeImageStep::Percent() const {
+    return store_ ? ((stored_ ? 100 : 0) + store_->Progress()) / 2 : 0;
+}
+
+Status WholeImageStep::ReplayInto(Step& step) {
+    QV_TRY(store_->Rewind());
+    return ForEachOp(*store_, [&step](GraphOp& band) { return step.Put(band); });
+}
+
+Status RotateStep::Process(Device& image) {
+    const PageLayout& layout = pipeline_.layout;
+    const double clockwise = layout.carried.rotation - layout.requested.rotation;
+    rotated_ = DeviceClone(image);
+    RasRotateSetup(image, clockwise, rotated_);
+    QV_TRY(CheckRasterSize(rotated_.width, rotated_.height, rotated_.bits, BandForm::Packed));
+    QV_TRY(next_.Begin(rotated_));
+    return RasRotate(image, clockwise, rotated_, next_);
+}
+
+Status EqualiseStep::Process(Device& image) {
+    Histogram histogram;
+    QV_TRY(HistogramCollect(image, histogram));
+    image.jobStatus->lut = HistogramEqualise(histogram);
+    QV_TRY(next_.Begin(image));
+    return ReplayInto(next_);
+}
+
+Status OptimisePaletteStep::Process(Device& image) {
+    ColourList colours;
+    QV_TRY(HistBuild(image, colours));
+    optimised_ = DeviceClone(image);
+    optimised_.bits = bits_;
+    optimised_.paletteInfo = {.componentBits = 8, .flags = PaletteFlag::Indexed};
+    QV_TRY(MedianCut(std::move(colours), optimised_));
+    QV_TRY(PlanRemapping(image));
+    QV_TRY(next_.Begin(optimised_));
+    return ReplayInto(remapper_);
+}
+
+// The remapping sees only the tags that choose its method: colours are corrected once, later, in the new palette.
+Status OptimisePaletteStep::PlanRemapping(const Device& image) {
+    const Device& destination = pipeline_.destination;
+    for (const std::string& key :
+         {Concat(image.key, destination.key, "CPROC"), Concat(destination.key, "SFREQ"), Concat("SNAPTOL")}) {
+        if (const std::optional<std::string> value = TagGet(*destination.tags, key))
+            TagSet(remapTags_, key, *value);
+    }
+    remapper_.from = DeviceClone(image);
+    remapper_.to = DeviceClone(optimised_);
+    remapper_.from.tags = remapper_.to.tags = &remapTags_;
+    remapper_.to.key = destination.key;
+    remapper_.to.pitchX = destination.pitchX;
+    remapper_.to.pitchY = destination.pitchY;
+    remapper_.plan.next = &next_;
+    return PlanCreate(remapper_.from, remapper_.to, remapper_.plan);
+}
+
+Status TraceStep::Process(Device& image) {
+    return TraceRun(image, traced_, next_);
+}
+
+}  // namespace qv

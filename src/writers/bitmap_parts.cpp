@@ -1,0 +1,106 @@
+// The parts of a device-independent bitmap.
+
+#include "writers/bitmap_parts.h"
+
+#include <algorithm>
+
+#include "raster/palette.h"
+
+namespace qv {
+namespace {
+
+constexpr std::size_t kRowBlockBytes = std::size_t{256} * 1024;
+constexpr std::size_t kRowAlignmentBits = 32;
+constexpr std::size_t kTripleSize = 3;
+
+}  // namespace
+
+int BitmapDepth(int bits) {
+    for (const int depth : {1, 4, kMaxPaletteDepth}) {
+        if (bits > 0 && bits <= depth)
+            return depth;
+    }
+    return kDirectColourDepth;
+}
+
+Status SetUpBitmapDevice(const Device& source, Device& destination, std::string_view key, int bits) {
+    destination.key = key;
+    destination.capList = kPackedBandCaps;
+    destination.flags = {DeviceFlag::Raster, DeviceFlag::PackedBands, DeviceFlag::YDown};
+    destination.end = false;
+    destination.bits = bits;
+    return SetUpDestPalette(source, destination);
+}
+
+Status SetUpDestPalette(const Device& source, Device& destination) {
+    destination.paletteInfo = {};
+    destination.palette.clear();
+    if (destination.bits > kMaxPaletteDepth)
+        return Status::Ok;
+    destination.paletteInfo = {.componentBits = 8,
+                               .flags = PaletteFlag::Indexed,
+                               .highestIndex = static_cast<std::uint16_t>((1 << destination.bits) - 1)};
+    return PaletteBuildDest(source, destination);
+}
+
+std::size_t BitmapRowLength(const Device& device) {
+    return RoundUpTo(static_cast<std::size_t>(device.width) * device.bits, kRowAlignmentBits) / 8;
+}
+
+void WriteInfoHeader(FieldWriter& out, const Device& device, const InfoHeaderExtras& extras) {
+    out.U32(kInfoHeaderSize).I32(device.width).I32(device.height).U16(1).U16(device.bits);
+    out.U32(extras.compression).U32(extras.imageSize).U32(extras.pixelsPerMetreX).U32(extras.pixelsPerMetreY);
+    out.U32(static_cast<std::int64_t>(extras.coloursUsed)).U32(0);
+}
+
+void WriteColourTable(FieldWriter& out, const Palette& palette, std::size_t entrySize) {
+    for (const Rgb colour : palette)
+        out.U8(colour.blue).U8(colour.green).U8(colour.red).Zeros(entrySize - kTripleSize);
+}
+
+Status RowWriter::Next(Device& destination) {
+    while (destination.opStream->Read(op_)) {
+        if (op_.Code() != Gop::PixmapBand)
+            continue;
+        Band band;
+        QV_TRY(ReadBand(op_, band));
+        for (int row = 0; row < band.rows && rowCount_ < destination.height; ++row, ++rowCount_)
+            QV_TRY(PutRow(destination, band.Row(row)));
+        QV_TRY(CheckCancel(destination));
+    }
+    return destination.opStream->Error();
+}
+
+BottomUpRows::BottomUpRows(const Device& destination, std::int64_t start)
+    : stream_{*destination.stream},
+      direct_{destination.bits == kDirectColourDepth},
+      width_{static_cast<std::size_t>(destination.width)},
+      rowLength_{BitmapRowLength(destination)},
+      blockSize_{std::min<std::size_t>(DivideRoundingUp(kRowBlockBytes, rowLength_), destination.height) * rowLength_},
+      end_{start + static_cast<std::int64_t>(rowLength_) * destination.height} {}
+
+Status BottomUpRows::Put(Bytes row) {
+    block_.resize(blockSize_);
+    waiting_ += rowLength_;
+    const MutableBytes slot = MutableBytes{block_}.last(waiting_).first(rowLength_);
+    std::size_t filled = 0;
+    if (direct_) {
+        const std::size_t pixels = std::min(width_, row.size() / kDirectCellBytes);
+        NarrowCells(row, slot, pixels);
+        filled = pixels * kTripleSize;
+    } else {
+        filled = std::min(row.size(), slot.size());
+        std::copy_n(row.begin(), filled, slot.begin());
+    }
+    std::ranges::fill(slot.subspan(filled), 0);
+    return waiting_ == blockSize_ ? Flush() : Status::Ok;
+}
+
+Status BottomUpRows::Flush() {
+    if (waiting_ == 0)
+        return Status::Ok;
+    end_ -= static_cast<std::int64_t>(waiting_);
+    return stream_.WriteAt(end_, Bytes{block_}.last(std::exchange(waiting_, 0)));
+}
+
+}  // namespace qv

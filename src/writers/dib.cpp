@@ -1,0 +1,131 @@
+// A metafile whose one drawing record, StretchDIB, stretches a bitmap to the size that was asked for.
+
+#include "writers/dib.h"
+
+#include "picture/layout.h"
+#include "raster/colour.h"
+#include "writers/bitmap_parts.h"
+
+namespace qv {
+namespace {
+
+enum class Record : std::uint16_t {
+    End = 0x0000,
+    RealizePalette = 0x0035,
+    CreatePalette = 0x00F7,
+    SetWindowOrg = 0x020B,
+    SetWindowExt = 0x020C,
+    SelectPalette = 0x0234,
+    StretchDib = 0x0F43,
+};
+
+constexpr std::int64_t kMetafileHeaderSize = 18;
+constexpr std::int64_t kRecordHeaderSize = 6;
+constexpr std::int64_t kStretchParametersSize = 22;
+constexpr int kMemoryMetafile = 1;
+constexpr int kVersion = 0x0300;
+constexpr int kObjectSlots = 10;
+constexpr std::uint32_t kSourceCopy = 0x00CC0020;
+constexpr int kPixelsPerMetre = 11811;  // 300 dpi
+
+FieldWriter& BeginRecord(FieldWriter& out, Record record, std::int64_t parameterBytes) {
+    return out.U32((kRecordHeaderSize + parameterBytes) / 2).U16(static_cast<int>(record));
+}
+
+// DIBMAXDEP, rounded down to a depth that bitmaps have.
+int LimitedDepth(const Device& destination) {
+    const int depth = BitmapDepth(destination.bits);
+    const int limit = TagGetInt(*destination.tags, "DIBMAXDEP");
+    if (limit <= 0 || limit >= depth)
+        return depth;
+    return limit >= 8 ? 8 : limit >= 4 ? 4 : 1;
+}
+
+void PutWhiteAndBlackFirst(Palette& palette) {
+    std::swap(palette[0], palette[PaletteNearest(kWhite, palette)]);
+    std::swap(palette[1], palette[PaletteNearest(kBlack, palette)]);
+}
+
+// Unless the pixels must be halftoned or smoothed at their final size, the stretching is left to the metafile's player.
+Status ChooseBitmapSize(Device& source, Device& destination) {
+    if (FormatPairTagOn(source, destination))
+        return Status::Ok;
+    if (!source.IsRaster() || !source.IsVector())
+        return ComputeUnscaledExtents(source, destination);
+    // A drawing that is being rasterised has the bitmap's size already.
+    destination.width = source.width;
+    destination.height = source.height;
+    return Status::Ok;
+}
+
+void WritePaletteRecords(FieldWriter& out, const Palette& palette) {
+    const std::int64_t count = std::ssize(palette);
+    BeginRecord(out, Record::CreatePalette, 4 * count + 8).U16(kVersion).U16(count);
+    for (const Rgb colour : palette)
+        out.U8(colour.red).U8(colour.green).U8(colour.blue).U8(0);
+    out.U32(0);
+    BeginRecord(out, Record::SelectPalette, 2).U16(0);
+    BeginRecord(out, Record::RealizePalette, 0);
+}
+
+// All that comes before the bitmap's rows.
+Status WriteHead(const Device& destination, const Area& picture) {
+    const std::int64_t imageSize = static_cast<std::int64_t>(BitmapRowLength(destination)) * destination.height;
+    const std::int64_t stretchSize =
+        kStretchParametersSize + imageSize +
+        static_cast<std::int64_t>(kInfoHeaderSize + destination.palette.size() * kColourQuadSize);
+
+    ByteVector records;
+    FieldWriter out{records};
+    BeginRecord(out, Record::SetWindowExt, 4).I16(picture.height).I16(picture.width);
+    BeginRecord(out, Record::SetWindowOrg, 4).I16(picture.y).I16(picture.x);
+    if (destination.IsIndexed() && !TagGet(*destination.tags, "DIBMAXDEP"))
+        WritePaletteRecords(out, destination.palette);
+    BeginRecord(out, Record::StretchDib, stretchSize).U32(kSourceCopy).U16(0);
+    out.I16(destination.height).I16(destination.width).I16(0).I16(0);
+    out.I16(picture.height).I16(picture.width).I16(0).I16(0);
+    WriteInfoHeader(out, destination,
+                    {.imageSize = imageSize, .pixelsPerMetreX = kPixelsPerMetre, .pixelsPerMetreY = kPixelsPerMetre});
+    WriteColourTable(out, destination.palette, kColourQuadSize);
+    QV_TRY(out.Result());
+
+    const std::int64_t fileSize = kMetafileHeaderSize + std::ssize(records) + imageSize + kRecordHeaderSize;
+    FieldWriter file{*destination.stream};
+    file.U16(kMemoryMetafile).U16(kMetafileHeaderSize / 2).U16(kVersion).U32(fileSize / 2).U16(kObjectSlots);
+    file.U32((kRecordHeaderSize + stretchSize) / 2).U16(0).Write(records);
+    return file.Result();
+}
+
+class DibWriter final : public RowWriter {
+public:
+    explicit DibWriter(const Device& destination) : rows_{destination, destination.stream->Position()} {}
+
+    Status Close(Device& destination) override {
+        QV_TRY(rows_.Flush());
+        QV_TRY(destination.stream->Seek(0, Whence::End));
+        FieldWriter out{*destination.stream};
+        return BeginRecord(out, Record::End, 0).Result();
+    }
+
+private:
+    Status PutRow(Device&, Bytes row) override { return rows_.Put(row); }
+
+    BottomUpRows rows_;
+};
+
+}  // namespace
+
+Status DibBegin(Device& source, Device& destination) {
+    // The bitmap is drawn at (0, 0), so that is where the window must begin.
+    const Area picture{0, 0, destination.width, destination.height};
+    QV_TRY(SetUpBitmapDevice(source, destination, "DIB", LimitedDepth(destination)));
+    if (destination.IsIndexed())
+        PutWhiteAndBlackFirst(destination.palette);
+    QV_TRY(ChooseBitmapSize(source, destination));
+    QV_TRY(CheckRasterSize(destination.width, destination.height, destination.bits, BandForm::Packed));
+    QV_TRY(WriteHead(destination, picture));
+    destination.driverState = std::make_unique<DibWriter>(destination);
+    return Status::Ok;
+}
+
+}  // namespace qv

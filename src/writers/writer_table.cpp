@@ -1,0 +1,38 @@
+// The table of writers.
+
+#include "writers/writer_table.h"
+
+#include "writers/bmp.h"
+#include "writers/dib.h"
+#include "writers/nul.h"
+#include "writers/qdm.h"
+
+namespace qv {
+namespace {
+
+constexpr WriterRow kWriters[] = {
+    {"NUL", NulBegin},
+    {"BMP", BmpBegin},
+    {"QDM", QdmBegin},
+    {"DIB", DibBegin},
+};
+
+}  // namespace
+
+std::span<const WriterRow> WriterTable() {
+    return kWriters;
+}
+
+std::optional<WriterRecord> WriterLookup(std::string_view key, const TagList& tags,
+                                         std::span<const WriterRow> displayRows) {
+    const std::string name = ResolveFormatKey(key, tags);
+    for (const std::span<const WriterRow> rows : {WriterTable(), displayRows}) {
+        for (const WriterRow& row : rows) {
+            if (EqualsIgnoringCase(row.key, name))
+                return WriterRecord{row.open, std::string{row.key}};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace qv
