@@ -6,6 +6,9 @@
 
 #include "readers/metafile/qdm.h"
 #include "readers/raster/bmp.h"
+#include "readers/raster/fax/formats.h"
+#include "readers/raster/formats.h"
+#include "readers/raster/tiff/tiff.h"
 
 namespace qv {
 namespace {
@@ -13,10 +16,55 @@ namespace {
 constexpr ReaderRow kReaderTable[] = {
     // Raster pictures
     {"BMP RLE", BmpOpen},
+    {"PCX PCC FCX", PcxOpen},
+    {"DCX", DcxOpen},
+    {"GIF", GifOpen},
+    {"TGA WIN VDA ICB VST", TgaOpen},
+    {"IFF LBM", IlbmOpen},
+    {"IMG", GemImgOpen},
+    {"MAC", MacPaintOpen},
+    {"MSP MP1 MP2", MspOpen},
+    {"ICO", IcoOpen},
+    {"SUN", SunOpen},
+    {"CUT", CutOpen},
+    {"SBP", SbpOpen},
+    {"JPG", JpegOpen},
+    {"PCD", PcdOpen},
 
     // TIFF
+    {"TIF EFX EF3 FTF", TiffOpen},
 
     // Fax and document images
+    {"CG3 FAX", RawG3Open},
+    {"SMF", SmfOpen},
+    {"ADT F01 F02", AdtOpen},
+    {"RIC 001", RicOpen},
+    {"EZF", EzfOpen},
+    {"WPF", WpfOpen},
+    {"SCI", SciOpen},
+    {"JTF", JtfOpen},
+    {"F96", F96Open},
+    {"BRK 301", BrkOpen},
+    {"TEF", TefOpen},
+    {"PRD", PrdOpen},
+    {"OAZ XFX", OazOpen},
+    {"MIF", MifOpen},
+    {"CFP", CfpOpen},
+    {"GAM", GamOpen},
+    {"DXN", DxnOpen},
+    {"TBF", TbfOpen},
+    {"TGS TRI", TgsOpen},
+    {"JET FFF", JetOpen},
+    {"CPF", CpfOpen},
+    {"CAN", CanOpen},
+    {"CAL", CalsOpen},
+    {"ATT CG4", AttOpen},
+    {"KFX", KfxOpen},
+    {"ED5", Ed5Open},
+    {"DBX", DbxOpen},
+    {"ICA", IocaOpen},
+    {"CPR", CprOpen},
+    {"GED", GedOpen},
 
     // Metafiles and drawings
 

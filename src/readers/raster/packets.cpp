@@ -35,4 +35,16 @@ Status DropPacket(Stream& stream, Packet& packet) {
     return packet.kind == PacketKind::Literal && count > 0 ? stream.Skip(count) : Status::Ok;
 }
 
+Status FillFromRecord(Stream& stream, std::size_t size, MutableBytes& row, Status (*readPacket)(Stream&, Packet&)) {
+    const std::int64_t end = stream.Position() + static_cast<std::int64_t>(size);
+    while (stream.Position() < end && !row.empty()) {
+        Packet packet;
+        QV_TRY(readPacket(stream, packet));
+        if (packet.kind == PacketKind::Literal)
+            packet.count = std::min<std::size_t>(packet.count, end - stream.Position());
+        QV_TRY(ExpandPacket(stream, packet, row));
+    }
+    return stream.Seek(end);
+}
+
 }  // namespace qv

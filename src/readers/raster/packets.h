@@ -27,6 +27,10 @@ constexpr Status AsEndOfFile(Status status) {
     return status == Status::ShortRead ? Status::EndOfFile : status;
 }
 
+constexpr Status AsUnexpectedEnd(Status status) {
+    return IsEndOfData(status) ? Status::UnexpectedEnd : status;
+}
+
 enum class PacketKind {
     Literal,    // The bytes follow in the Stream.
     Repeat,     // Copies of `value`.
@@ -53,6 +57,9 @@ Status ExpandPacket(Stream& stream, Packet& packet, MutableBytes& row);
 
 // Passes over what is left of the packet.
 Status DropPacket(Stream& stream, Packet& packet);
+
+// Fills the front of `row`, and shortens it, from the packets in the next `size` bytes. What does not fit is dropped.
+Status FillFromRecord(Stream& stream, std::size_t size, MutableBytes& row, Status (*readPacket)(Stream&, Packet&));
 
 // Fills the row, first from `packet` and then from those that `readPacket(stream, packet)` gives. What is left of the
 // last one stays in `packet`.

@@ -67,17 +67,17 @@ Status CheckFileCanHold(const Device& source, std::int64_t bytes, std::int64_t b
     return bytes / bestRatio <= source.stream->Size() ? Status::Ok : Status::UnexpectedEnd;
 }
 
+// The Device must describe a page until its last band has been taken, so the next page is sought in a call of its own.
 Status RasterReader::Next(Device& source) {
-    if (std::exchange(pageToAnnounce_, false))
-        QV_TRY(AnnouncePage(source));
-    else if (rowsDelivered_ >= source.height)
-        return Status::UnexpectedEnd;
-    bool pageDone = false;
-    QV_TRY(DeliverBand(source, pageDone));
-    if (pageDone) {
+    if (std::exchange(pageDone_, false)) {
         QV_TRY(NextPage(source));
-        source.end = !pageToAnnounce_;
+        source.end = !std::exchange(pageToAnnounce_, false);
+        if (source.end)
+            return source.opStream->WriteData(Gop::Nop);
+        QV_TRY(AnnouncePage(source));
     }
+    QV_TRY(DeliverBand(source, pageDone_));
+    source.end = pageDone_ && !CapHasOp(source, Gop::Page);
     return CheckCancel(source);
 }
 

@@ -48,8 +48,8 @@ protected:
     // keeps those it has lowers `band.rows` (of a packed or one-plane band), which ends the page.
     virtual Status ReadBand(Device& source, MutableBand& band) = 0;
 
-    // Called after a page's last band. A reader with another page describes that in the Device and calls BeginPage;
-    // otherwise the picture ends.
+    // Called after a page's last band if the CapList declares Gop::Page. A reader with another page describes that in
+    // the Device and calls BeginPage; otherwise the picture ends.
     virtual Status NextPage(Device&) { return Status::Ok; }
 
     // Has the next band preceded by a Page operator, and by the palette when the page is indexed.
@@ -63,6 +63,7 @@ private:
 
     GraphOp band_;
     int rowsDelivered_ = 0;  // Of this page.
+    bool pageDone_ = false;
     bool pageToAnnounce_ = false;
 };
 

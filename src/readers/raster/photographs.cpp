@@ -1,0 +1,97 @@
+// JPEG files and Photo CD image packs, which the platform's imaging layers decode.
+
+#include "platform/imaging/jpeg_decoder.h"
+#include "platform/imaging/photo_cd.h"
+#include "readers/raster/formats.h"
+#include "readers/raster/row_reader.h"
+#include "readers/raster/tiff/directory.h"
+
+namespace qv {
+namespace {
+
+ReadAt ReaderOf(Stream& stream) {
+    return [&stream](std::int64_t offset, MutableBytes bytes) {
+        return stream.Seek(offset) == Status::Ok ? stream.Read(bytes) : 0;
+    };
+}
+
+Status DescribePhotograph(Device& source, int width, int height) {
+    QV_TRY(DescribeRaster(source, width, height, kDirectColourDepth));
+    source.flags.Clear(DeviceFlag::YDown);
+    return Status::Ok;
+}
+
+// A TIFF file says where its JPEG data is; nothing when it does not.
+std::optional<std::int64_t> FindJpegData(Stream& stream) {
+    TiffDirectory directory;
+    if (TiffReadFirstDirectory(stream, directory) != Status::Ok)
+        return 0;
+    if (directory.jpegOffset == 0)
+        return std::nullopt;
+    return directory.jpegOffset;
+}
+
+class JpegReader final : public RasterReader {
+public:
+    explicit JpegReader(std::unique_ptr<JpegDecoder> decoder) : decoder_{std::move(decoder)} {}
+
+private:
+    Status ReadBand(Device&, MutableBand& band) override {
+        return decoder_->ReadRows(band.pixels) ? Status::Ok : Status::JpegFailed;
+    }
+
+    std::unique_ptr<JpegDecoder> decoder_;
+};
+
+PhotoCdResolution ChosenResolution(const TagList& tags) {
+    constexpr std::pair<std::string_view, PhotoCdResolution> kChoices[] = {
+        {"128x192", PhotoCdResolution::Sixteenth},
+        {"256x384", PhotoCdResolution::Quarter},
+        {"1024x1536", PhotoCdResolution::FourBase},
+        {"2048x3072", PhotoCdResolution::SixteenBase},
+    };
+    const std::optional<std::string> chosen = TagGet(tags, "PCDRES");
+    for (const auto& [name, resolution] : kChoices) {
+        if (chosen == name)
+            return resolution;
+    }
+    return PhotoCdResolution::Base;
+}
+
+class PcdReader final : public RowReader {
+public:
+    explicit PcdReader(PhotoCdImage image) : image_{std::move(image)} {}
+
+private:
+    Status ReadRow(const MutableBand& band, int row) override {
+        image_.ReadRow(PageRow(row), band.Row(row));
+        return Status::Ok;
+    }
+
+    PhotoCdImage image_;
+};
+
+}  // namespace
+
+Status JpegOpen(Device& source) {
+    const std::optional<std::int64_t> start = FindJpegData(*source.stream);
+    auto decoder = start ? JpegDecoder::Open(ReaderOf(*source.stream), *start) : nullptr;
+    if (!decoder)
+        return Status::JpegFailed;
+    QV_TRY(DescribePhotograph(source, decoder->Width(), decoder->Height()));
+    source.driverState = std::make_unique<JpegReader>(std::move(decoder));
+    return Status::Ok;
+}
+
+Status PcdOpen(Device& source) {
+    static constexpr Cap kPcdCaps[] = {{Gop::PixmapBand}, {Gop::Palette}};
+    std::optional<PhotoCdImage> image = PhotoCdImage::Open(ReaderOf(*source.stream), ChosenResolution(*source.tags));
+    if (!image)
+        return Status::PhotoCdFailed;
+    QV_TRY(DescribePhotograph(source, image->Width(), image->Height()));
+    source.capList = kPcdCaps;
+    source.driverState = std::make_unique<PcdReader>(std::move(*image));
+    return Status::Ok;
+}
+
+}  // namespace qv
