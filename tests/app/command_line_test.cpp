@@ -1,0 +1,182 @@
+// The command line, run by the real program: alone, and handed to a resident engine.
+
+#include <csignal>
+#include <list>
+
+#include "platform/file.h"
+#include "platform/text.h"
+#include "support/program.h"
+
+namespace qv {
+namespace {
+
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::StartsWith;
+
+const Outcome kSilentSuccess{0, ""};
+
+std::string SlowLine() {
+    std::string line = "a.bmp old.bmp";
+    for (const char* tag : kSlowTags)
+        line += Concat(" +", tag);
+    return line;
+}
+
+class CommandLine : public ProgramTest {
+protected:
+    CommandLine() { dir.Write("a.bmp", FlatBmp(8, 4)); }
+
+    int WidthOf(std::string_view bmp) const { return dir.Read(bmp).at(18); }
+    bool JobIsUnderWay() const {
+        return Eventually([this] { return !FindFiles(dir.Path(), "*.tmp").empty(); });
+    }
+};
+
+// The parameter says whether a resident engine does the work.
+class EitherStart : public CommandLine, public testing::WithParamInterface<bool> {
+    void SetUp() override {
+        if (GetParam())
+            StartEngine();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, EitherStart, testing::Bool(),
+                         [](const auto& info) { return info.param ? "HandedOver" : "Alone"; });
+
+TEST_P(EitherStart, KeepsBlanksCaseAndDotsInNames) {
+    dir.Run("mkdir 'My Scans' && mv a.bmp 'My Scans/long name.v2.bmp'");
+    EXPECT_EQ(Run("'My Scans/long name.v2.bmp' out.bmp +bmpunits=pix +BMPW=16"), kSilentSuccess);
+    EXPECT_EQ(WidthOf("out.bmp"), 16);
+    EXPECT_EQ(Run(Concat("'", dir.Path("My Scans/long name.v2.bmp"), "' 'AB*.Qdm'")), kSilentSuccess);
+    EXPECT_THAT(dir.Names(), Contains("ABng name.v2.Qdm"));
+}
+
+TEST_P(EitherStart, ConvertsAFolderWhoeverExpandsTheWildcard) {
+    dir.Run("mkdir in quoted shell && cp a.bmp in/x.bmp && cp a.bmp in/y.bmp && cp a.bmp in/z.BMP");
+    EXPECT_EQ(Run("'in/*.bmp' 'quoted/*.qdm'"), kSilentSuccess);
+    EXPECT_EQ(Run("in/*.bmp 'shell/*.qdm'"), kSilentSuccess);
+    EXPECT_EQ(Run("'in/*.bmp' 'in/z?.bmp'"), kSilentSuccess);  // Must not meet its own output.
+    EXPECT_THAT(FindFiles(dir.Path("quoted"), "*"), ElementsAre("x.qdm", "y.qdm", "z.qdm"));
+    EXPECT_THAT(FindFiles(dir.Path("shell"), "*"), ElementsAre("x.qdm", "y.qdm"));
+}
+
+TEST_P(EitherStart, BadInputGivesItsErrorAndTouchesNothing) {
+    dir.Write("old.bmp", "old");
+    dir.Write("cut.bmp", Bytes{FlatBmp(8, 4)}.first(70));
+    dir.Write("a.xyz", "?");
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing.bmp old.bmp", "Cannot find file missing.bmp.\n"},
+        {"a.xyz old.bmp", "a.xyz: Error -1002:"},
+        {"a.bmp new.xyz", "new.xyz: Error -1004:"},
+        {"a.bmp PRN", "PRN: Error -1004:"},
+        {"a.bmp nowhere/new.bmp", "nowhere/new.bmp: Error -202:"},
+        {"cut.bmp old.bmp", "cut.bmp: Error -"},
+        {"a.bmp", "a.bmp: Error -701:"},
+        {"a.bmp cut.bmp old.bmp", "old.bmp: Error -701:"},
+        {"a.bmp old.bmp -missing", "missing.SET: Error -603:"},
+        {"a.bmp new.wmf +SKIPVERIFY=OFF", "new.wmf: Error -1004:"},
+    };
+    for (const auto& [line, error] : cases) {
+        const Outcome outcome = Run(line);
+        EXPECT_EQ(outcome.status, 1) << line;
+        EXPECT_THAT(outcome.output, StartsWith(error));
+    }
+    EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "a.xyz", "cut.bmp", "old.bmp"));
+    EXPECT_EQ(dir.ReadText("old.bmp"), "old");
+
+    EXPECT_EQ(Run("cut.bmp missing.bmp a.bmp '*.qdm'").status, 1);
+    EXPECT_THAT(FindFiles(dir.Path(), "*.qdm"), ElementsAre("a.qdm"));
+}
+
+TEST_P(EitherStart, TakesASetFileAndAnAlias) {
+    dir.Write("wide.set", "BMPUNITS=PIX\nBMPW=24\n");
+    dir.Write("a.xyz", FlatBmp(8, 4));
+    EXPECT_EQ(Run("qvpro a.xyz /bmp out.bmp -wide -ignored /BROWSER"), kSilentSuccess);
+    EXPECT_EQ(WidthOf("out.bmp"), 24);
+}
+
+TEST_P(EitherStart, InterruptLeavesNothingBehind) {
+    dir.Write("old.bmp", "old");
+    Program job{dir.Path(), SlowLine()};
+    ASSERT_TRUE(JobIsUnderWay());
+    job.Signal(SIGINT);
+    EXPECT_EQ(job.Wait(), (Outcome{1, ""}));
+    EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "old.bmp"));
+    EXPECT_EQ(dir.ReadText("old.bmp"), "old");
+    EXPECT_THAT(temp.Names(), IsEmpty());
+    EXPECT_EQ(Run("a.bmp old.bmp +BMPW=8 +BMPH=4"), kSilentSuccess);
+}
+
+TEST_P(EitherStart, ArithmeticFaultEndsTheJobWithItsOwnError) {
+    Program job{dir.Path(), SlowLine()};
+    ASSERT_TRUE(Eventually([this] {
+        const auto names = FindFiles(dir.Path(), "*.tmp");
+        return !names.empty() && FileSizeOf(dir.Path(names[0])) > 1000;
+    }));
+    (engine ? *engine : job).Signal(SIGFPE);
+    EXPECT_EQ(job.Wait(), (Outcome{1, "a.bmp: Error -234:  Math function returned an invalid answer.\n"}));
+    EXPECT_THAT(dir.Names(), ElementsAre("a.bmp"));
+}
+
+// With an engine, the first to finish closes it under the others.
+TEST_P(EitherStart, EightRunSideBySide) {
+    std::list<Program> runs;
+    for (int number = 1; number <= 8; ++number)
+        runs.emplace_back(dir.Path(), Concat("a.bmp ", std::to_string(number),
+                                             ".bmp +BMPUNITS=PIX +BMPW=", std::to_string(number * 8), " UNLOAD"));
+    for (int number = 1; Program & run : runs) {
+        EXPECT_EQ(run.Wait(), kSilentSuccess);
+        EXPECT_EQ(WidthOf(std::to_string(number) + ".bmp"), number * 8);
+        ++number;
+    }
+    EXPECT_EQ(home.Names().empty(), !GetParam());
+}
+
+TEST_F(CommandLine, ResidentEngineKeepsSettingsAndSavesThemOnUnload) {
+    home.Write("qvisetup.set", "FROMSETUP=1\n");
+    StartEngine();
+    EXPECT_EQ(Run(""), kSilentSuccess);
+    EXPECT_EQ(Run("+bmpunits=pix +BMPW=40 +TEMPPATH=" + dir.Path()), kSilentSuccess);
+    EXPECT_EQ(Run("a.bmp out.bmp /unload"), kSilentSuccess);
+    EXPECT_EQ(WidthOf("out.bmp"), 40);
+    EXPECT_THAT(home.ReadText("qvimport.set"),
+                AllOf(HasSubstr("BMPUNITS=PIX"), HasSubstr("FROMSETUP=1"), HasSubstr("SKIPVERIFY=ON"),
+                      HasSubstr("????FArial=Arial"), HasSubstr("TEMPPATH=" + dir.Path())));
+    EXPECT_EQ(engine->Wait(), kSilentSuccess);
+}
+
+TEST_F(CommandLine, KilledEngineFailsItsLineAndDoesNotStopTheNextStart) {
+    StartEngine();
+    Program job{dir.Path(), SlowLine()};
+    ASSERT_TRUE(JobIsUnderWay());
+    engine.reset();
+    EXPECT_THAT(job.Wait(), testing::FieldsAre(1, HasSubstr("engine ended")));
+
+    EXPECT_EQ(Run("a.bmp alone.bmp"), kSilentSuccess);
+    StartEngine();
+    EXPECT_EQ(Run("a.bmp served.bmp UNLOAD"), kSilentSuccess);
+    EXPECT_EQ(engine->Wait(), kSilentSuccess);
+}
+
+TEST_F(CommandLine, TerminatedEngineAbortsItsJobAndSavesItsSettings) {
+    StartEngine();
+    Program job{dir.Path(), SlowLine()};
+    ASSERT_TRUE(JobIsUnderWay());
+    engine->Signal(SIGTERM);
+    EXPECT_EQ(job.Wait().status, 1);
+    EXPECT_EQ(engine->Wait(), kSilentSuccess);
+    EXPECT_THAT(dir.Names(), ElementsAre("a.bmp"));
+    EXPECT_THAT(home.ReadText("qvimport.set"), Not(IsEmpty()));
+}
+
+TEST_F(CommandLine, HelpPrintsTheUsage) {
+    EXPECT_THAT(Run("--help"), testing::FieldsAre(0, StartsWith("Usage: qvimport SOURCE DEST")));
+}
+
+}  // namespace
+}  // namespace qv

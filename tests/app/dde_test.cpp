@@ -1,0 +1,183 @@
+// The DDE server of a real engine, driven from this process.
+
+#include <sys/socket.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "platform/link/socket.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+#include "support/bytes.h"
+#include "support/dde_client.h"
+#include "support/program.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+
+class Dde : public ProgramTest {
+protected:
+    void SetUp() override {
+        dir.Write("A b.bmp", FlatBmp(200, 100));
+        StartEngine();
+    }
+
+    std::string Convert(const char* item = "Convert") const {
+        return Concat(item, " (", dir.Path("A b.bmp"), ", ", dir.Path("out.bmp"), ")");
+    }
+    std::string Import() const { return Concat("ImportForFilter (", dir.Path("A b.bmp"), ",bmp,dib)"); }
+
+    static void SetTags(TestClient& client, std::span<const char* const> tags) {
+        for (std::string tag : tags)
+            ASSERT_EQ(client.Ask("SetTag (" + tag.replace(tag.find('='), 1, ", ") + ')'), "1");
+    }
+};
+
+TEST_F(Dde, AnswersItemsByTopicAndName) {
+    EXPECT_THAT(TestClient{""}.topics, ElementsAre("System", "Execute", "Poke", "Request", "Advise"));
+    const std::array<const char*, 3> cases[] = {
+        {"System", "Formats", "TEXT"},
+        {"system", "SysItems", "Formats\tSysItems\tTopics"},
+        {"System", "Topics", "System\tExecute\tPoke\tRequest\tAdvise"},
+        {"System", "Convert", TestClient::kRefused},
+        {"Execute", "Open", TestClient::kRefused},
+        {"Request", " op en ()", "-1"},
+        {"Request", "Convert", "-1"},
+        {"Request", "Convert (,,,", "-202"},
+        {"Request", "ImportForFilter ((()", "-1002"},
+        {"Request", "SetTag", "0"},
+        {"Request", "Import (wmf,bmp,Pick,/tmp)", "cancel "},
+        {"Request", "ImportToClipboard (Pick)", "0"},
+        {"Request", "Browser (a.fld)", "-1"},
+        {"Request", "SetSourceOptions (a.cgm,2)", "1"},
+        {"Request", "SetSourceOptions (a.pcx,2)", "0"},
+        {"Request", "SetDestOptions (PCX,TIF,2)", "-1"},
+        {"Request", "Minimize", "0"},
+        {"Request", ")(", TestClient::kRefused},
+        {"Request", "", TestClient::kRefused},
+    };
+    for (const auto& [topic, item, reply] : cases)
+        EXPECT_EQ(TestClient{topic}.Ask(item), reply) << item;
+    EXPECT_EQ(TestClient{"Advise"}.Ask("Completion", Msg::DdeAdvise), TestClient::kAccepted);
+    EXPECT_THAT(TestClient{}.Ask("SourceFormatsList"), HasSubstr("ATT,BMP,CAL,CALS,CGM"));
+    EXPECT_EQ(GlobalAtomCount() + GlobalBlockCount(), 0U);
+
+    EXPECT_EQ(TestClient{}.Ask("Close"), "0");
+    EXPECT_EQ(engine->Wait(), Outcome{});
+}
+
+TEST_F(Dde, TagsOutliveTheConversationButNotTheNextConversion) {
+    {
+        TestClient earlier;
+        SetTags(earlier, {{"bmpunitS=pix", "BMPW=50"}});
+    }
+    CloseLinks();
+    TestClient client;
+    EXPECT_EQ(client.Ask(Convert("convert")), "0");
+    EXPECT_EQ(dir.Read("out.bmp").at(18), 50);
+
+    WriteProfileString("QVImport", "Convert", dir.Path("A b.bmp") + ',' + dir.Path("*.Bmp"));
+    EXPECT_EQ(client.Ask("Convert"), "0");
+    EXPECT_EQ(dir.Read("A b.Bmp").at(18), 200);
+}
+
+TEST_F(Dde, ImportForFilterAnswersTheSizeToPlace) {
+    const std::pair<std::vector<const char*>, const char*> cases[] = {
+        {{}, ",200,100"},
+        {{"DIBW=1"}, ",96,48"},
+        {{"DIBUNITS=PIX", "DIBW=100", "DIBH=10"}, ",20,10"},
+        {{"DIBUNITS=MULT", "DIBW=2"}, ",400,200"},
+        {{"DIBUNITS=MULT", "DIBW=2", "DIBH=0.5"}, ",400,50"},
+        {{"BMPROT=90"}, ",100,200"},
+    };
+    TestClient client;
+    for (const auto& [tags, size] : cases) {
+        SetTags(client, tags);
+        const std::string reply = client.Ask(Import());
+        EXPECT_THAT(reply, EndsWith(size));
+        EXPECT_TRUE(DeleteMetaFile(ClaimMetafile(static_cast<MetafileHandle>(LeadingInteger(reply)), client.server)));
+    }
+}
+
+TEST_F(Dde, MemorizeKeepsTheClientsTagsButNotTheForcedOnes) {
+    TestClient client;
+    SetTags(client, {{"MEMORIZE=ON", "MINE=1"}});
+    client.Ask(Import());
+    client.Ask(Concat("ImportForFilter (", dir.Path("A b.bmp"), ",BMP,WMF)"));
+    Run("UNLOAD");
+    EXPECT_THAT(home.ReadText("qvimport.set"),
+                testing::AllOf(HasSubstr("MINE=1"), Not(HasSubstr("DIBMAXDEP")), Not(HasSubstr("WMFFLAV"))));
+}
+
+TEST_F(Dde, ClientSeesProgressAndCancelsWhileOthersAreTurnedAway) {
+    TestClient client;
+    TestClient other;
+    const WindowHandle frame = FindWindow(kFrameClass, kFrameTitle);
+    std::optional<Program> waitingLine;
+    client.onNotice = [&](const Message& notice) {
+        if (notice.id != kUmProgress || waitingLine)
+            return;
+        EXPECT_LE(notice.wParam, 100U);
+        waitingLine.emplace(dir.Path(), "'A b.bmp' later.bmp");
+        EXPECT_EQ(other.Ask("SetTag (A,B)"), TestClient::kRefused);
+        PostMessage({frame, Msg::Command, kCancelCommand});
+    };
+    ASSERT_EQ(client.Register(), "1");
+    SetTags(client, kSlowTags);
+
+    EXPECT_EQ(client.Ask(Convert()), "-1011");
+    ASSERT_TRUE(waitingLine);
+    EXPECT_EQ(waitingLine->Wait(), Outcome{});
+    EXPECT_THAT(dir.Names(), ElementsAre("A b.bmp", "later.bmp"));
+    EXPECT_EQ(client.Ask(Convert()), "0");
+}
+
+TEST_F(Dde, ProtectionFaultTellsTheClientAndSavesTheSettings) {
+    TestClient client;
+    WParam fault = 0;
+    client.onNotice = [&](const Message& notice) {
+        if (notice.id == kUmEngineFault)
+            fault = notice.wParam;
+        else
+            engine->Signal(SIGSEGV);
+    };
+    client.Register();
+    SetTags(client, kSlowTags);
+    EXPECT_EQ(client.Ask(Convert()), TestClient::kEnded);
+    EXPECT_EQ(fault, 13U);
+    EXPECT_EQ(engine->Wait().status, 1);
+    EXPECT_THAT(home.ReadText("qvimport.set"), HasSubstr("SKIPVERIFY=ON"));
+}
+
+TEST_F(Dde, GarbledPeersAreDroppedAndAnIdleEngineSleeps) {
+    std::string forbidden;
+    AppendPacket(forbidden,
+                 {.kind = PacketKind::Send, .window = 0xFFFF, .id = static_cast<std::uint16_t>(Msg::Destroy)});
+    for (const std::string& bytes : {std::string{AsText(NoiseBytes(500))}, forbidden}) {
+        Connection peer = Connection::ToEngine().value();
+        send(peer.Watched().descriptor, bytes.data(), bytes.size(), 0);
+        EXPECT_TRUE(Eventually([&] { return peer.Transfer(), peer.IsOver(); }));
+    }
+    const Connection silent = Connection::ToEngine().value();
+    send(silent.Watched().descriptor, forbidden.data(), 10, 0);
+    EXPECT_EQ(TestClient{}.Ask(Convert()), "0");
+
+    const auto processorTime = [this] {
+        std::string nanoseconds;
+        std::ifstream{Concat("/proc/", std::to_string(engine->Id()), "/schedstat")} >> nanoseconds;
+        return nanoseconds;
+    };
+    EXPECT_TRUE(Eventually([&] {
+        const std::string before = processorTime();
+        usleep(100'000);
+        return processorTime() == before;
+    }));
+}
+
+}  // namespace
+}  // namespace qv
