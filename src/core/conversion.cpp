@@ -11,6 +11,7 @@
 #include "core/sink_steps.h"
 #include "core/vector_steps.h"
 #include "raster/open_dest.h"
+#include "vector/scan/rasterise_step.h"
 
 namespace qv {
 namespace {
@@ -117,8 +118,10 @@ Status BuildTraceRoute(Chain& chain, Pipeline& pipeline) {
 Status BuildVectorRoute(Chain& chain, Pipeline& pipeline) {
     const OpStream& ops = *pipeline.source.opStream;
     JobAddProgress(chain.Job(), ProgressId::Translate, kLightWork, [&ops] { return ops.Progress(); });
-    if (HasActiveItem(pipeline.layout, Rasterise))
-        return Status::Undefined;
+    if (HasActiveItem(pipeline.layout, Rasterise)) {
+        chain.Prepend(MakeRasteriseStep(pipeline, chain.Head()));
+        return Status::Ok;
+    }
     chain.Prepend<TranslateStep>();
     if (HasActiveItem(pipeline.layout, Crop))
         chain.Prepend<CropDrawingStep>(LayoutItemByType(pipeline.layout, Crop)->area);

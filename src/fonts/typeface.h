@@ -76,6 +76,8 @@ public:
     // The TrueType face at a character size, kept until another size is asked for; null when it cannot be read.
     const TrueTypeFont* AtSize(int width, int height) const;
 
+    friend bool operator==(const TpfFont&, const TpfFont&) = default;
+
 private:
     friend Status FontOpen(std::string_view name, TpfFont& font);
     struct Data;

@@ -46,6 +46,7 @@ enum class DeviceFlag : std::uint16_t {
 
 // The values are those stored in QDM files.
 enum class PaletteFlag : std::uint8_t {
+    EightBackgrounds = 0x02,  // In a text screen, the top bit of a background makes it blink.
     PreviewColours = 0x04,
     Direct = 0x08,   // The depth and palette can stand for direct colours.
     Custom = 0x20,   // Any colours may be put in the palette.
@@ -90,6 +91,18 @@ struct FontEntry {
     std::uint8_t pitchAndFamily = 0;
     std::string name;
 };
+
+enum class TextKind { Passed, Drawn };
+
+// Where a string went on the display: from its left end and top to its right end and baseline.
+struct TextExtentRecord {
+    std::int16_t fontId = 0;
+    TextKind kind = TextKind::Passed;
+    Rect box;
+};
+
+constexpr std::string_view kDisplayKey = "~~~";
+constexpr std::string_view kPclKey = "PCL";
 
 struct PageEntry {
     int width = 0;
@@ -163,6 +176,7 @@ struct DeviceFields {
     Point3F clipCornerF;
 
     std::vector<FontEntry> fonts;
+    std::vector<TextExtentRecord> textExtents;  // Of the display only.
     std::shared_ptr<PageList> bandList;  // The pages, with DeviceFlag::HasPageList.
 
     bool IsRaster() const { return flags.Has(DeviceFlag::Raster); }

@@ -53,6 +53,7 @@ struct JobStatus {
     std::vector<JobWarning> warnings;
     std::size_t warningsSeen = 0;
     int pageIndex = 0;  // The current entry of the source's page list.
+    std::size_t colourCount = 0;  // Of a drawing, once it has been rasterised for the display.
     Device* source = nullptr;
     Device* dest = nullptr;
     Document* document = nullptr;

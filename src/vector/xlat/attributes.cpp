@@ -1,6 +1,7 @@
 // The handlers of operators that set state: attributes, the clip rectangle and pages.
 
 #include "picture/pipeline.h"
+#include "vector/xform/engine.h"
 #include "vector/xlat/handlers.h"
 
 namespace qv {
@@ -8,7 +9,7 @@ namespace {
 
 // An angle of the source's text as the destination sees it.
 Angle TurnedWithPicture(const XlatState& state, Angle angle) {
-    return angle + state.xform.angle;
+    return angle + state.xform.angle + (state.engine ? XfInsertRotation(*state.engine) : 0);
 }
 
 // Every attribute is one word. Remembers it, and changes it to the word that the destination is to get.

@@ -116,6 +116,11 @@ Agreement AgreementOn(const XlatState& state, Gop code) {
     return produced->value == accepted->value ? Agreement::Same : Agreement::OtherValue;
 }
 
+void InstallHandler(XlatState& state, Gop code, XlatHandler handler) {
+    if (CapFindCode(state.source, code))
+        state.handlers[code] = handler;
+}
+
 void InstallHandlers(XlatState& state) {
     state.handlers[Gop::End] = XlatPassRaw;
     for (std::uint16_t code = 1; code < kGopCount; ++code)

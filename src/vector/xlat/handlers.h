@@ -13,6 +13,13 @@ enum class Agreement { Undeclared, Lacking, OtherValue, Same };
 const Cap* CapFindCode(const Device& device, Gop code);
 Agreement AgreementOn(const XlatState& state, Gop code);
 
+inline bool BothDeclareAlike(const XlatState& state, Gop code) {
+    return AgreementOn(state, code) == Agreement::Same;
+}
+
+// Replaces the row of an operator, provided that the source declares it.
+void InstallHandler(XlatState& state, Gop code, XlatHandler handler);
+
 // Fills every row of the handler table.
 void InstallHandlers(XlatState& state);
 

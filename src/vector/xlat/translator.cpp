@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "raster/plan.h"
+#include "vector/text/text_state.h"
+#include "vector/xform/engine.h"
 #include "vector/xlat/handlers.h"
 
 namespace qv {
@@ -91,6 +93,8 @@ bool IsRunnable(Gop code) {
 }
 
 Status Dispatch(XlatState& state, Gop row, OpView op) {
+    if (state.engine)
+        QV_TRY(XfTrackAttributes(*state.engine, op));
     const Status status = state.handlers[row](state, op);
     state.sourcePosition = state.source.opStream->Position();
     return TempSpaceError(FirstError(status, state.dest.opStream->Error()));
@@ -135,6 +139,11 @@ Status XlatNew(Device& source, Device& dest, std::unique_ptr<XlatState>& state) 
     ReadCapLists(*made);
     TakeClipRectangle(*made);
     InstallHandlers(*made);
+    if (made->transformMode) {
+        made->engine = XfNew(source, dest);
+        InstallTransformHandlers(*made);
+    }
+    QV_TRY(TextNew(*made));
     QV_TRY(PlanCreate(source, dest, *made->plan));
     XlatStartColours(*made);
     QV_TRY(StartTextAngle(*made));

@@ -17,6 +17,8 @@
 namespace qv {
 
 struct RasterPlan;
+struct TextState;
+struct XfState;
 struct XlatState;
 
 // Carries one source operator to the destination.
@@ -92,6 +94,9 @@ struct XlatState {
     IndexedColour backColour;
     std::optional<ColourTable> colourTable;  // Present while colours are collected for a raster destination.
     std::optional<Rgb> avoidedColour;        // The background, when drawing colours must stand out from it.
+
+    std::unique_ptr<TextState> text;
+    std::unique_ptr<XfState> engine;  // Only in transform mode.
 
     std::unique_ptr<RasterPlan> plan;
     op::PixelSize pixelSize;          // As the source gave it.

@@ -1,0 +1,62 @@
+// The strip of a page that is being painted, and the way from the picture's colours to its pixels.
+
+#pragma once
+
+#include "picture/device.h"
+#include "raster/plan.h"
+
+namespace qv {
+
+// An index into the palette of the picture being drawn.
+using ColourIndex = std::uint16_t;
+
+// A strip holds many bands, so that a page need not be replayed for each. Its pixels are the destination's wherever
+// that can be decided pixel by pixel; otherwise they are the picture's, and the row converter does the rest.
+class Canvas {
+public:
+    Canvas(Device& picture, Device& dest, Step& next);
+
+    Status Open();
+
+    // Moves to the rows from `firstRow` on, and clears them to the background.
+    void StartStrip(int firstRow);
+    int FirstRow() const { return strip_.firstRow; }
+    int EndRow() const { return strip_.firstRow + strip_.rows; }
+    int Width() const { return strip_.width; }
+
+    // Whatever lies outside the strip is left out.
+    void Fill(int left, int right, int y, ColourIndex colour) {
+        const Ink ink = colour < inks_.size() ? inks_[colour] : inks_.front();
+        if (ink.dithered)
+            FillDithered(left, right, y, ink.value);
+        else
+            PixFill(strip_, left, y, right - left, ink.value);
+    }
+
+    // Hands the strip on in bands of the destination's budget.
+    Status Deliver();
+
+private:
+    struct Ink {
+        Pixel value;  // The colour itself when it is dithered.
+        bool dithered;
+    };
+
+    bool PaintsDirectly() const;
+    Ink InkOf(std::size_t colour) const;
+    void FillDithered(int left, int right, int y, Pixel colour);
+    Status DeliverBand(const BandShape& shape);
+
+    Device& picture_;
+    Device& dest_;
+    RasterPlan plan_;
+    bool direct_ = false;
+    std::vector<Ink> inks_;
+    int bandRows_ = 1;
+    int stripRows_ = 1;
+    MutableBand strip_;
+    ByteVector pixels_;
+    GraphOp band_;
+};
+
+}  // namespace qv

@@ -1,0 +1,48 @@
+// Lines, filled polygons and images on a Canvas. Each costs only what lies in the present strip.
+
+#pragma once
+
+#include <optional>
+
+#include "vector/scan/canvas.h"
+#include "vector/scan/edge_table.h"
+#include "vector/scan/patterns.h"
+
+namespace qv {
+
+struct Pen {
+    ColourIndex colour = 0;
+    int width = 1;
+    const DashPattern* dashes = nullptr;
+};
+
+struct Brush {
+    ColourIndex colour = 0;
+    const FillPatternRecord* pattern = nullptr;
+    std::optional<ColourIndex> background;  // Of the pattern; without it, what is there shows through.
+};
+
+// Both ends are drawn, and the dashes start anew.
+void ScanDrawLine(Canvas& canvas, const Pen& pen, Point from, Point to);
+void ScanDrawPolyline(Canvas& canvas, const Pen& pen, std::span<const Point> points);
+void ScanDrawOutline(Canvas& canvas, const Pen& pen, std::span<const Point> polygon);
+
+// Leaves out the polygon's smallest row and its right column, so that neighbours do not overlap.
+void ScanConvFillPolygon(Canvas& canvas, const Brush& brush, std::span<const Point> polygon, EdgeTable& edges);
+
+// The band's pixels are colour indexes. Those with a set entry in `transparent` are not painted.
+void ScanPaintBand(Canvas& canvas, const Band& band, const std::vector<bool>& transparent);
+
+// Rows of bits, the first pixel highest, of which the set ones are painted.
+struct Stencil {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int rows = 0;
+    std::size_t rowBytes = 0;
+    Bytes bits;
+};
+
+void ScanPaintStencil(Canvas& canvas, const Stencil& stencil, ColourIndex colour);
+
+}  // namespace qv

@@ -1,0 +1,91 @@
+// Text transforms, alignment, and the walk over the glyphs of a string.
+
+#include "vector/text/glyph_layout.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "vector/geometry/angles.h"
+
+namespace qv {
+namespace {
+
+constexpr int kPercent = 100;
+
+float DesignScale(int size, int designSize) {
+    return static_cast<float>(size) / static_cast<float>(std::max(designSize, 1));
+}
+
+std::int64_t HorizontalOffset(const op::TextAlign& align, std::string_view text, const TpfFont& typeface) {
+    switch (align.horizontal) {
+    case HorizontalAlign::Centre: return -(FontTextAdvance(text, typeface) >> 1);
+    case HorizontalAlign::Right: return -std::int64_t{FontTextAdvance(text, typeface)};
+    case HorizontalAlign::Percent:
+        return std::int64_t{align.horizontalPercent} * FontTextAdvance(text, typeface) / kPercent;
+    default: return 0;
+    }
+}
+
+int VerticalOffset(const op::TextAlign& align, const TpfHeader& header) {
+    switch (align.vertical) {
+    case VerticalAlign::Bottom: return header.height - header.ascent;
+    case VerticalAlign::Middle: return header.height / 2 - header.ascent;
+    case VerticalAlign::Cap: return -header.capHeight;
+    case VerticalAlign::Top: return -header.ascent;
+    case VerticalAlign::Percent: return header.height * align.verticalPercent / kPercent;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+Xform TextXform(const TextStyle& style, float scaleX, float scaleY) {
+    Xform xform = XformCreate({.scaleX = scaleX, .scaleY = scaleY, .degrees = AngleToWholeDegrees(style.angle)});
+    if (style.yAxis == YAxis::Down)
+        XformCompose(xform, {.scaleY = -1});
+    return xform;
+}
+
+Point TextOffset(Point origin, const TpfHeader& header, const TextStyle& style, WidePoint distance) {
+    const double radians = AngleToWholeDegrees(style.angle) * std::numbers::pi / 180;
+    const double along = static_cast<double>(distance.x) * DesignScale(style.width, header.width);
+    const double up = static_cast<double>(distance.y) * DesignScale(style.height, header.height);
+    const double x = along * std::cos(radians) - up * std::sin(radians);
+    const double y = along * std::sin(radians) + up * std::cos(radians);
+    return MakePoint(origin.x + std::round(x), origin.y + std::round(style.yAxis == YAxis::Down ? -y : y));
+}
+
+WidePoint AlignmentOffset(const op::TextAlign& align, std::string_view text, const TpfFont& typeface) {
+    return {HorizontalOffset(align, text, typeface), VerticalOffset(align, typeface.Header())};
+}
+
+Status ForEachGlyphOp(std::string_view text, const TpfFont& typeface, const TextStyle& style, Point origin,
+                      const GlyphOpVisitor& visit) {
+    const TpfHeader& header = typeface.Header();
+    const Xform xform = TextXform(style, DesignScale(style.width, header.width), DesignScale(style.height, header.height));
+    std::int64_t advance = 0;
+    std::vector<Point> points;
+    for (const std::uint8_t code : AsBytes(text)) {
+        const Glyph* glyph = nullptr;
+        QV_TRY(typeface.LoadGlyph(code, glyph));
+        const Point pen = TextOffset(origin, header, style, {advance, 0});
+        QV_TRY(visit({.code = Gop::MoveTo}, {&pen, 1}));
+        for (const GlyphOp& op : *glyph) {
+            points.clear();
+            for (const Point point : op.points)
+                points.push_back(Narrow(Widen(pen) + XformVector(xform, Widen(point))));
+            if (op.code == Gop::BitmapBand) {
+                Band bitmap;
+                QV_TRY(ReadBand(op.band, bitmap));
+                points.push_back(MakePoint(pen.x + bitmap.Place().x, pen.y - bitmap.Place().y));
+                // A bitmap's advance is only its width, without the space to its left.
+                origin = MakePoint(origin.x + bitmap.Place().x, origin.y);
+            }
+            QV_TRY(visit(op, points));
+        }
+        advance += FontCharAdvance(code, typeface);
+    }
+    return Status::Ok;
+}
+
+}  // namespace qv

@@ -1,0 +1,95 @@
+// The block and transform engine: carries drawings with real or 3-D coordinates, and with inserted blocks, through a
+// chain of float matrices.
+
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "picture/device.h"
+#include "picture/ops_3d.h"
+
+namespace qv {
+
+struct XlatState;
+
+constexpr std::size_t kMaxInsertDepth = 9;
+
+// Maps a point p to (p - from) * m + to.
+struct XfMatrix {
+    Matrix3F m = kIdentityMatrix;
+    Point3F from;
+    Point3F to;
+    Point3F scale{1, 1, 1};  // What sizes are multiplied by.
+    Angle rotation = 0;
+};
+
+// The attributes that a block can inherit. Outside any block, inheriting gives these first values.
+struct XfAttributes {
+    std::int16_t lineColour = 7;
+    std::int16_t lineStyle = kSolidLine;
+};
+
+// An insert whose block is being drawn.
+struct XfLevel {
+    XfMatrix matrix;
+    OpPosition returnTo = 0;
+    bool isDimension = false;  // Its block inherits from further out.
+    XfAttributes attributes;
+};
+
+struct XfBlock {
+    Point3F base;
+    OpPosition firstOp = 0;
+};
+
+struct XfState {
+    bool is3D = false;
+    std::optional<float> flipAxis;  // When the y axes run opposite ways: a y and its mirror image add up to this.
+    XfMatrix base;                  // From the source picture to the destination's.
+    std::optional<Matrix3F> view;
+    std::optional<XfMatrix> object;
+    std::array<std::optional<XfMatrix>, kMaxInsertDepth + 1> afterInsert;  // As `levels` is indexed.
+
+    std::map<std::string, XfBlock> blocks;
+    std::vector<XfLevel> levels;  // The outermost first.
+    XfAttributes outerAttributes;
+    std::int64_t workLeft = 0;  // Operators and points that inserts may still produce.
+
+    std::array<std::optional<OpWord>, kGopCount> destWords;  // By code, as the destination declares them.
+
+    Point3F sourcePoint;  // The current point in source coordinates.
+    Point3F pen;          // The same in the destination's.
+    std::optional<OpPosition> moveStart;  // Set while a move is the last thing drawn.
+    OpPosition moveEnd = 0;
+    std::optional<std::vector<Point3F>> figure;
+    Point3F charSize;  // In source units.
+
+    PointRecord record;  // Of the operator in hand.
+    GraphOp resolved;    // An attribute operator after inheritance.
+};
+
+std::unique_ptr<XfState> XfNew(const Device& source, const Device& dest);
+
+// Sees every operator before its handler, and replaces `op` when its value is inherited.
+Status XfTrackAttributes(XfState& engine, OpView& op);
+
+// Takes over the rows of the geometric operators.
+void InstallTransformHandlers(XlatState& state);
+
+// Source to destination coordinates, not yet rounded.
+Point3F XfTransformPoint(XfState& engine, Point3F point);
+
+// Scales only. A character's size follows its direction through blocks that are scaled unevenly.
+Point3F XfTransformSize(const XfState& engine, Point3F size);
+Point3F XfTransformCharSize(const XfState& engine, Point3F size, Angle textAngle);
+
+// The sum of the rotations of the open inserts.
+Angle XfInsertRotation(const XfState& engine);
+
+// Draws the inserts of a drawing from their definitions, which stay where they are in the source's OpStream.
+Status StgBlockDefine(XlatState& state, OpView op);
+Status StgBlockInsert(XlatState& state, OpView op);
+Status StgBlockEnd(XlatState& state, OpView op);
+
+}  // namespace qv
