@@ -35,9 +35,7 @@ public:
         source_ = &source;
         QV_TRY(OpStreamCreate(ops_, TagGet(*source.tags, "DEBUG") ? OpStore::KeptFile : OpStore::Memory));
         rasteriser_ = MakeRasteriser(source, pipeline_.destination, *ops_);
-        QV_TRY(XlatNew(source, rasteriser_, translator_));
-        QV_TRY(PclLoadFonts(source, rasteriser_, *translator_));
-        return PclOpenSoftFonts(source, rasteriser_, softFonts_);
+        return XlatNew(source, rasteriser_, translator_);
     }
 
     Status Put(GraphOp& op) override { return XlatOperator(*translator_, op); }
