@@ -21,7 +21,6 @@ void Remember(XlatState& state, Gop code, std::int16_t& value) {
     case Gop::LineStyle: state.lineStyle = value; break;
     case Gop::FillStyle: state.fillStyle = FillStyle{value}; break;
     case Gop::EdgeVisible: state.edges = Edges{value}; break;
-    case Gop::BkMode: state.sawTransparentMode |= Opacity{value} == Opacity::Transparent; break;
     default: break;
     }
 }

@@ -302,7 +302,6 @@ Status StgWarnRasterLost(XlatState& state, OpView) {
 Status StgRasterOp(XlatState& state, OpView op) {
     if (!IsDisplayImage(state.dest))
         return StgRasterConvert(state, op);
-    state.sawRaster = true;
     OwnBand source;
     QV_TRY(source.Copy(op));
     return PlaceAndScale(state, source.op);
@@ -310,7 +309,6 @@ Status StgRasterOp(XlatState& state, OpView op) {
 
 Status StgRasterConvert(XlatState& state, OpView op) {
     const Device& dest = state.dest;
-    state.sawRaster = true;
     OwnBand source;
     QV_TRY(source.Copy(op));
     if (IsDisplayImage(dest))

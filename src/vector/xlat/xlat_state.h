@@ -99,9 +99,7 @@ struct XlatState {
     std::unique_ptr<XfState> engine;  // Only in transform mode.
 
     std::unique_ptr<RasterPlan> plan;
-    op::PixelSize pixelSize;          // As the source gave it.
-    bool sawRaster = false;           // A band has been converted.
-    bool sawTransparentMode = false;  // A transparent BkMode has passed.
+    op::PixelSize pixelSize;  // As the source gave it.
 };
 
 namespace detail {
