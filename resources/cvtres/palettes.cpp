@@ -1,6 +1,6 @@
 // The default palettes: one for each depth, and a general one of 256 colours.
 
-#include "picture/primitives.h"
+#include "raster/standard_colours.h"
 #include "tables.h"
 
 namespace qv {
@@ -43,9 +43,7 @@ Palette CubeWithGreySteps() {
 }
 
 Palette GeneralPalette() {
-    Palette palette{{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128}, {128, 0, 128},
-                    {0, 128, 128}, Grey(128),     Grey(192),     {255, 0, 0},   {0, 255, 0}, {255, 255, 0},
-                    {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, kWhite};
+    Palette palette(kStandardColours.begin(), kStandardColours.end());
     const Palette cube = Cube(6);
     palette.insert(palette.end(), cube.begin(), cube.end());
     return FilledWithGreys(palette, 256);

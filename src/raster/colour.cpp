@@ -33,6 +33,10 @@ bool RgbNear(Rgb a, Rgb b, int tolerance) {
            std::abs(a.blue - b.blue) < tolerance;
 }
 
+bool HasColourNear(std::span<const Rgb> palette, Rgb colour, int tolerance) {
+    return std::ranges::any_of(palette, [&](Rgb entry) { return RgbNear(colour, entry, tolerance); });
+}
+
 int RgbDistance2(WideColour colour, Rgb entry) {
     return Square(colour.red - entry.red) + Square(colour.green - entry.green) + Square(colour.blue - entry.blue);
 }

@@ -52,6 +52,13 @@ constexpr unsigned Rgb15(Rgb colour) {
 
 // Whether every channel differs by less than `tolerance`.
 bool RgbNear(Rgb a, Rgb b, int tolerance);
+bool HasColourNear(std::span<const Rgb> palette, Rgb colour, int tolerance);
+
+// Colours this dark need no palette entry of their own.
+constexpr bool IsNearlyBlack(Rgb colour) {
+    constexpr int kBrightestBlack = 42;
+    return std::max({colour.red, colour.green, colour.blue}) <= kBrightestBlack;
+}
 
 int RgbDistance2(WideColour colour, Rgb entry);
 int RgbHalfDistance2(Rgb a, Rgb b);

@@ -28,14 +28,6 @@ constexpr auto kSharesByWanted = [] {
     return table;
 }();
 
-// The errors of `width` columns, after a spare entry that takes what the first column passes to its left.
-template <class Error>
-Error* ErrorRow(std::vector<Error>& errors, std::size_t width) {
-    errors.resize(std::max(errors.size(), width + 1));
-    errors.front() = {};
-    return errors.data() + 1;
-}
-
 template <class Lookup>
 void DiffuseColours(std::array<int, 3>* owed, std::span<const Rgb> palette, std::span<Pixel> row, Lookup lookup) {
     ErrorSpreader red;

@@ -14,6 +14,14 @@ void DiffuseColourRow(RasterPlan& plan, std::span<const Rgb> palette, std::span<
 // Turns a row of grey levels into the two given indices.
 void DiffuseGreyRow(RasterPlan& plan, Pixel black, Pixel white, std::span<Pixel> row);
 
+// The errors of `width` columns, after a spare entry that takes what the first column passes to its left.
+template <class Error>
+Error* ErrorRow(std::vector<Error>& errors, std::size_t width) {
+    errors.resize(std::max(errors.size(), width + 1));
+    errors.front() = {};
+    return errors.data() + 1;
+}
+
 // The passage of one channel along a row. What a column is owed counts in sixteenths of a level.
 class ErrorSpreader {
 public:

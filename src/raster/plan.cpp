@@ -2,7 +2,6 @@
 
 #include "raster/plan.h"
 
-#include "picture/layout.h"
 #include "raster/palette.h"
 
 namespace qv {
@@ -10,7 +9,6 @@ namespace {
 
 constexpr int kLargestDefaultCell = 8;
 constexpr int kShallowestCube = 3;
-constexpr int kNearlyBlack = 42;  // Source colours this dark need no counterpart in the destination's palette.
 
 ScaleMode ReadScaleMode(const Device& source, const Device& destination) {
     const auto name = TagGet(*destination.tags, source.key + destination.key + "SCALE");
@@ -31,11 +29,6 @@ ColourMethod PlanSetMethod(const Device& source, const Device& destination, Grey
         return ColourMethod::Halftone;
     return PlanReadMethod(*source.tags, source, destination,
                           destination.bits == 1 ? ColourMethod::Halftone : ColourMethod::Snap);
-}
-
-int SnapTolerance(const Device& source) {
-    const int tolerance = TagGetInt(*source.tags, "SNAPTOL");
-    return tolerance == 0 ? 1 : tolerance;
 }
 
 void FindBlackAndWhite(Device& device, Rgb black, Rgb white) {
@@ -65,10 +58,10 @@ void PlanSnapPalette(const Device& source, const Device& destination, RasterPlan
         plan.palettesEqual = source.paletteInfo.blackIndex == destination.paletteInfo.blackIndex;
         return;
     }
-    const auto near = [tolerance = SnapTolerance(source)](Rgb a, Rgb b) { return RgbNear(a, b, tolerance); };
+    const int tolerance = SnapTolerance(source);
+    const auto near = [&](Rgb a, Rgb b) { return RgbNear(a, b, tolerance); };
     const auto isCovered = [&](Rgb colour) {
-        return std::max({colour.red, colour.green, colour.blue}) <= kNearlyBlack ||
-               std::ranges::any_of(destination.palette, [&](Rgb entry) { return near(colour, entry); });
+        return IsNearlyBlack(colour) || HasColourNear(destination.palette, colour, tolerance);
     };
     const bool inOrder = std::ranges::equal(source.palette, destination.palette, near);
     if (inOrder || std::ranges::all_of(source.palette, isCovered))
@@ -165,6 +158,11 @@ ColourMethod PlanReadMethod(const TagList& tags, const Device& source, const Dev
     return name == "DITH" ? ColourMethod::Dither : ColourMethod::Halftone;
 }
 
+int SnapTolerance(const Device& source) {
+    const int tolerance = TagGetInt(*source.tags, "SNAPTOL");
+    return tolerance == 0 ? 1 : tolerance;
+}
+
 ThresholdMatrix PlanSetupHalftone(const Device& source, const Device& destination, ColourMethod method) {
     if (method != ColourMethod::Halftone)
         return BayerMatrix();
@@ -206,15 +204,12 @@ void DescribeSmoothed(Device& picture, bool grey) {
 }
 
 CorrectedSource::CorrectedSource(Device& source, const Device& destination)
-    : source_{source}, bits_{source.bits}, paletteInfo_{source.paletteInfo}, palette_{source.palette} {
-    const ColourCorrection correction = PlanReadCorrection(source, destination);
+    : source_{source}, palette_{source.palette} {
     if (HasPalette(source))
-        source.palette = ClrMapPalette(source, destination, correction);
+        source.palette = ClrMapPalette(source, destination, PlanReadCorrection(source, destination));
 }
 
 CorrectedSource::~CorrectedSource() {
-    source_.bits = bits_;
-    source_.paletteInfo = paletteInfo_;
     source_.palette = std::move(palette_);
 }
 

@@ -77,6 +77,9 @@ Status PlanEnsureMap(const Device& destination, RasterPlan& plan);
 // The method that <source><destination>CPROC names: `absent` without the tag, Halftone for an unknown name.
 ColourMethod PlanReadMethod(const TagList& tags, const Device& source, const Device& destination, ColourMethod absent);
 
+// By how much, exclusively, a channel may differ in a colour that counts as the same: the tag SNAPTOL.
+int SnapTolerance(const Device& source);
+
 ThresholdMatrix PlanSetupHalftone(const Device& source, const Device& destination, ColourMethod method);
 
 void PaletteRemapBuild(const Device& source, const Device& destination, RasterPlan& plan);
@@ -88,7 +91,7 @@ bool SmoothScalesToGrey(const Device& source, const Device& destination, GreyMod
 // Gives a Device the depth and the palette of the one or the other.
 void DescribeSmoothed(Device& picture, bool grey);
 
-// While it lives, the source has the depth and the colours in which its pixels will reach the destination.
+// While it lives, the source has the colours in which its pixels will reach the destination.
 class CorrectedSource {
 public:
     CorrectedSource(Device& source, const Device& destination);
@@ -98,8 +101,6 @@ public:
 
 private:
     Device& source_;
-    int bits_;
-    PaletteInfo paletteInfo_;
     Palette palette_;
 };
 
