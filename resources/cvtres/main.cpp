@@ -10,6 +10,7 @@ namespace {
 
 ResourceTables AllTables() {
     ResourceTables tables;
+    AddCadTables(tables);
     AddCcittTables(tables);
     AddLinePatterns(tables);
     AddPalettes(tables);

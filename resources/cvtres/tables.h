@@ -14,6 +14,8 @@ using ResourceTables = std::map<std::uint16_t, ByteVector>;
 // An entry of 16-bit words, low byte first.
 ByteVector Words(std::span<const int> words);
 
+void AddCadTables(ResourceTables& tables);
+
 void AddCcittTables(ResourceTables& tables);
 void AddMetafileTables(ResourceTables& tables);
 

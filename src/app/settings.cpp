@@ -92,6 +92,7 @@ void ClearPclFontTags(TagList& tags) {
     if (!TagIsExactlyOn(tags, "CLEARPCL"))
         return;
     TagDeleteMatching(tags, "PCLLF");
+    static_cast<void>(SfCatRebuild());  // A catalogue that cannot be cleared must not keep the program from starting.
 }
 
 void RegisterTrueTypeTags(TagList& tags) {

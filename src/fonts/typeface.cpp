@@ -2,7 +2,9 @@
 
 #include "fonts/typeface.h"
 
+#include <cerrno>
 #include <map>
+#include <set>
 
 #include "base/fields.h"
 #include "base/indexed_file.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr std::string_view kExtension = ".TPF";
 constexpr std::size_t kLongestHeader = 20;
 constexpr std::size_t kMaxDownloadName = 16;
+constexpr std::size_t kMaxBaseName = 8;  // What the soft-font catalogue has room for.
 constexpr std::int16_t kFirstTrueTypeId = 15;
 constexpr int kFirstCode = ' ';
 constexpr int kLastCode = 0xFF;
@@ -234,9 +237,17 @@ Status TpfPath(std::string_view fontName, std::string& path) {
     std::erase_if(name, [](char c) { return !IsLetter(c) && !IsDigit(c) && c != '-' && c != '_'; });
     std::string home;
     QV_TRY(GetWinDir(home));
-    File file;
-    return TempFileName(Concat(WithTrailingSlash(home), name.empty() ? "Generic" : name, ".tpf"), FileMode::CreateNew,
-                        file, path);
+    std::set<std::string> taken;
+    for (const std::string& fileName : FindFiles(home, "*.tpf"))
+        taken.insert(StrUpr(FontBaseName(fileName)));
+    for (int counter = 0;; ++counter) {
+        const std::string digits = std::to_string(counter);
+        const std::string base = (name.empty() ? "Generic" : name).substr(0, kMaxBaseName - digits.size()) + digits;
+        path = Concat(WithTrailingSlash(home), base, ".tpf");
+        const int error = taken.contains(StrUpr(base)) ? EEXIST : File{}.Open(path, FileMode::CreateNew);
+        if (error != EEXIST)
+            return error == 0 ? Status::Ok : OpenError(error);
+    }
 }
 
 void AddTrueTypeFonts(Device& device) {

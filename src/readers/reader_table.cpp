@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "readers/metafile/qdm.h"
+#include "readers/cad/cad_readers.h"
 #include "readers/raster/bmp.h"
 #include "readers/raster/fax/formats.h"
 #include "readers/raster/formats.h"
@@ -69,6 +70,12 @@ constexpr ReaderRow kReaderTable[] = {
     // Metafiles and drawings
 
     // CAD, plotter, text and printer files
+    {"DXF", DxfOpen},
+    {"P10", Plot10Open},
+    {"PCL", PclOpen},
+    {"PGL", HpglOpen},
+    {"PIC", LotusPicOpen},
+    {"TXT", TxtOpen},
 
     // Our own intermediate file, and the sources that are no file
     {"QDM", QdmReadOpen},

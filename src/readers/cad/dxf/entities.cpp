@@ -1,0 +1,284 @@
+// The BLOCKS and ENTITIES sections of a DXF file: each record gets its layer, colour, line type, space and plane, and
+// goes to the code that draws its kind.
+
+#include "readers/cad/dxf/state.h"
+
+namespace qv::dxf {
+namespace {
+
+constexpr int kByBlockColour = 0;
+constexpr int kByLayerColour = 256;
+constexpr int kScaleGroup = 41;  // Of x; y and z follow.
+
+// No name from a file holds a line end, so nothing can insert this block.
+constexpr std::string_view kNamelessBlock = "\n";
+
+enum class Section { Blocks, Entities };
+enum class Kind { Shape, Line, Polyline, Insert, Dimension, Block, BlockEnd, Unseen, Unknown };
+
+struct EntityType {
+    std::string_view name;
+    Kind kind;
+    void (*draw)(DxfState&) = nullptr;
+};
+
+constexpr EntityType kEntityTypes[] = {
+    {"LINE", Kind::Line, DxfLine},
+    {"POLYLINE", Kind::Polyline},
+    {"ARC", Kind::Shape, DxfArc},
+    {"CIRCLE", Kind::Shape, DxfCircle},
+    {"TEXT", Kind::Shape, DxfText},
+    {"INSERT", Kind::Insert},
+    {"SOLID", Kind::Shape, DxfSolid},
+    {"3DFACE", Kind::Shape, DxfFace},
+    {"3DLINE", Kind::Line, DxfLine},
+    {"POINT", Kind::Shape, DxfPoint},
+    {"TRACE", Kind::Shape, DxfTrace},
+    {"ATTRIB", Kind::Shape, DxfAttribute},
+    {"DIMENSION", Kind::Dimension},
+    {"BLOCK", Kind::Block},
+    {"ENDBLK", Kind::BlockEnd},
+    {"SEQEND", Kind::Unseen},
+    {"VERTEX", Kind::Unseen},
+    {"SHAPE", Kind::Unseen},
+    {"ATTDEF", Kind::Unseen},
+    {"VIEWPORT", Kind::Unseen},
+    {"VIEW", Kind::Unseen},
+};
+
+EntityType TypeNamed(std::string_view name) {
+    const EntityType* found = std::ranges::find(kEntityTypes, name, &EntityType::name);
+    return found != std::end(kEntityTypes) ? *found : EntityType{name, Kind::Unknown};
+}
+
+// The tens of a coordinate's group code tell its axis.
+void AddCoordinates(Extents& box, const DxfRecord& record) {
+    const std::array axes{&box.x, &box.y, &box.z};
+    for (const DxfGroupEntry& entry : record.Numbers()) {
+        if (const int axis = entry.code / 10 - 1; axis >= 0 && axis < std::ssize(axes))
+            axes[axis]->Add(entry.value);
+    }
+}
+
+op::BlockInsert ReadInsert(const DxfRecord& record, Kind kind) {
+    if (kind == Kind::Dimension)
+        return {.position = record.PointAt(group::kPoint3), .name = record.Text(group::kName)};
+    return {.position = record.ElevatedPointAt(group::kPoint1),
+            .scale = {record.Real(kScaleGroup, 1), record.Real(kScaleGroup + 1, 1), record.Real(kScaleGroup + 2, 1)},
+            .rotation = AngleFromDegrees(record.Find(group::kAngle).value_or(0)),
+            .name = record.Text(group::kName)};
+}
+
+class EntityReader {
+public:
+    explicit EntityReader(DxfState& state) : state_{state}, record_{state.record}, out_{state.out} {}
+
+    Status ReadSection(std::int64_t position, Section section) {
+        section_ = section;
+        QV_TRY(state_.in.EnterSection(position));
+        while (!state_.in.AtSectionEnd()) {
+            QV_TRY(state_.ReadRecord());
+            QV_TRY(DxfInterpretEntity(TypeNamed(record_.Name())));
+        }
+        EndBlock();
+        return out_.Result();
+    }
+
+    void DxfEntitiesBegin() {
+        state_.colour = kDefaultColour;
+        out_.Set(op::SelectFont{kPlainFont});
+        out_.Set(op::FillStyle{FillStyle::Hollow});
+        out_.Emit(op::LineWidthF{0});
+        out_.Set(op::LineColorIndex{kDefaultColour});
+        out_.Set(op::LineStyle{kSolidLine});
+    }
+
+    const DxfContents& Drawing() const { return drawing_; }
+    bool HasSkipped() const { return skipped_; }
+
+private:
+    struct OpenBlock {
+        std::string name;
+        DxfBlocks::Block block;
+    };
+
+    Status DxfInterpretEntity(const EntityType& type) {
+        if (type.kind != Kind::Line)
+            state_.lineEnd.reset();
+        switch (type.kind) {
+        case Kind::Unknown: skipped_ = true; break;
+        case Kind::Unseen: break;
+        case Kind::Block: BeginBlock(); break;
+        case Kind::BlockEnd: EndBlock(); break;
+        default: return ReadEntity(type);
+        }
+        return Status::Ok;
+    }
+
+    void BeginBlock() {
+        EndBlock();
+        const std::string& name = record_.Text(group::kName);
+        open_ = {name.empty() ? std::string{kNamelessBlock} : name, {record_.ElevatedPointAt(group::kPoint1)}};
+        out_.Emit(op::BlockDef{open_->block.base, open_->name});
+        ForgetAttributes();
+    }
+
+    void EndBlock() {
+        if (!open_)
+            return;
+        out_.Emit(op::BlockEnd{});
+        blocks_.Define(open_->name, std::move(open_->block));
+        open_.reset();
+        ForgetAttributes();
+    }
+
+    // A block is drawn with whatever is in force where it is inserted, and leaves its own attributes behind.
+    void ForgetAttributes() {
+        out_.ForgetAll();
+        out_.Assume(op::FillStyle{FillStyle::Hollow});
+    }
+
+    DxfContents& Contents() { return open_ ? open_->block.contents : drawing_; }
+
+    // What lies on a layer that is off still counts for the size of the picture.
+    Status ReadEntity(const EntityType& type) {
+        const DxfLayer& layer = state_.tables.Layer(record_.Text(group::kLayer));
+        const bool visible = layer.visible || Inherits() || (section_ == Section::Blocks && type.kind == Kind::Insert);
+        const bool onPaper = section_ == Section::Entities && record_.Int(group::kPaperSpace) != 0;
+        const float planeKind = type.kind == Kind::Insert ? op::Transform::kBeginInsert : op::Transform::kBeginObject;
+        state_.plane = PlaneOf(type);
+        state_.box = {};
+        if (visible) {
+            SetSpace(onPaper);
+            SetPlane(planeKind);
+            QV_TRY(SetAttributes(layer));
+        }
+        QV_TRY(Draw(type, visible));
+        if (visible) {
+            SetPlane(-planeKind);
+            SetSpace(false);
+        }
+        Contents().box.Add(state_.plane ? MapExtents(state_.box, *state_.plane) : state_.box);
+        return Status::Ok;
+    }
+
+    Status Draw(const EntityType& type, bool visible) {
+        if (type.kind == Kind::Polyline)
+            return ReadPolyline(visible);
+        AddCoordinates(state_.box, record_);
+        if (visible && type.draw) {
+            type.draw(state_);
+            Contents().draws = true;
+        } else if (visible) {
+            Insert(type.kind);
+        }
+        return Status::Ok;
+    }
+
+    // The point of the POLYLINE record itself is a dummy.
+    Status ReadPolyline(bool visible) {
+        DxfPolyline polyline{record_};
+        while (state_.in.IsRecord("VERTEX")) {
+            QV_TRY(state_.ReadRecord());
+            if (!polyline.IsPolyface()) {
+                AddCoordinates(state_.box, record_);
+                polyline.AddVertex(record_);
+            }
+        }
+        skipped_ = skipped_ || polyline.IsPolyface();
+        if (visible && !polyline.vertices.empty()) {
+            DxfDrawPolyline(state_, polyline);
+            Contents().draws = true;
+        }
+        return Status::Ok;
+    }
+
+    // An insert's own point is no part of the picture, whereas those of a dimension are.
+    void Insert(Kind kind) {
+        const DxfInsert insert{ReadInsert(record_, kind), state_.plane};
+        if (insert.insert.name.empty())
+            return;
+        if (kind == Kind::Insert)
+            state_.box = {};
+        out_.Emit(insert.insert);
+        ForgetAttributes();
+        if (open_)
+            open_->block.inserts.push_back(insert);
+        else
+            blocks_.Include(drawing_, insert);
+    }
+
+    // The ends of a line without thickness are all that there is to it.
+    std::optional<Matrix3F> PlaneOf(const EntityType& type) const {
+        if (!record_.Extrusion() || (type.kind == Kind::Line && record_.Real(group::kThickness) == 0))
+            return std::nullopt;
+        return DxfExtrusionMatrix(*record_.Extrusion());
+    }
+
+    void SetPlane(float kind) {
+        if (state_.plane)
+            out_.Emit(op::Transform{.matrix = *state_.plane, .kind = kind});
+    }
+
+    void SetSpace(bool paper) {
+        if (!state_.header.paperSpace || std::exchange(onPaper_, paper) == paper)
+            return;
+        out_.Emit(paper ? *state_.header.paperSpace : op::Transform{.kind = op::Transform::kBeginObject});
+        state_.lineEnd.reset();
+    }
+
+    // In a block, layer 0 stands for the attributes of the insert.
+    bool Inherits() const { return section_ == Section::Blocks && record_.Text(group::kLayer) == "0"; }
+
+    std::int16_t ColourOn(const DxfLayer& layer) const {
+        const int own = record_.Has(group::kColour) ? record_.Int(group::kColour) : kByLayerColour;
+        if (own > kByBlockColour && own < kByLayerColour)
+            return static_cast<std::int16_t>(own);
+        return Inherits() || (own == kByBlockColour && section_ == Section::Blocks) ? kInherit : layer.colour;
+    }
+
+    std::int16_t LineStyleOn(const DxfLayer& layer) const {
+        const std::string& own = record_.Text(group::kLineType);
+        if (own.empty() || EqualsIgnoringCase(own, "BYLAYER"))
+            return Inherits() ? kInherit : state_.tables.DxfLineTypeStyle(layer.lineType);
+        if (EqualsIgnoringCase(own, "BYBLOCK"))
+            return section_ == Section::Blocks ? kInherit : kSolidLine;
+        return state_.tables.DxfLineTypeStyle(own);
+    }
+
+    // An entity of the drawing that names no layer looks like the one before it.
+    Status SetAttributes(const DxfLayer& layer) {
+        if (section_ == Section::Entities && record_.Text(group::kLayer).empty())
+            return Status::Ok;
+        state_.colour = ColourOn(layer);
+        out_.Set(op::LineColorIndex{state_.colour});
+        out_.Set(op::LineStyle{LineStyleOn(layer)});
+        return state_.colour < std::ssize(state_.source.palette) ? Status::Ok : DxfLoadPalette256(state_.source);
+    }
+
+    DxfState& state_;
+    const DxfRecord& record_;
+    Emitter& out_;
+    Section section_ = Section::Blocks;
+    DxfBlocks blocks_;
+    std::optional<OpenBlock> open_;
+    DxfContents drawing_;
+    bool onPaper_ = false;
+    bool skipped_ = false;  // An entity of a kind that cannot be drawn.
+};
+
+}  // namespace
+
+Status DxfReadDrawing(DxfState& state, Extents& drawn) {
+    EntityReader reader{state};
+    if (state.sections.blocks)
+        QV_TRY(reader.ReadSection(*state.sections.blocks, Section::Blocks));
+    state.out.ForgetAll();
+    reader.DxfEntitiesBegin();
+    if (state.sections.entities)
+        QV_TRY(reader.ReadSection(*state.sections.entities, Section::Entities));
+    drawn = reader.Drawing().box;
+    return reader.Drawing().draws || !reader.HasSkipped() ? Status::Ok : Status::WrongFlavour;
+}
+
+}  // namespace qv::dxf

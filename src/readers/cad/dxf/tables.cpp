@@ -1,0 +1,148 @@
+// The TABLES section of a DXF file.
+
+#include "readers/cad/dxf/tables.h"
+
+#include <cmath>
+
+namespace qv::dxf {
+namespace {
+
+constexpr std::int16_t kUnknownStyle = -1;
+constexpr std::int16_t kLongDashes = 1;
+constexpr std::int16_t kDashed = 2;
+constexpr std::int16_t kDotted = 3;
+constexpr std::int16_t kDashDot = 5;
+constexpr std::int16_t kDashDotDot = 6;
+
+constexpr int kFrozenFlag = 1;
+constexpr int kDashGroup = 49;
+constexpr int kDashCountGroup = 73;
+constexpr int kLastColour = 255;
+
+// The ids of these are their places.
+constexpr std::string_view kDxfStyleFontNames[] = {
+    "txt",     "monotxt", "romans", "romand",  "romanc",  "romant",  "italicc", "italict", "scripts",
+    "scriptc", "greeks",  "greekc", "gothice", "gothicg", "gothici", "simplex", "complex"};
+constexpr std::int16_t kItalicFont = 6;
+constexpr std::size_t kMaxFonts = 1024;
+
+// The first that a name contains decides.
+constexpr std::pair<std::string_view, std::int16_t> kLineTypeWords[] = {
+    {"CONTIN", kSolidLine}, {"DASHED", kDashed}, {"HIDDEN", kDashed},  {"CENTER", kDashDot},    {"PHANTOM", kDashDotDot},
+    {"DASHDOT", kDashDot},  {"DOT", kDotted},    {"BORDER", kDashDot}, {"DIVIDE", kDashDotDot}, {"SOLID", kSolidLine},
+};
+
+std::int16_t StyleOfDashAndGap(const DxfRecord& record) {
+    std::vector<double> lengths;
+    for (const DxfGroupEntry& entry : record.Numbers()) {
+        if (entry.code == kDashGroup)
+            lengths.push_back(entry.value);
+    }
+    if (lengths.size() < 2 || lengths[1] == 0)
+        return kLongDashes;
+    const double ratio = std::abs(lengths[0] / lengths[1]);
+    return ratio >= 3 ? kLongDashes : ratio <= 0.1 ? kDotted : kDashed;
+}
+
+std::int16_t ReadLineType(const DxfRecord& record) {
+    if (const std::int16_t style = DxfLineType(record.Text(group::kName)); style != kUnknownStyle)
+        return style;
+    switch (record.Int(kDashCountGroup)) {
+    case 0:
+    case 1: return kSolidLine;
+    case 2: return StyleOfDashAndGap(record);
+    case 4: return kDashDot;
+    case 6: return kDashDotDot;
+    default: return kUnknownStyle;
+    }
+}
+
+// A negative colour, or line type, switches the layer off. DEFPOINTS holds the helper points of dimensions.
+DxfLayer ReadLayer(const DxfRecord& record) {
+    const int colour = record.Has(group::kColour) ? record.Int(group::kColour) : kDefaultColour;
+    const std::string& lineType = record.Text(group::kLineType);
+    return {.colour = colour >= 0 && colour <= kLastColour ? static_cast<std::int16_t>(colour) : kDefaultColour,
+            .lineType = lineType,
+            .visible = colour >= 0 && LeadingInteger(lineType) >= 0 && !(record.Int(group::kFlags) & kFrozenFlag) &&
+                       !EqualsIgnoringCase(record.Text(group::kName), "DEFPOINTS")};
+}
+
+std::int16_t DxfStyleFontId(Device& source, std::string_view name) {
+    if (const FontEntry* font = FontFindByName(source, name))
+        return font->id;
+    if (EqualsIgnoringCase(name, "italic"))
+        return kItalicFont;
+    if (name.empty() || source.fonts.size() >= kMaxFonts)
+        return kPlainFont;
+    const auto id = static_cast<std::int16_t>(source.fonts.back().id + 1);
+    FontAdd(source, name, id);
+    return id;
+}
+
+template <class Value>
+const Value& FindOr(const std::unordered_map<std::string, Value>& table, std::string_view name, const Value& absent) {
+    const auto found = table.find(StrUpr(name));
+    return found != table.end() ? found->second : absent;
+}
+
+}  // namespace
+
+void DxfTables::Add(const DxfRecord& record, Device& source) {
+    const std::string name = StrUpr(record.Text(group::kName));
+    if (record.Name() == "LAYER")
+        layers_.try_emplace(name, ReadLayer(record));
+    else if (record.Name() == "LTYPE")
+        lineStyles_.try_emplace(name, ReadLineType(record));
+    else if (record.Name() == "STYLE" && !name.empty())
+        fonts_.try_emplace(name, DxfStyleFontId(source, record.Text(group::kFontFile)));
+}
+
+const DxfLayer& DxfTables::Layer(std::string_view name) const {
+    static const DxfLayer kPlainLayer;
+    return FindOr(layers_, name, kPlainLayer);
+}
+
+std::int16_t DxfTables::DxfLineTypeStyle(std::string_view name) const {
+    return FindOr(lineStyles_, name, kSolidLine);
+}
+
+std::int16_t DxfTables::StyleFont(std::string_view name) const {
+    return FindOr(fonts_, name, kPlainFont);
+}
+
+void DxfAddStandardFonts(Device& source) {
+    source.fonts = {{.id = kDefaultFontId, .name = std::string{kDxfStyleFontNames[0]}}};
+    std::int16_t id = 0;
+    for (const std::string_view name : kDxfStyleFontNames)
+        source.fonts.push_back({.id = id++, .name = std::string{name}});
+}
+
+std::int16_t DxfLineType(std::string_view name) {
+    for (const auto& [word, style] : kLineTypeWords) {
+        if (name.find(word) != std::string_view::npos)
+            return style;
+    }
+    return kUnknownStyle;
+}
+
+Status DxfListStyleFonts(const std::string& path, std::vector<std::string>& names) {
+    std::unique_ptr<Stream> stream;
+    QV_TRY(StreamOpen(stream, path));
+    DxfGroups in{*stream};
+    bool inStyle = false;
+    while (in.Next() == Status::Ok && !(inStyle && in.IsRecord("ENDTAB"))) {
+        if (in.Code() == group::kRecord)
+            inStyle = in.IsRecord("STYLE");
+        else if (inStyle && in.Code() == group::kFontFile && std::ranges::count(names, in.Name()) == 0)
+            names.emplace_back(in.Name());
+    }
+    return Status::Ok;
+}
+
+void DxfColorPairInit(Palette& palette) {
+    palette.resize(std::max<std::size_t>(palette.size(), kDefaultColour + 1));
+    palette.front() = kWhite;
+    palette[kDefaultColour] = kBlack;
+}
+
+}  // namespace qv::dxf

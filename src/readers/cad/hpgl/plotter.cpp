@@ -1,0 +1,227 @@
+// The plotter's coordinates, and the commands that set it up.
+
+#include "readers/cad/hpgl/plotter.h"
+
+#include <cmath>
+
+#include "vector/geometry/angles.h"
+
+namespace qv::hpgl {
+namespace {
+
+constexpr int kHundredthsOfPercent = 10000;
+constexpr int kUnitsPerPenWidth = 16;
+constexpr int kRotatedSheetWidth = 13493;
+
+constexpr Point kDefaultP1{250, 596};
+constexpr Point kDefaultP2{10250, 7796};
+constexpr Point kRotatedP1{154, 244};
+constexpr Point kRotatedP2{7354, 10244};
+
+// Corners in line with each other only move P1.
+void PlaceScalingPoints(HpglState& plotter, Point p1, Point p2) {
+    const bool flat = p1.x == p2.x || p1.y == p2.y;
+    plotter.x.SetPoints(p1.x, flat ? plotter.x.Span() : p2.x - p1.x);
+    plotter.y.SetPoints(p1.y, flat ? plotter.y.Span() : p2.y - p1.y);
+}
+
+int ReadHatchDegrees(Number angle) {
+    const int degrees = static_cast<int>(AngleToWholeDegrees(AngleFromDegrees(angle.integer)));
+    return degrees % 45 == 0 ? degrees % 180 : 0;
+}
+
+}  // namespace
+
+void Axis::SetPoints(int p1, std::int64_t span) {
+    p1_ = p1;
+    span_ = span;
+    SetWindow(userStart_, userRange_);
+}
+
+void Axis::SetWindow(std::int64_t start, std::int64_t range) {
+    userStart_ = start;
+    userRange_ = range;
+    offset_ = p1_ - span_ * userStart_ / userRange_;
+}
+
+// The whole units and the decimals are scaled, and truncated, separately.
+std::int64_t Axis::Distance(std::int32_t user) const {
+    const std::int32_t decimals = user % kOne;
+    const std::int64_t whole = (user - decimals) * span_ / userRange_;
+    return decimals == 0 ? whole : whole + decimals * span_ / userRange_;
+}
+
+std::int16_t Axis::Share(int hundredths) const {
+    return Saturate<std::int16_t>(span_ * hundredths / kHundredthsOfPercent);
+}
+
+std::int16_t HpglState::DistanceX(Number value) const {
+    return Saturate<std::int16_t>(scaled ? x.Distance(value.fixed) : value.fixed / kOne);
+}
+
+Point HpglState::Locate(Number atX, Number atY, Coordinates coordinates) const {
+    const Point base = coordinates == Coordinates::Relative ? pen : Point{};
+    if (!scaled)
+        return MakePoint(base.x + atX.fixed / kOne, base.y + atY.fixed / kOne);
+    if (coordinates == Coordinates::Relative)
+        return MakePoint(base.x + x.Distance(atX.fixed), base.y + y.Distance(atY.fixed));
+    return MakePoint(x.Position(atX.fixed), y.Position(atY.fixed));
+}
+
+void HpglState::MoveTo(Point point) {
+    current = Place(point);
+    out.MoveTo(*current);
+}
+
+void HpglState::LineTo(Point point) {
+    if (tracking == Tracking::Everything && current)
+        extents.Add(current->x, current->y);
+    TrackInk(point);
+    current = Place(point);
+    out.LineTo(*current);
+}
+
+void HpglState::StartAtPen() {
+    if (current != Place(pen))
+        MoveTo(pen);
+}
+
+void HpglState::TrackPlotted(Point point) {
+    const Point tracked = tracking == Tracking::Everything ? Place(point) : point;
+    extents.Add(tracked.x, tracked.y);
+}
+
+void HpglState::TrackInk(Point point) {
+    drew = true;
+    if (tracking == Tracking::Everything)
+        TrackPlotted(point);
+}
+
+void HpglState::TrackArc(Point centre, const op::Arc& arc) {
+    drew = true;
+    if (tracking == Tracking::Everything)
+        extents.AddArc(Place(centre).x, Place(centre).y, arc.rx, arc.start, arc.end);
+}
+
+Point Towards(Point from, int distance, Angle angle) {
+    const double radians = AngleToRadians(angle);
+    return MakePoint(from.x + std::trunc(distance * std::cos(radians)),
+                     from.y + std::trunc(distance * std::sin(radians)));
+}
+
+Angle DirectionOf(int x, int y) {
+    if (x == 0)
+        return y > 0 ? kQuarterTurn : kHalfTurn + kQuarterTurn;
+    return AngleFromRadians(std::atan2(y, x));
+}
+
+void HpglInitialize(HpglState& plotter) {
+    static_cast<Layout&>(plotter) = {};
+    HpglDefaults(plotter);
+}
+
+void HpglDefaults(HpglState& plotter) {
+    static_cast<Modes&>(plotter) = {.charSize = DefaultCharSize(plotter)};
+    plotter.out.Emit(op::TextAngle{plotter.direction});
+    plotter.out.Emit(plotter.charSize);
+    plotter.out.Emit(op::SelectFont{kStandardFont});
+    plotter.out.Emit(op::FillStyle{FillStyle::Solid});
+    plotter.out.Emit(op::LineStyle{kSolidLine});
+}
+
+void SetScalingPoints(HpglState& plotter) {
+    const auto x1 = plotter.in.Open();
+    if (!x1 && plotter.rotated)
+        return PlaceScalingPoints(plotter, kRotatedP1, kRotatedP2);
+    if (!x1)
+        return PlaceScalingPoints(plotter, kDefaultP1, kDefaultP2);
+    const auto y1 = plotter.in.Open();
+    if (!y1)
+        return;
+    const Point p1{x1->integer, y1->integer};
+    const auto x2 = plotter.in.Open();
+    if (!x2)
+        PlaceScalingPoints(plotter, p1, p1);
+    else if (const auto y2 = plotter.in.Numeric())
+        PlaceScalingPoints(plotter, p1, {x2->integer, y2->integer});
+}
+
+void SetUserScale(HpglState& plotter) {
+    const auto left = plotter.in.Open();
+    if (!left) {
+        plotter.scaled = false;
+        return;
+    }
+    const auto right = plotter.in.Open();
+    const auto bottom = plotter.in.Open();
+    const auto top = plotter.in.Numeric();
+    if (!top)
+        return;
+    const bool flat = left->fixed == right->fixed || bottom->fixed == top->fixed;
+    plotter.x.SetWindow(left->fixed, flat ? plotter.x.UserRange() : right->fixed - left->fixed);
+    plotter.y.SetWindow(bottom->fixed, flat ? plotter.y.UserRange() : top->fixed - bottom->fixed);
+    plotter.scaled = true;
+}
+
+void SetRotation(HpglState& plotter) {
+    const auto degrees = plotter.in.Numeric();
+    plotter.rotated = degrees && degrees->integer == 90;
+    if (plotter.rotated) {
+        plotter.source.width = kRotatedSheetWidth;
+        plotter.source.height = kSheetWidth;
+    }
+    plotter.out.Emit(op::TextAngle{plotter.Place(plotter.direction)});
+}
+
+// Pen 0 is no pen; the others wrap around the carousel.
+void SelectPen(HpglState& plotter) {
+    plotter.penDown = false;
+    const int number = std::abs(plotter.in.Numeric().value_or(Number{}).integer);
+    const auto pen = static_cast<std::int16_t>(number == 0 ? 0 : (number - 1) % (kPenCount - 1) + 1);
+    if (pen != 0) {
+        plotter.out.Emit(op::LineColorIndex{pen});
+        plotter.out.Emit(op::FillColorIndex{pen});
+    }
+    const std::int64_t width = plotter.penWidths[pen];
+    plotter.out.Emit(op::LineWidth{Saturate<std::int16_t>(width == 0 ? 1 : width * kUnitsPerPenWidth)});
+}
+
+void SetLineType(HpglState& plotter) {
+    constexpr std::int16_t kStyleOfType[] = {3, 4, 2, 1, 5, 5, 6};
+    const auto type = plotter.in.Numeric();
+    const bool known = type && type->integer >= 0 && type->integer < std::ssize(kStyleOfType);
+    plotter.out.Emit(op::LineStyle{known ? kStyleOfType[type->integer] : kSolidLine});
+}
+
+void SetFillType(HpglState& plotter) {
+    constexpr int kParallelLines = 3;
+    constexpr int kCrossHatch = 4;
+    // For 0, 45, 90 and 135 degrees.
+    constexpr FillStyle kParallelStyles[] = {FillStyle{7}, FillStyle{3}, FillStyle{6}, FillStyle{4}};
+    constexpr FillStyle kCrossStyles[] = {FillStyle{8}, FillStyle{5}, FillStyle{8}, FillStyle{5}};
+
+    const int type = plotter.in.Numeric().value_or(Number{}).integer;
+    if (type != kParallelLines && type != kCrossHatch) {
+        plotter.hatchDegrees = 0;
+        return plotter.out.Emit(op::FillStyle{FillStyle::Solid});
+    }
+    plotter.in.Numeric();  // The spacing, which hatch styles do not have.
+    if (const auto angle = plotter.in.Numeric())
+        plotter.hatchDegrees = ReadHatchDegrees(*angle);
+    const int slope = plotter.hatchDegrees / 45;
+    plotter.out.Emit(op::FillStyle{type == kParallelLines ? kParallelStyles[slope] : kCrossStyles[slope]});
+}
+
+void SetTickLengths(HpglState& plotter) {
+    const auto lengths = [&](Number percent) {
+        return Point{plotter.x.Share(percent.Hundredths()), plotter.y.Share(percent.Hundredths())};
+    };
+    const auto above = plotter.in.Numeric();
+    if (!above)
+        return;
+    plotter.ticksAbove = lengths(*above);
+    if (above->open)
+        plotter.ticksBelow = lengths(plotter.in.Numeric().value_or(Number{}));
+}
+
+}  // namespace qv::hpgl

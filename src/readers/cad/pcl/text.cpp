@@ -1,0 +1,120 @@
+// Printing PCL text. The default typeface prints whole runs; a soft font places each character by itself.
+
+#include "readers/cad/ascii.h"
+#include "readers/cad/pcl/printer.h"
+
+namespace qv::pcl {
+namespace {
+
+constexpr std::size_t kMaxRun = 4096;
+
+constexpr bool IsPrinted(int c) {
+    using namespace ascii;
+    return c > kEscape || (c > kNul && c != kBackspace && c != kTab && c != kLineFeed && c != kFormFeed &&
+                           c != kReturn && c != kShiftOut && c != kShiftIn && c != kControlZ && c != kEscape);
+}
+
+// How far glyphs of that total width move the cursor.
+Units RunWidth(const PclState& printer, std::int64_t glyphWidths) {
+    return printer.font.cellWidth * glyphWidths / std::max<int>(1, printer.typeface.Header().width);
+}
+
+void WrapLine(PclState& printer) {
+    printer.ReturnCarriage();
+    printer.Line() += printer.vmi;
+    ++printer.page.lineCount;
+}
+
+bool MustWrap(const PclState& printer, Units width) {
+    return printer.wrap && (printer.landscape ? printer.cursor.y - width < printer.limits.top
+                                              : printer.cursor.x + width > printer.limits.right);
+}
+
+void Advance(PclState& printer, Units width) {
+    const Position start = printer.cursor;
+    printer.Forward(width);
+    UnderlineFrom(printer, start);
+}
+
+void EmitRun(PclState& printer, std::string_view text, Units width) {
+    if (text.empty())
+        return;
+    printer.out.MoveTo(printer.cursor.InDots());
+    if (!printer.IsClipped())
+        printer.out.Text(text);
+    Advance(printer, width);
+}
+
+void PrintRun(PclState& printer) {
+    std::string run;
+    std::int64_t glyphWidths = 0;
+    while (IsPrinted(printer.in.Peek()) && run.size() < kMaxRun) {
+        const auto code = static_cast<std::uint8_t>(printer.in.PclGetByte());
+        const int glyphWidth = FontCharAdvance(code, printer.typeface);
+        if (MustWrap(printer, RunWidth(printer, glyphWidths + glyphWidth))) {
+            EmitRun(printer, std::exchange(run, {}), RunWidth(printer, std::exchange(glyphWidths, 0)));
+            WrapLine(printer);
+        }
+        run += static_cast<char>(code);
+        glyphWidths += glyphWidth;
+        printer.lastAdvance = RunWidth(printer, glyphWidth);
+    }
+    EmitRun(printer, run, RunWidth(printer, glyphWidths));
+}
+
+// An accent that overstrikes a proportional character starts where that did, without an offset of its own.
+void AlignOverstrike(PclState& printer, std::uint8_t code) {
+    const Glyph* glyph = nullptr;
+    Band band;
+    if (printer.typeface.LoadGlyph(code, glyph) != Status::Ok || glyph->empty() ||
+        glyph->front().code != Gop::BitmapBand || ReadBand(glyph->front().band, band) != Status::Ok)
+        return;
+    printer.Forward(-kUnitsPerDot * (printer.landscape ? band.Place().y - band.rows : band.Place().x));
+}
+
+Units SoftAdvance(const PclState& printer, std::uint8_t code) {
+    const SoftFontDesc& desc = *printer.SoftFont();
+    if (desc.traits.IsProportional())
+        return kUnitsPerDot * desc.advances[code];
+    const int glyphWidth = FontCharAdvance(code, printer.typeface);
+    return RunWidth(printer, glyphWidth) + kUnitsPerDot * (desc.cellWidth - glyphWidth);
+}
+
+void PrintSoftCharacter(PclState& printer) {
+    const auto code = static_cast<std::uint8_t>(printer.in.PclGetByte());
+    SfRegMarkChar(printer.registry, *printer.font.record, code);
+    if (std::exchange(printer.backspaces, 0) == 1)
+        AlignOverstrike(printer, code);
+    printer.lastAdvance = SoftAdvance(printer, code);
+    if (MustWrap(printer, printer.lastAdvance))
+        WrapLine(printer);
+    EmitRun(printer, std::string(1, static_cast<char>(code)), printer.lastAdvance);
+}
+
+void PrintReturn(PclState& printer) {
+    printer.lastAdvance = 0;
+    if (printer.lineTermination == 1 || printer.lineTermination == 3)
+        WrapLine(printer);
+    else
+        printer.ReturnCarriage();
+}
+
+}  // namespace
+
+void PrintText(PclState& printer) {
+    PrepareFont(printer);
+    CheckPageLength(printer);
+    const int c = printer.in.Peek();
+    if (IsPrinted(c) && (c != ' ' || !printer.font.record)) {
+        BeginMark(printer);
+        printer.page.hasText = true;
+        return printer.font.record ? PrintSoftCharacter(printer) : PrintRun(printer);
+    }
+    printer.in.PclGetByte();
+    if (c == ' ')
+        Advance(printer, printer.lastAdvance = printer.hmi);
+    else if (c == ascii::kReturn)
+        PrintReturn(printer);
+}
+
+}  // namespace qv::pcl
