@@ -5,6 +5,7 @@
 #include "app/texts.h"
 #include "base/path.h"
 #include "base/swapper.h"
+#include "fonts/soft_fonts.h"
 #include "platform/home.h"
 #include "platform/profile.h"
 #include "platform/truetype.h"

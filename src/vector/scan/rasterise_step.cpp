@@ -33,6 +33,8 @@ public:
 
     Status Begin(Device& source) override {
         source_ = &source;
+        QV_TRY(PclLoadFonts(source, pipeline_.destination));
+        QV_TRY(PclOpenSoftFonts(source, softFonts_));
         QV_TRY(OpStreamCreate(ops_, TagGet(*source.tags, "DEBUG") ? OpStore::KeptFile : OpStore::Memory));
         rasteriser_ = MakeRasteriser(source, pipeline_.destination, *ops_);
         return XlatNew(source, rasteriser_, translator_);

@@ -48,7 +48,7 @@ Status DescribePage(Device& source) {
     QV_TRY(LoadResource(source, kCapsId, caps));
     QV_TRY(LoadResource(source, kPaletteId, palette));
     auto reader = std::make_unique<PclReader>(*source.tags, CapsFromBytes(caps));
-    source.key = "PCL";
+    source.key = kPclKey;
     DescribeSheet(source, reader->Caps(), kPclPageWidth, kPclPageHeight, DeviceFlag::YDown);
     source.driverState = std::move(reader);
     source.flags.Clear(DeviceFlag::MediumCellFace);
