@@ -92,6 +92,7 @@ constexpr std::string_view kCedilla = "0 0 0 -2 2 -3 2 -5 -2 -6";
 constexpr std::string_view kDash = "-7 9 7 9";
 
 constexpr Sign kSigns[] = {
+    {'^', "-6 13 0 21 6 13"},  // The Hershey fonts have an arrow there.
     {0x80, "-10 13 3 13;-10 8 2 8", {'C', {}}},
     {0x82, "", {',', {}}},
     {0x83, "6 21 3 21 1 18 -1 -4 -3 -7 -6 -7;-4 13 5 13"},

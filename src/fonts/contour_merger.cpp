@@ -15,7 +15,8 @@ struct Bridge {
     std::size_t vertex = 0;  // Of the hole.
 };
 
-// The ray runs leftwards from a vertex, or from half a unit above it, where it can meet no other vertex.
+// The ray runs leftwards from half a unit beside a vertex, where it can meet no other vertex. It keeps to the side on
+// which the hole has more room, so as not to slip past the container.
 struct Ray {
     Point from;
     double lift = 0;
@@ -27,19 +28,6 @@ double XAt(Point a, Point b, double y) {
     return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
 }
 
-// Whether a vertex on the ray, or an edge through its start, would make the count of crossings unreliable.
-bool IsDegenerate(Point from, const Contour& contour) {
-    for (std::size_t i = 0; i < contour.size(); ++i) {
-        const Point a = contour[i];
-        const Point b = contour[(i + 1) % contour.size()];
-        if (a.y == from.y && a.x <= from.x)
-            return true;
-        if (a.x == from.x && b.x == from.x && (a.y < from.y) != (b.y < from.y))
-            return true;
-    }
-    return false;
-}
-
 // The nearest crossing, when the contour is crossed an odd number of times.
 std::optional<Bridge> EnclosingCrossing(Ray ray, const Contour& contour) {
     Bridge nearest{.landing = MakePoint(std::numeric_limits<int>::min(), ray.from.y)};
@@ -47,7 +35,7 @@ std::optional<Bridge> EnclosingCrossing(Ray ray, const Contour& contour) {
     for (std::size_t i = 0; i < contour.size(); ++i) {
         const Point a = contour[i];
         const Point b = contour[(i + 1) % contour.size()];
-        if ((a.y < ray.Y()) == (b.y < ray.Y()) || XAt(a, b, ray.Y()) >= ray.from.x)
+        if ((a.y < ray.Y()) == (b.y < ray.Y()) || XAt(a, b, ray.from.y) > ray.from.x)
             continue;
         odd = !odd;
         if (const Point landing = MakePoint(XAt(a, b, ray.from.y), ray.from.y); landing.x >= nearest.landing.x)
@@ -56,21 +44,14 @@ std::optional<Bridge> EnclosingCrossing(Ray ray, const Contour& contour) {
     return odd ? std::optional{nearest} : std::nullopt;
 }
 
-std::optional<std::size_t> FirstClearVertex(std::span<const Contour> contours, const Contour& hole) {
-    for (std::size_t vertex = 0; vertex < hole.size(); ++vertex) {
-        const auto spoils = [&](const Contour& other) { return &other != &hole && IsDegenerate(hole[vertex], other); };
-        if (std::none_of(contours.begin(), contours.end(), spoils))
-            return vertex;
-    }
-    return std::nullopt;
-}
-
 // A contour inside an odd number of others is a hole of the innermost.
 std::optional<Bridge> FindBridge(std::span<const Contour> contours, const Contour& hole) {
     if (hole.empty())
         return std::nullopt;
-    const std::optional<std::size_t> clear = FirstClearVertex(contours, hole);
-    const Ray ray{hole[clear.value_or(0)], clear ? 0.0 : 0.5};
+    // A bridge from further right would cross the hole, and show there when edges are drawn.
+    const auto leftmost = std::min_element(hole.begin(), hole.end(), [](Point a, Point b) { return a.x < b.x; });
+    const Rect box = BoundsOf(hole);
+    const Ray ray{*leftmost, box.bottom - leftmost->y >= leftmost->y - box.top ? 0.5 : -0.5};
 
     std::optional<Bridge> innermost;
     bool odd = false;
@@ -81,7 +62,7 @@ std::optional<Bridge> FindBridge(std::span<const Contour> contours, const Contou
             continue;
         odd = !odd;
         if (!innermost || crossing->landing.x > innermost->landing.x)
-            innermost = Bridge{i, crossing->edge, crossing->landing, clear.value_or(0)};
+            innermost = Bridge{i, crossing->edge, crossing->landing, static_cast<std::size_t>(leftmost - hole.begin())};
     }
     return odd ? innermost : std::nullopt;
 }

@@ -59,6 +59,7 @@ private:
         XlatBuildPalette(*translator_);
         translator_.reset();
         rasteriser_.key = source_->key;
+        rasteriser_.tags = source_->tags;
         rasteriser_.fonts = source_->fonts;
         rasteriser_.flags.Set(DeviceFlag::Vector);
         rasteriser_.paletteState = source_->paletteState;
