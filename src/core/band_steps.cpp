@@ -137,6 +137,8 @@ void FitStep::PlanScaling(const Device& picture) {
     entry_ = &scaler_;
     scaler_.from = DeviceClone(picture);
     scaler_.to = GeometryOnly(picture, AreaOf(pipeline_.destination));
+    if (PaletteInfo& info = scaler_.to.paletteInfo; picture.IsIndexed() && info.blackIndex == info.whiteIndex)
+        info.blackIndex = static_cast<std::uint16_t>(PaletteNearest(kBlack, picture));
     scaler_.plan = {};
     scaler_.plan.next = &colourer_;
     scaler_.plan.scaleMode = colourer_.plan.scaleMode;

@@ -120,7 +120,7 @@ Status BuildVectorRoute(Chain& chain, Pipeline& pipeline) {
     JobAddProgress(chain.Job(), ProgressId::Translate, kLightWork, [&ops] { return ops.Progress(); });
     if (HasActiveItem(pipeline.layout, Rasterise)) {
         chain.Prepend(MakeRasteriseStep(pipeline, chain.Head()));
-        return Status::Ok;
+        return PipeReopenWriter(pipeline, pipeline.source);
     }
     chain.Prepend<TranslateStep>();
     if (HasActiveItem(pipeline.layout, Crop))

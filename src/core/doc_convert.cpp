@@ -76,6 +76,7 @@ Status Convert(DocList& list, Document& document, TagList& tags, const SourceSpe
     if (!writer)
         return Status::UnsupportedDestination;
     document.flags.Assign(DocumentFlag::CallersStream, target.stream != nullptr);
+    document.jobStatus.pageIndex = 0;
     return Conversion{document, tags, *writer}.Run(target);
 }
 

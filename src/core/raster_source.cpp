@@ -112,31 +112,33 @@ Status RasterSource::Replay(std::size_t page, Step& step) {
     return kept_.Error();
 }
 
-// The first call takes what the reader's open has written, and each later one what its next writes.
+// The first call takes what the reader's open has written, and each later one what its next writes. What a reader
+// wrote before it failed still counts: a damaged page does not matter to a run that ends before it.
 Status RasterSource::ReadMore(Device& reader, Step& step, std::size_t lastPage) {
-    OpStream& ops = *reader.opStream;
-    static_cast<DeviceFields&>(beforeRead_) = reader;
     const Status read = std::exchange(started_, true) ? DriverNext(reader) : Status::Ok;
-    if (read != Status::Ok && (read != Status::UserAbort || keep_ == KeepBands::No))
-        return read;
-
-    QV_TRY(ops.Rewind());
-    while (pagesEnded_ <= lastPage && ops.Read(op_))
-        QV_TRY(Route(beforeRead_, step));
-    QV_TRY(ops.Restart());
-    finished_ = reader.end;
-    return read;
+    const Status routed = RouteAll(reader, step, lastPage);
+    if (read == Status::UserAbort || read == Status::Ok)
+        finished_ = reader.end && routed == Status::Ok;
+    return FirstError(read == Status::UserAbort || pagesEnded_ <= lastPage ? read : Status::Ok, routed);
 }
 
-Status RasterSource::Route(const Device& described, Step& step) {
+Status RasterSource::RouteAll(const Device& reader, Step& step, std::size_t lastPage) {
+    OpStream& ops = *reader.opStream;
+    QV_TRY(ops.Rewind());
+    while (pagesEnded_ <= lastPage && ops.Read(op_))
+        QV_TRY(Route(reader, step));
+    return ops.Restart();
+}
+
+Status RasterSource::Route(const Device& reader, Step& step) {
     if (op_.Code() == Gop::Page) {
         pagesEnded_ += std::exchange(pageBegun_, false) ? 1 : 0;
-        page_ = DeviceClone(described);
+        page_ = DeviceClone(reader);
         pageDescribed_ = true;
         return TakePageGeometry(page_, op_);
     }
     if (!std::exchange(pageDescribed_, true))
-        page_ = DeviceClone(described);
+        page_ = DeviceClone(reader);
     if (op_.Code() == Gop::Palette && !pageBegun_)
         return DevicePaletteFromOp(page_, op_);
     if (!IsBand(op_.Code()))

@@ -34,7 +34,8 @@ private:
     Status Keep(Device& reader, std::size_t lastPage);
     Status Replay(std::size_t page, Step& step);
     Status ReadMore(Device& reader, Step& step, std::size_t lastPage);
-    Status Route(const Device& described, Step& step);
+    Status RouteAll(const Device& reader, Step& step, std::size_t lastPage);
+    Status Route(const Device& reader, Step& step);
 
     KeepBands keep_;
     bool started_ = false;
@@ -42,7 +43,6 @@ private:
     Status failure_ = Status::Ok;
 
     GraphOp op_;
-    Device beforeRead_;  // A reader may describe its next page while the last band of this one still waits.
     Device page_;
     bool pageBegun_ = false;
     bool pageDescribed_ = false;

@@ -1,0 +1,87 @@
+// The destination's size and depth for each kind of request.
+
+#include "picture/geometry.h"
+
+#include "support/device.h"
+
+namespace qv {
+namespace {
+
+struct SourceShape {
+    Flags<DeviceFlag> flags;
+    int width;
+    int height;
+    std::uint16_t pitchX = 847;
+    std::uint16_t pitchY = 847;
+};
+
+constexpr SourceShape kScan{DeviceFlag::Raster, 300, 150};
+constexpr SourceShape kFax{DeviceFlag::Raster, 200, 100, 1270, 2540};  // An inch square.
+constexpr SourceShape kDrawing{DeviceFlag::Vector, 200, 100};
+
+struct Sized {
+    Sized(const SourceShape& shape, std::string_view settings) : destination{"BMP", settings} {
+        source.flags = shape.flags;
+        SetGeometry(source, {{0, 0, shape.width, shape.height}, {}, {}, shape.pitchX, shape.pitchY});
+        source.bits = 4;
+        destination.sizeSpec = &spec;
+        destination.flags = DeviceFlag::Raster;
+        status = SetupDestGeometry(source, destination);
+    }
+
+    Device source;
+    SizeSpec spec;
+    TestDevice destination;
+    Status status;
+};
+
+TEST(Geometry, SizeFollowsTheTags) {
+    const struct {
+        SourceShape source;
+        const char* settings;
+        int width;
+        int height;
+    } cases[] = {
+        {kScan, "", 300, 150},
+        {kScan, "BMPHR=2540 BMPVR=2540", 100, 50},
+        {kScan, "BMPHR=-3 BMPVR=70000", 300, 150},
+        {kScan, "BMPA=2", 300, 75},
+        {kScan, "BMPW=2", 600, 300},
+        {kScan, "BMPUNITS=cm BMPH=2.5401", 600, 300},
+        {kScan, "BMPUNITS=MULT BMPW=0.5", 150, 75},
+        {kScan, "BMPUNITS=PIX BMPW=10 BMPH=90", 10, 90},
+        {kScan, "BMPUNITS=PIX BMPW=1", 1, 1},
+        {kScan, "BMPUNITS=PIX BMPW=100 BMPH=100 BMPA=1", 100, 50},
+        {kScan, "BMPUNITS=PIX BMPW=100 BMPH=20 BMPA=1", 40, 20},
+        {kScan, "BMPMAT=ON BMPW=9 BMPA=3 BMPHR=100", 300, 150},
+        {kScan, "BMPHR=846 BMPVR=846 BMPW=1", 301, 150},
+        {kFax, "BMPW=2 BMPH=1 BMPA=1", 200, 100},
+        {kFax, "BMPUNITS=PIX BMPW=150 BMPH=100 BMPA=1", 150, 75},
+        {kFax, "BMPHR=1270 BMPVR=1270", 200, 200},
+        {kDrawing, "", 1500, 750},
+        {kDrawing, "BMPMAT=ON V2RDEFW=1", 300, 150},
+        {kDrawing, "BMPROT=90 BMPW=1", 300, 600},
+        {{DeviceFlag::Vector, 0, 0, 0, 0}, "BMPW=1", 300, 300},
+    };
+    for (const auto& test : cases) {
+        const Sized sized{test.source, test.settings};
+        EXPECT_OK(sized.status) << test.settings;
+        EXPECT_EQ(std::pair(sized.destination.width, sized.destination.height), std::pair(test.width, test.height))
+            << test.settings;
+    }
+}
+
+TEST(Geometry, ImpossibleSizesAreRefused) {
+    for (const char* settings : {"BMPW=-1", "BMPW=1e300", "BMPA=-1", "BMPH=1 BMPA=1e300"})
+        EXPECT_EQ(Sized(kScan, settings).status, Status::OutOfBounds) << settings;
+}
+
+TEST(Geometry, DepthIsTheSourcesUnlessAskedFor) {
+    EXPECT_EQ(Sized(kScan, "").destination.bits, 4);
+    EXPECT_EQ(Sized(kScan, "BMPDEP=8").destination.bits, 8);
+    EXPECT_EQ(Sized(kScan, "BMPDEP=8 BMPMAT=ON").destination.bits, 4);
+    EXPECT_EQ(Sized(kDrawing, "").destination.bits, 24) << "A drawing without a palette has every colour.";
+}
+
+}  // namespace
+}  // namespace qv
