@@ -6,6 +6,7 @@
 
 #include "readers/metafile/qdm.h"
 #include "readers/cad/cad_readers.h"
+#include "readers/metafile/wmf/wmf.h"
 #include "readers/raster/bmp.h"
 #include "readers/raster/fax/formats.h"
 #include "readers/raster/formats.h"
@@ -68,6 +69,7 @@ constexpr ReaderRow kReaderTable[] = {
     {"GED", GedOpen},
 
     // Metafiles and drawings
+    {"WMF", WmfReadOpen},
 
     // CAD, plotter, text and printer files
     {"DXF", DxfOpen},

@@ -1,0 +1,178 @@
+// The metafile records that draw device-independent bitmaps.
+
+#include <cmath>
+
+#include "raster/pieces.h"
+#include "readers/metafile/wmf/player.h"
+#include "readers/raster/raster_reader.h"
+
+namespace qv {
+namespace {
+
+// How many pixels a bitmap may be stretched to beyond four times its own.
+constexpr std::int64_t kStretchAllowance = 1 << 20;
+
+// As the record states them; a negative size mirrors.
+struct Blit {
+    Point sourceSize;
+    Point sourceCorner;
+    Point destSize;
+    Point destCorner;
+};
+
+Blit ReadBlit(WmfFunction function, FieldReader& in) {
+    Blit blit;
+    if (function == WmfFunction::BitBlt) {
+        in.Skip(6);
+        blit.sourceSize = blit.destSize = WmfReadYX(in);
+        blit.sourceSize.y = Saturate<std::int16_t>(-blit.sourceSize.y);  // Its rows are stored from the top down.
+    } else {
+        in.Skip(function == WmfFunction::StretchDib ? 6 : 4);  // The raster operation, and how colours are meant.
+        blit.sourceSize = WmfReadYX(in);
+        const Point corner = WmfReadYX(in);
+        if (function == WmfFunction::StretchDib)
+            blit.sourceCorner = corner;
+        blit.destSize = WmfReadYX(in);
+    }
+    blit.destCorner = WmfReadYX(in);
+    return blit;
+}
+
+struct Dib {
+    WmfDibHeader header;
+    Palette palette;
+    Bytes pixels;
+
+    const std::uint8_t* Row(int fromTop) const {
+        return &pixels[static_cast<std::size_t>(header.height - 1 - fromTop) * header.RowBytes()];
+    }
+};
+
+bool IsPlayable(const WmfDibHeader& header) {
+    return header.planes == 1 && (header.bits == 1 || header.bits == 4 || header.bits == 8 || header.bits == 24);
+}
+
+Status ReadPixels(FieldReader& in, Dib& dib) {
+    const WmfDibHeader& header = dib.header;
+    if (header.size < WmfDibHeader::kSize || header.compressed || header.width < 0 || header.height < 0)
+        return Status::Corrupt;
+    in.Skip(header.size - WmfDibHeader::kSize);
+    const std::size_t entries = header.bits <= kMaxPaletteDepth ? std::size_t{1} << header.bits : 0;
+    dib.palette = ReadPalette(in, header.coloursUsed != 0 ? header.coloursUsed : entries, ColourLayout::BgrPadded);
+    dib.palette.resize(entries);
+    dib.pixels = in.Take(header.RowBytes() * static_cast<std::size_t>(header.height));
+    return in.Ok() ? Status::Ok : Status::MetafileEndedEarly;
+}
+
+// The bitmap's pixels along one axis, and the stretch of the picture that they cover.
+struct Span {
+    int firstPixel;
+    int pixels;
+    int start;
+    int length;
+    bool mirrored;
+};
+
+// Band pixels along one axis.
+struct BandAxis {
+    std::uint16_t pixelSize;
+    int first;
+    std::vector<int> sources;  // The bitmap's pixel for each.
+};
+
+// A pixel size is a whole number, and a band's place has 16 bits. Where the bitmap's own pixels cannot be described
+// within one of them, it is stretched to pixels that can.
+BandAxis FitAxis(const Span& span, std::int64_t pitch) {
+    const std::int64_t reach = std::max(std::abs(span.start), std::abs(span.start + span.length));
+    const std::int64_t largest = std::clamp<std::int64_t>((INT16_MAX - 1) * pitch / reach, 1, UINT16_MAX);
+    std::int64_t size = pitch * span.pixels / span.length;
+    std::int64_t count = span.pixels;
+    if (size == 0 || size > largest || size * span.length < (span.pixels - 1) * pitch) {
+        size = std::min(size + 1, largest);
+        count = std::max<std::int64_t>(size * span.length / pitch, 1);
+    }
+    BandAxis axis{static_cast<std::uint16_t>(size),
+                  static_cast<int>(std::lround(double(span.start) * double(size) / double(pitch))),
+                  {}};
+    for (std::int64_t i = 0; i < count; ++i)
+        axis.sources.push_back(span.firstPixel + static_cast<int>((2 * i + 1) * span.pixels / (2 * count)));
+    if (span.mirrored)
+        std::ranges::reverse(axis.sources);
+    return axis;
+}
+
+// `backward` says that the destination runs from `corner` toward smaller coordinates.
+Span MakeSpan(int firstPixel, int sourceSize, int bitmapSize, int corner, int length, bool backward) {
+    firstPixel = std::clamp(firstPixel, 0, bitmapSize);
+    return {firstPixel, std::min(std::abs(sourceSize), bitmapSize - firstPixel), backward ? corner - length : corner,
+            length, backward != (sourceSize < 0)};
+}
+
+Status EmitPixels(Device& source, const Dib& dib, const BandAxis& across, const BandAxis& down) {
+    const BandShape shape{BandForm::Packed,
+                          dib.header.bits,
+                          static_cast<int>(across.sources.size()),
+                          static_cast<int>(down.sources.size()),
+                          down.first,
+                          across.first};
+    std::vector<Pixel> stored(static_cast<std::size_t>(std::ranges::max(across.sources)) + 1);
+    const BandSink write = [&](GraphOp& band) { return source.opStream->Write(band); };
+    return EmitRows(shape, shape.RowsPerBand(source.bandBudget), write, [&](int y, std::span<Pixel> row) {
+        UnpackRow(dib.Row(down.sources[static_cast<std::size_t>(y - shape.firstRow)]), dib.header.bits, stored);
+        std::ranges::transform(across.sources, row.begin(),
+                               [&](int column) { return stored[static_cast<std::size_t>(column)]; });
+    });
+}
+
+}  // namespace
+
+// A record without a bitmap, or with one of a kind that has no band form, is skipped.
+void WmfPlayer::Bitmap(FieldReader& in) {
+    const Blit blit = ReadBlit(record_.function, in);
+    Dib dib{WmfReadDibHeader(in)};
+    if (record_.cut)
+        return out_.Keep(Status::MetafileEndedEarly);
+    if (!in.Ok() || !IsPlayable(dib.header) ||
+        (record_.function == WmfFunction::BitBlt && dib.header.size != WmfDibHeader::kSize))
+        return;
+    out_.Keep(ReadPixels(in, dib));
+
+    // Band rows count from the top, whichever way the y axis runs.
+    const WmfSpace& space = dc_.space;
+    const Point corner = space.Map(blit.destCorner);
+    const int top = space.YUp() ? source_.y + space.fixed.origin.y - corner.y : corner.y;
+    const Span x = MakeSpan(blit.sourceCorner.x, blit.sourceSize.x, std::max(dib.header.width, 0), corner.x,
+                            space.MapWidth(blit.destSize.x), (blit.destSize.x < 0) != (space.current.width < 0));
+    const Span y = MakeSpan(blit.sourceCorner.y, blit.sourceSize.y, std::max(dib.header.height, 0), top,
+                            space.MapHeight(blit.destSize.y), (blit.destSize.y < 0) != (space.current.height < 0));
+    if (!out_.Ok() || std::min({x.pixels, x.length, y.pixels, y.length}) == 0)
+        return;
+
+    const BandAxis across = FitAxis(x, source_.pitchX);
+    const BandAxis down = FitAxis(y, source_.pitchY);
+    if (std::ssize(across.sources) * std::ssize(down.sources) >
+        std::int64_t{4} * x.pixels * y.pixels + kStretchAllowance)
+        return out_.Keep(Status::OutOfBounds);
+    source_.flags.Set(DeviceFlag::HasImages);
+    out_.Emit(op::PixelSize{across.pixelSize, down.pixelSize});
+    if (!dib.palette.empty())
+        EmitBitmapPalette(dib.palette);
+    out_.Keep(EmitPixels(source_, dib, across, down));
+}
+
+// The background colour follows the background mode.
+void WmfPlayer::EmitBitmapPalette(const Palette& palette) {
+    const auto mark = [&](std::ptrdiff_t index, Opacity opacity) {
+        if (index >= 0 && index < std::ssize(palette))
+            out_.Emit(op::ColorMap{static_cast<std::int16_t>(index), opacity});
+    };
+    out_.Emit(op::Palette{palette});
+    if (const std::optional<Rgb> earlier = std::exchange(transparentColour_, std::nullopt))
+        mark(std::ranges::find(palette, *earlier) - palette.begin(), Opacity::Opaque);
+    if (dc_.backMode)
+        mark(palette.rend() - std::find(palette.rbegin(), palette.rend(), dc_.backColour) - 1, *dc_.backMode);
+    if (dc_.backMode == Opacity::Transparent)
+        transparentColour_ = dc_.backColour;
+}
+
+}  // namespace qv

@@ -1,0 +1,184 @@
+// Making the objects of a metafile from their records.
+
+#include "readers/metafile/wmf/objects.h"
+
+#include <cstdlib>
+
+#include "picture/fill_pattern.h"
+
+namespace qv {
+namespace {
+
+constexpr int kHeaviestPlainWeight = 600;
+constexpr std::uint8_t kTrueTypeBit = 0x04;
+constexpr std::uint8_t kFamilyMask = 0xF0;
+constexpr std::size_t kMaxPaletteEntries = 256;
+constexpr std::int64_t kPatternBitsOffset = 32;
+constexpr std::int64_t kDibPatternBitsOffset = 52;
+constexpr std::size_t kMaxPatternRuns = kMaxOpLength / sizeof(std::int16_t) - 3;
+
+enum class Family : std::uint8_t { Roman = 0x10, Swiss = 0x20, Modern = 0x30, Script = 0x40 };
+
+// The ids of kWmfFontNames.
+enum StockFont : std::int16_t {
+    kSwiss,
+    kDontCare,
+    kTerminal,
+    kCourier,
+    kHelvetica,
+    kTimes,
+    kSymbol,
+    kModern,
+    kRoman,
+    kScript,
+    kModernItalic,
+    kModernBold,
+    kRomanItalic,
+    kRomanBold,
+    kArial = 17,
+};
+
+StockFont MatchAnsiFont(Family family, const WmfLogFont& font) {
+    switch (family) {
+    case Family::Modern: return kCourier;
+    case Family::Roman: return kTimes;
+    case Family::Swiss: return font.face.starts_with('S') ? kSwiss : kHelvetica;
+    default: return kDontCare;
+    }
+}
+
+StockFont MatchOemFont(Family family, const WmfLogFont& font) {
+    const auto byStyle = [&](StockFont plain, StockFont italic, StockFont bold) {
+        return font.italic ? italic : font.bold ? bold : plain;
+    };
+    switch (family) {
+    case Family::Script: return kScript;
+    case Family::Roman: return byStyle(kRoman, kRomanItalic, kRomanBold);
+    case Family::Modern: return font.face.starts_with('T') ? kTerminal : byStyle(kModern, kModernItalic, kModernBold);
+    default: return kDontCare;
+    }
+}
+
+// A font without a height fits 25 lines of 80 characters in the window; one without a width is 0.45 times as wide as
+// high.
+op::CharSize SizeOf(const WmfLogFont& font, const WmfSpace& space) {
+    const int height = font.height != 0 ? font.height : (space.current.height + 12) / 25;
+    const int defaultWidth =
+        font.height != 0 ? (std::abs(font.height) * 450 + 500) / 1000 : (space.current.width + 40) / 80;
+    return {Saturate<std::int16_t>(space.MapWidth(font.width != 0 ? font.width : defaultWidth)),
+            Saturate<std::int16_t>(space.MapHeight(height))};
+}
+
+WmfObject WmfPatternFromBits(FieldReader& in, int width, int rows, std::size_t rowBytes) {
+    if (width <= 0 || rows <= 0 || std::max(width, rows) > INT16_MAX ||
+        in.Remaining() / rowBytes < static_cast<std::size_t>(rows))
+        return {};
+    op::FillPattern pattern =
+        PatternFromBits(in.Take(rowBytes * static_cast<std::size_t>(rows)), rowBytes, static_cast<std::int16_t>(width));
+    if (pattern.runs.size() > kMaxPatternRuns)
+        return {};
+    return std::make_shared<const op::FillPattern>(std::move(pattern));
+}
+
+}  // namespace
+
+std::size_t WmfObjectTable::Add(WmfObject object) {
+    const std::size_t index = freed_.empty() ? std::min(slots_.size(), spare_) : freed_.extract(freed_.begin()).value();
+    if (index == slots_.size())
+        slots_.emplace_back();
+    slots_[index] = std::move(object);
+    return index;
+}
+
+void WmfObjectTable::Delete(std::size_t index) {
+    if (index < std::min(slots_.size(), spare_)) {
+        slots_[index] = {};
+        freed_.insert(index);
+    }
+}
+
+const WmfObject& WmfObjectTable::At(std::size_t index) const {
+    static const WmfObject kNothing;
+    index = std::min(index, spare_);
+    return index < slots_.size() ? slots_[index] : kNothing;
+}
+
+Rgb WmfReadColour(FieldReader& in) {
+    const Rgb colour{in.U8(), in.U8(), in.U8()};
+    in.Skip(1);
+    return colour;
+}
+
+WmfLogFont WmfReadLogFont(FieldReader& in) {
+    WmfLogFont font{in.I16(), in.I16(), in.I16(), in.I16(), in.I16() > kHeaviestPlainWeight, in.U8() != 0};
+    in.Skip(2);  // Underline and strike-out.
+    font.charSet = in.U8();
+    in.Skip(3);  // Precisions and quality.
+    font.pitchAndFamily = in.U8();
+    font.face = TextBeforeZero(in.Take(std::min(in.Remaining(), kWmfFaceNameSize)));
+    return font;
+}
+
+std::int16_t WmfMatchFont(std::span<const FontEntry> fonts, const WmfLogFont& font) {
+    if (const auto named = std::ranges::find(fonts, font.face, &FontEntry::name); named != fonts.end())
+        return named->id;
+    if (font.pitchAndFamily & kTrueTypeBit) {
+        const auto arial = std::ranges::find(fonts, WmfFontNames(kArial).faceName, &FontEntry::name);
+        return arial != fonts.end() ? arial->id : std::int16_t{kArial};
+    }
+    const auto family = static_cast<Family>(font.pitchAndFamily & kFamilyMask);
+    switch (font.charSet) {
+    case kWmfAnsiCharSet: return MatchAnsiFont(family, font);
+    case kWmfSymbolCharSet: return kSymbol;
+    case kWmfOemCharSet: return MatchOemFont(family, font);
+    default: return kDontCare;
+    }
+}
+
+WmfFont WmfMakeFont(FieldReader& in, const WmfSpace& space, std::span<const FontEntry> fonts) {
+    const WmfLogFont font = WmfReadLogFont(in);
+    const auto wholeDegrees = [](int tenths) { return AngleFromDegrees(static_cast<double>(tenths / 10)); };
+    return {SizeOf(font, space), wholeDegrees(font.escapement), wholeDegrees(font.orientation),
+            WmfMatchFont(fonts, font), font.face};
+}
+
+Palette WmfMakePalette(FieldReader& in) {
+    in.Skip(2);  // The version.
+    const std::size_t claimed = in.U16();
+    Palette colours(std::min({claimed, kMaxPaletteEntries, in.Remaining() / sizeof(std::uint32_t)}));
+    for (Rgb& colour : colours)
+        colour = WmfReadColour(in);
+    return colours;
+}
+
+WmfObject WmfMakePatternBrush(FieldReader& in) {
+    in.Skip(2);  // The type.
+    const int width = in.I16();
+    const int rows = in.I16();
+    in.Skip(3);  // Bytes in a row, and planes.
+    if (in.U8() != 1)
+        return {};
+    in.Seek(kPatternBitsOffset);
+    return WmfPatternFromBits(in, width, rows, BandShape{.bits = 1, .width = std::max(width, 1)}.RowBytes());
+}
+
+WmfObject WmfMakeDibPatternBrush(FieldReader& in) {
+    const WmfBrushStyle style{in.I16()};
+    in.Skip(2);  // How the colours are meant.
+    const WmfDibHeader header = WmfReadDibHeader(in);
+    if ((style != WmfBrushStyle::DibPattern && style != WmfBrushStyle::Pattern) || header.size != WmfDibHeader::kSize ||
+        header.planes != 1 || header.bits != 1 || header.compressed)
+        return {};
+    in.Seek(kDibPatternBitsOffset);
+    return WmfPatternFromBits(in, header.width, header.height, header.RowBytes());
+}
+
+WmfDibHeader WmfReadDibHeader(FieldReader& in) {
+    WmfDibHeader header{in.U32(), in.I32(), in.I32(), in.U16(), in.U16(), in.U32() != 0};
+    in.Skip(12);  // The size of the image, and its resolution.
+    header.coloursUsed = in.U32();
+    in.Skip(4);  // How many colours are important.
+    return header;
+}
+
+}  // namespace qv

@@ -1,0 +1,117 @@
+// The windows of a metafile, and the one coordinate space that stands for them all.
+
+#include "readers/metafile/wmf/window.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "vector/geometry/angles.h"
+
+namespace qv {
+namespace {
+
+constexpr int kPlainExtent = 5000;
+constexpr int kMaxExtent = 0xFFFF;  // The whole range of coordinates.
+
+int Rescale(int value, int from, int to) {
+    return from == 0 ? value : RoundToInt2(static_cast<float>(double(value) / from * to));
+}
+
+int ScaleExtent(int extent, int numerator, int denominator) {
+    const int scaled = denominator == 0 ? 0 : Saturate<std::int32_t>(double(extent) * numerator / denominator + 0.5);
+    return scaled == 0 ? extent : std::clamp(scaled, -kMaxExtent, kMaxExtent);
+}
+
+WmfWindow WindowOf(const WmfHeader& header) {
+    if (!header.box)
+        return {{}, kPlainExtent, kPlainExtent};
+    return {{header.box->left, header.box->top}, header.box->Width(), header.box->Height()};
+}
+
+// Finds the first window, and one that holds the outermost origin and the largest extents.
+class Survey {
+public:
+    explicit Survey(const WmfHeader& header) : first_{WindowOf(header)}, latest_{first_}, largest_{first_} {}
+
+    void Note(WmfFunction function, FieldReader& in) {
+        if (function == WmfFunction::SetWindowOrg && in.Remaining() >= sizeof(Point)) {
+            origins_.push_back(WmfReadYX(in));
+        } else if (function == WmfFunction::SetWindowExt) {
+            latest_.SetExtent(in);
+            if (++extentCount_ == 1)
+                first_ = largest_ = latest_;
+            Grow();
+        } else if (function == WmfFunction::ScaleWindowExt && extentCount_ > 1) {
+            latest_.Scale(in);
+            Grow();
+        }
+    }
+
+    // A window that runs from right to left is mirrored into one that does not.
+    WmfSpace Result() const {
+        WmfSpace space{largest_, first_, origins_.size() > 1 || extentCount_ > 1 || largest_.width < 0};
+        space.fixed.width = std::abs(space.fixed.width);
+        if (!origins_.empty()) {
+            const Rect all = BoundsOf(origins_);
+            space.fixed.origin = {all.left, space.YUp() ? all.bottom : all.top};
+            space.current.origin = origins_.front();
+        }
+        return space;
+    }
+
+private:
+    void Grow() {
+        if (std::abs(latest_.width) > std::abs(largest_.width))
+            largest_.width = latest_.width;
+        if (std::abs(latest_.height) > std::abs(largest_.height))
+            largest_.height = latest_.height;
+    }
+
+    WmfWindow first_;
+    WmfWindow latest_;
+    WmfWindow largest_;
+    std::vector<Point> origins_;
+    std::size_t extentCount_ = 0;
+};
+
+}  // namespace
+
+void WmfWindow::SetExtent(FieldReader& in) {
+    if (const Point extent = WmfReadYX(in); extent.x != 0 && extent.y != 0) {
+        width = extent.x;
+        height = extent.y;
+    }
+}
+
+void WmfWindow::Scale(FieldReader& in) {
+    for (int* extent : {&height, &width}) {
+        const int denominator = in.I16();
+        *extent = ScaleExtent(*extent, in.I16(), denominator);
+    }
+}
+
+Point WmfSpace::Map(int x, int y) const {
+    if (!mapped)
+        return MakePoint(x, y);
+    return MakePoint(std::int64_t{Rescale(x - current.origin.x, current.width, fixed.width)} + fixed.origin.x,
+                     std::int64_t{Rescale(y - current.origin.y, current.height, fixed.height)} + fixed.origin.y);
+}
+
+int WmfSpace::MapWidth(int width) const {
+    return std::abs(Saturate<std::int16_t>(mapped ? Rescale(width, current.width, fixed.width) : width));
+}
+
+int WmfSpace::MapHeight(int height) const {
+    return std::abs(Saturate<std::int16_t>(mapped ? Rescale(height, current.height, fixed.height) : height));
+}
+
+WmfSpace WmfSurveyWindows(Stream& stream, const WmfHeader& header) {
+    Survey survey{header};
+    for (WmfRecord record; WmfScanRecord(stream, record);) {
+        FieldReader in{Bytes{record.parameters}};
+        survey.Note(record.function, in);
+    }
+    return survey.Result();
+}
+
+}  // namespace qv
