@@ -1,0 +1,310 @@
+// The Windows metafile reader: its headers, its coordinate space, and the operators that records become.
+
+#include "readers/metafile/wmf/wmf.h"
+
+#include "picture/wmf_format.h"
+#include "raster/band_access.h"
+#include "support/bytes.h"
+#include "support/device.h"
+#include "support/files.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using F = WmfFunction;
+
+constexpr Rgb kRed{255, 0, 0};
+
+class Metafile {
+public:
+    Metafile() { AddHeader(); }
+
+    Metafile(Rect box, int unitsPerInch) {
+        bytes_.U32(kWmfPlaceableKey).U16(0, box.left, box.top, box.right, box.bottom, unitsPerInch, 0, 0, 0);
+        AddHeader();
+    }
+
+    Metafile& Raw(F function, const ByteBuilder& parameters) {
+        bytes_.U32(3 + parameters.Size() / 2).U16(function).Add(parameters);
+        return *this;
+    }
+
+    Metafile& operator()(F function, auto... words) { return Raw(function, ByteBuilder{}.U16(words...)); }
+
+    Metafile& Font(std::string_view face, int charSet = 0, int pitchAndFamily = 0, int weight = 400) {
+        return Raw(F::CreateFontIndirect, ByteBuilder{}
+                                              .U16(-100, 0, 905, 0, weight)
+                                              .U8(0, 0, 0, charSet, 0, 0, 0, pitchAndFamily)
+                                              .Text(face)
+                                              .Align(2));
+    }
+
+    // `source` and `dest` hold x, y, width and height. The colour table is black and red.
+    Metafile& Bitmap(Rect source, Rect dest, int width, int height, const ByteVector& rows, int compression = 0) {
+        ByteBuilder record;
+        record.U16(0x20, 0xCC, 0, source.bottom, source.right, source.top, source.left, dest.bottom, dest.right,
+                   dest.top, dest.left);
+        record.U32(40, width, height).U16(1, 8).U32(compression, 0, 0, 0, 2, 0).U32(0, 0xFF0000).Add(rows);
+        return Raw(F::StretchDib, record);
+    }
+
+    ByteVector Data() const { return bytes_; }
+
+private:
+    void AddHeader() { bytes_.U16(1, 9, 0x300).U32(0).U16(2).U32(0).U16(0); }
+
+    ByteBuilder bytes_;
+};
+
+struct Played {
+    explicit Played(ByteVector file)
+        : device{"WMF", std::move(file)}, status{WmfReadOpen(device)}, ops{AllOps(device.ops)} {
+        constexpr std::size_t kOpeningAttributes = 4;
+        ops.erase(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(std::min(ops.size(), kOpeningAttributes)));
+    }
+
+    explicit Played(const Metafile& file) : Played{file.Data()} { EXPECT_OK(status); }
+
+    template <class Payload>
+    std::vector<Payload> All() const {
+        return OpsOfKind<Payload>(ops);
+    }
+
+    template <class Payload>
+    auto Values() const {
+        std::vector<decltype(Payload::value)> values;
+        for (const Payload& payload : All<Payload>())
+            values.push_back(payload.value);
+        return values;
+    }
+
+    // Where the moves and lines go.
+    std::vector<Point> Path() const {
+        std::vector<Point> points;
+        for (const StoredOp& op : ops) {
+            if (op.word == Gop::MoveTo || op.word == Gop::LineTo)
+                points.push_back(op.word == Gop::MoveTo ? op.As<op::MoveTo>().to : op.As<op::LineTo>().to);
+        }
+        return points;
+    }
+
+    std::vector<Band> Bands() const {
+        std::vector<Band> bands;
+        for (const StoredOp& op : ops) {
+            if (op.word == Gop::PixmapBand) {
+                EXPECT_OK(ReadBand(op, bands.emplace_back()));
+            }
+        }
+        return bands;
+    }
+
+    TestDevice device;
+    Status status;
+    std::vector<StoredOp> ops;
+};
+
+TEST(Wmf, HeadersAndWindowsGiveThePictureItsExtent) {
+    const struct {
+        Metafile file;
+        std::array<int, 5> placeAndPitch;
+        bool yUp;
+    } cases[] = {
+        {Metafile{}, {0, 0, 5000, 5000, 177}, false},
+        {Metafile{{10, 20, 1000, 500}, 2540}, {10, 20, 990, 480, 101}, false},
+        {Metafile{{0, 500, 1000, 0}, 0}, {0, 0, 1000, 500, 177}, true},
+        {Metafile{}(F::SetWindowOrg, 100, 200)(F::SetWindowExt, -300, 400), {200, -200, 400, 300, 177}, true},
+        {Metafile{}(F::SetWindowExt, 0, 0), {0, 0, 5000, 5000, 177}, false},
+    };
+    for (const auto& [file, expected, yUp] : cases) {
+        const Played played{file};
+        const Device& device = played.device;
+        EXPECT_EQ((std::array<int, 5>{device.x, device.y, device.width, device.height, device.pitchX}), expected);
+        EXPECT_EQ(device.flags.Has(DeviceFlag::YUp), yUp);
+    }
+}
+
+TEST(Wmf, SeveralWindowsAreMappedIntoOne) {
+    Metafile file;
+    file(F::SetWindowOrg, 50, 100)(F::SetWindowExt, 100, 1000)(F::MoveTo, 60, 103);
+    file(F::SetWindowOrg, 70, 0)(F::SetWindowExt, 100, 2000)(F::LineTo, 70, 3);
+    file(F::ScaleWindowExt, 1, 3, 2, 1)(F::LineTo, 70, 3);
+    const Played played{file};
+    EXPECT_EQ((std::array{played.device.x, played.device.y, played.device.width, played.device.height}),
+              (std::array{0, 50, 2000, 300}));
+    EXPECT_THAT(played.Path(), ElementsAre(Point{6, 80}, Point{3, 50}, Point{6, 50}));
+
+    EXPECT_THAT(Played{Metafile{}(F::SetWindowExt, 100, -100)(F::MoveTo, 1, -30)}.Path(), ElementsAre(Point{30, 1}));
+}
+
+TEST(Wmf, DamageEndsOrSkipsAsItShould) {
+    EXPECT_EQ(Played{ByteVector(17)}.status, Status::UnexpectedEnd);
+    EXPECT_EQ(Played{ByteVector(60, 7)}.status, Status::WrongFlavour);
+
+    Metafile file;
+    file(F{0x626}, 1, 2, 3)(F::Rectangle, 1)(F::PolyPolygon, 1, 900, 0, 0)(F::TextOut, 900, 0, 0)(F::SelectObject, 999)(
+        F::DeleteObject, -1);
+    file(F::MoveTo, 1, 1)(F::Polygon, 9, 0, 0)(F::MoveTo, 2, 2);
+    EXPECT_THAT(CodesOf(Played{file}.ops), ElementsAre(Gop::MoveTo));
+
+    ByteVector cut = Metafile{}(F::MoveTo, 1, 1)(F::LineTo, 2, 2).Data();
+    cut.pop_back();
+    const Played played{cut};
+    EXPECT_OK(played.status);
+    EXPECT_THAT(played.Path(), ElementsAre(Point{1, 1}));
+}
+
+TEST(Wmf, ObjectsTakeTheLowestFreeSlotAndAttributesGoOutOnce) {
+    Metafile file;
+    file(F::CreatePenIndirect, 1, 0, 0, 255, 0)(F::CreateRegion, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4)(
+        F::CreateBrushIndirect, 2, 255, 0, 4);
+    file(F::SelectObject, 0)(F::SelectObject, 2)(F::SelectObject, 0)(F::SelectObject, 2);
+    file(F::DeleteObject, 0)(F::CreatePenIndirect, 1, 7, 0, 255, 0)(F::SelectObject, 0);
+    const Played played{file};
+    EXPECT_THAT(CodesOf(played.ops), ElementsAre(Gop::Polygon, Gop::LineStyle, Gop::LineWidth, Gop::LineColor,
+                                                 Gop::FillStyle, Gop::FillColor, Gop::LineWidth));
+    EXPECT_EQ(played.ops[0].As<op::Polygon>().bounds, (Rect{1, 2, 3, 4}));
+    EXPECT_THAT(played.Values<op::LineWidth>(), ElementsAre(1, 7));
+    EXPECT_THAT(played.Values<op::LineStyle>(), ElementsAre(2));
+    EXPECT_THAT(played.Values<op::FillStyle>(), ElementsAre(FillStyle{8}));
+}
+
+TEST(Wmf, RestoringBringsEdgesBackAndMayGoBackSeveralStates) {
+    Metafile file;
+    file(F::CreatePenIndirect, 5, 0, 0, 0, 0)(F::SaveDc)(F::SelectObject, 0)(F::SaveDc)(F::LineTo, 5, 5)(
+        F::RestoreDc, -2)(F::LineTo, 9, 9)(F::RestoreDc, -1);
+    const Played played{file};
+    EXPECT_THAT(played.Values<op::EdgeVisible>(), ElementsAre(Edges::Hidden, Edges::Visible));
+    EXPECT_THAT(played.Path(), ElementsAre(Point{0, 0}, Point{9, 9}));
+}
+
+TEST(Wmf, LinesStartAtThePositionWhateverWasDrawnBetween) {
+    const Played played{Metafile{}(F::MoveTo, 1, 1)(F::Ellipse, 100, 200, 0, 0)(F::LineTo, 2, 2)};
+    EXPECT_THAT(played.Path(), ElementsAre(Point{1, 1}, Point{100, 50}, Point{1, 1}, Point{2, 2}));
+}
+
+TEST(Wmf, ClipRectangleCutsLinesAndPolygons) {
+    Metafile file;
+    file(F::IntersectClipRect, 100, 100, 0, 0)(F::MoveTo, 50, 50)(F::LineTo, 50, 200)(F::LineTo, 90, 200)(
+        F::LineTo, 90, 50)(F::Rectangle, 300, 300, 60, 70);
+    const Played played{file};
+    EXPECT_THAT(played.Path(), ElementsAre(Point{50, 50}, Point{100, 50}, Point{100, 90}, Point{50, 90}));
+    EXPECT_EQ(played.All<op::Polygon>().at(0).bounds, (Rect{70, 60, 100, 100}));
+}
+
+TEST(Wmf, ArcsRunCounterClockwiseOnThePage) {
+    const op::Pie pie = Played{Metafile{}(F::Pie, 50, 0, 0, 100, 100, 200, 0, 0)}.All<op::Pie>().at(0);
+    EXPECT_NEAR(pie.arc.start, kQuarterTurn, 1);
+    EXPECT_NEAR(pie.arc.end, kHalfTurn, 1);
+    EXPECT_EQ((Point{pie.arc.rx, pie.arc.ry}), (Point{100, 50}));
+    EXPECT_EQ(pie.apex, (Point{100, 50}));
+
+    // The first corner is the upper left one, whichever way the y axis runs.
+    EXPECT_EQ(Played{Metafile{}(F::RoundRect, 20, 40, 100, 200, 0, 0)}.Path().at(2), (Point{20, 10}));
+    EXPECT_EQ(Played{Metafile{}(F::SetWindowExt, -500, 500)(F::RoundRect, 20, 40, 0, 200, 100, 0)}.Path().at(2),
+              (Point{20, 90}));
+}
+
+TEST(Wmf, PatternBrushesBecomeRunsInTheTextColour) {
+    Metafile file;
+    file.Raw(F::CreatePatternBrush, ByteBuilder{}.U16(0, 8, 2, 2).U8(1, 1).PadTo(32).U8(0x00, 0, 0xFF, 0));
+    file.Raw(F::DibCreatePatternBrush, ByteBuilder{}.U16(3, 0).U32(40, 8, 1).U16(1, 1).PadTo(52).U8(0x0F, 0, 0, 0));
+    file.Raw(F::DibCreatePatternBrush, ByteBuilder{}.U16(5, 0).U32(40, 8, 30000).U16(1, 1).PadTo(56));
+    const Played played{file(F::SetTextColor, 255, 0)(F::SelectObject, 0)(F::SelectObject, 1)(F::SelectObject, 2)};
+    const auto patterns = played.All<op::FillPattern>();
+    ASSERT_EQ(patterns.size(), 2u);
+    EXPECT_THAT(patterns[0].runs, ElementsAre(8, 0, 8));
+    EXPECT_THAT(patterns[1].runs, ElementsAre(4, 4));
+    EXPECT_EQ(played.Values<op::FillColor>().at(0), kRed);
+}
+
+TEST(Wmf, FontsAreMatchedByNameThenByKind) {
+    const struct {
+        std::string_view face;
+        int charSet, pitchAndFamily, weight;
+        std::string_view name;
+    } cases[] = {
+        {"Courier New", 0, 0, 400, "Courier New"},        {"Other", 0, 0x04, 400, "Arial"},
+        {"Terminal", 255, 0x30, 400, "Modern (Raster)"},  {"System", 0, 0x20, 400, "Swiss (Raster)"},
+        {"Other", 255, 0x10, 700, "Roman Bold (Stroke)"}, {"Other", 9, 0x10, 400, "Don't Care (Raster)"},
+    };
+    for (const auto& test : cases) {
+        const Played played{
+            Metafile{}.Font(test.face, test.charSet, test.pitchAndFamily, test.weight)(F::SelectObject, 0)};
+        const FontEntry* font = FontFindById(played.device, played.Values<op::SelectFont>().at(0));
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->name, test.name);
+    }
+
+    const ScratchDir dir;
+    std::vector<std::string> names;
+    EXPECT_OK(WmfListFonts(dir.Write("a.wmf", Metafile{}.Font("Arial").Font("Arial", 0, 0, 700).Font("Arial").Data()),
+                           names));
+    EXPECT_THAT(names, ElementsAre("Arial", "Arial BOLD"));
+}
+
+TEST(Wmf, TextHasItsOwnColourAndMayMoveThePosition) {
+    Metafile file;
+    file.Font("Unknown")(F::SelectObject, 0)(F::SetTextColor, 255, 0);
+    file.Raw(F::TextOut, ByteBuilder{}.U16(3).Text("abc ").U16(20, 10));
+    file(F::SetTextAlign, 1)(F::MoveTo, 7, 100)
+        .Raw(F::ExtTextOut, ByteBuilder{}.U16(0, 0, 2, 4, 0, 0, 0, 0).Text("de"));
+    const Played played{file};
+    EXPECT_EQ(played.All<op::CharSize>().at(0).width, 45);
+    EXPECT_THAT(played.Values<op::TextAngle>(), ElementsAre(kQuarterTurn));
+    EXPECT_EQ(played.All<op::Text>().at(0).text, "abc");
+    EXPECT_EQ(played.All<op::Text>().at(1).text, "de");
+    EXPECT_THAT(played.Values<op::LineColor>(), ElementsAre(kRed, kBlack, kRed, kBlack));
+    EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{190, 7}));
+}
+
+TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {
+    ByteVector rows;  // Stored from the bottom up; a pixel's value is its row.
+    for (int row = 199; row >= 0; --row)
+        rows.insert(rows.end(), 200, static_cast<std::uint8_t>(row));
+    const Played played{Metafile{}.Bitmap({0, 10, 200, 180}, {100, 40, 400, 360}, 200, 200, rows)};
+    EXPECT_TRUE(played.device.flags.Has(DeviceFlag::HasImages));
+    EXPECT_EQ(played.All<op::PixelSize>().at(0).x, 88);
+    EXPECT_EQ(played.All<op::Palette>().at(0).colours.at(1), kRed);
+
+    int next = 20;
+    EXPECT_GT(played.Bands().size(), 1u);
+    for (const Band& band : played.Bands()) {
+        EXPECT_EQ(band.firstRow, next);
+        EXPECT_EQ(PixGet(band, band.x, next), static_cast<Pixel>(next - 10));
+        next += band.rows;
+    }
+    EXPECT_EQ(next, 200);
+}
+
+TEST(Wmf, CoarseBitmapIsStretchedToAWholePixelSize) {
+    const Played played{
+        Metafile{{0, 0, 9000, 9000}, 2540}.Bitmap({0, 0, 120, 1}, {0, 0, 4232, 505}, 120, 1, ByteVector(120, 1))};
+    const op::PixelSize size = played.All<op::PixelSize>().at(0);
+    EXPECT_EQ((std::array<int, 4>{size.x, size.y, played.Bands().at(0).width, played.Bands().at(0).rows}),
+              (std::array{3, 1, 125, 5}));
+}
+
+TEST(Wmf, OnlyTheBackgroundColourOfABitmapTurnsTransparent) {
+    const auto marks = [](int red, int blue) {
+        return Played{Metafile{}(F::SetBkMode, 1)(F::SetBkColor, red, blue)
+                          .Bitmap({0, 0, 1, 1}, {0, 0, 9, 9}, 1, 1, ByteVector(4))}
+            .All<op::ColorMap>();
+    };
+    EXPECT_EQ(marks(255, 0).at(0).index, 1);
+    EXPECT_THAT(marks(0, 255), IsEmpty());
+}
+
+TEST(Wmf, BadBitmapsAreErrors) {
+    const auto status = [](int width, int height, int compression) {
+        return Played{Metafile{}.Bitmap({0, 0, 4, 1}, {0, 0, 9, 9}, width, height, ByteVector(4), compression).Data()}
+            .status;
+    };
+    EXPECT_EQ(status(4, 1, 1), Status::Corrupt);
+    EXPECT_EQ(status(4, -1, 0), Status::Corrupt);
+    EXPECT_EQ(status(INT32_MAX, INT32_MAX, 0), Status::MetafileEndedEarly);
+}
+
+}  // namespace
+}  // namespace qv
