@@ -199,8 +199,10 @@ Status PlaceAndScale(XlatState& state, GraphOp& op) {
     MutableBand band;
     QV_TRY(ReadPlacedBand(op, band));
     FollowOrigin(state, band);
-    const Point first = MakePoint(x.first, y.first);
-    const Point end = MakePoint(x.end, y.end);
+    const Point first = MakePoint(std::max(x.first, band.x), std::max(y.first, band.firstRow));
+    const Point end = MakePoint(std::min(x.end, band.EndColumn()), std::min(y.end, band.EndRow()));
+    if (first.x >= end.x || first.y >= end.y)
+        return Status::Ok;
     return RowConvertCrop(band, {first.x, first.y, end.x, end.y}, [&](GraphOp& visible) {
         return ConvertRows(state, visible, ScalingDevice(source, x.ratio.from, y.ratio.from),
                            ScalingDevice(dest, x.ratio.to, y.ratio.to));

@@ -263,9 +263,9 @@ TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {
     ByteVector rows;  // Stored from the bottom up; a pixel's value is its row.
     for (int row = 199; row >= 0; --row)
         rows.insert(rows.end(), 200, static_cast<std::uint8_t>(row));
-    const Played played{Metafile{}.Bitmap({0, 10, 200, 180}, {100, 40, 400, 360}, 200, 200, rows)};
+    const Played played{Metafile{}.Bitmap({0, 10, 200, 180}, {100, 20, 354, 177}, 200, 200, rows)};
     EXPECT_TRUE(played.device.flags.Has(DeviceFlag::HasImages));
-    EXPECT_EQ(played.All<op::PixelSize>().at(0).x, 88);
+    EXPECT_EQ(played.All<op::PixelSize>().at(0).x, 100);
     EXPECT_EQ(played.All<op::Palette>().at(0).colours.at(1), kRed);
 
     int next = 20;
