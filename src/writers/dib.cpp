@@ -3,33 +3,22 @@
 #include "writers/dib.h"
 
 #include "picture/layout.h"
+#include "picture/wmf_format.h"
 #include "raster/colour.h"
 #include "writers/bitmap_parts.h"
 
 namespace qv {
 namespace {
 
-enum class Record : std::uint16_t {
-    End = 0x0000,
-    RealizePalette = 0x0035,
-    CreatePalette = 0x00F7,
-    SetWindowOrg = 0x020B,
-    SetWindowExt = 0x020C,
-    SelectPalette = 0x0234,
-    StretchDib = 0x0F43,
-};
-
-constexpr std::int64_t kMetafileHeaderSize = 18;
-constexpr std::int64_t kRecordHeaderSize = 6;
+constexpr std::int64_t kMetafileHeaderSize = 2 * kWmfHeaderWords;
+constexpr std::int64_t kRecordHeaderSize = 2 * kWmfRecordHeaderWords;
 constexpr std::int64_t kStretchParametersSize = 22;
-constexpr int kMemoryMetafile = 1;
-constexpr int kVersion = 0x0300;
 constexpr int kObjectSlots = 10;
 constexpr std::uint32_t kSourceCopy = 0x00CC0020;
 constexpr int kPixelsPerMetre = 11811;  // 300 dpi
 
-FieldWriter& BeginRecord(FieldWriter& out, Record record, std::int64_t parameterBytes) {
-    return out.U32((kRecordHeaderSize + parameterBytes) / 2).U16(static_cast<int>(record));
+FieldWriter& BeginRecord(FieldWriter& out, WmfFunction function, std::int64_t parameterBytes) {
+    return out.U32((kRecordHeaderSize + parameterBytes) / 2).U16(static_cast<int>(function));
 }
 
 // DIBMAXDEP, rounded down to a depth that bitmaps have.
@@ -60,12 +49,12 @@ Status ChooseBitmapSize(Device& source, Device& destination) {
 
 void WritePaletteRecords(FieldWriter& out, const Palette& palette) {
     const std::int64_t count = std::ssize(palette);
-    BeginRecord(out, Record::CreatePalette, 4 * count + 8).U16(kVersion).U16(count);
+    BeginRecord(out, WmfFunction::CreatePalette, 4 * count + 8).U16(kWmfVersion).U16(count);
     for (const Rgb colour : palette)
         out.U8(colour.red).U8(colour.green).U8(colour.blue).U8(0);
     out.U32(0);
-    BeginRecord(out, Record::SelectPalette, 2).U16(0);
-    BeginRecord(out, Record::RealizePalette, 0);
+    BeginRecord(out, WmfFunction::SelectPalette, 2).U16(0);
+    BeginRecord(out, WmfFunction::RealizePalette, 0);
 }
 
 // All that comes before the bitmap's rows.
@@ -77,11 +66,11 @@ Status WriteHead(const Device& destination, const Area& picture) {
 
     ByteVector records;
     FieldWriter out{records};
-    BeginRecord(out, Record::SetWindowExt, 4).I16(picture.height).I16(picture.width);
-    BeginRecord(out, Record::SetWindowOrg, 4).I16(picture.y).I16(picture.x);
+    BeginRecord(out, WmfFunction::SetWindowExt, 4).I16(picture.height).I16(picture.width);
+    BeginRecord(out, WmfFunction::SetWindowOrg, 4).I16(picture.y).I16(picture.x);
     if (destination.IsIndexed() && !TagGet(*destination.tags, "DIBMAXDEP"))
         WritePaletteRecords(out, destination.palette);
-    BeginRecord(out, Record::StretchDib, stretchSize).U32(kSourceCopy).U16(0);
+    BeginRecord(out, WmfFunction::StretchDib, stretchSize).U32(kSourceCopy).U16(0);
     out.I16(destination.height).I16(destination.width).I16(0).I16(0);
     out.I16(picture.height).I16(picture.width).I16(0).I16(0);
     WriteInfoHeader(out, destination,
@@ -91,7 +80,7 @@ Status WriteHead(const Device& destination, const Area& picture) {
 
     const std::int64_t fileSize = kMetafileHeaderSize + std::ssize(records) + imageSize + kRecordHeaderSize;
     FieldWriter file{*destination.stream};
-    file.U16(kMemoryMetafile).U16(kMetafileHeaderSize / 2).U16(kVersion).U32(fileSize / 2).U16(kObjectSlots);
+    file.U16(kWmfMemoryType).U16(kWmfHeaderWords).U16(kWmfVersion).U32(fileSize / 2).U16(kObjectSlots);
     file.U32((kRecordHeaderSize + stretchSize) / 2).U16(0).Write(records);
     return file.Result();
 }
@@ -104,7 +93,7 @@ public:
         QV_TRY(rows_.Flush());
         QV_TRY(destination.stream->Seek(0, Whence::End));
         FieldWriter out{*destination.stream};
-        return BeginRecord(out, Record::End, 0).Result();
+        return BeginRecord(out, WmfFunction::End, 0).Result();
     }
 
 private:
