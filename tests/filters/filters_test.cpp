@@ -45,6 +45,7 @@ protected:
         dlclose(library);
         EXPECT_EQ(dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
         Run("UNLOAD");
+        engine.reset();
         EXPECT_EQ(EntriesOf(temp.Path()), 0);
         std::filesystem::current_path("/");
     }

@@ -43,7 +43,7 @@ bool Eventually(const std::function<bool()>& condition);
 ByteVector FlatBmp(int width, int height, std::uint8_t level = 0x80);
 
 // The settings that make a conversion from BMP to BMP take seconds.
-constexpr const char* kSlowTags[] = {"BMPUNITS=PIX", "BMPW=30000", "BMPH=30000", "BMPDEP=1", "BMPBMPCPROC=DIFF"};
+constexpr const char* kSlowTags[] = {"BMPUNITS=PIX", "BMPW=16000", "BMPH=30000", "BMPDEP=1", "BMPBMPCPROC=DIFF"};
 
 // Gives each test a home, a temporary directory and a working directory of its own.
 class ProgramTest : public testing::Test {
