@@ -2,8 +2,6 @@
 
 #include "raster/colour.h"
 
-#include <cstdlib>
-
 namespace qv {
 namespace {
 
@@ -27,11 +25,6 @@ int FirstNearest(std::span<const Rgb> palette, int limit, Distance distanceTo) {
 }
 
 }  // namespace
-
-bool RgbNear(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.red - b.red) < tolerance && std::abs(a.green - b.green) < tolerance &&
-           std::abs(a.blue - b.blue) < tolerance;
-}
 
 bool HasColourNear(std::span<const Rgb> palette, Rgb colour, int tolerance) {
     return std::ranges::any_of(palette, [&](Rgb entry) { return RgbNear(colour, entry, tolerance); });

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 
 #include "picture/device.h"
@@ -51,7 +52,11 @@ constexpr unsigned Rgb15(Rgb colour) {
 }
 
 // Whether every channel differs by less than `tolerance`.
-bool RgbNear(Rgb a, Rgb b, int tolerance);
+inline bool RgbNear(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.red - b.red) < tolerance && std::abs(a.green - b.green) < tolerance &&
+           std::abs(a.blue - b.blue) < tolerance;
+}
+
 bool HasColourNear(std::span<const Rgb> palette, Rgb colour, int tolerance);
 
 // Colours this dark need no palette entry of their own.

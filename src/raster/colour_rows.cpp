@@ -27,8 +27,16 @@ bool IsPlainColour(int channelBits, BandForm form) {
 }
 
 void LookUpColours(std::span<const Rgb> palette, std::span<Pixel> row) {
+    const auto colourOf = [&](Pixel index) { return index < palette.size() ? PixelOf(palette[index]) : 0; };
+    if (palette.size() > kLevelCount || row.size() < kLevelCount) {
+        std::ranges::transform(row, row.begin(), colourOf);
+        return;
+    }
+    // A long row repays a table of whole pixels.
+    std::array<Pixel, kLevelCount + 1> table{};
+    std::ranges::transform(palette, table.begin(), PixelOf);
     for (Pixel& value : row)
-        value = value < palette.size() ? PixelOf(palette[value]) : 0;
+        value = table[std::min<Pixel>(value, kLevelCount)];
 }
 
 void WidenChannels(int channelBits, BandForm form, std::span<Pixel> row) {
@@ -84,9 +92,17 @@ void CorrectColours(const ColourCorrection& correction, std::span<Pixel> colours
         colour = PixelOf(ClrMapRGB(correction, RgbOf(colour)));
 }
 
+void ColoursTo15Bits(std::span<Pixel> row) {
+    ColoursToValues(5, BandForm::Packed, row);
+}
+
 void ColoursToGrey(std::span<Pixel> row) {
-    for (Pixel& value : row)
-        value = GreyLevel(RgbOf(value));
+    // GreyLevel in 16-bit arithmetic, which is done for eight pixels at a time.
+    for (Pixel& value : row) {
+        const auto greenBlue = static_cast<std::uint16_t>(value);
+        const auto red = static_cast<std::uint16_t>(value >> 16 & 0xFF);
+        value = static_cast<std::uint16_t>(30 * red + 59 * (greenBlue >> 8) + 11 * (greenBlue & 0xFF)) / 100;
+    }
 }
 
 }  // namespace qv

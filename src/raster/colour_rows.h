@@ -34,6 +34,7 @@ void ColoursToValues(int channelBits, BandForm form, std::span<Pixel> row);
 void ReplicateChannelBits(int channelBits, std::span<Pixel> colours);
 
 void CorrectColours(const ColourCorrection& correction, std::span<Pixel> colours);
+void ColoursTo15Bits(std::span<Pixel> row);
 void ColoursToGrey(std::span<Pixel> row);
 
 }  // namespace qv

@@ -13,7 +13,6 @@ namespace qv {
 namespace {
 
 constexpr int kPercent = 100;
-constexpr int kReplacementTolerance = 5;
 
 // The adjustments that the source picture carries already, as one shown in a view does.
 LayoutOptions CarriedOptions(const Device& source) {
@@ -125,14 +124,6 @@ unsigned HexToInt(std::string_view text) {
         value += static_cast<unsigned>(digit);
     }
     return value;
-}
-
-Rgb ClrMapRGB(const ColourCorrection& correction, Rgb colour) {
-    for (const ColourReplacement& replacement : correction.replacements)
-        if (RgbNear(colour, replacement.from, kReplacementTolerance))
-            return replacement.to;
-    colour = {correction.tones[colour.red], correction.tones[colour.green], correction.tones[colour.blue]};
-    return correction.greyMode == GreyMode::Grey ? GreyRgb(GreyLevel(colour)) : colour;
 }
 
 Rgb ClrMapEntry(const Device& source, const Device& destination, Rgb colour, const ColourCorrection& correction) {

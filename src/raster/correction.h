@@ -53,7 +53,14 @@ void PlanGammaTable(int gamma, int contrast, int brightness, std::span<std::uint
 // A character that is no hexadecimal digit counts as a last digit 0.
 unsigned HexToInt(std::string_view text);
 
-Rgb ClrMapRGB(const ColourCorrection& correction, Rgb colour);
+inline Rgb ClrMapRGB(const ColourCorrection& correction, Rgb colour) {
+    constexpr int kReplacementTolerance = 5;
+    for (const ColourReplacement& replacement : correction.replacements)
+        if (RgbNear(colour, replacement.from, kReplacementTolerance))
+            return replacement.to;
+    colour = {correction.tones[colour.red], correction.tones[colour.green], correction.tones[colour.blue]};
+    return correction.greyMode == GreyMode::Grey ? GreyRgb(GreyLevel(colour)) : colour;
+}
 
 // These add the black-and-white rule, which holds between two palettes only.
 Rgb ClrMapEntry(const Device& source, const Device& destination, Rgb colour, const ColourCorrection& correction);

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "base/list.h"
-#include "raster/colour.h"
+#include "raster/colour_rows.h"
 #include "raster/stored_rows.h"
 
 namespace qv {
@@ -131,9 +131,10 @@ CountedColour MergeColours(std::span<const CountedColour> colours) {
 
 Status HistBuild(const Device& image, ColourList& colours) {
     std::vector<std::uint32_t> counts(kRgb15Count);  // Even the largest picture has fewer than 2^32 pixels.
-    QV_TRY(ForEachColourRow(image, [&](std::span<const Pixel> row) {
-        for (const Pixel pixel : row)
-            ++counts[Rgb15(RgbOf(pixel))];
+    QV_TRY(ForEachColourRow(image, [&](std::span<Pixel> row) {
+        ColoursTo15Bits(row);
+        for (const Pixel colour : row)
+            ++counts[colour];
     }));
     colours.clear();
     for (std::size_t colour = 0; colour < counts.size(); ++colour)

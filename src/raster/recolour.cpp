@@ -115,8 +115,14 @@ private:
 
     Status RowConvertSnap() {
         return EmitFromColours(IndexedPieceRows(), [&](int, std::span<Pixel> row) {
-            for (Pixel& colour : row)
-                colour = plan_.Lookup(RgbOf(colour));
+            const bool grey = !plan_.greyMap.empty();
+            if (grey)
+                ColoursToGrey(row);
+            else
+                ColoursTo15Bits(row);
+            const std::uint8_t* map = (grey ? plan_.greyMap : plan_.colourMap).data();
+            for (Pixel& value : row)
+                value = map[value];
         });
     }
 

@@ -55,7 +55,7 @@ Status WithStoredRows(const Device& image, Work work) {
     return work(rows);
 }
 
-using RowVisitor = std::function<void(std::span<const Pixel>)>;
+using RowVisitor = std::function<void(std::span<Pixel>)>;
 
 // Visits the colours, as 0xRRGGBB, of every row. Each row of a picture of one bit stands for its two colours.
 Status ForEachColourRow(const Device& image, const RowVisitor& visit);
