@@ -21,6 +21,11 @@ constexpr int kStepsPerCurve = 3;
 constexpr int kFirstBoxCode = 176;
 constexpr int kLastBoxCode = 223;
 
+// The face's shades and blocks end above the bottom of the cell, and are stretched down to it.
+constexpr int kLastShadeCode = 178;
+constexpr int kFirstBlockCode = 219;
+constexpr double kBlockStretch = 256.0 / 236;
+
 using Outline = std::vector<GlyphPoint>;
 
 Outline Flatten(const GlyphContour& contour) {
@@ -66,10 +71,13 @@ double SnapToCell(double value, double low, double high) {
 
 Status WriteGlyph(OpStream& ops, const GlyphOutline& outline, int code, double thinning, int ascent) {
     const bool joinsNeighbours = code == '_' || (code >= kFirstBoxCode && code <= kLastBoxCode);
+    const bool isBlock = joinsNeighbours && code != '_' && (code <= kLastShadeCode || code >= kFirstBlockCode);
     std::vector<Contour> contours;
     for (const GlyphContour& source : outline) {
         Contour& contour = contours.emplace_back();
         for (GlyphPoint point : Thinned(Flatten(source), joinsNeighbours ? 0 : thinning)) {
+            if (isBlock)
+                point.y = ascent - (ascent - point.y) * kBlockStretch;
             if (joinsNeighbours)
                 point = {SnapToCell(point.x, 0, kCellWidth), SnapToCell(point.y, ascent - kCellHeight, ascent)};
             contour.push_back(MakePoint(std::round(point.x), std::round(point.y)));

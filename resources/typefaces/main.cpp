@@ -22,8 +22,8 @@ constexpr StrokeTypeface kStrokeTypefaces[] = {{"DEFAULT.TPF", "rowmans.jhf"}, {
 
 // Glyph polygons are drawn with their outline, which in a small cell is most of their weight.
 constexpr CellTypeface kCellTypefaces[] = {
-    {"IBMPCCRS.TPF", {.thinning = 6.5}},
-    {"IBMPCMED.TPF", {.thinning = 4}},
+    {"IBMPCCRS.TPF", {.thinning = 5.2}},
+    {"IBMPCMED.TPF", {.thinning = 3}},
     {"IBMPC.TPF", {}},
     {"IBMPCBLD.TPF", {.bold = true}},
 };

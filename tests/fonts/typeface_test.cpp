@@ -1,0 +1,127 @@
+// Typeface files, TrueType faces, and the typefaces that come with the program.
+
+#include "fonts/typeface.h"
+
+#include "base/indexed_file.h"
+#include "base/path.h"
+#include "fonts/typeface_writer.h"
+#include "platform/home.h"
+#include "support/device.h"
+#include "support/files.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+using testing::Field;
+
+Status WriteTypeface(const std::string& path, std::vector<TpfWidthEntry> widths, Bytes glyphA = {}) {
+    std::unique_ptr<IFile> file;
+    QV_TRY(IFileOpenNamed(file, path, kStreamCreate, kTpfFileType));
+    QV_TRY(TpfWriteGlyph(*file, 'A', [&](OpStream& ops) { return ops.WriteData(Gop::Polygon, glyphA); }));
+    return TpfFinish(*file, {.width = 10, .height = 20}, widths);
+}
+
+std::vector<Point> PointsOf(const TpfFont& font, std::uint8_t code) {
+    const Glyph* glyph = nullptr;
+    EXPECT_OK(font.LoadGlyph(code, glyph));
+    std::vector<Point> points;
+    for (const GlyphOp& op : *glyph)
+        points.insert(points.end(), op.points.begin(), op.points.end());
+    return points;
+}
+
+TEST(Typeface, AdvancesComeFromTheTableInAnyOrder) {
+    const ScratchDir dir;
+    ASSERT_OK(WriteTypeface(dir.Path("odd.tpf"), {{'B', 7}, {'A', 9}}));
+    TpfFont font;
+    ASSERT_OK(FontOpen(dir.Path("ODD"), font));
+    EXPECT_EQ(FontTextAdvance("AB", font), 16);
+    EXPECT_EQ(FontCharAdvance('!', font), 0);
+    EXPECT_EQ(FontCharAdvance(' ', font), 7);
+}
+
+TEST(Typeface, DamagedFilesGiveTheirErrors) {
+    const ScratchDir dir;
+    TpfFont font;
+    EXPECT_EQ(FontOpen("NOSUCH", font), Status::FontNotFound);
+    dir.Write("text.TPF", "This is no typeface.");
+    EXPECT_EQ(FontOpen(dir.Path("text"), font), Status::WrongIFileType);
+
+    const std::uint8_t twoCharacters[] = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 2, 0};
+    for (const std::size_t headerSize : {11, 12}) {
+        std::unique_ptr<IFile> file;
+        ASSERT_OK(IFileOpenNamed(file, dir.Path("short.TPF"), kStreamCreate, kTpfFileType));
+        ASSERT_OK(IFileAppendEntry(*file, Bytes{twoCharacters}.first(headerSize), kTpfHeaderId));
+        ASSERT_OK(IFileAppendEntry(*file, Bytes{twoCharacters}.first(7), kTpfWidthsId));
+        ASSERT_OK(IFileClose(*file));
+        EXPECT_EQ(FontOpen(dir.Path("short"), font), Status::BadFontFile);
+    }
+    EXPECT_FALSE(font.IsOpen());
+
+    ASSERT_OK(WriteTypeface(dir.Path("empty.TPF"), {}, AsBytes("\xFF\xFF")));
+    EXPECT_EQ(FontOpen(dir.Path("empty"), font), Status::EmptySoftFont);
+    const Glyph* glyph = nullptr;
+    EXPECT_EQ(font.LoadGlyph('A', glyph), Status::BadFontFile);
+}
+
+TEST(Typeface, ADownloadedNameCannotLeaveTheHome) {
+    const std::pair<std::string_view, std::string_view> cases[] = {{"../a:b/C_1-", "abC_1-"}, {"/..", "Generic"}};
+    for (const auto& [name, stem] : cases) {
+        std::string path;
+        ASSERT_OK(TpfPath(name, path));
+        EXPECT_EQ(PathGetDir(path), HomeDirectory());
+        EXPECT_THAT(PathGetName(path), testing::StartsWith(stem));
+    }
+}
+
+TEST(Typeface, TrueTypeFacesAreMatchedExactlyAndMeasured) {
+    TpfFont font;
+    EXPECT_EQ(FontOpen("arial", font), Status::FontNotFound);
+    ASSERT_OK(FontOpen("Arial", font));
+    EXPECT_TRUE(font.IsTrueType());
+    EXPECT_GT(FontCharAdvance('W', font), 3 * FontCharAdvance('i', font));
+    ASSERT_OK(FontOpen("Courier New", font));
+    EXPECT_EQ(FontTextAdvance("Wi\xE9", font), 3 * font.Header().width);
+}
+
+TEST(Typeface, InstalledFacesAreNumberedFrom15) {
+    Device device;
+    FontAdd(device, "Times New Roman", 3);
+    AddTrueTypeFonts(device);
+    EXPECT_THAT(device.fonts,
+                ElementsAre(Field(&FontEntry::id, 3), Field(&FontEntry::id, 15), Field(&FontEntry::id, 16)));
+    EXPECT_EQ(device.fonts.back().name, "Courier New");
+}
+
+TEST(Typeface, StrokeTypefacesHaveFixedPitchAndEveryLatinLetter) {
+    for (const char* name : {"DEFAULT", "CAD"}) {
+        TpfFont font;
+        ASSERT_OK(FontOpen(name, font));
+        EXPECT_EQ(BoundsOf(PointsOf(font, 'H')).bottom, 35);
+        for (int code = ' '; code <= 0xFF; ++code) {
+            EXPECT_EQ(FontCharAdvance(code, font), 30);
+            EXPECT_TRUE(code == ' ' || (code > '~' && code <= 0xA0) || !PointsOf(font, code).empty()) << code;
+        }
+    }
+}
+
+TEST(Typeface, CellBlocksAndBoxesReachTheEdgesOfTheCell) {
+    for (const char* name : {"IBMPCCRS", "IBMPCMED", "IBMPC", "IBMPCBLD"}) {
+        TpfFont font;
+        ASSERT_OK(FontOpen(name, font));
+        const TpfHeader& header = font.Header();
+        const Rect cell{0, static_cast<std::int16_t>(header.ascent - header.height), header.width, header.ascent};
+        for (const std::uint8_t code : {0xC5, 0xCE, 0xDB})
+            EXPECT_EQ(BoundsOf(PointsOf(font, code)), cell) << name << +code;
+        // A hole that had come loose would be painted over.
+        for (const char letter : std::string_view{"4#ABOabeo8"}) {
+            const Glyph* glyph = nullptr;
+            ASSERT_OK(font.LoadGlyph(letter, glyph));
+            EXPECT_EQ(glyph->size(), 1U) << name << letter;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,126 @@
+// The scan converter and the step that drives it.
+
+#include <random>
+
+#include "drawing_rig.h"
+#include "raster/band_access.h"
+#include "vector/scan/edge_table.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr op::EdgeVisible kNoEdges{Edges::Hidden};
+
+TEST(Scan, AFillLeavesOutItsSmallestRowAndRightColumn) {
+    DrawingRig rig{6, 6};
+    rig.Add(kNoEdges).Polygon({{0, 0}, {5, 0}, {0, 5}});
+    EXPECT_THAT(rig.Rows(), ElementsAre("......", "####..", "###...", "##....", "#.....", "......"));
+}
+
+TEST(Scan, EdgesAreWhereSteppingRowByRowPutsThem) {
+    for (const Point end : {Point{7, -3}, {-7, -3}, {2, -9}, {-5, -8}, {30000, -29999}}) {
+        const int height = -end.y;
+        const int remainder = end.x % height;
+        const ScanEdge edge{{0, 0}, end};
+        for (int row = 0, x = 0, error = remainder; row < height; ++row) {
+            ASSERT_EQ(edge.XAt(-row), x);
+            const int carry = error / height + (error % height >= height / 2 ? 1 : 0);
+            x += end.x / height + carry;
+            error += remainder - carry * height;
+        }
+    }
+}
+
+TEST(Scan, LinesHaveBothEndsAndTheirWidth) {
+    DrawingRig rig{11, 9};
+    rig.Line({0, 0}, {10, 3}).Add(op::LineWidth{4}).Line({-30000, 6}, {3, 6});
+    EXPECT_THAT(rig.Rows(), ElementsAre("##.........", "..####.....", "......###..", ".........##", "...........",
+                                        "####.......", "####.......", "####.......", "####......."));
+}
+
+TEST(Scan, DashesKeepTheirPeriodAndRestartAtEverySegment) {
+    DrawingRig rig{24, 5};
+    std::int16_t y = 0;
+    for (const std::int16_t style : {2, 3, 5, -1})
+        rig.Add(op::LineStyle{style}).Line({0, y}, {23, y}), ++y;
+    rig.Add(op::LineStyle{3}).Line({0, y}, {7, y}).Add(op::LineTo{{23, y}});
+    EXPECT_THAT(rig.Rows(),
+                ElementsAre("#######..#######..######", "#....#....#....#....#...", "#######..#...#######..#.",
+                            "########################", "#....#.#....#....#....#."));
+}
+
+TEST(Scan, HatchesAlignToThePageAndMayLetTheBackgroundThrough) {
+    DrawingRig rig{12, 5};
+    rig.Add(kNoEdges, op::FillColorIndex{DrawingRig::kGreen}).Box({0, -1, 12, 5});
+    rig.Add(op::FillColorIndex{1}, op::BkColorIndex{DrawingRig::kRed}, op::FillStyle{FillStyle::FirstHatch});
+    rig.Box({1, -1, 6, 5}).Add(op::BkMode{Opacity::Transparent}).Box({6, -1, 11, 5});
+    EXPECT_THAT(rig.Rows(),
+                ElementsAre("G##########G", "GRRR#RGG#GGG", "GRRR#RGG#GGG", "GRRR#RGG#GGG", "G##########G"));
+}
+
+TEST(Scan, APatternOfAnySizeRepeats) {
+    DrawingRig rig{7, 4};
+    rig.Add(kNoEdges, op::BkColorIndex{0}, op::FillPattern{3, 3, {1, 2, 0, 1, 2, 3}}).Box({-2, -1, 9, 4});
+    EXPECT_THAT(rig.Rows(), ElementsAre("#..#..#", ".##.##.", "#######", "#..#..#"));
+}
+
+TEST(Scan, TransparentIndexesOfAnImageAreNotPainted) {
+    DrawingRig rig{4, 1};
+    rig.Add(op::Palette{{kWhite, {255, 0, 0}}}, op::ColorMap{0, Opacity::Transparent}).Line({0, 0}, {3, 0});
+    GraphOp image;
+    MutableBand band;
+    ASSERT_OK(BandAlloc({.bits = 1, .width = 4, .rows = 1}, image, band));
+    PixFill(band, 1, 0, 2, 1);
+    ASSERT_OK(rig.source.ops.Write(image));
+    EXPECT_THAT(rig.Rows(), ElementsAre("#RR#"));
+}
+
+// 300 colours make the strips 16 bits deep, so that the page needs two of them.
+Picture BusyPage(std::string_view settings) {
+    DrawingRig rig{1500, 1500, settings};
+    rig.Line({0, 0}, {0, 1499});
+    std::mt19937 random{1};
+    const auto point = [&] { return MakePoint(10 + random() % 1490, random() % 1500); };
+    for (int i = 0; i < 300; ++i) {
+        const Rgb colour{static_cast<std::uint8_t>(i * 8), static_cast<std::uint8_t>(i / 32 * 16), 128};
+        rig.Add(op::LineColor{colour}, op::LineWidth{static_cast<std::int16_t>(i % 9)}).Line(point(), point());
+    }
+    rig.Add(op::FillStyle{FillStyle::Hollow}, op::LineWidth{9}, op::LineStyle{1}).Polygon({point(), point(), point()});
+    return rig.Rasterise().pages.at(0);
+}
+
+TEST(Scan, ThePictureDoesNotDependOnTheBandBudget) {
+    const Picture small = BusyPage("BUFFERSIZE=1");
+    EXPECT_TRUE(small.pixels == BusyPage("BUFFERSIZE=60000").pixels);
+    // The first line was drawn before any attribute that the page ends with.
+    for (int y = 0; y < small.height; ++y)
+        ASSERT_TRUE(small.At(0, y) == kBlack && small.At(1, y) == kWhite) << y;
+}
+
+TEST(Scan, AttributesCarryOverToTheNextPage) {
+    DrawingRig rig{3, 1};
+    rig.Add(op::LineColorIndex{DrawingRig::kBlue}).Line({0, 0}, {0, 0}).Add(op::Page{}).Line({2, 0}, {2, 0});
+    const RasterResult result = rig.Rasterise();
+    ASSERT_EQ(result.pages.size(), 2U);
+    EXPECT_THAT(result.pages[0].Rows(), ElementsAre("B.."));
+    EXPECT_THAT(result.pages[1].Rows(), ElementsAre("..B"));
+}
+
+TEST(Scan, GreyBecomesHalfInkAtOneBit) {
+    for (const char* method : {"HALF", "DITH", "DIFF"}) {
+        DrawingRig rig{32, 32, Concat("DSTDEP=1 SRCDSTCPROC=", method)};
+        rig.Add(kNoEdges, op::FillColor{{128, 128, 128}}).Box({0, -1, 32, 32});
+        EXPECT_NEAR(std::ranges::count(rig.Rasterise().pages.at(0).pixels, kBlack), 512, 64) << method;
+    }
+}
+
+TEST(Scan, TheUserCanCancel) {
+    DrawingRig rig{4, 4};
+    rig.dest.cancel = [](JobStatus&) { return true; };
+    EXPECT_EQ(rig.Rasterise().status, Status::UserAbort);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,176 @@
+// Fonts, alignment, and text passed, stroked and painted.
+
+#include "drawing_rig.h"
+#include "vector/geometry/outline.h"
+
+namespace qv {
+namespace {
+
+using testing::Contains;
+using testing::Field;
+
+constexpr op::TextAlign kRightTop{HorizontalAlign::Right, VerticalAlign::Top};
+
+std::vector<Cap> TextCaps(std::uint16_t angles = 3, std::uint16_t alignments = 0) {
+    std::vector<Cap> caps{{Gop::MoveTo},    {Gop::LineTo},     {Gop::Polygon},  {Gop::Text},     {Gop::LineColor},
+                          {Gop::FillColor}, {Gop::SelectFont}, {Gop::CharSize}, {Gop::FillStyle}};
+    caps.push_back({Gop::TextAngle, angles});
+    if (alignments != 0)
+        caps.push_back({Gop::TextAlign, alignments});
+    return caps;
+}
+
+void UseFont(DrawingRig& rig, std::string_view typeface) {
+    FontAdd(rig.source, "Own", 1);
+    TagSet(*rig.source.tags, "SRCSFOwn", typeface);
+    rig.Add(op::SelectFont{1});
+}
+
+TEST(Text, PassesOnlyAtTheAnglesThatTheDestinationDraws) {
+    const std::tuple<std::uint16_t, Angle, bool> cases[] = {
+        {1, 0, true},       {1, 1, false},      {2, 0x3FF7, true}, {2, 0xC008, true}, {2, 0x3FF6, false},
+        {2, 0x4009, false}, {2, 0xFFF8, false}, {2, 8, false},     {3, 1234, true},   {4, 0, false},
+    };
+    for (const auto& [declared, angle, passes] : cases) {
+        DrawingRig rig{100, 100};
+        ASSERT_OK(rig.Add(op::CharSize{6, 10}, op::TextAngle{angle}, op::Text{"A"}).Translate(TextCaps(declared)));
+        EXPECT_THAT(CodesOf(AllOps(rig.dest.ops)), Contains(passes ? Gop::Text : Gop::LineTo)) << declared << angle;
+    }
+}
+
+TEST(Text, TagsChooseTheDestinationsFontOrStrokes) {
+    const std::tuple<const char*, std::optional<int>> cases[] = {
+        {"DSTDFCAD=sans", 4}, {"DSTDFCAD=Other", -1}, {"", -1}, {"DSTDFCAD=wekstroke", {}}, {"DSTSTK=ON", {}}};
+    for (const auto& [settings, id] : cases) {
+        DrawingRig rig{100, 100, settings};
+        rig.dest.fonts = {{4, 0, 0, "Sans"}, {kDefaultFontId, 0, 0, "Default"}};
+        UseFont(rig, "CAD");
+        ASSERT_OK(rig.Add(op::CharSize{6, 10}, op::Text{"A"}).Translate(TextCaps()));
+        const std::vector<StoredOp> ops = AllOps(rig.dest.ops);
+        const auto fonts = OpsOfKind<op::SelectFont>(ops);
+        EXPECT_EQ(fonts.empty() ? std::nullopt : std::optional<int>{fonts.back().value}, id) << settings;
+        EXPECT_EQ(OpsOfKind<op::Text>(ops).size(), id ? 1U : 0U) << settings;
+    }
+}
+
+TEST(Text, AFontsOwnSizeFactorAppliesAtOnce) {
+    DrawingRig rig{100, 100, "SRCDSTTXTW=150 SRCDSTTXTH=200 SRCFSOwnTXTW=50"};
+    rig.dest.width = 200;
+    UseFont(rig.Add(op::CharSize{10, 20}), "CAD");
+    ASSERT_OK(rig.Translate(TextCaps()));
+    const auto sizes = OpsOfKind<op::CharSize>(AllOps(rig.dest.ops));
+    ASSERT_EQ(sizes.size(), 2U);
+    EXPECT_EQ((Point{sizes[0].width, sizes[0].height}), (Point{30, 40}));
+    EXPECT_EQ((Point{sizes[1].width, sizes[1].height}), (Point{10, 40}));
+}
+
+TEST(Text, AlignmentThatTheDestinationLacksMovesTheStart) {
+    const std::pair<std::uint16_t, Point> cases[] = {{0, {10, 89}}, {0x0201, {10, 89}}, {0x1207, {70, 50}}};
+    for (const auto& [alignments, start] : cases) {
+        DrawingRig rig{100, 100};
+        rig.Add(op::CharSize{30, 50}, kRightTop, op::MoveTo{{70, 50}}, op::Text{"AB"});
+        ASSERT_OK(rig.Translate(TextCaps(3, alignments)));
+        EXPECT_EQ(OpsOfKind<op::MoveTo>(AllOps(rig.dest.ops)).back().to, start);
+    }
+}
+
+TEST(Text, OwnClippingDropsOrStrokesIt) {
+    DrawingRig rig{100, 100};
+    rig.Add(op::ClipRect{{0, 0}, {50, 50}}, op::CharSize{6, 10});
+    rig.Add(op::MoveTo{{5, 20}}, op::Text{"in"}, op::MoveTo{{60, 20}}, op::Text{"out"});
+    ASSERT_OK(rig.Add(op::MoveTo{{40, 20}}, op::Text{"across"}).Translate(TextCaps()));
+    const std::vector<StoredOp> ops = AllOps(rig.dest.ops);
+    EXPECT_THAT(OpsOfKind<op::Text>(ops), testing::ElementsAre(Field(&op::Text::text, "in")));
+    const auto lines = OpsOfKind<op::LineTo>(ops);
+    EXPECT_FALSE(lines.empty());
+    EXPECT_THAT(lines, testing::Each(Field(&op::LineTo::to, Field(&Point::x, testing::Le(50)))));
+}
+
+TEST(Text, TrueTypeOutlinesAreSolidInTheLineColourAndKeepTheirHoles) {
+    DrawingRig rig{1000, 1000};
+    UseFont(rig, "Arial");
+    rig.Add(op::FillStyle{FillStyle::Hollow}, op::LineColor{{255, 0, 0}}, op::CharSize{200, 500});
+    ASSERT_OK(rig.Add(op::MoveTo{{0, 500}}, op::Text{"o"}).Translate(TextCaps()));
+    const std::vector<StoredOp> ops = AllOps(rig.dest.ops);
+    const auto polygons = OpsOfKind<op::Polygon>(ops);
+    ASSERT_EQ(polygons.size(), 1U);
+    const Rect box = polygons[0].bounds;
+    EXPECT_NEAR(box.bottom, 500, 8);
+    EXPECT_TRUE(OutlineContains(polygons[0].points, box.right - 10, box.top + box.Height() / 2));
+    EXPECT_FALSE(OutlineContains(polygons[0].points, box.left + box.Width() / 2, box.top + box.Height() / 2));
+    EXPECT_THAT(OpsOfKind<op::FillColor>(ops), Contains(Field(&op::FillColor::value, Rgb{255, 0, 0})));
+    EXPECT_EQ(OpsOfKind<op::FillColor>(ops).back().value, kBlack);
+    EXPECT_EQ(OpsOfKind<op::FillStyle>(ops).back().value, FillStyle::Hollow);
+}
+
+TEST(Text, PaintedTextEndsAtItsPointWhenRightAlignedLevelOrTurned) {
+    for (const char* typeface : {"DEFAULT", "Arial", "Times New Roman", "Courier New"}) {
+        for (const Angle angle : {Angle{0}, kQuarterTurn}) {
+            DrawingRig rig{600, 600};
+            UseFont(rig, typeface);
+            rig.Add(op::CharSize{8, 20}, op::TextAngle{angle}, op::TextAlign{HorizontalAlign::Right});
+            const Rect ink =
+                InkBounds(rig.Add(op::MoveTo{{300, 300}}, op::Text{"HHHHHHHHHHHHHHHH"}).Rasterise().pages.at(0));
+            EXPECT_NEAR(angle == 0 ? ink.right : ink.top, 300, 4) << typeface << angle;
+            EXPECT_NEAR(angle == 0 ? ink.bottom : ink.right, 300, 1) << typeface << angle;
+        }
+    }
+}
+
+TEST(Text, AFontWithoutATagGoesBackToTheDefaultAndAMissingTypefaceFails) {
+    const auto paint = [](std::string_view before) {
+        DrawingRig rig{40, 20};
+        FontAdd(rig.source, "Untagged", 2);
+        UseFont(rig, before);
+        return rig.Add(op::SelectFont{2}, op::CharSize{9, 18}, op::MoveTo{{1, 15}}, op::Text{"Wag"}).Rasterise();
+    };
+    EXPECT_EQ(paint("Arial").pages.at(0).Rows(), paint("DEFAULT").pages.at(0).Rows());
+    EXPECT_EQ(paint("NOSUCH").status, Status::FontNotFound);
+}
+
+TEST(Text, AHugeGlyphIsPaintedWhereItMeetsThePage) {
+    DrawingRig rig{2, 2};
+    UseFont(rig, "Arial");
+    rig.Add(op::CharSize{12000, 30000}, op::MoveTo{{-3500, 5000}}, op::Text{"I"});
+    EXPECT_THAT(rig.Rows(), testing::ElementsAre("##", "##"));
+}
+
+Picture PaintCells(std::int16_t mode, ByteVector cells, std::string_view settings = {}) {
+    DrawingRig rig{static_cast<int>(cells.size()) * 20, 80, settings};
+    rig.Add(op::CellText{1, static_cast<std::uint16_t>(cells.size() / 2), mode, cells});
+    return rig.Rasterise().pages.at(0);
+}
+
+TEST(CellText, EachCellHasItsBackgroundAndForeground) {
+    const Picture picture = PaintCells(0, {' ', 0x23, 0xDB, 0x23, 0, 0x43});
+    const std::string row = picture.Rows()[40];
+    EXPECT_EQ((std::string{row[20], row[60], row[100]}), "RGB");
+}
+
+TEST(CellText, MonochromeAttributesUnderlineReverseAndEmbolden) {
+    const auto ink = [](char character, std::uint8_t attribute) {
+        return std::ranges::count(
+            PaintCells(op::CellText::kMonochrome, {Saturate<std::uint8_t>(+character), attribute}).pixels, kBlack);
+    };
+    EXPECT_EQ(ink(' ', 0x07), 0);
+    EXPECT_GT(ink(' ', 0x01), 0);
+    EXPECT_GT(ink('E', 0x0F), ink('E', 0x07));
+    EXPECT_GT(ink('E', 0x70), 40 * 80 / 2);
+}
+
+TEST(CellText, BlackAndWhiteTurnsADarkScreenIntoPaper) {
+    const std::string row = PaintCells(0, {' ', 0x43, 0xDB, 0x43, ' ', 0x34}, "SRCDSTCOG=B").Rows()[40];
+    EXPECT_EQ((std::string{row[20], row[60], row[100]}), ".##");
+}
+
+TEST(CellText, ATurnedScreenStillFillsTheDestination) {
+    DrawingRig rig{40, 80, "DSTROT=90"};
+    rig.source.centreX = 40;
+    rig.source.centreY = 20;
+    const std::vector<std::string> rows = rig.Add(op::CellText{1, 2, 0, {' ', 0x20, ' ', 0x40}}).Rows();
+    EXPECT_EQ(rows.at(1), std::string(40, 'B'));
+    EXPECT_EQ(rows.at(79), std::string(40, 'R'));
+}
+
+}  // namespace
+}  // namespace qv
