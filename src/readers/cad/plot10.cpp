@@ -29,9 +29,9 @@ constexpr Cap kCaps[] = {
 constexpr std::string_view kCommandGroups = "IKLMNST";
 
 // Commands that change nothing in the picture.
-constexpr std::string_view kHarmless[] = {"\f", "IS", "KQ", "KT", "LE", "LP", "MI", "ML", "MP", "MQ", "MT",   "MV",  "NF",
-                                          "SA", "SC", "SD", "SH", "SK", "SL", "SO", "SP", "SQ", "SR", "SS",   "SV",  "SX",
-                                          "TG", "e",  "\xDB", "\xDC", "\xEE"};
+constexpr std::string_view kHarmless[] = {"\f", "IS", "KQ", "KT", "LE", "LP", "MI",   "ML",   "MP",  "MQ", "MT",
+                                          "MV", "NF", "SA", "SC", "SD", "SH", "SK",   "SL",   "SO",  "SP", "SQ",
+                                          "SR", "SS", "SV", "SX", "TG", "e",  "\xDB", "\xDC", "\xEE"};
 
 // The bytes of a stream, with one of look-ahead and without the zeros that pad it.
 class Plot10Input {
@@ -184,8 +184,6 @@ private:
         std::string name(1, static_cast<char>(in_.Take()));
         if (kCommandGroups.find(name[0]) != std::string_view::npos)
             name += static_cast<char>(in_.Take());
-        if (in_.AtEnd())
-            return;
         RunCommand(name);
         // A line style does not interrupt a run of vectors.
         if (name >= "`" && name <= "e" && before != Beam::Off) {
@@ -246,7 +244,8 @@ private:
             return;
         const int mantissa = in_.ReadInt();
         const int exponent = std::clamp<int>(in_.AtPrintable() ? in_.ReadInt() : 0, -kWordBits, kWordBits);
-        angle_ = AngleFromDegrees(static_cast<std::int16_t>(exponent < 0 ? mantissa >> -exponent : mantissa << exponent));
+        angle_ =
+            AngleFromDegrees(static_cast<std::int16_t>(exponent < 0 ? mantissa >> -exponent : mantissa << exponent));
         out_.Emit(op::TextAngle{angle_});
     }
 

@@ -23,27 +23,13 @@ struct EntityType {
 };
 
 constexpr EntityType kEntityTypes[] = {
-    {"LINE", Kind::Line, DxfLine},
-    {"POLYLINE", Kind::Polyline},
-    {"ARC", Kind::Shape, DxfArc},
-    {"CIRCLE", Kind::Shape, DxfCircle},
-    {"TEXT", Kind::Shape, DxfText},
-    {"INSERT", Kind::Insert},
-    {"SOLID", Kind::Shape, DxfSolid},
-    {"3DFACE", Kind::Shape, DxfFace},
-    {"3DLINE", Kind::Line, DxfLine},
-    {"POINT", Kind::Shape, DxfPoint},
-    {"TRACE", Kind::Shape, DxfTrace},
-    {"ATTRIB", Kind::Shape, DxfAttribute},
-    {"DIMENSION", Kind::Dimension},
-    {"BLOCK", Kind::Block},
-    {"ENDBLK", Kind::BlockEnd},
-    {"SEQEND", Kind::Unseen},
-    {"VERTEX", Kind::Unseen},
-    {"SHAPE", Kind::Unseen},
-    {"ATTDEF", Kind::Unseen},
-    {"VIEWPORT", Kind::Unseen},
-    {"VIEW", Kind::Unseen},
+    {"LINE", Kind::Line, DxfLine},      {"POLYLINE", Kind::Polyline},     {"ARC", Kind::Shape, DxfArc},
+    {"CIRCLE", Kind::Shape, DxfCircle}, {"TEXT", Kind::Shape, DxfText},   {"INSERT", Kind::Insert},
+    {"SOLID", Kind::Shape, DxfSolid},   {"3DFACE", Kind::Shape, DxfFace}, {"3DLINE", Kind::Line, DxfLine},
+    {"POINT", Kind::Shape, DxfPoint},   {"TRACE", Kind::Shape, DxfTrace}, {"ATTRIB", Kind::Shape, DxfAttribute},
+    {"DIMENSION", Kind::Dimension},     {"BLOCK", Kind::Block},           {"ENDBLK", Kind::BlockEnd},
+    {"SEQEND", Kind::Unseen},           {"VERTEX", Kind::Unseen},         {"SHAPE", Kind::Unseen},
+    {"ATTDEF", Kind::Unseen},           {"VIEWPORT", Kind::Unseen},       {"VIEW", Kind::Unseen},
 };
 
 EntityType TypeNamed(std::string_view name) {
@@ -51,12 +37,18 @@ EntityType TypeNamed(std::string_view name) {
     return found != std::end(kEntityTypes) ? *found : EntityType{name, Kind::Unknown};
 }
 
-// The tens of a coordinate's group code tell its axis.
+// Every entity has a first point, if only at the origin.
 void AddCoordinates(Extents& box, const DxfRecord& record) {
-    const std::array axes{&box.x, &box.y, &box.z};
+    const auto add = [&](int code) {
+        const Point3F point = record.ElevatedPointAt(code);
+        box.Add(point.x, point.y);
+        box.z.Add(point.z);
+        box.z.Add(point.z + record.Real(group::kThickness));
+    };
+    add(group::kPoint1);
     for (const DxfGroupEntry& entry : record.Numbers()) {
-        if (const int axis = entry.code / 10 - 1; axis >= 0 && axis < std::ssize(axes))
-            axes[axis]->Add(entry.value);
+        if (entry.code > group::kPoint1 && entry.code < group::kPoint1 + group::kToY)
+            add(entry.code);
     }
 }
 

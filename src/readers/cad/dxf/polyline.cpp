@@ -137,7 +137,7 @@ Points OutlineOf(std::span<const Joint> joints) {
         add(joints[k], -joints[k].widthBefore);
         add(joints[k - 1], -joints[k - 1].widthAfter);
     }
-    outline.push_back(outline.front());
+    add(joints.front(), joints.front().widthAfter);
     return outline;
 }
 
@@ -161,7 +161,7 @@ void DrawStraightRun(DxfState& state, const DxfPolyline& polyline, Vertices run,
     if (run.size() < 2)
         return;
     if (!NeedsOutline(polyline, run))
-        return WithLineWidth(state, polyline.startWidth, [&] { DxfPolyRun(state, PointsOf(run), ends); });
+        return WithLineWidth(state, run[0].startWidth, [&] { DxfPolyRun(state, PointsOf(run), ends); });
     std::vector<DxfVertex> path(run.begin(), run.end());
     if (ends == Ends::Joined && run.size() > 2)
         path.push_back(run.front());
@@ -181,7 +181,8 @@ void DrawPlain(DxfState& state, const DxfPolyline& polyline) {
         if (path[i].bulge == 0)
             continue;
         DrawStraightRun(state, polyline, Vertices{path}.subspan(start, i + 1 - start));
-        WithLineWidth(state, path[i].startWidth, [&] { DxfBulgeArc(state, path[i].at, path[i + 1].at, path[i].bulge); });
+        WithLineWidth(state, path[i].startWidth,
+                      [&] { DxfBulgeArc(state, path[i].at, path[i + 1].at, path[i].bulge); });
         start = i + 1;
     }
     DrawStraightRun(state, polyline, Vertices{path}.subspan(start));

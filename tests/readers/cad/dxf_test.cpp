@@ -1,0 +1,222 @@
+// DXF drawings. In the files of these tests a blank stands for a line end, and '~' for a blank.
+
+#include "picture/ops_3d.h"
+#include "readers/cad/dxf/tables.h"
+#include "support/files.h"
+#include "transcript.h"
+
+namespace qv {
+namespace {
+
+std::string Lines(std::string groups) {
+    std::ranges::replace(groups, ' ', '\n');
+    std::ranges::replace(groups, '~', ' ');
+    return groups;
+}
+
+std::string Section(const std::string& name, const std::string& groups) {
+    return Lines("0 SECTION 2 " + name + " " + groups + " 0 ENDSEC ");
+}
+
+struct Dxf : ReadDrawing {
+    explicit Dxf(const std::string& entities, const std::string& before = {}, std::string_view settings = {})
+        : ReadDrawing{"DXF", before + Section("ENTITIES", entities) + "0\nEOF", settings} {}
+
+    std::array<float, 4> Box() const { return {extentOrigin.x, extentOrigin.y, extentSize.x, extentSize.y}; }
+};
+
+void ExpectMarks(std::initializer_list<DrawingCase> cases, const std::string& before = {}) {
+    for (const auto& [entities, expected] : cases)
+        EXPECT_EQ(Dxf(entities, before).Marks(), expected) << entities;
+}
+
+auto IsBox(float x, float y, float width, float height) {
+    return testing::Pointwise(testing::FloatNear(0.01F), std::array{x, y, width, height});
+}
+
+std::string Vertex(double x, double y, const std::string& more = {}) {
+    return Concat(" 0 VERTEX 10 ", FormatReal(x, 6), " 20 ", FormatReal(y, 6), more);
+}
+
+const std::string kLine = "0 LINE 11 1 21 2";
+
+TEST(Dxf, ReadsGroupsHoweverTheyAreWritten) {
+    const std::string files[] = {
+        "\t0\r\nSECTION\r\n  2\r\nENTITIES\r\n0 \r\nLINE \r\n\t11\r\n 1.0\r\n21\r\n2e0\r\n0\r\nENDSEC\r\n",
+        "999\r" + std::string(5000, 'c') + "\r0\rSECTION\r2\rENTITIES\r0\rLINE\r11\r1\r21\r2\r0\rEOF",
+        Section("ENTITIES", kLine + " 8 BLOCKS 1001 TABLES") + Section("HEADER", "9 $MENU 1 ENTITIES") + "garbage",
+    };
+    for (const std::string& file : files)
+        EXPECT_EQ(ReadDrawing("DXF", file).Marks(), "M0,0 L1,2");
+}
+
+TEST(Dxf, RefusesWhatItCannotRead) {
+    std::string manyValues = "9 $X";
+    for (int i = 0; i < 30; ++i)
+        manyValues += " 5 x";
+    const std::pair<std::string, Status> cases[] = {
+        {"", Status::WrongFlavour},
+        {Lines("0 LINE 0 EOF"), Status::WrongFlavour},
+        {Lines("0 SECTION 2 HEADER 9 $X 10 1"), Status::WrongFlavour},
+        {Section("ENTITIES", kLine + " x1 2"), Status::WrongFlavour},
+        {Section("ENTITIES", "0 LWPOLYLINE 10 1 0 MTEXT 1 x"), Status::WrongFlavour},
+        {Section("BLOCKS", "0 BLOCK 2 B 0 SPLINE 0 ENDBLK") + Section("ENTITIES", "0 INSERT 2 B"),
+         Status::WrongFlavour},
+        {Lines("0 SECTION 2 ENTITIES " + kLine), Status::UnexpectedEnd},
+        {Section("HEADER", "9 $X 210 1") + "0\nEOF", Status::BadOperator},
+        {Section("HEADER", manyValues) + "0\nEOF", Status::OutOfBounds},
+        {Section("HEADER", "9 $X 70 1") + "0\nEOF", Status::Ok},
+    };
+    for (const auto& [file, status] : cases)
+        EXPECT_EQ(ReadDrawing("DXF", file).status, status) << file;
+}
+
+TEST(Dxf, DrawsSimpleEntities) {
+    const std::string corners = " 10 0 20 0 11 4 21 0 12 0 22 3";
+    ExpectMarks({
+        {kLine + " 0 3DLINE 10 1 20 2 11 3 21 4 31 5 0 CIRCLE 40 1 0 LINE 10 3 20 4 30 5",
+         "M0,0 L1,2 L3,4,5 M0,0 Arc(0..0 r1) M3,4,5 L0,0"},
+        {"0 LINE 11 10 39 5", "M0,0 L10,0 L10,0,5 L0,0,5 L0,0"},
+        {"0 ARC 40 2 50 0 51 270 0 ARC 40 2 50 0 51 360", "M0,0 Arc(0..270 r2) M0,0 Arc(0..0 r2)"},
+        {"0 ARC 40 2 50 90 51 90 0 CIRCLE 40 1 39 2", "M0,2 L0,2 Op10"},
+        {"0 SOLID" + corners + " 0 SOLID" + corners + " 13 4 23 3", "Gon(0,0 4,0 0,3 0,3) Gon(0,0 4,0 4,3 0,3)"},
+        {"0 TRACE" + corners + " 13 4 23 3 38 1", "Line(0,0,1 4,0,1 4,3,1 0,3,1 0,0,1)"},
+        {"0 TRACE" + corners + " 38 1 39 1", "Op11"},
+        {"0 3DFACE" + corners + " 13 1 23 1 70 5", "M4,0 L0,3 M1,1 L0,0"},
+        {"0 POINT 10 1 20 1 0 ATTDEF 1 x 40 1 0 INSERT 10 1", "M1,1 L1,1"},
+    });
+    ExpectMarks({{"0 POINT", "M0,2 L0,-2 M-2,0 L2,0 M0,0 Arc(0..0 r1) M1,1 L1,-1 L-1,-1 L-1,1 L1,1"}},
+                Section("HEADER", "9 $PDMODE 70 98 9 $PDSIZE 40 -2"));
+}
+
+TEST(Dxf, DrawsPolylines) {
+    const std::string open = "0 POLYLINE 39 0";
+    const std::string closed = "0 POLYLINE 70 1";
+    const std::string end = " 0 SEQEND";
+    ExpectMarks({
+        {open + Vertex(0, 0) + Vertex(9, 9, " 70 16") + Vertex(2, 0) + Vertex(2, 2) + end, "Line(0,0 2,0 2,2)"},
+        {closed + Vertex(0, 0) + Vertex(2, 0) + Vertex(2, 2) + end, "Gon(0,0 2,0 2,2)"},
+        {open + Vertex(0, 0, " 42 1") + Vertex(2, 0) + Vertex(2, 2) + end, "M1,0 Arc(180..0 r1) Line(2,0 2,2)"},
+        {closed + Vertex(0, 0, " 42 -1") + Vertex(2, 0) + Vertex(2, 2) + end, "M1,0 Arc(0..180 r1) Line(2,0 2,2 0,0)"},
+        {closed + Vertex(0, 0) + Vertex(2, 0) + Vertex(0, 2, " 42 1") + end, "Line(0,0 2,0 0,2) M0,1 Arc(90..270 r1)"},
+        {open + Vertex(0, 0, " 41 2") + Vertex(4, 0) + end, "Gon(0,0 4,1 4,-1 0,0)"},
+        {closed + " 40 2" + Vertex(0, 0, " 42 1") + Vertex(4, 0, " 42 1") + end,
+         "M2,0 Arc(180..0 r3) M2,0 Arc(0..180 r3) M-1,0 L1,0 M2,0 Arc(180..0 r1) M2,0 Arc(0..180 r1) M1,0 L-1,0"},
+        {"0 POLYLINE 39 1" + Vertex(0, 0) + Vertex(2, 0) + end, "Op11"},
+        {"0 POLYLINE 70 16 71 30000 72 2" + Vertex(0, 0) + Vertex(2, 0) + Vertex(2, 2) + end, "Op12"},
+        {"0 POLYLINE 70 64" + Vertex(5, 5) + Vertex(0, 0) + end + " " + kLine, "M0,0 L1,2"},
+    });
+    const std::string wide = " 40 2 41 2";
+    EXPECT_EQ(
+        Dxf(open + " 40 9" + Vertex(0, 0, wide) + Vertex(2, 0, wide) + Vertex(2, 2, wide)).Transcript({Gop::LineWidth}),
+        "Width0 Width2 Width0");
+    EXPECT_THAT(Dxf(closed + Vertex(0, 0) + Vertex(8, 0) + Vertex(0, 8, " 41 2")).Marks(),
+                testing::HasSubstr(" 1,0 -1,0 "));
+}
+
+TEST(Dxf, SplitsALongPolylineIntoRunsThatShareTheirEnds) {
+    std::string contour = "0 POLYLINE 70 1";
+    for (int i = 0; i < 6000; ++i)
+        contour += Vertex(i, i % 7);
+    Dxf drawing{contour};
+    const auto runs = OpsOfKind<op::Polyline3F>(AllOps(drawing.ops));
+    ASSERT_EQ(runs.size(), 2U);
+    EXPECT_EQ(runs[0].points.size() + runs[1].points.size(), 6002U);
+    EXPECT_EQ(runs[0].points.back(), runs[1].points.front());
+    EXPECT_EQ(runs[1].points.back(), runs[0].points.front());
+}
+
+TEST(Dxf, DecodesAndPlacesText) {
+    ExpectMarks(
+        {
+            {"0 TEXT 40 1 1 %%d%%P%%c%%%%%065^~^M5%^", "M0,0 '\xF8\xF1\xE8%A^\r5%^'"},
+            {"0 TEXT 40 1 10 3 20 4 72 1 1 a 0 TEXT 40 1 10 3 11 7 21 8 72 2 1 b", "M3,4 'a' M7,8 'b'"},
+            {"0 ATTRIB 40 1 10 3 11 7 73 2 1 a 0 ATTRIB 40 1 10 3 11 7 74 2 1 b", "M3,0 'a' M7,0 'b'"},
+            {"0 ATTRIB 40 1 70 1 1 a 0 TEXT 1 b", ""},
+            {"0 TEXT 40 10 7 MONO 1 a%%ubc%%u%%od", "M10,-2.06 L30,-2.06 M30,12.06 L40,12.06 M0,0 'abcd'"},
+        },
+        Section("TABLES", "0 STYLE 2 mono 3 MONOTXT"));
+    Dxf styled{"0 TEXT 40 7 41 2 50 30 51 15 71 4 1 a 0 TEXT 40 7 71 2 1 b", "", "DXFTW=50 DXFTH=200"};
+    EXPECT_EQ(styled.Transcript({Gop::CharAngle, Gop::CharUpAngle, Gop::TextAngle, Gop::CharSize, Gop::Text}),
+              "Flip180 Up75 Turn30 Size(7,20) 'a' Flip0 Up270 Turn180 Size(3.5,20) 'b'");
+}
+
+TEST(Dxf, TakesAttributesFromLayersAndTables) {
+    const std::string tables = Section(
+        "TABLES",
+        "0 TABLE 2 LTYPE 5 1A 100 AcDbSymbolTable 70 2 0 LTYPE 2 DASHDOT2 0 LTYPE 2 Own 73 2 49 0.5 49 -0.125 0 ENDTAB "
+        "0 TABLE 2 LAYER 0 LAYER 2 Red 62 1 6 own 0 LAYER 2 Deep 62 40 0 LAYER 2 Off 62 -1 0 LAYER 2 Cold 70 1 "
+        "0 LAYER 2 Defpoints 0 ENDTAB 0 TABLE 2 STYLE 0 STYLE 2 A 3 italic 0 STYLE 2 B 3 fancy 0 ENDTAB");
+    const DrawingCase cases[] = {
+        {"0 LINE 8 RED 0 LINE 8 red 62 256 6 ByLayer", " Colour1 Style1"},
+        {"0 LINE 8 Red 62 3 6 DASHDOT2 0 LINE 8 Red 6 Missing 0 LINE 8 Nowhere",
+         " Colour3 Style5 Colour1 Style0 Colour7"},
+        {"0 LINE 8 Off 62 2 0 LINE 8 Cold 62 3 0 LINE 8 DEFPOINTS 62 4", ""},
+        {"0 TEXT 8 Red 40 1 7 a 0 TEXT 8 Red 40 1 7 B 0 TEXT 8 Red 40 1 7 C", " Colour1 Style1 Font6 Font17 Font0"},
+        {"0 INSERT 8 Red 2 X 0 LINE 8 Red", " Colour1 Style1 Colour1 Style1"},
+    };
+    for (const auto& [entities, expected] : cases) {
+        Dxf drawing{entities, tables};
+        EXPECT_EQ(drawing.Transcript({Gop::LineColorIndex, Gop::LineStyle, Gop::SelectFont}),
+                  "Font0 Colour7 Style0" + expected);
+        EXPECT_EQ(drawing.bits, 4);
+    }
+    const Dxf deep{"0 LINE 8 Deep", tables};
+    ASSERT_EQ(deep.palette.size(), 256U);
+    EXPECT_EQ(deep.palette[40], (Rgb{255, 191, 0}));
+    EXPECT_EQ(deep.palette[7], kBlack);
+
+    Dxf block{kLine, tables + Section("BLOCKS", "0 BLOCK 2 B 0 LINE 8 0 0 LINE 62 2 8 0 0 LINE 8 Red 62 0 0 ENDBLK")};
+    EXPECT_EQ(block.Transcript({Gop::LineColorIndex, Gop::LineStyle}),
+              "Colour-31 Style-31 Colour2 Colour-31 Style1 Colour7 Style0");
+}
+
+TEST(Dxf, FindsTheSizeInTheHeaderOrInTheData) {
+    const std::string header = Section("HEADER", "9 $EXTMIN 10 0 20 0 9 $EXTMAX 10 10 20 5");
+    const Dxf stated{kLine, header};
+    EXPECT_THAT(stated.Box(), IsBox(-0.05F, -0.025F, 10.1F, 5.05F));
+    EXPECT_EQ(std::pair(stated.width, stated.height), std::pair(10, 5));
+    EXPECT_THAT(Dxf(kLine, header, "DXFMINMAX=ON").Box(), IsBox(0, 0, 1, 2));
+    EXPECT_THAT(Dxf("0 VIEWPORT 10 500 20 500").Box(), IsBox(0, 0, 100, 100));
+    EXPECT_THAT(Dxf("0 LINE 11 100").Box(), IsBox(0, -0.5, 100, 1));
+    EXPECT_THAT(Dxf("0 POLYLINE 10 0 20 0" + Vertex(10, 10, " 42 1") + Vertex(14, 10)).Box(), IsBox(10, 8, 4, 2));
+    EXPECT_THAT(Dxf("0 CIRCLE 10 5 20 5 40 1 210 0 220 0 230 -1").Box(), IsBox(-6, 4, 2, 2));
+
+    const std::string blocks = Section("BLOCKS",
+                                       "0 BLOCK 2 Outer 0 INSERT 2 Inner 10 10 0 ENDBLK "
+                                       "0 BLOCK 2 Inner 10 1 20 1 0 LINE 10 1 20 1 11 3 21 2 0 ENDBLK "
+                                       "0 BLOCK 2 Self 0 LINE 11 1 21 1 0 INSERT 2 Self 0 ENDBLK");
+    EXPECT_THAT(Dxf("0 INSERT 2 Outer 10 100 20 100 41 2 42 3 50 90", blocks).Box(), IsBox(97, 120, 3, 4));
+    EXPECT_THAT(Dxf("0 INSERT 2 Self", blocks).Box(), IsBox(0, 0, 1, 1));
+}
+
+TEST(Dxf, BracketsViewsPlanesAndPaperSpaceWithTransforms) {
+    const auto transforms = [](Dxf&& drawing) { return drawing.Transcript({Gop::Transform, Gop::LineTo}); };
+    EXPECT_EQ(transforms(Dxf{kLine, Section("HEADER", "9 $VIEWDIR 10 0 20 0 30 1")}), "L1,2");
+    EXPECT_EQ(transforms(Dxf{kLine + " 230 -1 0 CIRCLE 230 -1 0 INSERT 2 B 210 1 230 0"}),
+              "L1,2 Transform10 Transform-10 Transform11 Transform-11");
+    EXPECT_EQ(transforms(Dxf{kLine + " 67 1 " + kLine,
+                             Section("HEADER", "9 $EXTMAX 10 9 20 9 9 $PEXTMIN 10 1 20 1 9 $PEXTMAX 10 4 20 4")}),
+              "Transform10 L1,2 Transform10 L1,2");
+
+    Dxf front{"0 LINE 11 4 21 9 31 3",
+              Section("HEADER", "9 $TILEMODE 70 1") + Section("TABLES", "0 VPORT 2 *Active 16 0 26 -1 36 0")};
+    EXPECT_EQ(front.Transcript({Gop::Transform}), "Transform0");
+    EXPECT_TRUE(front.flags.Has(DeviceFlag::View3D));
+    EXPECT_THAT(front.Box(), IsBox(0, 0, 4, 3));
+}
+
+TEST(Dxf, ListsStyleFontsAndSetsTheColourPair) {
+    const ScratchDir directory;
+    const std::string styles = "0 LTYPE 3 no 0 STYLE 3 romans 0 STYLE 3 txt 0 STYLE 3 romans 0 ENDTAB";
+    std::vector<std::string> names;
+    EXPECT_OK(dxf::DxfListStyleFonts(directory.Write("a.dxf", Section("TABLES", styles)), names));
+    EXPECT_THAT(names, testing::ElementsAre("romans", "txt"));
+
+    Palette palette(16, Rgb{1, 2, 3});
+    dxf::DxfColorPairInit(palette);
+    EXPECT_EQ(std::pair(palette[0], palette[7]), std::pair(kWhite, kBlack));
+}
+
+}  // namespace
+}  // namespace qv
