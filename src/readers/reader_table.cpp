@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "readers/metafile/qdm.h"
 #include "readers/cad/cad_readers.h"
+#include "readers/metafile/metafile_readers.h"
+#include "readers/metafile/qdm.h"
 #include "readers/metafile/wmf/wmf.h"
 #include "readers/raster/bmp.h"
 #include "readers/raster/fax/formats.h"
@@ -69,7 +70,16 @@ constexpr ReaderRow kReaderTable[] = {
     {"GED", GedOpen},
 
     // Metafiles and drawings
+    {"CGM GMF", CgmOpen},
+    {"CLP", ClpOpen},
+    {"DRW", DrwOpen},
+    {"EPS", EpsOpen},
+    {"GCA", GocaOpen},
+    {"GEM", GemOpen},
+    {"PCT", PictOpen},
+    {"PIX", PixOpen},
     {"WMF", WmfReadOpen},
+    {"WPG", WpgOpen},
 
     // CAD, plotter, text and printer files
     {"DXF", DxfOpen},

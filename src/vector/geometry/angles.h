@@ -11,6 +11,8 @@ namespace qv {
 // Radians in a turn. The short value shows in rounded coordinates, so it is not std::numbers::pi.
 constexpr double kTwoPi = 6.2831853;
 
+enum class YAxis { Up, Down };
+
 struct Vec2 {
     float x = 0;
     float y = 0;

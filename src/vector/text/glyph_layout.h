@@ -5,11 +5,10 @@
 #include <functional>
 
 #include "fonts/typeface.h"
+#include "vector/geometry/angles.h"
 #include "vector/xform/xform.h"
 
 namespace qv {
-
-enum class YAxis { Up, Down };
 
 // The size and direction of text in a Device's units.
 struct TextStyle {

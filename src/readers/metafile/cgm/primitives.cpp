@@ -1,0 +1,278 @@
+// The CGM elements that draw: lines, polygons, arcs and text.
+
+#include <cmath>
+
+#include "readers/metafile/cgm/state.h"
+#include "vector/xform/xform.h"
+
+namespace qv {
+namespace {
+
+Points ReadAllPoints(CgmState& cgm, FieldReader& in) {
+    Points points = ReadPoints(in, in.Remaining());
+    for (const Point point : points)
+        cgm.drawn.Add(point);
+    return points;
+}
+
+void UseEdgePen(CgmState& cgm) {
+    CgmPen pen = cgm.edge;
+    if (!cgm.edgesVisible)
+        pen.colour = cgm.fill.colour;
+    CgmUsePen(cgm, pen);
+}
+
+void DrawPolyline(CgmState& cgm, const Points& points) {
+    CgmUsePen(cgm, cgm.line);
+
+    // Without edges and without a fill it would be dropped as an invisible shape.
+    if (cgm.fill.style == FillStyle::Hollow)
+        cgm.out.Set(op::EdgeVisible{Edges::Visible});
+    cgm.out.Polyline(points);
+    cgm.out.Set(op::EdgeVisible{EdgesIf(cgm.edgesVisible)});
+}
+
+void DrawSegments(CgmState& cgm, const Points& ends) {
+    CgmUsePen(cgm, cgm.line);
+    for (std::size_t i = 1; i < ends.size(); i += 2)
+        cgm.out.Line(ends[i - 1], ends[i]);
+}
+
+void DrawPolygon(CgmState& cgm, Points points) {
+    if (points.empty())
+        return;
+    UseEdgePen(cgm);
+    if (cgm.fill.style != FillStyle::Hollow)
+        return cgm.out.Polygon(points);
+    if (points.back() != points.front())
+        points.push_back(points.front());
+    cgm.out.Polyline(points);
+}
+
+void DrawRectangle(CgmState& cgm, const Points& corners) {
+    if (corners.size() < 2)
+        return;
+    const auto outline = RectangleOutline(corners[0], corners[1]);
+    DrawPolygon(cgm, {outline.begin(), outline.end()});
+}
+
+struct Ring {
+    Points points;
+    std::vector<bool> edgeVisible;  // Of the edge that leaves each point.
+};
+
+std::vector<Ring> ReadRings(CgmState& cgm, FieldReader& in) {
+    enum class EdgeFlag : std::uint16_t { Invisible, Visible, CloseInvisible, CloseVisible };
+    std::vector<Ring> rings;
+    bool closed = true;
+    while (in.Remaining() >= sizeof(Point) + sizeof(EdgeFlag)) {
+        Ring& ring = closed ? rings.emplace_back() : rings.back();
+        cgm.drawn.Add(ring.points.emplace_back(ReadPoint(in)));
+        const EdgeFlag flag{in.U16()};
+        ring.edgeVisible.push_back(flag == EdgeFlag::Visible || flag == EdgeFlag::CloseVisible);
+        closed = flag == EdgeFlag::CloseInvisible || flag == EdgeFlag::CloseVisible;
+    }
+    return rings;
+}
+
+void DrawPolygonSet(CgmState& cgm, const std::vector<Ring>& rings) {
+    UseEdgePen(cgm);
+    cgm.out.Set(op::EdgeVisible{Edges::Hidden});
+    cgm.out.Emit(op::PathBegin{});
+    for (const Ring& ring : rings)
+        cgm.out.Polygon(ring.points);
+    cgm.out.Emit(op::PathEnd{});
+    for (const auto& [points, edgeVisible] : rings) {
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (edgeVisible[i])
+                cgm.out.Line(points[i], points[(i + 1) % points.size()]);
+        }
+    }
+    cgm.out.Set(op::EdgeVisible{EdgesIf(cgm.edgesVisible)});
+}
+
+enum class Closure { Open, Pie, Chord };
+
+Closure ReadClosure(FieldReader& in, bool isClosed) {
+    if (!isClosed)
+        return Closure::Open;
+    return in.U16() == 0 ? Closure::Pie : Closure::Chord;
+}
+
+void MoveToCentre(CgmState& cgm, Point centre, const op::Arc& arc) {
+    cgm.drawn.Add(Moved(centre, arc.rx, arc.ry));
+    cgm.drawn.Add(Moved(centre, -arc.rx, -arc.ry));
+    cgm.out.MoveTo(centre);
+}
+
+void DrawArc(CgmState& cgm, Point centre, const op::Arc& arc, Closure closure) {
+    closure == Closure::Open ? CgmUsePen(cgm, cgm.line) : UseEdgePen(cgm);
+    MoveToCentre(cgm, centre, arc);
+    if (closure == Closure::Open)
+        cgm.out.Emit(arc);
+    else
+        cgm.out.Emit(op::Pie{arc, closure == Closure::Pie ? centre : PointOnArc(arc, centre, arc.start, YAxis::Up)});
+}
+
+Angle ReadDirection(FieldReader& in) {
+    const Point vector = ReadPoint(in);
+    return CgmDirection(vector.x, vector.y);
+}
+
+void DrawCircularArc(CgmState& cgm, CgmElement element, FieldReader& in) {
+    const bool isWhole = element == CgmElement::Circle;
+    const Point centre = ReadPoint(in);
+    op::Arc arc{.skew = kQuarterTurn};
+    if (!isWhole) {
+        arc.start = ReadDirection(in);
+        arc.end = ReadDirection(in);
+    }
+    arc.rx = arc.ry = in.I16();
+    DrawArc(cgm, centre, arc, isWhole ? Closure::Chord : ReadClosure(in, element == CgmElement::CentreArcClose));
+}
+
+Angle DirectionFrom(Point centre, Point point) {
+    return CgmDirection(point.x - centre.x, point.y - centre.y);
+}
+
+void DrawThreePointArc(CgmState& cgm, CgmElement element, FieldReader& in) {
+    const Point points[] = {ReadPoint(in), ReadPoint(in), ReadPoint(in)};
+    const auto [first, middle, last] = points;
+    const std::optional<Circle> circle = CircleThrough(first, middle, last);
+    const auto fits = [](double value) { return std::abs(value) <= std::numeric_limits<std::int16_t>::max(); };
+    if (!circle || !fits(circle->x) || !fits(circle->y) || !fits(circle->radius)) {
+        for (const Point point : points)
+            cgm.drawn.Add(point);
+        return DrawPolyline(cgm, {first, middle, last});
+    }
+    const Point centre = MakePoint(circle->x, circle->y);
+    const auto radius = Saturate<std::int16_t>(std::hypot(last.x - centre.x, last.y - centre.y));
+    op::Arc arc{0, kQuarterTurn, DirectionFrom(centre, first), DirectionFrom(centre, last), radius, radius};
+    if (!circle->counterClockwise)
+        std::swap(arc.start, arc.end);
+    DrawArc(cgm, centre, arc, ReadClosure(in, element == CgmElement::ThreePointArcClose));
+}
+
+// The end of a conjugate diameter, seen from the centre.
+WidePoint ReadRadius(FieldReader& in, Point centre) {
+    const WidePoint radius = Widen(ReadPoint(in)) - Widen(centre);
+    return radius.x == 0 && radius.y == 0 ? WidePoint{1, 0} : radius;
+}
+
+op::Arc EllipseOf(WidePoint first, WidePoint second) {
+    const auto direction = [](WidePoint radius) { return AngleFromRadians(std::atan2(radius.y, radius.x)); };
+    const double length = std::hypot(first.x, first.y);
+    return {.rotation = direction(first),
+            .skew = static_cast<Angle>(direction(second) - direction(first)),
+            .rx = Saturate<std::int16_t>(length),
+            .ry = Saturate<std::int16_t>(std::abs(first.x * second.y - first.y * second.x) / length)};
+}
+
+// The ellipse's own angle for the point at which a ray from its centre meets it.
+Angle AngleOnEllipse(const op::Arc& ellipse, Point ray) {
+    constexpr std::int64_t kMagnification = 4096;  // The transform works in integers, and rays can be very short.
+    const float shear = IsQuarterTurnMultiple(ellipse.skew) ? 0 : CosAngle(ellipse.skew) / SinAngle(ellipse.skew);
+    const Xform upright = XformCreateRev({.shearX = -shear, .degrees = -AngleToWholeDegrees(ellipse.rotation)});
+    const WidePoint along =
+        XformVector(upright, {(ray == Point{} ? 1 : ray.x) * kMagnification, ray.y * kMagnification});
+    return AngleFromRadians(std::atan2(ellipse.rx * along.y, ellipse.ry * along.x));
+}
+
+void DrawEllipse(CgmState& cgm, CgmElement element, FieldReader& in) {
+    const Point centre = ReadPoint(in);
+    const WidePoint first = ReadRadius(in, centre);
+    const WidePoint second = ReadRadius(in, centre);
+    op::Arc arc = EllipseOf(first, second);
+    if (element == CgmElement::Ellipse) {
+        UseEdgePen(cgm);
+        MoveToCentre(cgm, centre, arc);
+        return cgm.out.Emit(op::ArcClosed{arc.rotation, arc.skew, arc.rx, arc.ry, centre});
+    }
+    arc.start = AngleOnEllipse(arc, ReadPoint(in));
+    arc.end = AngleOnEllipse(arc, ReadPoint(in));
+
+    // The arc runs in the sense that leads from the first diameter to the second.
+    if (first.x * second.y < first.y * second.x)
+        std::swap(arc.start, arc.end);
+    DrawArc(cgm, centre, arc, ReadClosure(in, element == CgmElement::EllipticalArcClose));
+}
+
+constexpr int kLetterGap = 5;
+constexpr int kLineGap = 10;
+
+// For the paths that no destination follows by itself. Returns where the next letter would go.
+Point SpellOut(Emitter& out, std::string_view text, Point at, int dx, int dy) {
+    for (const char& letter : text) {
+        out.MoveTo(at);
+        out.Text({&letter, 1});
+        at = Moved(at, dx, dy);
+    }
+    return at;
+}
+
+void LayOutText(CgmState& cgm, std::string_view text, Point at) {
+    const auto [width, height] = cgm.text.size;
+    Point& next = cgm.text.next;
+    switch (cgm.text.path) {
+    case CgmTextPath::Left:
+        next = SpellOut(cgm.out, text, Moved(at, -width - kLetterGap, 0), kLetterGap - width, 0);
+        return cgm.drawn.Add(Moved(next, 0, height + kLineGap));
+    case CgmTextPath::Up:
+        next = SpellOut(cgm.out, text, at, 0, height + kLetterGap);
+        return cgm.drawn.Add(Moved(next, width + kLineGap, 0));
+    case CgmTextPath::Down:
+        next = SpellOut(cgm.out, text, Moved(at, 0, -height - kLetterGap), 0, kLetterGap - height);
+        return cgm.drawn.Add(Moved(next, width + kLineGap, 0));
+    default:
+        cgm.out.MoveTo(at);
+        cgm.out.Text(text);
+        next = Moved(at, std::ssize(text) * width, 0);
+
+        // The width is only a guess, so the extent gets a character or two to spare.
+        cgm.drawn.Add(Moved(at, RoundUpTo(std::ssize(text) + 1, 2) * width, height + kLineGap));
+    }
+}
+
+void DrawText(CgmState& cgm, CgmElement element, FieldReader& in) {
+    const Point box = element == CgmElement::RestrictedText ? ReadPoint(in) : Point{};
+    const Point at = element == CgmElement::AppendText ? cgm.text.next : ReadPoint(in);
+    in.Skip(2);  // Whether more text will be appended.
+    const std::string_view text = TakeText(in, in.U8());
+    if (!in.Ok())
+        return;
+    CgmUsePen(cgm, {.colour = cgm.text.colour});
+    if (element == CgmElement::RestrictedText && !text.empty())
+        cgm.out.Set(op::CharSize{Saturate<std::int16_t>(box.x / std::ssize(text)), box.y});
+    else if (element == CgmElement::Text && cgm.text.size.height != 0)
+        cgm.out.Set(cgm.text.size);
+    cgm.out.Set(cgm.text.align);
+    cgm.drawn.Add(at);
+    LayOutText(cgm, text, at);
+}
+
+}  // namespace
+
+void CgmDrawPrimitive(CgmState& cgm, CgmElement element, FieldReader& in) {
+    switch (element) {
+    case CgmElement::Polyline: return DrawPolyline(cgm, ReadAllPoints(cgm, in));
+    case CgmElement::DisjointPolyline: return DrawSegments(cgm, ReadAllPoints(cgm, in));
+    case CgmElement::Polymarker: return CgmDrawMarkers(cgm, ReadAllPoints(cgm, in));
+    case CgmElement::Polygon: return DrawPolygon(cgm, ReadAllPoints(cgm, in));
+    case CgmElement::PolygonSet: return DrawPolygonSet(cgm, ReadRings(cgm, in));
+    case CgmElement::Rectangle: return DrawRectangle(cgm, ReadAllPoints(cgm, in));
+    case CgmElement::Text:
+    case CgmElement::RestrictedText:
+    case CgmElement::AppendText: return DrawText(cgm, element, in);
+    case CgmElement::Circle:
+    case CgmElement::CentreArc:
+    case CgmElement::CentreArcClose: return DrawCircularArc(cgm, element, in);
+    case CgmElement::ThreePointArc:
+    case CgmElement::ThreePointArcClose: return DrawThreePointArc(cgm, element, in);
+    case CgmElement::Ellipse:
+    case CgmElement::EllipticalArc:
+    case CgmElement::EllipticalArcClose: return DrawEllipse(cgm, element, in);
+    default: return;
+    }
+}
+
+}  // namespace qv

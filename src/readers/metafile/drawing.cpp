@@ -1,0 +1,155 @@
+// Geometry, Device set-up and image output for the readers of metafiles.
+
+#include "readers/metafile/drawing.h"
+
+#include <cmath>
+
+#include "vector/geometry/poly_clip.h"
+
+namespace qv {
+
+Point ReadPoint(FieldReader& in) {
+    return {in.I16(), in.I16()};
+}
+
+Points ReadPoints(FieldReader& in, std::size_t count) {
+    Points points(std::min(count, in.Remaining() / sizeof(Point)));
+    for (Point& point : points)
+        point = ReadPoint(in);
+    return points;
+}
+
+Rgb ReadRgb(FieldReader& in) {
+    return {in.U8(), in.U8(), in.U8()};
+}
+
+std::string_view TakeText(FieldReader& in, std::size_t length) {
+    return AsText(in.Take(std::min(length, in.Remaining())));
+}
+
+std::array<Point, 5> RectangleOutline(Point from, Point opposite) {
+    return {from, Point{opposite.x, from.y}, opposite, Point{from.x, opposite.y}, from};
+}
+
+Point PointOnArc(const op::Arc& arc, Point centre, Angle angle, YAxis axis) {
+    const double shear = IsQuarterTurnMultiple(arc.skew) ? 0 : 1 / std::tan(AngleToRadians(arc.skew));
+    const double y = arc.ry * std::sin(AngleToRadians(angle));
+    const double x = arc.rx * std::cos(AngleToRadians(angle)) + shear * y;
+    const double cos = std::cos(AngleToRadians(arc.rotation));
+    const double sin = std::sin(AngleToRadians(arc.rotation));
+    const double rise = std::round(x * sin + y * cos);
+    return Moved(centre, std::round(x * cos - y * sin), axis == YAxis::Up ? rise : -rise);
+}
+
+std::optional<Circle> CircleThrough(Point first, Point second, Point third) {
+    const double ax = second.x - first.x;
+    const double ay = second.y - first.y;
+    const double bx = third.x - first.x;
+    const double by = third.y - first.y;
+    const double cross = ax * by - ay * bx;
+    if (cross == 0)
+        return std::nullopt;
+    const double aSquared = ax * ax + ay * ay;
+    const double bSquared = bx * bx + by * by;
+    const double dx = (by * aSquared - ay * bSquared) / (2 * cross);
+    const double dy = (ax * bSquared - bx * aSquared) / (2 * cross);
+    return Circle{first.x + dx, first.y + dy, std::hypot(dx, dy), cross > 0};
+}
+
+void Extent::Add(Point point) {
+    const Rect box = box_.value_or(Rect{point.x, point.y, point.x, point.y});
+    box_ = Rect{std::min(box.left, point.x), std::min(box.top, point.y), std::max(box.right, point.x),
+                std::max(box.bottom, point.y)};
+}
+
+void DescribeDrawing(Device& source, CapList caps, YAxis axis, std::uint16_t pitch) {
+    source.capList = caps;
+    source.flags = {DeviceFlag::Vector, axis == YAxis::Up ? DeviceFlag::YUp : DeviceFlag::YDown};
+    source.pitchX = source.pitchY = pitch;
+}
+
+void SetDrawingPalette(Device& source, std::span<const Rgb> palette, std::uint16_t blackIndex,
+                       std::uint16_t whiteIndex) {
+    source.bits = PaletteDepth(palette.size());
+    source.palette.assign(palette.begin(), palette.end());
+    source.palette.resize(std::size_t{1} << source.bits);
+    source.paletteInfo = {.componentBits = 8,
+                          .flags = PaletteFlag::Custom,
+                          .blackIndex = blackIndex,
+                          .whiteIndex = whiteIndex,
+                          .highestIndex = static_cast<std::uint16_t>(source.palette.size() - 1)};
+}
+
+Status SetDrawingArea(Device& source, int x, int y, int width, int height) {
+    source.x = x;
+    source.y = y;
+    source.width = width;
+    source.height = height;
+    return width > 0 && height > 0 ? Status::Ok : Status::Corrupt;
+}
+
+Rgb Blend(Rgb from, Rgb to, int part, int whole) {
+    const auto mix = [&](int a, int b) { return Saturate<std::uint8_t>(a + (b - a) * part / std::max(whole, 1)); };
+    return {mix(from.red, to.red), mix(from.green, to.green), mix(from.blue, to.blue)};
+}
+
+int GradientSteps(const Device& source, std::string_view tag) {
+    constexpr int kDefaultSteps = 20;
+    const int steps = Saturate<std::int16_t>(TagGetInt(*source.tags, tag));
+    return steps > 0 ? steps : kDefaultSteps;
+}
+
+void DrawClipped(Emitter& out, Device& source, std::span<const Point> outline, std::span<const Point> shape) {
+    if (out.Ok())
+        out.Keep(ClipPolygonByPolygon(source, outline, shape, PieceForm::Figure));
+}
+
+void PlaceImage(Emitter& out, const Device& source, BandShape& image, Point corner, int width, int height) {
+    const auto scale = [](std::int64_t value, int pixels, int units) { return value * pixels / std::max(units, 1); };
+    const auto pixelSize = [&](int pitch, int pixels, int units) {
+        return std::max<std::uint16_t>(Saturate<std::uint16_t>(scale(pitch, pixels, units)), 1);
+    };
+    out.Emit(op::PixelSize{pixelSize(source.pitchX, image.width, width), pixelSize(source.pitchY, image.rows, height)});
+    image.x = Saturate<std::int16_t>(scale(corner.x, image.width, width));
+    image.firstRow = Saturate<std::int16_t>(scale(corner.y, image.rows, height));
+}
+
+namespace {
+
+Status EmitBand(Emitter& out, BandShape shape, GraphOp& op, const RowFiller& fillRow) {
+    MutableBand band;
+    QV_TRY(BandAlloc(shape, op, band));
+    Status status = Status::Ok;
+    for (shape.rows = 0; shape.rows < band.rows; ++shape.rows) {
+        status = fillRow(band, shape.rows);
+        if (status != Status::Ok)
+            break;
+    }
+    if (status == Status::Ok) {
+        out.Emit(op);
+    } else if (shape.rows > 0 && shape.form == BandForm::Packed) {
+        QV_TRY(BandSetHeader(op, shape));
+        out.Emit(OpView{op.word, op.Data().first(kBandHeaderSize + shape.PixelBytes())});
+    }
+    return status;
+}
+
+}  // namespace
+
+void EmitImage(Emitter& out, const Device& source, const BandShape& image, const RowFiller& fillRow) {
+    out.Keep(CheckRasterSize(image.width, image.rows, image.bits, image.form));
+    GraphOp op;
+    BandShape band = image;
+    for (int left = image.rows; left > 0 && out.Ok(); left -= band.rows) {
+        band.rows = std::min(left, image.RowsPerBand(source.bandBudget));
+        out.Keep(EmitBand(out, band, op, fillRow));
+        out.Keep(out.Checkpoint());
+        band.firstRow += band.rows;
+    }
+}
+
+void CopyBytes(Bytes from, MutableBytes to) {
+    std::copy_n(from.begin(), std::min(from.size(), to.size()), to.begin());
+}
+
+}  // namespace qv

@@ -1,0 +1,121 @@
+// What the readers of metafiles share: points and shapes, the description of a drawing, images and gradients.
+
+#pragma once
+
+#include <functional>
+
+#include "base/fields.h"
+#include "readers/emitter.h"
+#include "vector/geometry/angles.h"
+
+namespace qv {
+
+using Points = std::vector<Point>;
+
+// x, then y.
+Point ReadPoint(FieldReader& in);
+
+// No more than the data holds.
+Points ReadPoints(FieldReader& in, std::size_t count);
+
+Rgb ReadRgb(FieldReader& in);
+
+// No more than the data holds; for a reader on bytes.
+std::string_view TakeText(FieldReader& in, std::size_t length);
+
+// Data that just stops is the end of a picture, not a failure.
+constexpr Status ForgiveEnd(Status status) {
+    return status == Status::UnexpectedEnd || IsEndOfData(status) ? Status::Ok : status;
+}
+
+// The table's entry for a number from a file.
+template <class T, std::size_t size>
+constexpr T EntryOr(const T (&table)[size], int index, std::type_identity_t<T> fallback) {
+    return index >= 0 && index < static_cast<int>(size) ? table[index] : fallback;
+}
+
+constexpr FillStyle Hatch(int style) {
+    return static_cast<FillStyle>(style);
+}
+
+constexpr Edges EdgesIf(bool visible) {
+    return visible ? Edges::Visible : Edges::Hidden;
+}
+
+// Real distances are truncated before they are added.
+constexpr Point Moved(Point point, auto dx, auto dy) {
+    return MakePoint(std::int64_t{point.x} + Saturate<std::int32_t>(dx),
+                     std::int64_t{point.y} + Saturate<std::int32_t>(dy));
+}
+
+// From `from` along x first, and back to it.
+std::array<Point, 5> RectangleOutline(Point from, Point opposite);
+
+// The point that an arc about `centre` has at one of its own angles.
+Point PointOnArc(const op::Arc& arc, Point centre, Angle angle, YAxis axis);
+
+struct Circle {
+    double x = 0;
+    double y = 0;
+    double radius = 0;
+    bool counterClockwise = false;  // The way in which the three points follow one another, with y upwards.
+};
+
+// Nothing for points on one line.
+std::optional<Circle> CircleThrough(Point first, Point second, Point third);
+
+// A bounding box that grows.
+class Extent {
+public:
+    void Add(Point point);
+
+    // All zeros before the first point.
+    Rect Box() const { return box_.value_or(Rect{}); }
+    bool IsEmpty() const { return !box_; }
+
+private:
+    std::optional<Rect> box_;
+};
+
+// For text whose width a format leaves open.
+constexpr op::CharSize CharSizeOfHeight(std::int16_t height) {
+    return {static_cast<std::int16_t>(height * 5 / 8), height};
+}
+
+void DescribeDrawing(Device& source, CapList caps, YAxis axis, std::uint16_t pitch);
+
+// The colours that a drawing's index operators name; its RGB operators may name any others.
+void SetDrawingPalette(Device& source, std::span<const Rgb> palette, std::uint16_t blackIndex,
+                       std::uint16_t whiteIndex);
+
+// Corrupt when there is no area.
+Status SetDrawingArea(Device& source, int x, int y, int width, int height);
+
+constexpr Rgb Complement(Rgb colour) {
+    const auto invert = [](std::uint8_t level) { return static_cast<std::uint8_t>(~level); };
+    return {invert(colour.red), invert(colour.green), invert(colour.blue)};
+}
+
+// `part` of the `whole` way from one colour to the other.
+Rgb Blend(Rgb from, Rgb to, int part, int whole);
+
+// How many bands a gradient gets: the tag's value, or 20.
+int GradientSteps(const Device& source, std::string_view tag);
+
+// Draws the part of the shape that lies inside the outline.
+void DrawClipped(Emitter& out, Device& source, std::span<const Point> outline, std::span<const Point> shape);
+
+// Emits the pixel size that stretches the image over `width` x `height` units, and moves the image to the point, which
+// bands give in their own pixels.
+void PlaceImage(Emitter& out, const Device& source, BandShape& image, Point corner, int width, int height);
+
+// Fills one row of a band, which comes zeroed.
+using RowFiller = std::function<Status(const MutableBand& band, int row)>;
+
+// Emits an image in bands, from the top down. When a packed image fails, the rows before are still emitted.
+void EmitImage(Emitter& out, const Device& source, const BandShape& image, const RowFiller& fillRow);
+
+// Copies as much as both have room for.
+void CopyBytes(Bytes from, MutableBytes to);
+
+}  // namespace qv

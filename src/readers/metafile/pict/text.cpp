@@ -1,0 +1,109 @@
+// The PICT opcodes for text and its font, style and size.
+
+#include "readers/metafile/pict/state.h"
+
+namespace qv {
+namespace {
+
+constexpr std::string_view kSystemFont = "systemFont";
+
+// By font number.
+constexpr std::string_view kFontNames[] = {
+    kSystemFont, "applFont",  "newYork", "geneva",     "monaco",    "venice",    "london",    "athens",    "sanFran",
+    "toronto",   kSystemFont, "cairo",   "losAngeles", kSystemFont, kSystemFont, kSystemFont, kSystemFont, kSystemFont,
+    kSystemFont, kSystemFont, "times",   "helvetica",  "courier",   "symbol",    "taliesin",
+};
+
+// For the bits of a face: bold, italic, underline, outline, shadow, condense, extend.
+constexpr std::string_view kStyleLetters = "biuosce";
+
+void SelectFont(PictState& pict) {
+    const PictText& text = pict.text;
+    std::string name = Concat(kFontNames[text.font], ' ');
+    for (std::size_t bit = 0; bit < kStyleLetters.size(); ++bit) {
+        if ((text.face >> bit & 1) != 0)
+            name += kStyleLetters[bit];
+    }
+    FontAdd(pict.source, name, static_cast<std::int16_t>(text.face << 8 | text.font));
+    pict.out.Set(op::SelectFont{FontFindByName(pict.source, name)->id});
+}
+
+void ScaleSize(PictText& text, Point times, Point over) {
+    if (over.x != 0 && over.y != 0) {
+        text.size = {Saturate<std::int16_t>(text.baseSize.width * times.x / over.x + text.charExtra),
+                     Saturate<std::int16_t>(text.baseSize.height * times.y / over.y)};
+    }
+}
+
+void ReadSize(PictState& pict) {
+    constexpr int kDefaultPoints = 12;
+    constexpr int kPointsPerInch = 72;
+    const int points = pict.in.I16();
+    const int height =
+        (points == 0 ? kDefaultPoints : points) * DivideRoundingUp(kPitchUnitsPerInch, kPitch72Dpi) / kPointsPerInch;
+    pict.text.baseSize = CharSizeOfHeight(Saturate<std::int16_t>(height));
+    ScaleSize(pict.text, {1, 1}, {1, 1});
+}
+
+void ReadRatio(PictState& pict) {
+    const Rect ratio = PictReadRect(pict.in);
+    ScaleSize(pict.text, {ratio.left, ratio.top}, {ratio.right, ratio.bottom});
+}
+
+void ReadCharExtra(PictState& pict) {
+    pict.text.charExtra = pict.in.I16();
+    pict.text.size.width = Saturate<std::int16_t>(pict.text.size.width + pict.text.charExtra);
+}
+
+Point ReadLocation(PictState& pict, PictOpcode opcode) {
+    if (opcode == PictOpcode::LongText)
+        return pict.ReadPosition();
+    const int dx = opcode == PictOpcode::DvText ? 0 : pict.in.U8();
+    const int dy = opcode == PictOpcode::DhText ? 0 : pict.in.U8();
+    return Moved(pict.text.location, dx, dy);
+}
+
+void DrawText(PictState& pict, PictOpcode opcode) {
+    PictText& text = pict.text;
+    text.location = ReadLocation(pict, opcode);
+    ByteVector letters = pict.in.ReadVector(pict.in.U8());
+    std::ranges::replace_if(
+        letters, [](std::uint8_t code) { return code == '\r' || code == '\n'; }, ' ');
+    pict.pen.location = Moved(text.location, text.size.width * std::ssize(letters), 0);
+    pict.strips.reset();
+    pict.Touch(text.location);
+    pict.Touch(pict.pen.location);
+    if (text.mode == kPictHiddenMode || letters.empty())
+        return;
+    SelectFont(pict);
+    pict.out.Set(text.size);
+    pict.out.Set(op::LineColor{pict.foreground});
+    pict.out.Set(op::EdgeVisible{Edges::Visible});
+    pict.out.MoveTo(text.location);
+    pict.out.Text(AsText(letters));
+}
+
+}  // namespace
+
+bool PictDrawText(PictState& pict, PictOpcode opcode) {
+    switch (opcode) {
+    case PictOpcode::TxFont: {
+        const int font = pict.in.U16();
+        pict.text.font = font < std::ssize(kFontNames) ? font : 0;
+        break;
+    }
+    case PictOpcode::TxFace: pict.text.face = pict.in.U8(); break;
+    case PictOpcode::TxMode: pict.text.mode = pict.in.U16(); break;
+    case PictOpcode::TxSize: ReadSize(pict); break;
+    case PictOpcode::TxRatio: ReadRatio(pict); break;
+    case PictOpcode::ChExtra: ReadCharExtra(pict); break;
+    case PictOpcode::LongText:
+    case PictOpcode::DhText:
+    case PictOpcode::DvText:
+    case PictOpcode::DhDvText: DrawText(pict, opcode); break;
+    default: return false;
+    }
+    return true;
+}
+
+}  // namespace qv
