@@ -41,7 +41,8 @@ public:
     }
 
     std::optional<int> Run(std::string line) {
-        OnInterrupt([this] { PostMessage({.window = frame_, .id = kUmCancelLine, .sender = window_.Handle()}); });
+        CatchInterrupts();
+        OnInterrupt([this] { Cancel(); });
         PostMessage({.window = frame_, .id = kUmCommandLine, .sender = window_.Handle(), .text = std::move(line)});
         DispatchUntil([this] { return engineLost_ || (exitStatus_ && !engineClosing_); });
         OnInterrupt({});
@@ -52,6 +53,16 @@ public:
     }
 
 private:
+    // A line that is running gets one chance to clean up. The engine drops any line whose caller has gone.
+    void Cancel() {
+        if (started_ && !std::exchange(cancelled_, true)) {
+            PostMessage({.window = frame_, .id = kUmCancelLine, .sender = window_.Handle()});
+        } else {
+            exitStatus_ = EXIT_FAILURE;
+            engineClosing_ = false;
+        }
+    }
+
     LResult Handle(const Message& message) {
         if (message.id == kUmLineStarted)
             started_ = true;
@@ -71,15 +82,12 @@ private:
     WindowHandle frame_;
     StandardErrorConsole console_;
     bool started_ = false;
+    bool cancelled_ = false;
     bool engineClosing_ = false;  // Then this start outlasts it, so that the next one finds the settings saved.
     bool engineLost_ = false;
     std::optional<int> exitStatus_;
     OwnedWindow window_;
 };
-
-void Finish(const HandedLine& line, bool succeeded) {
-    PostMessage({line.caller, kUmLineDone, succeeded ? WParam{EXIT_SUCCESS} : WParam{EXIT_FAILURE}});
-}
 
 }  // namespace
 
@@ -104,11 +112,8 @@ void AcceptCommandLine(Engine& engine, const Message& message) {
 }
 
 void CancelCommandLine(Engine& engine, WindowHandle caller) {
-    for (HandedLine& line : engine.waitingLines) {
-        const bool running = engine.console && &line == &engine.waitingLines.front();
-        if (line.caller == caller && !std::exchange(line.cancelled, true) && !running)
-            Finish(line, false);
-    }
+    for (HandedLine& line : engine.waitingLines)
+        line.cancelled = line.cancelled || line.caller == caller;
 }
 
 void RunWaitingLine(Engine& engine) {
@@ -124,7 +129,7 @@ void RunWaitingLine(Engine& engine) {
             ProcessCommandLine(engine, std::vector<std::string>{pieces.begin() + 1, pieces.end()}, console);
         if (engine.exitAfterCommandLine)
             PostMessage({line.caller, kUmEngineClosing});
-        Finish(line, succeeded);
+        PostMessage({line.caller, kUmLineDone, succeeded ? WParam{EXIT_SUCCESS} : WParam{EXIT_FAILURE}});
     }
     engine.waitingLines.pop_front();
 }

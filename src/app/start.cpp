@@ -28,6 +28,7 @@ constexpr int kListenAttempts = 200;
 constexpr std::chrono::milliseconds kBetweenAttempts{10};
 
 int RunOwnLine(std::span<const std::string> arguments) {
+    CatchInterrupts();
     Engine engine{StartKind::OneLine};
     StandardErrorConsole console;
     LoadSettings(engine);
@@ -46,6 +47,7 @@ int RunMessageLoop() {
 }
 
 int Serve() {
+    CatchInterrupts();
     Engine engine{StartKind::Resident};
     WriteProfileString(kServiceName, kProgramPathKey, ProgramPath());
     LoadSettings(engine);
@@ -80,7 +82,6 @@ int WinMain(std::span<const std::string> arguments) try {
         std::fputs(Text(TextId::Usage).c_str(), stdout);
         return EXIT_SUCCESS;
     }
-    CatchInterrupts();
     if (arguments.empty())
         return BecomeResident();
     if (const auto exitStatus = HandOverCommandLine(arguments))

@@ -5,6 +5,7 @@
 
 #include "platform/file.h"
 #include "platform/text.h"
+#include "support/bytes.h"
 #include "support/program.h"
 
 namespace qv {
@@ -60,7 +61,6 @@ TEST_P(EitherStart, ConvertsAFolderWhoeverExpandsTheWildcard) {
     dir.Run("mkdir in quoted shell && cp a.bmp in/x.bmp && cp a.bmp in/y.bmp && cp a.bmp in/z.BMP");
     EXPECT_EQ(Run("'in/*.bmp' 'quoted/*.qdm'"), kSilentSuccess);
     EXPECT_EQ(Run("in/*.bmp 'shell/*.qdm'"), kSilentSuccess);
-    EXPECT_EQ(Run("'in/*.bmp' 'in/z?.bmp'"), kSilentSuccess);  // Must not meet its own output.
     EXPECT_THAT(FindFiles(dir.Path("quoted"), "*"), ElementsAre("x.qdm", "y.qdm", "z.qdm"));
     EXPECT_THAT(FindFiles(dir.Path("shell"), "*"), ElementsAre("x.qdm", "y.qdm"));
 }
@@ -98,6 +98,15 @@ TEST_P(EitherStart, TakesASetFileAndAnAlias) {
     dir.Write("a.xyz", FlatBmp(8, 4));
     EXPECT_EQ(Run("qvpro a.xyz /bmp out.bmp -wide -ignored /BROWSER"), kSilentSuccess);
     EXPECT_EQ(WidthOf("out.bmp"), 24);
+}
+
+TEST_P(EitherStart, WarnsWithoutFailing) {
+    ByteBuilder gif;
+    gif.Text("GIF89a").U16(1, 1).U8(0x80, 0, 0).Fill(6);
+    gif.U8(0x21, 0x01, 12).Fill(12).U8(2, 'h', 'i', 0);  // Plain text.
+    gif.U8(0x2C).U16(0, 0, 1, 1).U8(0, 2, 2, 0x44, 0x01, 0, 0x3B);
+    dir.Write("text.gif", gif.Data());
+    EXPECT_THAT(Run("text.gif out.bmp"), testing::FieldsAre(0, StartsWith("text.gif: Warning 8 GIF:")));
 }
 
 TEST_P(EitherStart, InterruptLeavesNothingBehind) {

@@ -225,8 +225,8 @@ TEST_F(Aldus, RefusesASecondCallWhileOneWaits) {
     auto waiting = std::async(std::launch::async, [this] { return AskForOptions(); });
     ASSERT_TRUE(Eventually([&] { return EntriesOf("/proc/self/fd") > descriptors; }));
     EXPECT_EQ(Import(), QV_BUSY);
-    engine.reset();
-    EXPECT_EQ(waiting.get(), QV_OPTIONS_FAILED);
+    engine->Signal(SIGCONT);
+    EXPECT_EQ(waiting.get(), QV_OK);
 }
 
 TEST_F(Aldus, FailsWhileTheEngineIsBusy) {

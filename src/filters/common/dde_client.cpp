@@ -130,11 +130,11 @@ LResult Conversation::Handle(const Message& message) {
     return 1;
 }
 
-// An engine that is linked but does not answer is busy, and starting another would not help.
+// An engine that is still there and has not answered is busy, and starting another would not help.
 void Conversation::Connect() {
-    const bool running = ConnectToEngine();
-    Initiate();
-    if (server_ == kNoWindow && !running && StartEngine() && ConnectToEngine())
+    if (ConnectToEngine())
+        Initiate();
+    if (server_ == kNoWindow && !ConnectToEngine() && StartEngine() && ConnectToEngine())
         Initiate();
 }
 
