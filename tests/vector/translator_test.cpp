@@ -429,7 +429,8 @@ TEST(TranslatorColours, PageColourIsPaintedAndTheAttributesComeBack) {
 TEST(TranslatorImages, BandsForARasterAreIndexedPlacedScaledAndCropped) {
     Translation xlat{{{PixmapBand}, {ColorMap}}};
     xlat.CollectColours();
-    xlat.source.x = xlat.source.y = 100;
+    xlat.source.x = 100;
+    xlat.source.y = 80;
     xlat.dest.width = xlat.dest.height = 100;
     const auto colourAt = [&](const Band& band, int x, int y) {
         return xlat.State().colourTable->colours.at(PixGet(band, x, y));
@@ -440,13 +441,13 @@ TEST(TranslatorImages, BandsForARasterAreIndexedPlacedScaledAndCropped) {
                     BandOf({.bits = 1, .width = 3, .rows = 1, .firstRow = 4, .x = 1}, {0, 1, 0}));
     EXPECT_EQ(ops.at(0).As<op::ColorMap>().index, 2);
     Band band = BandIn(ops.at(1));
-    EXPECT_EQ((std::array{band.x, band.firstRow, band.width, band.rows}), (std::array{0, 10, 10, 5}));
-    EXPECT_EQ(colourAt(band, 4, 14), kRed);
-    EXPECT_EQ(colourAt(band, 5, 10), kBlue);
+    EXPECT_EQ((std::array{band.x, band.firstRow, band.width, band.rows}), (std::array{0, 12, 10, 5}));
+    EXPECT_EQ(colourAt(band, 4, 16), kRed);
+    EXPECT_EQ(colourAt(band, 5, 12), kBlue);
 
     ops = xlat(BandOf({.bits = 24, .width = 2, .rows = 1, .firstRow = 2, .x = 2}, {0x000000, 0x123456}));
     band = BandIn(ops.at(0));
-    EXPECT_EQ(colourAt(band, 0, 0), kBlack);
+    EXPECT_EQ(colourAt(band, 0, 2), kBlack);
     EXPECT_EQ(colourAt(band, 9, 4), (Rgb{0x12, 0x34, 0x56}));
 }
 
@@ -470,7 +471,7 @@ TEST(TranslatorImages, BandsTakeTheDepthOfAMetafileOrAView) {
     const auto pixels = [](Translation& xlat, int bits, Pixel second) {
         const auto ops = xlat(op::Palette{{kBlue, kRed}}, BandOf({.bits = bits, .width = 2, .rows = 1}, {0, second}));
         const Band band = BandIn(ops.back());
-        return std::array{static_cast<Pixel>(band.bits), PixGet(band, 0, 0), PixGet(band, 1, 0)};
+        return std::array{static_cast<Pixel>(band.bits), PixGet(band, 0, 2), PixGet(band, 1, 0)};
     };
     Translation indexed{{{PixmapBand, 31}, {PixelSize}}, {}, "WMF"};
     EXPECT_THAT(pixels(indexed, 8, 1), ElementsAre(2, 3, 2));

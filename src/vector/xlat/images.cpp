@@ -1,5 +1,6 @@
 // The handlers of raster content in a drawing: bands, their pixel size, palettes and transparent indices.
 
+#include <cmath>
 #include <numeric>
 
 #include "picture/geometry.h"
@@ -124,33 +125,70 @@ Status ToTableIndices(XlatState& state, OwnBand& source, const BandSink& deliver
     });
 }
 
-// How band pixels become the destination's units along one axis.
-class Axis {
-public:
-    Axis(std::int64_t pitch, std::int64_t pixelSize, int sourceOrigin, int sourceExtent, int destOrigin, int destExtent)
-        : ratio{std::max<std::int64_t>(std::abs(pixelSize * sourceExtent), 1),
-                std::max<std::int64_t>(std::abs(pitch * destExtent), 1)} {
-        // No pixel needs to be larger than the whole picture.
-        if (ratio.to / ratio.from > std::max(destExtent, 1))
-            ratio = {1, std::max(destExtent, 1)};
-        const std::int64_t common = std::gcd(ratio.from, ratio.to);
-        ratio = {ratio.from / common, ratio.to / common};
-        while (std::max(ratio.from, ratio.to) > kMaxTerm)
-            ratio = {std::max<std::int64_t>(ratio.from / 2, 1), std::max<std::int64_t>(ratio.to / 2, 1)};
+// A picture along one axis.
+struct Extent {
+    std::int64_t origin;
+    std::int64_t length;
+};
 
-        const ScaleRatio back{ratio.to, ratio.from};
-        first = back.Map(destOrigin);
-        end = back.Map(std::int64_t{destOrigin} + destExtent) + 1;
-        shift = first - ScaleRatio{std::max<std::int64_t>(pitch, 1), pixelSize}.Map(sourceOrigin);
+// How band pixels become the destination's units along one axis: shift, scale, then nudge.
+struct Axis {
+    int shift = 0;  // Band pixels, which carry the source's origin to near the destination's.
+    ScaleRatio ratio;
+    int nudge = 0;  // Destination units, which carry it the rest of the way.
+    int first = 0;  // The shifted band pixels that the destination shows.
+    int end = 0;
+};
+
+// In terms that row conversion can multiply safely. No pixel needs to be larger than the whole picture.
+ScaleRatio BandRatio(std::int64_t pitch, std::int64_t pixelSize, Extent source, Extent dest) {
+    constexpr std::int64_t kMaxTerm = 1 << 24;
+    ScaleRatio ratio{pixelSize * source.length, pitch * dest.length};
+    if (ratio.to / ratio.from > dest.length)
+        return {1, dest.length};
+    const std::int64_t common = std::gcd(ratio.from, ratio.to);
+    ratio = {ratio.from / common, ratio.to / common};
+    while (std::max(ratio.from, ratio.to) > kMaxTerm)
+        ratio = {DivideRoundingUp(ratio.from, 2), DivideRoundingUp(ratio.to, 2)};
+    return ratio;
+}
+
+Axis MakeAxis(std::int64_t pitch, std::int64_t pixelSize, Extent source, Extent dest) {
+    for (std::int64_t* size : {&pitch, &pixelSize, &source.length, &dest.length})
+        *size = std::max<std::int64_t>(*size, 1);
+    Axis axis{.ratio = BandRatio(pitch, pixelSize, source, dest)};
+    const ScaleRatio back{axis.ratio.to, axis.ratio.from};
+    const std::int64_t offset = dest.origin - ScaleRatio{source.length, dest.length}.Map(source.origin);
+    axis.shift = Saturate<std::int16_t>(std::round(double(offset) * double(back.to) / double(back.from)));
+    axis.nudge = Saturate<std::int16_t>(offset - axis.ratio.Map(axis.shift));
+    axis.first = back.Map(dest.origin - axis.nudge);
+    axis.end = back.Map(dest.origin - axis.nudge + dest.length) + 1;
+    return axis;
+}
+
+void MoveBand(BandShape& band, int dx, int dy) {
+    const Point place = MakePoint(band.x + dx, band.firstRow + dy);
+    band.x = place.x;
+    band.firstRow = place.y;
+}
+
+// The end of a row conversion.
+class NudgingSink final : public Step {
+public:
+    NudgingSink(XlatState& state, int dx, int dy) : state_{state}, dx_{dx}, dy_{dy} {}
+
+    Status Put(GraphOp& op) override {
+        MutableBand band;
+        QV_TRY(ReadPlacedBand(op, band));
+        MoveBand(band, dx_, dy_);
+        QV_TRY(BandSetHeader(op, band));
+        return state_.Pass(op);
     }
 
-    ScaleRatio ratio;
-    int first;  // The band pixels that the destination shows, once they are shifted.
-    int end;
-    int shift;
-
 private:
-    static constexpr std::int64_t kMaxTerm = 1 << 24;
+    XlatState& state_;
+    int dx_;
+    int dy_;
 };
 
 // All that row conversion needs to know of a picture whose bands are only to be scaled.
@@ -166,8 +204,7 @@ Device ScalingDevice(const Device& like, std::int64_t width, std::int64_t height
     return device;
 }
 
-Status ConvertRows(XlatState& state, GraphOp& band, const Device& from, const Device& to) {
-    AppendStep sink{*state.dest.opStream};
+Status ConvertRows(XlatState& state, GraphOp& band, const Device& from, const Device& to, Step& sink) {
     state.plan->next = &sink;
     const Status status = RowConvert(band, from, to, *state.plan);
     state.plan->next = nullptr;
@@ -175,19 +212,14 @@ Status ConvertRows(XlatState& state, GraphOp& band, const Device& from, const De
 }
 
 Axis Across(const XlatState& state) {
-    return {state.source.pitchX, state.pixelSize.x, state.source.x, state.source.width, state.dest.x, state.dest.width};
+    return MakeAxis(state.source.pitchX, state.pixelSize.x, {state.source.x, state.source.width},
+                    {state.dest.x, state.dest.width});
 }
 
+// Band rows count from the top, whichever way the y axis runs.
 Axis Down(const XlatState& state) {
-    return {state.source.pitchY, state.pixelSize.y, state.source.y,
-            state.source.height, state.dest.y,      state.dest.height};
-}
-
-// A band's place is in its own pixels, with rows from the top, so it only has to follow the origin.
-void FollowOrigin(const XlatState& state, BandShape& band) {
-    const Point place = MakePoint(band.x + Across(state).shift, band.firstRow + Down(state).shift);
-    band.x = place.x;
-    band.firstRow = place.y;
+    return MakeAxis(state.source.pitchY, state.pixelSize.y, {state.source.y, state.source.height},
+                    {state.dest.y, state.dest.height});
 }
 
 // Writes the visible part of the band in the destination's own pixels.
@@ -198,14 +230,15 @@ Status PlaceAndScale(XlatState& state, GraphOp& op) {
     const Axis y = Down(state);
     MutableBand band;
     QV_TRY(ReadPlacedBand(op, band));
-    FollowOrigin(state, band);
+    MoveBand(band, x.shift, y.shift);
+    NudgingSink sink{state, x.nudge, y.nudge};
     const Point first = MakePoint(std::max(x.first, band.x), std::max(y.first, band.firstRow));
     const Point end = MakePoint(std::min(x.end, band.EndColumn()), std::min(y.end, band.EndRow()));
     if (first.x >= end.x || first.y >= end.y)
         return Status::Ok;
     return RowConvertCrop(band, {first.x, first.y, end.x, end.y}, [&](GraphOp& visible) {
         return ConvertRows(state, visible, ScalingDevice(source, x.ratio.from, y.ratio.from),
-                           ScalingDevice(dest, x.ratio.to, y.ratio.to));
+                           ScalingDevice(dest, x.ratio.to, y.ratio.to), sink);
     });
 }
 
@@ -240,7 +273,8 @@ Status StgRasterWmf(XlatState& state, OwnBand& source) {
     to.bits = state.dest.bits;
     to.palette = state.dest.palette;
     state.plan->palettesEqual = false;
-    return ConvertRows(state, source.op, from, to);
+    AppendStep sink{*state.dest.opStream};
+    return ConvertRows(state, source.op, from, to, sink);
 }
 
 // Writes the band with its top left corner in destination coordinates.
@@ -323,7 +357,7 @@ Status StgRasterConvert(XlatState& state, OpView op) {
         return StgRasterXform(state, source);
     if (!state.DestHas(Gop::PixelSize))
         return StgRasterResample(state, source);
-    FollowOrigin(state, source.band);
+    MoveBand(source.band, Across(state).shift, Down(state).shift);
     QV_TRY(BandSetHeader(source.op, source.band));
     return Takes(dest, source.band) ? state.Pass(source.op) : StgRasterDepth(state, source);
 }

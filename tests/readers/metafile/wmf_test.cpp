@@ -2,11 +2,10 @@
 
 #include "readers/metafile/wmf/wmf.h"
 
-#include "picture/wmf_format.h"
 #include "raster/band_access.h"
-#include "support/bytes.h"
 #include "support/device.h"
 #include "support/files.h"
+#include "support/metafile.h"
 
 namespace qv {
 namespace {
@@ -16,47 +15,6 @@ using testing::IsEmpty;
 using F = WmfFunction;
 
 constexpr Rgb kRed{255, 0, 0};
-
-class Metafile {
-public:
-    Metafile() { AddHeader(); }
-
-    Metafile(Rect box, int unitsPerInch) {
-        bytes_.U32(kWmfPlaceableKey).U16(0, box.left, box.top, box.right, box.bottom, unitsPerInch, 0, 0, 0);
-        AddHeader();
-    }
-
-    Metafile& Raw(F function, const ByteBuilder& parameters) {
-        bytes_.U32(3 + parameters.Size() / 2).U16(function).Add(parameters);
-        return *this;
-    }
-
-    Metafile& operator()(F function, auto... words) { return Raw(function, ByteBuilder{}.U16(words...)); }
-
-    Metafile& Font(std::string_view face, int charSet = 0, int pitchAndFamily = 0, int weight = 400) {
-        return Raw(F::CreateFontIndirect, ByteBuilder{}
-                                              .U16(-100, 0, 905, 0, weight)
-                                              .U8(0, 0, 0, charSet, 0, 0, 0, pitchAndFamily)
-                                              .Text(face)
-                                              .Align(2));
-    }
-
-    // `source` and `dest` hold x, y, width and height. The colour table is black and red.
-    Metafile& Bitmap(Rect source, Rect dest, int width, int height, const ByteVector& rows, int compression = 0) {
-        ByteBuilder record;
-        record.U16(0x20, 0xCC, 0, source.bottom, source.right, source.top, source.left, dest.bottom, dest.right,
-                   dest.top, dest.left);
-        record.U32(40, width, height).U16(1, 8).U32(compression, 0, 0, 0, 2, 0).U32(0, 0xFF0000).Add(rows);
-        return Raw(F::StretchDib, record);
-    }
-
-    ByteVector Data() const { return bytes_; }
-
-private:
-    void AddHeader() { bytes_.U16(1, 9, 0x300).U32(0).U16(2).U32(0).U16(0); }
-
-    ByteBuilder bytes_;
-};
 
 struct Played {
     explicit Played(ByteVector file)
@@ -199,6 +157,9 @@ TEST(Wmf, ArcsRunCounterClockwiseOnThePage) {
     EXPECT_NEAR(pie.arc.end, kHalfTurn, 1);
     EXPECT_EQ((Point{pie.arc.rx, pie.arc.ry}), (Point{100, 50}));
     EXPECT_EQ(pie.apex, (Point{100, 50}));
+
+    const Played yUp{Metafile{}(F::SetWindowExt, -500, 500)(F::Arc, 50, 0, 100, 100, 0, 200, 100, 0)};
+    EXPECT_NEAR(yUp.All<op::Arc>().at(0).start, kQuarterTurn, 1);
 
     // The first corner is the upper left one, whichever way the y axis runs.
     EXPECT_EQ(Played{Metafile{}(F::RoundRect, 20, 40, 100, 200, 0, 0)}.Path().at(2), (Point{20, 10}));

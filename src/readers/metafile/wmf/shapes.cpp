@@ -23,9 +23,9 @@ op::Arc EllipseIn(Rect box) {
     return {.rx = radii.x, .ry = radii.y};
 }
 
-// Counter-clockwise, on a y axis that runs down.
-Angle DirectionOf(Point point, Point centre) {
-    return AngleFromRadians(std::atan2(centre.y - point.y, point.x - centre.x));
+// Counter-clockwise on the page.
+Angle DirectionOf(Point point, Point centre, const WmfSpace& space) {
+    return AngleFromRadians(std::atan2(space.YUp() ? point.y - centre.y : centre.y - point.y, point.x - centre.x));
 }
 
 }  // namespace
@@ -51,8 +51,8 @@ op::Arc WmfPlayer::ReadArc(FieldReader& in, Point& centre) const {
     const Rect box = ReadBox(in);
     centre = CentreOf(box);
     op::Arc arc = EllipseIn(box);
-    arc.start = DirectionOf(start, centre);
-    arc.end = DirectionOf(end, centre);
+    arc.start = DirectionOf(start, centre, dc_.space);
+    arc.end = DirectionOf(end, centre, dc_.space);
     return arc;
 }
 
