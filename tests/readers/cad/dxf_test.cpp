@@ -30,8 +30,10 @@ void ExpectMarks(std::initializer_list<DrawingCase> cases, const std::string& be
         EXPECT_EQ(Dxf(entities, before).Marks(), expected) << entities;
 }
 
+// With the margin that keeps lines on its very edge in the picture.
 auto IsBox(float x, float y, float width, float height) {
-    return testing::Pointwise(testing::FloatNear(0.01F), std::array{x, y, width, height});
+    return testing::Pointwise(testing::FloatNear(0.001F),
+                              std::array{x - width / 200, y - height / 200, width * 1.01F, height * 1.01F});
 }
 
 std::string Vertex(double x, double y, const std::string& more = {}) {
@@ -174,10 +176,10 @@ TEST(Dxf, TakesAttributesFromLayersAndTables) {
 TEST(Dxf, FindsTheSizeInTheHeaderOrInTheData) {
     const std::string header = Section("HEADER", "9 $EXTMIN 10 0 20 0 9 $EXTMAX 10 10 20 5");
     const Dxf stated{kLine, header};
-    EXPECT_THAT(stated.Box(), IsBox(-0.05F, -0.025F, 10.1F, 5.05F));
+    EXPECT_THAT(stated.Box(), IsBox(0, 0, 10, 5));
     EXPECT_EQ(std::pair(stated.width, stated.height), std::pair(10, 5));
     EXPECT_THAT(Dxf(kLine, header, "DXFMINMAX=ON").Box(), IsBox(0, 0, 1, 2));
-    EXPECT_THAT(Dxf("0 VIEWPORT 10 500 20 500").Box(), IsBox(0, 0, 100, 100));
+    EXPECT_THAT(Dxf("0 VIEWPORT 10 500 20 500").Box(), testing::ElementsAre(0, 0, 100, 100));
     EXPECT_THAT(Dxf("0 LINE 11 100").Box(), IsBox(0, -0.5, 100, 1));
     EXPECT_THAT(Dxf("0 POLYLINE 10 0 20 0" + Vertex(10, 10, " 42 1") + Vertex(14, 10)).Box(), IsBox(10, 8, 4, 2));
     EXPECT_THAT(Dxf("0 CIRCLE 10 5 20 5 40 1 210 0 220 0 230 -1").Box(), IsBox(-6, 4, 2, 2));

@@ -198,7 +198,7 @@ void DxfFitToData(DxfState& state, const Extents& drawn) {
     const Extents box = state.header.view ? MapExtents(drawn, *state.header.view) : drawn;
     const double longer = std::max(box.x.Length(), box.y.Length());
     const double least = longer >= kNoSize ? longer * kPercent : kUnknownSide;
-    SetGeometry(state.source, {AtLeast(box.x, least), AtLeast(box.y, least), {0, 0}}, std::trunc);
+    SetGeometry(state.source, {Framed(AtLeast(box.x, least)), Framed(AtLeast(box.y, least)), {0, 0}}, std::trunc);
 }
 
 }  // namespace qv::dxf
