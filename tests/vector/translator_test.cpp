@@ -471,7 +471,7 @@ TEST(TranslatorImages, BandsTakeTheDepthOfAMetafileOrAView) {
     const auto pixels = [](Translation& xlat, int bits, Pixel second) {
         const auto ops = xlat(op::Palette{{kBlue, kRed}}, BandOf({.bits = bits, .width = 2, .rows = 1}, {0, second}));
         const Band band = BandIn(ops.back());
-        return std::array{static_cast<Pixel>(band.bits), PixGet(band, 0, 2), PixGet(band, 1, 0)};
+        return std::array{static_cast<Pixel>(band.bits), PixGet(band, 0, 0), PixGet(band, 1, 0)};
     };
     Translation indexed{{{PixmapBand, 31}, {PixelSize}}, {}, "WMF"};
     EXPECT_THAT(pixels(indexed, 8, 1), ElementsAre(2, 3, 2));
