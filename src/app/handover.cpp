@@ -53,9 +53,9 @@ public:
     }
 
 private:
-    // A line that is running gets one chance to clean up. The engine drops any line whose caller has gone.
+    // The first interrupt waits for the engine to clean up. A second does not, since the engine may be suspended.
     void Cancel() {
-        if (started_ && !std::exchange(cancelled_, true)) {
+        if (!std::exchange(cancelled_, true)) {
             PostMessage({.window = frame_, .id = kUmCancelLine, .sender = window_.Handle()});
         } else {
             exitStatus_ = EXIT_FAILURE;
@@ -112,8 +112,11 @@ void AcceptCommandLine(Engine& engine, const Message& message) {
 }
 
 void CancelCommandLine(Engine& engine, WindowHandle caller) {
-    for (HandedLine& line : engine.waitingLines)
-        line.cancelled = line.cancelled || line.caller == caller;
+    for (HandedLine& line : engine.waitingLines) {
+        const bool running = engine.console && &line == &engine.waitingLines.front();
+        if (line.caller == caller && !std::exchange(line.cancelled, true) && !running)
+            PostMessage({caller, kUmLineDone, EXIT_FAILURE});
+    }
 }
 
 void RunWaitingLine(Engine& engine) {
