@@ -45,12 +45,12 @@ Status SmfOpen(Device& source) {
         source, {.start = kSize, .width = 8 * WordAt(header, kRowBytesAt), .pitchY = LinePitch(header[kFineAt] != 0)});
 }
 
-// The page begins in the byte after the first row, and what follows there is skipped as a row too.
+// The page starts after the first row, so that two are skipped.
 Status AdtOpen(Device& source) {
     source.key = "ADT";
     FaxLayout layout;
     QV_TRY(BarePage(source, BitOrder::LowFirst, layout));
-    layout.start = DivideRoundingUp(*layout.measureFromBit, 8);
+    layout.StartAtBit(*layout.measureFromBit);
     return FaxOpenPages(source, layout);
 }
 

@@ -1,0 +1,145 @@
+// Other programs write a generated picture, the real program converts their file, and netpbm reads the result.
+
+#include "platform/text.h"
+#include "support/bytes.h"
+#include "support/program.h"
+
+namespace qv {
+namespace {
+
+// Stretches of noise and of one value, at an odd size, with `levels` values for each sample.
+ByteVector Samples(const char* magic, int width, int channels, int levels) {
+    constexpr int kHeight = 131;
+    ByteBuilder file;
+    file.Text(Concat(magic, " ", std::to_string(width), " ", std::to_string(kHeight), " 255\n"));
+    const ByteVector noise = NoiseBytes(width * kHeight * channels);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        file.U8(noise[i / 450 % 2 == 0 ? i : i / 450] % levels * 255 / (levels - 1));
+    return file;
+}
+
+// Holds a run of every length in both colours, as far as the width goes.
+ByteVector Bitmap(int width, int height) {
+    ByteBuilder file;
+    file.Text(Concat("P1 ", std::to_string(width), " ", std::to_string(height), "\n"));
+    for (int y = 0; y < height; ++y) {
+        const int run = (y / 2 * 65) % width + 1;
+        for (int x = 0; x < width; ++x)
+            file.U8('0' + (x / (y < 128 ? y / 2 + 1 : run) + y) % 2);
+    }
+    return file;
+}
+
+class Workbench : public ScratchDir {
+public:
+    Workbench() {
+        Write("photo", Samples("P6", 301, 3, 256));
+        Write("c216", Samples("P6", 301, 3, 6));
+        Write("c8", Samples("P6", 301, 3, 2));
+        Write("grey", Samples("P5", 301, 1, 256));
+        Write("sheet", Bitmap(2701, 215));
+    }
+
+    Outcome Convert(const std::string& source) const {
+        return Program{Path(), source + " out.bmp +BMPMAT=ON '+?\?\?BMPCPROC=SNAP' UNLOAD"}.Wait();
+    }
+
+    // Runs the commands with their chatter hidden.
+    void Shell(const std::string& commands) const {
+        ASSERT_EQ(Run(Concat("(", commands, ") 2>log")), 0) << commands << "\n" << ReadText("log");
+    }
+
+    void ExpectSamePixels(const std::string& bitmap, const std::string& reference) const {
+        Shell(Concat("bmptopnm ", bitmap, " | ppmtoppm | pamdepth 255 >ours; ppmtoppm <", reference,
+                     " | pamdepth 255 >theirs"));
+        EXPECT_TRUE(Read("ours") == Read("theirs"));
+    }
+};
+
+struct RasterCase {
+    const char* file;
+    const char* picture;      // A command that gives it.
+    const char* writer;       // From "in" to its output.
+    const char* reader = "";  // Of a lossy format: the program whose reading is the reference.
+};
+
+// Rewrites a plain TIFF file with those options.
+#define TIFFCP(options) "pamtotiff -truecolor in >plain && tiffcp " options " plain copy && cat copy"
+
+constexpr RasterCase kCases[] = {
+    {"24.pcx", "cat photo", "ppmtopcx -24bit in"},
+    {"8.pcx", "cat c216", "ppmtopcx -8bit in"},
+    {"planes.pcx", "cat c8", "ppmtopcx in"},
+    {"packed.pcx", "cat c8", "ppmtopcx -packed in"},
+    {"8.gif", "cat c216", "pamtogif in"},
+    {"interlaced.gif", "cat c8", "pamtogif -interlace in"},
+    {"1.gif", "cat sheet", "pamtogif in"},
+    {"plain.tga", "cat photo", "pamtotga -rgb -norle in"},
+    {"runs.tga", "cat photo", "pamtotga -rgb in"},
+    {"mapped.tga", "cat c216", "pamtotga -cmap in"},
+    {"8.iff", "cat c216", "ppmtoilbm -maxplanes 8 in"},
+    {"24.iff", "cat photo", "ppmtoilbm -24force in"},
+    {"1.iff", "cat sheet", "ppmtoilbm -nocompress in"},
+    {"gem.img", "pamcut -width 1001 sheet", "pbmtogem in"},
+    {"paint.mac", "pnmtile 576 720 sheet", "pbmtomacp in"},
+    {"icon.ico", "pamcut 0 0 32 32 c8", "ppmtowinicon in"},
+    {"1.sun", "pamcut -width 1000 sheet", "pnmtorast -standard in"},
+    {"runs.sun", "cat c216", "pnmtorast -rle in"},
+    {"24.sun", "cat photo", "pnmtorast -standard in"},
+    {"colour.jpg", "cat photo", "pnmtojpeg in", "jpegtopnm"},
+    {"grey.jpg", "cat grey", "pnmtojpeg -progressive in", "jpegtopnm"},
+    {"palette.tif", "cat c216", "pamtotiff -lzw in"},
+    {"deep.tif", "cat grey", "pamdepth 65535 in | pamtotiff"},
+    {"packbits.tif", "cat grey", TIFFCP("-c packbits -r 7")},
+    {"predictor.tif", "cat photo", TIFFCP("-B -c lzw:2 -r 16")},
+    {"planes.tif", "cat photo", TIFFCP("-p separate -c lzw:2 -r 50")},
+    {"g3.tif", "cat sheet", TIFFCP("-c g3:1d -r 100")},
+    {"g3_2d.tif", "cat sheet", TIFFCP("-c g3:2d:fill -f lsb2msb -r 64")},
+    {"g4.tif", "cat sheet", TIFFCP("-c g4 -r 64")},
+    {"g4_noise.tif", "pgmtopbm grey", "pamtotiff -g4 -minisblack in"},
+    {"high.cg3", "pamcut -width 1728 sheet", "pbmtog3 in"},
+    {"low.cg3", "pamcut -width 1728 sheet", "pbmtog3 -reversebits -align8 in"},
+};
+
+class RasterInterop : public testing::TestWithParam<RasterCase> {};
+
+TEST_P(RasterInterop, GivesTheWritersPixels) {
+    const auto [file, picture, writer, reader] = GetParam();
+    const Workbench bench;
+    bench.Shell(Concat(picture, " >in && (", writer, ") >", file));
+    if (*reader != '\0')
+        bench.Shell(Concat(reader, " ", file, " >in"));
+    const Outcome outcome = bench.Convert(file);
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    bench.ExpectSamePixels("out.bmp", "in");
+}
+
+INSTANTIATE_TEST_SUITE_P(, RasterInterop, testing::ValuesIn(kCases), [](const auto& test) {
+    std::string name = test.param.file;
+    name[name.find('.')] = '_';
+    return name;
+});
+
+TEST(RasterFiles, AFaxTiffGivesAFileForEachPage) {
+    const Workbench bench;
+    bench.Shell("pgmtopbm grey >second; pamtotiff sheet >a; pamtotiff second >b; tiffcp -c g3:2d a b fax.tif");
+    ASSERT_EQ(bench.Convert("fax.tif"), Outcome{});
+    bench.ExpectSamePixels("out.bmp", "sheet");
+    bench.ExpectSamePixels("out2.bmp", "second");
+}
+
+TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutIsAnError) {
+    const Workbench bench;
+    bench.Shell("pnmtojpeg photo >whole.jpg; jpegtopnm whole.jpg >in; head -c 9000 whole.jpg >cut.jpg");
+    ByteBuilder tiff;
+    tiff.Text("II").U16(42).U32(8).U16(2).U16(259, 3).U32(1, 6).U16(513, 4).U32(1, 38).U32(0).Add(
+        bench.Read("whole.jpg"));
+    bench.Write("old.tif", tiff);
+    ASSERT_EQ(bench.Convert("old.tif"), Outcome{});
+    bench.ExpectSamePixels("out.bmp", "in");
+
+    EXPECT_THAT(bench.Convert("cut.jpg"), testing::FieldsAre(1, testing::HasSubstr("-1030")));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,68 @@
+// Run lists and the CCITT decoder.
+
+#include "codes.h"
+
+namespace qv {
+namespace {
+
+TEST(Runs, AreFittedToTheWidth) {
+    const std::tuple<Runs, int, Runs> cases[] = {
+        {{100, 50}, 0, {100, 50, 50}}, {{100}, 0, {200}},
+        {{150, 100, 7}, 0, {150, 50}}, {{}, 0, {200}},
+        {{10, 20}, 5, {15, 20, 165}},  {{10, 20, 30}, -15, {0, 15, 185}},
+    };
+    for (auto [runs, shift, expected] : cases) {
+        G3ShiftRuns(runs, 200, shift);
+        EXPECT_EQ(runs, expected);
+    }
+}
+
+TEST(Runs, ConvertToAndFromBits) {
+    const ByteVector row{0xF0, 0x00, 0x3F, 0xFF, 0x80};
+    Runs runs;
+    G3BitsToRuns(row, runs, 36);
+    EXPECT_EQ(runs, (Runs{0, 4, 14, 15, 3}));
+    ByteVector packed(5, 0x55);
+    G3RunsToBits(packed, runs);
+    EXPECT_EQ(packed, row);
+    G3RunsToBits(packed, Runs{38, 100, 1, 5});
+    EXPECT_EQ(packed, (ByteVector{0, 0, 0, 0, 3}));
+}
+
+struct Decoding {
+    explicit Decoding(const std::string& bits) : source{"CG3", Coded(bits)} {
+        EXPECT_OK(G3DecoderCreate(decoder, source, *source.stream, BitOrder::HighFirst));
+    }
+
+    TestDevice source;
+    std::unique_ptr<G3Decoder> decoder;
+};
+
+TEST(G3Decoder, RowsEndAtEndOfLineCodesWithAnyFill) {
+    const Decoding page{kEol + kRuns233 + std::string(40000, '0') + kEol + "1011" + kEol + kEol + kEol + kEol + kEol +
+                        kEol + "1000"};
+    for (const Runs& expected : {Runs{2, 3, 3}, Runs{4}, Runs{}}) {
+        EXPECT_OK(page.decoder->DecodeRow1D());
+        EXPECT_EQ(page.decoder->Row(), expected);
+    }
+    EXPECT_EQ(page.decoder->DecodeRow1D(), Status::EndOfFile);
+    EXPECT_EQ(page.decoder->Row(), Runs{3});
+    EXPECT_FALSE(page.decoder->MetIrregularCodes());
+}
+
+TEST(G3Decoder, DamagedTwoDimensionalRowsEndAndAreNoticed) {
+    const std::pair<std::string, Runs> cases[] = {
+        {"0000011", {11}},                        // Past the width.
+        {"001 1011 11 0000010 1", {4, 2, 0, 2}},  // Back before a0.
+        {"0000001 1", {8}},                       // An extension code.
+    };
+    for (const auto& [bits, runs] : cases) {
+        const Decoding row{bits};
+        EXPECT_OK(row.decoder->DecodeRow2D(8));
+        EXPECT_EQ(row.decoder->Row(), runs) << bits;
+        EXPECT_TRUE(row.decoder->MetIrregularCodes());
+    }
+}
+
+}  // namespace
+}  // namespace qv

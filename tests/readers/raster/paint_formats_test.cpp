@@ -1,0 +1,355 @@
+// The paint programs' formats: the variants and faults that no outside writer produces.
+
+#include "cases.h"
+#include "readers/raster/packbits.h"
+#include "support/convert.h"
+#include "support/files.h"
+
+namespace qv {
+namespace {
+
+// Black, white, red, blue.
+const ByteVector kTriples{0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 255};
+
+TEST(PackBits, CutsPacketsAtTheRowEndAndStaysInStep) {
+    MemoryStream stream{{0x80, 0xFF, 7, 3, 1, 2, 3, 4, 0xFE, 5, 6, 1, 9}};
+    ByteVector row(4);
+    EXPECT_OK(UnpackBits(stream, row));
+    EXPECT_EQ(row, (ByteVector{7, 7, 1, 2}));
+    EXPECT_OK(UnpackBits(stream, row, 2));
+    EXPECT_EQ(row, (ByteVector{5, 6, 5, 6}));
+    EXPECT_EQ(UnpackBits(stream, row), Status::EndOfFile);
+}
+
+struct Pcx {
+    int bits = 8;
+    int planes = 1;
+    int width = 3;
+    int height = 2;
+    int lineBytes = 3;
+    int version = 5;
+    bool encoded = true;
+
+    ByteBuilder With(const ByteVector& pixels) const {
+        ByteBuilder file;
+        file.U8(10, version, encoded, bits).U16(5, 5, width + 4, height + 4, 0, 0).Add(kTriples).PadTo(65);
+        return file.U8(planes).U16(lineBytes).PadTo(128).Add(pixels);
+    }
+};
+
+const ByteVector kPcxColours = ByteBuilder{}.Add(kTriples).PadTo(768);
+
+TEST(Pcx, ReadsEachLayoutAndFindsItsPalette) {
+    const ByteVector runs{2, 0xC4, 3, 1};
+    ExpectPictures(
+        "PCX", {
+                   {"a run goes on into the next row", Pcx{}.With(runs).U8(12).Add(kPcxColours), {"RBB", "BB."}},
+                   {"other data follows the palette", Pcx{}.With(runs).U8(12).Add(kPcxColours).Fill(9), {"RBB", "BB."}},
+                   {"a wrong palette marker", Pcx{}.With(runs).U8(10).Add(kPcxColours), {"RBB", "BB."}},
+                   {"plain rows of odd size",
+                    Pcx{.encoded = false}.With({0, 1, 2, 3, 2, 1}).U8(12).Add(kPcxColours),
+                    {"#.R", "BR."}},
+                   {"1 bit", Pcx{.bits = 1, .lineBytes = 4}.With({0x40, 0xC3, 9, 0xA0, 9, 9, 9}), {"#.#", ".#."}},
+                   {"two planes", Pcx{1, 2, 4, 1, 1}.With({0x50, 0x30}), {"#.RB"}},
+                   {"fixed colours", Pcx{2, 1, 4, 1, 1, 3}.With({0x1B}), {".MC#"}},
+                   {"cut off in the second row", Pcx{8, 3, 1, 2, 1}.With({0xC2, 255, 0, 0xC1, 255}), {"Y", "#"}},
+               });
+    EXPECT_EQ(Described("PCC", Pcx{}.With(runs)).palette.size(), 256U);
+}
+
+TEST(Pcx, RefusesWhatItWouldMisread) {
+    ExpectErrors("PCX",
+                 {
+                     {"manufacturer", Patched(Pcx{}.With({}), 0, 11), Status::WrongFlavour},
+                     {"planes of 2 bits", Pcx{2, 2}.With({}), Status::WrongFlavour},
+                     {"alpha", Pcx{8, 4}.With({}), Status::WrongFlavour},
+                     {"version", Pcx{.bits = 4, .version = 1}.With({}), Status::WrongFlavour},
+                     {"rows of no bytes", Pcx{.lineBytes = 0}.With({}), Status::Corrupt},
+                     {"no row at all", Pcx{}.With({}), Status::UnexpectedEnd},
+                     {"cut planes", Pcx{1, 2, 4, 2, 1}.With({0x50, 0x30}), Status::EndOfFile},
+                     {"a huge claim", Pcx{8, 3, 2000, 30000, 2000}.With(ByteVector(200, 0xFF)), Status::UnexpectedEnd},
+                 });
+}
+
+// Converts to BMP files and gives the pages in their order.
+std::vector<Rows> ConvertedPages(std::string_view name, const ByteVector& bytes) {
+    const ScratchDir dir;
+    EXPECT_OK(ConvertFileTo(dir.Write(name, bytes), dir.Path("page.bmp"), "BMPMAT=ON ???BMPCPROC=SNAP"));
+    std::vector<Rows> pages;
+    for (const std::string& file : dir.Names()) {
+        if (file != name)
+            pages.push_back(DecodeBmp(dir.Read(file)).Rows());
+    }
+    return pages;
+}
+
+TEST(Dcx, EveryPageHasItsOwnSizeDepthAndPalette) {
+    const ByteVector first = Pcx{}.With({0, 1, 2, 3, 2, 1}).U8(12).Add(kPcxColours);
+    const ByteVector second = Pcx{8, 3, 1, 1, 1}.With({0, 0xC1, 255, 0});
+    const ByteVector third = Pcx{.height = 1}.With({0, 1, 0}).U8(12, 0, 255, 255, 255, 0, 255).Fill(762);
+    ByteBuilder file;
+    file.U32(0x3ADE68B1, 20, 20 + first.size(), 20 + first.size() + second.size(), 0).Add(first).Add(second).Add(third);
+    EXPECT_EQ(ConvertedPages("in.dcx", file), (std::vector<Rows>{{"#.R", "BR."}, {"G"}, {"CMC"}}));
+}
+
+// With a code size of 7 every code is a byte, for as long as the table is small.
+ByteVector GifImage(int width, int height, int flags, const ByteVector& table, const ByteVector& indices) {
+    ByteBuilder image;
+    image.U8(',').U16(0, 0, width, height).U8(flags).Add(table);
+    return image.U8(7, 1, 128, indices.size() + 1).Add(indices).U8(129, 0);
+}
+
+ByteBuilder GifScreen(std::string_view signature = "GIF87a") {
+    return ByteBuilder{}.Text(signature).U16(9, 9).U8(0x81, 0, 0).Add(kTriples);
+}
+
+TEST(Gif, PacksAtTheTablesDepthWhateverTheCodeSize) {
+    ExpectPictures(
+        "GIF", {
+                   {"wide codes", GifScreen().Add(GifImage(3, 2, 0, {}, {0, 1, 2, 3, 2, 1})).U8(';'), {"#.R", "BR."}},
+                   {"interlaced",
+                    GifScreen().Add(GifImage(1, 5, 0x40, {}, {0, 1, 2, 3, 3})).U8(';'),
+                    {"#", "B", "R", "B", "."}},
+                   {"codes that end early", GifScreen().Add(GifImage(2, 2, 0, {}, {1, 2, 3})).U8(';'), {".R", "B#"}},
+               });
+    ExpectErrors("GIF", {
+                            {"signature", GifScreen("GIF87b"), Status::WrongFlavour},
+                            {"no image", GifScreen().U8(';'), Status::UnexpectedEnd},
+                            {"unknown block", GifScreen().U8('?'), Status::WrongFlavour},
+                            {"cut", CutShort(GifScreen().Add(GifImage(3, 1, 0, {}, {0, 1, 2})), 4), Status::EndOfFile},
+                            {"a huge claim", GifScreen().Add(GifImage(65535, 65535, 0x40, {}, {0})).U8(';'),
+                             Status::UnexpectedEnd},
+                        });
+}
+
+TEST(Gif, EachImageIsAPageAndTwoColoursAreNoNegative) {
+    ByteBuilder file = GifScreen("GIF89a");
+    file.Add(GifImage(2, 1, 0x80, {0, 0, 0, 255, 255, 255}, {0, 1})).U8('!', 0xFE, 2, 'h', 'i', 0);
+    file.Add(GifImage(1, 2, 0, {}, {2, 3})).Add(GifImage(2, 1, 0x80, {0, 255, 0, 255, 255, 0}, {1, 0})).U8(';');
+    EXPECT_EQ(PagesOf(ReadRaster("GIF", file)), (std::vector<Rows>{{"#."}, {"R", "B"}, {"YG"}}));
+    EXPECT_THAT(ConvertedPages("in.gif", file), testing::ElementsAre(Rows{"#."}, Rows{"R", "B"}, Rows{"YG"}));
+    EXPECT_EQ(Convert("GIF", file).warnings, std::vector{Warning::GifText});
+}
+
+ByteBuilder Targa(int type, int depth, int descriptor, int mapLength = 0, int entryBits = 0) {
+    return ByteBuilder{}
+        .U8(1, 0, type)
+        .U16(mapLength ? 4 : 0, mapLength)
+        .U8(entryBits)
+        .U16(0, 0, 3, 2)
+        .U8(depth, descriptor, '?');
+}
+
+TEST(Targa, ReadsEveryOrderAndCarriesPacketsOverRows) {
+    const ByteVector map{255, 0, 0, 0, 0, 255};
+    const auto footer = [](int extension) { return ByteBuilder{}.U32(extension, 0).Text("TRUEVISION-XFILE.").U8(0); };
+    ExpectPictures(
+        "TGA",
+        {
+            {"a short map from index 4", Targa(1, 8, 0, 2, 24).Add(map).U8(4, 5, 5, 5, 4, 0), {"RB#", "BRR"}},
+            {"a run over the rows", Targa(10, 24, 0).U8(0, 0, 255, 0, 0x83, 0, 0, 255, 0, 255, 0, 0), {"RRB", "GRR"}},
+            {"literals over the rows, mirrored",
+             Targa(11, 8, 0x30).U8(4, 0, 255, 255, 0, 0, 0xFF, 255),
+             {"..#", ".##"}},
+            {"no extension area",
+             Targa(3, 8, 0x20).U8(0, 255, 0, 255, 0, 0).Fill(500, 1).Add(footer(0)),
+             {"#.#", ".##"}},
+            {"a scan line table",
+             Targa(3, 8, 0x20).U8(0, 255, 0, 255, 0, 0).U32(22, 19).Fill(490).U32(25).Add(footer(33)),
+             {".##", "#.#"}},
+        });
+    for (const ByteVector& file :
+         {Targa(2, 16, 0x10).U16(0, 0, 0, 0, 0, 0xFC01).Data(), Targa(10, 15, 0x10).U8(0x85).U16(0xFC01).Data()})
+        EXPECT_EQ(ReadRaster("TGA", file).pages.at(0).At(0, 0), (Rgb{248, 0, 8}));
+    ExpectErrors("TGA", {
+                            {"no image", Targa(0, 8, 0), Status::Corrupt},
+                            {"grey with alpha", Targa(3, 16, 0), Status::Corrupt},
+                            {"8-bit map entries", Targa(1, 8, 0, 2, 8), Status::Corrupt},
+                            {"cut rows", Targa(3, 8, 0).Fill(5), Status::ShortRead},
+                            {"cut packets", Targa(11, 8, 0).U8(5, 1, 2), Status::EndOfFile},
+                        });
+}
+
+ByteBuilder Iff(const char* type, int planes, int masking = 0, int compression = 0) {
+    ByteBuilder file = BigEndian();
+    file.Text("FORM").U32(0).Text(type).Text("BMHD").U32(20).U16(4, 2, 0, 0).U8(planes, masking, compression, 0);
+    return file.U16(0).U8(10, 20).U16(0, 0).Text("NOTE").U32(1).U8('x', 0).Text("CMAP").U32(12).Add(kTriples);
+}
+
+ByteVector Body(ByteBuilder file, const ByteVector& bytes) {
+    return file.Text("BODY").U32(bytes.size()).Add(bytes);
+}
+
+TEST(Ilbm, ReadsPlanesMasksAndChunkyRows) {
+    const ByteVector masked{0x50, 0, 0x30, 0, 9, 9, 0xF0, 0, 0xF0, 0, 9, 9};
+    ExpectPictures("IFF",
+                   {
+                       {"a mask plane", Body(Iff("ILBM", 2, 1), masked), {"#.RB", "BBBB"}},
+                       {"chunky", Body(Iff("PBM ", 8, 0, 1), {0xFF, 2, 0x80, 1, 3, 1, 0xFD, 1}), {"RRB.", "...."}},
+                       {"cut off", Body(Iff("ILBM", 1), {0x50, 0}), {"#.#.", "####"}},
+                   });
+    ExpectErrors("IFF", {
+                            {"form type", Body(Iff("8SVX", 2), masked), Status::Corrupt},
+                            {"compression", Body(Iff("ILBM", 2, 0, 2), masked), Status::Corrupt},
+                            {"48 planes", Body(Iff("ILBM", 48), masked), Status::Corrupt},
+                            {"HAM8", Body(Iff("ILBM", 8).Text("CAMG").U32(4, 0x800), masked), Status::Corrupt},
+                            {"no body", Iff("ILBM", 2), Status::UnexpectedEnd},
+                        });
+    const DeviceFields halfBright = Described("LBM", Body(Iff("ILBM", 3), {}));
+    EXPECT_EQ(halfBright.palette[6], (Rgb{127, 0, 0}));
+    EXPECT_EQ(halfBright.pitchY, 2 * 846);
+    EXPECT_EQ(Described("IFF", Body(Iff("ILBM", 1), {})).paletteInfo.whiteIndex, 1);
+}
+
+TEST(Ilbm, HeldColoursStartAfreshInEachRowFromThatRowsTable) {
+    // Both rows: red becomes 15, blue becomes 1, entry 1, green becomes 0.
+    const ByteVector row{0xE0, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x50, 0, 0x90, 0};
+    ByteBuilder file = Iff("ILBM", 6).Text("CAMG").U32(4, 0x800).Text("SHAM").U32(64);
+    file.U16(0x020, 0x345).Fill(28).U16(0x070, 0x89A).Fill(28);
+    const std::vector<Rgb> expected{{0xF0, 0x20, 0}, {0xF0, 0x20, 0x10}, {0x30, 0x40, 0x50}, {0x30, 0, 0x50},
+                                    {0xF0, 0x70, 0}, {0xF0, 0x70, 0x10}, {0x80, 0x90, 0xA0}, {0x80, 0, 0xA0}};
+    EXPECT_EQ(ReadRaster("IFF", Body(file, ByteBuilder{}.Add(row).Add(row))).pages.at(0).pixels, expected);
+}
+
+ByteBuilder GemImage(int planes, int width, int height) {
+    return BigEndian().U16(1, 9, planes, 1, 85, 85, width, height, 0xEEEE);
+}
+
+TEST(GemImage, ReadsEveryKindOfItem) {
+    ExpectPictures("IMG", {
+                              {"replication, pattern, solid runs",
+                               GemImage(1, 12, 3).U8(0, 0, 0xFF, 2, 0, 2, 0xA0, 0x81, 0x01),
+                               {"#.#.....#.#.", "#.#.....#.#.", "########...."}},
+                              {"two planes", GemImage(2, 4, 1).U8(0x80, 1, 0x50, 0x80, 1, 0x30), {".RGY"}},
+                          });
+    ExpectErrors("IMG", {
+                            {"five planes", GemImage(5, 8, 1), Status::WrongFlavour},
+                            {"a run past the row", GemImage(1, 8, 1).U8(0x82), Status::WrongFlavour},
+                            {"cut", GemImage(1, 8, 2).U8(0x81), Status::EndOfFile},
+                        });
+    EXPECT_EQ(Described("IMG", GemImage(1, 8, 1)).pitchX, 850);
+}
+
+TEST(MacPaint, SkipsAWrapperAndNoticesACut) {
+    ByteBuilder file;
+    file.PadTo(65).Text("PNTG").PadTo(640).U8(0, 0x80, 0xBA, 0);
+    for (int row = 1; row < 720; ++row)
+        file.U8(0xB9, 0);
+    EXPECT_THAT(ReadRaster("MAC", file).pages.at(0).Rows()[0], testing::StartsWith("#..."));
+    EXPECT_EQ(ReadRaster("MAC", CutShort(file, 1)).status, Status::UnexpectedEnd);
+}
+
+ByteBuilder Msp(int key1, int key2, int width) {
+    return ByteBuilder{}.U16(key1, key2, width, 2, 2, 1).PadTo(24).U16(key1 ^ key2 ^ width ^ 1).PadTo(32);
+}
+
+TEST(Msp, RowsHoldOnlyTheBytesTheyNeed) {
+    const ByteBuilder plain = Msp(0x6144, 0x4D6E, 4).U8(0x50, 0xC0);
+    const auto encoded = [] { return Msp(0x694C, 0x536E, 12); };
+    ExpectPictures("MSP",
+                   {
+                       {"version 1", plain, {"#.#.", "..##"}},
+                       {"version 2", encoded().U16(0, 5).U8(1, 0x0F, 0, 9, 0x30), {"............", "####....##.."}},
+                   });
+    ExpectErrors("MSP", {
+                            {"checksum", Patched(plain, 12, 1), Status::WrongFlavour},
+                            {"a short row", encoded().U16(2, 0).U8(1, 0x0F), Status::UnexpectedEnd},
+                        });
+    EXPECT_EQ(Described("MSP", plain).pitchY, 423);
+}
+
+TEST(Icon, ReadsTheColoursOfTheFirstImageAtItsStatedDepth) {
+    ByteBuilder file;
+    file.U16(0, 1, 1).U8(16, 16).U16(2).U32(0, 0, 22).U32(40, 16, 32).U16(1, 1).PadTo(62).U32(0xFF0000, 0x0000FF);
+    file.Fill(60).U8(0x80, 0x01, 0xFF, 0xFF);
+    Rows rows(16, std::string(16, 'R'));
+    rows[0] = "BRRRRRRRRRRRRRRB";
+    ExpectPictures("ICO", {{"two colours", file, rows}});
+    ExpectErrors("ICO", {
+                            {"another depth in the bitmap", Patched(file, 36, 4), Status::WrongFlavour},
+                            {"no colour count", Patched(file, 8, 0), Status::WrongFlavour},
+                            {"48 pixels", Patched(file, 6, 48), Status::WrongFlavour},
+                            {"cut", CutShort(file, 1), Status::ShortRead},
+                        });
+}
+
+ByteBuilder Sun(int width, int depth, int type, int mapBytes = 0) {
+    return BigEndian().U32(0x59A66A95, width, 2, depth, 0, type, 1, mapBytes);
+}
+
+TEST(Sun, SkipsPaddingAndHonoursTheColourOrder) {
+    ExpectPictures("SUN",
+                   {
+                       {"blue first, no last pad", Sun(1, 24, 1).U8(255, 0, 0, 9, 0, 0, 255), {"B", "R"}},
+                       {"red first", Sun(1, 24, 3).U8(255, 0, 0, 9, 0, 0, 255, 9), {"R", "B"}},
+                       {"1 bit", Sun(2, 1, 1).U8(0x80, 9, 0x40, 9), {"#.", ".#"}},
+                       {"runs", Sun(3, 8, 2, 6).U8(255, 0, 0, 255, 0, 0).U8(0, 0x80, 4, 1, 0x80, 0, 0), {"RGG", "GG#"}},
+                   });
+    ExpectErrors("SUN", {
+                            {"32 bits", Sun(1, 32, 1), Status::WrongFlavour},
+                            {"1-bit runs", Sun(1, 1, 2), Status::Corrupt},
+                            {"cut", Sun(1, 24, 1).Fill(6), Status::ShortRead},
+                        });
+}
+
+TEST(Cut, TakesItsColoursFromACompanionFileInAnyCase) {
+    const ByteVector picture = ByteBuilder{}.U16(3, 2, 0, 6).U8(0x82, 1, 0x80, 1, 78, 0).U16(3).U8(0x85, 78, 0);
+    const auto palette = [](int type, int blue) {
+        ByteBuilder file;
+        return file.PadTo(6)
+            .U8(type)
+            .PadTo(12)
+            .U16(100)
+            .PadTo(46)
+            .U16(255, 0, blue)
+            .PadTo(512)
+            .U16(0, 255, 0)
+            .PadTo(1024);
+    };
+    const ScratchDir dir;
+    const auto firstRow = [&](const std::string& settings) {
+        TestDevice source{"CUT", picture, settings};
+        source.path = dir.Path("picture.cut");
+        EXPECT_OK(OpenReader(source));
+        const Picture page = ReadPages(source).pages.at(0);
+        EXPECT_EQ(page.At(2, 1), page.At(2, 0));
+        return std::vector{page.At(0, 0), page.At(2, 0)};
+    };
+    const std::vector<Rgb> greys{{254, 254, 254}, {78, 78, 78}};
+    EXPECT_EQ(firstRow(""), greys);
+    dir.Write("picture.pal", palette(0x0A, 0));
+    EXPECT_EQ(firstRow(""), (std::vector<Rgb>{{255, 0, 0}, {0, 255, 0}}));
+    EXPECT_EQ(firstRow("CUTIPAL=" + dir.Write("other", palette(0x0A, 255)))[0], (Rgb{255, 0, 255}));
+    EXPECT_EQ(firstRow("CUTIPAL=" + dir.Write("wrong", palette(0x0B, 0))), greys);
+    EXPECT_EQ(ReadRaster("CUT", CutShort(picture, 2)).status, Status::UnexpectedEnd);
+}
+
+ByteBuilder Storyboard(int signature, int mode, int first, int second) {
+    return ByteBuilder{}.U8(0).U16(signature, mode, 3, 2, first, second);
+}
+
+ByteBuilder Storyboard256(int signature, int mode, int first, int second, int pixelStart) {
+    return Storyboard(signature, mode, first, second).PadTo(129).U8(63).PadTo(pixelStart);
+}
+
+TEST(Storyboard, ReadsColumnsRowsAndCopiesOfTheRowAbove) {
+    // Registers 1 and 11 fill entries 15 and 1. Each plane is two columns of two bytes.
+    ByteBuilder planar = Storyboard(0xC184, 7, 4, 2).U8(0, 0x3F).PadTo(24).U8(0x24).PadTo(2048);
+    planar.U8(2, 0xC0, 0x20, 0x83, 0, 1, 0x20, 0x83, 0, 1, 0x20, 0x83, 0, 1, 0x20);
+    ExpectPictures("SBP", {{"columns", planar, {"RR#", "##."}}});
+
+    const Rgb red{252, 0, 0};
+    const std::pair<ByteVector, std::vector<Rgb>> cases[] = {
+        {Storyboard256(0xC185, 10, 2, 1, 1856).U8(1, 0, 0x83, 1, 2, 0, 1), {kBlack, red, red, red, kBlack, red}},
+        {Storyboard256(0xC186, 11, 4, 2, 2816).U8(0x7F, 2, 0, 0, 1, 0xFF, 2, 0, 0, 0xFE, 1, 0xFD, 1, 0),
+         {kBlack, red, kBlack, kBlack, red, kBlack}},
+    };
+    for (const auto& [file, pixels] : cases) {
+        EXPECT_EQ(ReadRaster("SBP", file, "BUFFERSIZE=1").pages.at(0).pixels, pixels);
+        EXPECT_EQ(ReadRaster("SBP", CutShort(file, 1)).status, Status::EndOfFile);
+    }
+    EXPECT_EQ(ReadRaster("SBP", Storyboard256(0xC184, 10, 2, 1, 1856)).status, Status::WrongFlavour);
+}
+
+}  // namespace
+}  // namespace qv

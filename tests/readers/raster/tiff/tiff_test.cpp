@@ -1,0 +1,170 @@
+// TIFF files as old writers made them, and damaged ones. Files from today's writers are in the interoperability tests.
+
+#include "readers/raster/tiff/tiff.h"
+
+#include <map>
+
+#include "../fax/codes.h"
+#include "support/convert.h"
+#include "support/files.h"
+
+namespace qv {
+namespace {
+
+enum Tag {
+    kWidth = 256,
+    kHeight,
+    kBits,
+    kCompression,
+    kPhotometric = 262,
+    kFillOrder = 266,
+    kStrips = 273,
+    kSamples = 277,
+    kRowsPerStrip,
+    kMaxSample = 281,
+    kDpiX,
+    kDpiY,
+    kPlanar,
+    kResponseUnit = 290,
+    kResponse,
+    kUnit = 296,
+    kSoftware = 305,
+    kPredictor = 317,
+    kColourMap = 320
+};
+
+using Entries = std::map<int, std::vector<int>>;
+
+// The pixels lie at 8. Unless the entries say otherwise they are 2 x 2 greys in one strip; no values drop an entry.
+void AddDirectory(ByteBuilder& file, Entries entries) {
+    entries.insert({{kWidth, {2}}, {kHeight, {2}}, {kBits, {8}}, {kPhotometric, {1}}, {kStrips, {8}}});
+    ByteBuilder stored{std::endian::big};
+    const std::size_t storedAt = file.Size() + 2 + 12 * entries.size() + 4;
+    file.U16(entries.size());
+    for (const auto& [tag, values] : entries) {
+        const bool fraction = tag == kDpiX || tag == kDpiY;
+        ByteBuilder field{std::endian::big};
+        for (const int value : values)
+            fraction ? field.U32(value) : tag == kSoftware ? field.U8(value) : field.U16(value);
+        file.U16(tag, fraction ? 5 : tag == kSoftware ? 2 : 3).U32(fraction ? 1 : values.size());
+        if (field.Size() <= 4) {
+            file.Add(field.PadTo(4));
+        } else {
+            file.U32(storedAt + stored.Size());
+            stored.Add(field);
+        }
+    }
+    file.U32(0).Add(stored);
+}
+
+ByteBuilder Tiff(const Entries& entries, const ByteVector& pixels = {0, 255, 255, 0}) {
+    ByteBuilder file = BigEndian();
+    AddDirectory(file.Text("MM").U16(42).U32(8 + pixels.size()).Add(pixels), entries);
+    return file;
+}
+
+TEST(Tiff, DerivesWhatOldWritersLeaveOut) {
+    const Rows checks{"#.", ".#"};
+    ByteBuilder cut = Tiff({{kStrips, {200}}}, {}).PadTo(200).U8(255, 255, 255);
+    ExpectPictures(
+        "TIF",
+        {
+            {"no rows per strip", Tiff({{kStrips, {10, 8}}}), {".#", "#."}},
+            {"no height", Tiff({{kHeight, {}}, {kRowsPerStrip, {1}}, {kStrips, {8, 10}}}), checks},
+            {"no depth", Tiff({{kBits, {}}, {kMaxSample, {255}}}), checks},
+            {"a strip outside the file", Tiff({{kStrips, {8, 60000}}}), checks},
+            {"rows on words", Tiff({{kCompression, {32771}}, {kWidth, {1}}}, {0, 9, 255}), {"#", "."}},
+            {"a narrow colour map",
+             Tiff({{kBits, {1}}, {kPhotometric, {3}}, {kColourMap, {255, 0, 0, 0, 0, 255}}}, {0x40, 0x80}),
+             {"RB", "BR"}},
+            {"densities",
+             Tiff({{kBits, {1}}, {kResponse, {0, 300}}, {kResponseUnit, {2}}}, {0x40, 0x80}),
+             {".#", "#."}},
+            {"screen colours", Tiff({{kBits, {4}}, {kPhotometric, {2}}}, {0x9A, 0xCF}), {"BG", "R."}},
+            {"planes of one bit",
+             Tiff({{kBits, {1, 1, 1}}, {kSamples, {3}}, {kPlanar, {2}}, {kPhotometric, {2}}, {kStrips, {8, 10, 12}}},
+                  {0x80, 0, 0x40, 0x40, 0, 0xC0}),
+             {"BG", "RY"}},
+            {"differenced inks",
+             Tiff({{kSamples, {4}}, {kPhotometric, {5}}, {kPredictor, {2}}, {kHeight, {1}}},
+                  {255, 0, 0, 0, 1, 255, 0, 0}),
+             {"CM"}},
+            {"Huffman rows",
+             Tiff({{kBits, {1}}, {kWidth, {8}}, {kCompression, {2}}, {kPhotometric, {0}}},
+                  Coded(kRuns233 + "000000 10011")),
+             {"..###...", "........"}},
+            {"cut off", cut, {"..", ".#"}},
+        });
+    const DeviceFields metric = Described("TIF", Tiff({{kDpiX, {118, 1}}, {kDpiY, {1, 1}}, {kUnit, {3}}}));
+    EXPECT_EQ(Point(metric.pitchX, metric.pitchY), Point(849, 847));
+    EXPECT_EQ(Convert("TIF", Tiff({{kPhotometric, {3}}})).warnings, std::vector{Warning::TiffGreyAssumed});
+    EXPECT_EQ(Convert("TIF", Tiff({{kStrips, {8, 60000}}})).warnings, std::vector{Warning::EpsPreviewOnly});
+}
+
+TEST(Tiff, OnlyFaxProductsHaveTheirBlackIsZeroIgnored) {
+    const ByteVector file =
+        Tiff({{kBits, {1}}, {kWidth, {8}}, {kHeight, {1}}, {kCompression, {4}}}, Coded(kRowAfterWhite));
+    ExpectPictures("TIF", {{"", file, {"##...###"}}});
+    for (const char* key : {"EFX", "EF3", "FTF", "GAM"})
+        ExpectPictures(key, {{"", file, {"..###..."}}});
+}
+
+TEST(Tiff, RefusesWhatItWouldMisread) {
+    const Entries unread[] = {
+        {{kCompression, {8}}},
+        {{kStrips, {}}},
+        {{kHeight, {}}},
+        {{kFillOrder, {2}}},
+        {{kBits, {3}}},
+        {{kSamples, {2}}},
+        {{kSamples, {3}}, {kPhotometric, {6}}},
+        {{kSamples, {3}}, {kPhotometric, {2}}, {kBits, {16}}},
+        {{kSamples, {4}}, {kPhotometric, {2}}, {kPredictor, {2}}},
+        {{kSamples, {4}}, {kPhotometric, {2}}, {kPlanar, {2}}},
+        {{kBits, {16}}, {kPredictor, {2}}},
+        {{kCompression, {4}}},
+        {{kPhotometric, {3}}, {kColourMap, {1, 2, 3}}},
+        {{kHeight, {5}}, {kRowsPerStrip, {2}}, {kStrips, {8, 8}}},
+    };
+    for (const Entries& entries : unread)
+        EXPECT_EQ(ReadRaster("TIF", Tiff(entries)).status, Status::Corrupt) << testing::PrintToString(entries);
+    ExpectErrors("TIF", {
+                            {"lower case", Patched(Patched(Tiff({}), 0, 'm'), 1, 'm'), Status::WrongFlavour},
+                            {"BigTIFF", Patched(Tiff({}), 3, 43), Status::WrongFlavour},
+                            {"a cut directory", CutShort(Tiff({}), 5), Status::ShortRead},
+                            {"JPEG without its offset", Tiff({{kCompression, {6}}}), Status::JpegFailed},
+                            {"no row at all", Tiff({{kStrips, {65535}}}), Status::UnexpectedEnd},
+                        });
+    TestDevice preview{"EPS", Tiff({{kCompression, {6}}})};
+    EXPECT_EQ(TiffOpenEmbedded(preview), Status::Corrupt);
+}
+
+TEST(Tiff, PagesEndQuietlyAtALoopOrAnUnreadableDirectory) {
+    ByteBuilder file = Tiff({});
+    const auto link = [&](std::size_t to) { file.Patch(file.Size() - 4, 4, to); };
+    link(file.Size());
+    AddDirectory(file, {{kWidth, {1}}, {kHeight, {1}}, {kSamples, {3}}, {kPhotometric, {2}}});
+    const std::vector<Rows> pages{{"#.", ".#"}, {"C"}};
+    link(12);
+    EXPECT_EQ(PagesOf(ReadRaster("TIF", file)), pages);
+    link(file.Size());
+    AddDirectory(file, {{kCompression, {7}}});
+    EXPECT_EQ(PagesOf(ReadRaster("TIF", file)), pages);
+}
+
+TEST(Tiff, ARenderersNumberedFilesAreItsPages) {
+    const char software[] = "GoScript 3.00";
+    const Entries entries{{kSoftware, {std::begin(software), std::end(software)}}, {kHeight, {1}}};
+    const ScratchDir dir;
+    dir.Write("GSTIF002.TIF", Tiff(entries, {255, 255}));
+    for (const auto& [first, pages] :
+         {std::pair{entries, std::vector<Rows>{{"#."}, {".."}}}, {{{kHeight, {1}}}, {{"#."}}}}) {
+        TestDevice source{"TIF", Tiff(first)};
+        source.path = dir.Path("GSTIF001.TIF");
+        ASSERT_OK(OpenReader(source));
+        EXPECT_EQ(PagesOf(ReadPages(source)), pages);
+    }
+}
+
+}  // namespace
+}  // namespace qv
