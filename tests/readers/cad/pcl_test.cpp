@@ -80,10 +80,13 @@ TEST_F(Pcl, RunsMacros) {
         },
         "^&f1y0X^*p121X^&l12DA^&f1X");
 
-    std::string bomb = "^&f0X";
-    for (int i = 0; i < 2000; ++i)
-        bomb += "^&f2X";
-    EXPECT_EQ(Job(bomb + "^&f1X^&f2X").status, Status::OutOfBounds);
+    const auto bomb = [](std::string body, int calls) {
+        while (calls-- > 0)
+            body += "^&f2X";
+        return Job{"^&f0X" + body + "^&f1X^&f2X"}.status;
+    };
+    EXPECT_EQ(bomb("", 2000), Status::OutOfBounds);
+    EXPECT_EQ(bomb("\fA", 20), Status::OutOfBounds);
 }
 
 TEST_F(Pcl, DrawsRasterRowsAndRectangles) {

@@ -149,6 +149,7 @@ void DownloadFontHeader(PclState& printer, std::string_view data) {
     Download stored;
     const auto known = SfRegFindSame(printer.registry, font.desc);
     const bool usable = known && LoadFont(printer.registry.records[*known], stored) == Status::Ok;
+    printer.Spend(printer.allowance.newFonts, usable ? 0 : 1);
     printer.download = std::move(usable ? stored : font);
 }
 

@@ -36,16 +36,14 @@ void DefineMacro(PclState& printer, bool inSequence) {
     printer.macros.bodies[printer.macroId] = std::move(body);
 }
 
-// The budget keeps macros that run each other from making a huge job of a small file.
 void Execute(PclState& printer, int id) {
     Macros& macros = printer.macros;
     const auto found = macros.bodies.find(id);
     if (found == macros.bodies.end() || macros.depth >= kMaxDepth)
         return;
     const std::string body = found->second;
-    macros.budget -= std::ssize(body);
-    if (macros.budget < 0)
-        return printer.out.Keep(Status::OutOfBounds);
+    if (!printer.Spend(printer.allowance.macroBytes, std::ssize(body)))
+        return;
     const PclInput caller = std::exchange(printer.in, PclInput{body});
     ++macros.depth;
     PclInterpret(printer);
@@ -65,9 +63,7 @@ void RunControl(PclState& printer, const Parameter& parameter) {
     switch (MacroControl{parameter.Int()}) {
     case MacroControl::Begin: return DefineMacro(printer, !parameter.final);
     case MacroControl::Execute: return Execute(printer, printer.macroId);
-    case MacroControl::Call:
-        Call(printer, printer.macroId);
-        return printer.overlayId.reset();
+    case MacroControl::Call: Call(printer, printer.macroId); return printer.overlayId.reset();
     case MacroControl::Overlay: printer.overlayId = printer.macroId; return;
     default: return;
     }

@@ -93,6 +93,7 @@ void SetOrientation(PclState& printer, int orientation) {
 }
 
 void StartNewPage(PclState& printer) {
+    printer.Spend(printer.allowance.pages, 1);
     RunOverlay(printer);
     printer.out.Emit(op::Page{});
     EmitPageAttributes(printer);

@@ -13,8 +13,9 @@ constexpr std::uint16_t kPaletteId = 3;
 constexpr std::uint16_t kCapsId = 12;
 
 // Macros may replay this many bytes, and so many more for each byte of the file.
-constexpr std::int64_t kMacroAllowance = 4 << 20;
+constexpr std::int64_t kMacroAllowance = 1 << 20;
 constexpr std::int64_t kMacroAllowancePerByte = 256;
+constexpr std::int64_t kMaxNewFonts = 1000;
 
 // Holds what the Device refers to, and takes back the tags that name the job's typefaces.
 class PclReader final : public Driver {
@@ -78,7 +79,9 @@ Status BeginJob(PclState& printer) {
 Status PrintJob(PclState& printer, std::string_view job) {
     QV_TRY(BeginJob(printer));
     printer.in = PclInput{job};
-    printer.macros.budget = kMacroAllowance + kMacroAllowancePerByte * std::ssize(job);
+    printer.allowance = {.macroBytes = kMacroAllowance + kMacroAllowancePerByte * std::ssize(job),
+                         .pages = std::ssize(job),
+                         .newFonts = kMaxNewFonts};
     PclInterpret(printer);
     RunOverlay(printer);
     FinishDownload(printer);

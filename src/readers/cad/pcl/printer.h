@@ -105,9 +105,15 @@ struct Download {
     bool changed = false;
 };
 
+// What a job may still use up, so that macros which run each other cannot make a huge job of a small file.
+struct Allowance {
+    std::int64_t macroBytes = 0;
+    std::int64_t pages = 0;
+    std::int64_t newFonts = 0;
+};
+
 struct Macros {
     std::map<int, std::string> bodies;
-    std::int64_t budget = 0;  // The bytes that may still be replayed.
     int depth = 0;
     bool overlayRunning = false;
 };
@@ -121,6 +127,13 @@ struct PclState : Environment {
     void Drop() {
         dropped = true;
         Warn();
+    }
+
+    // Fails the job when there is not that much left.
+    bool Spend(std::int64_t& left, std::int64_t amount) {
+        left -= amount;
+        out.Keep(left >= 0 ? Status::Ok : Status::OutOfBounds);
+        return left >= 0;
     }
 
     // The coordinate that a line feed changes, and its value at the top of the text.
@@ -142,6 +155,7 @@ struct PclState : Environment {
     Emitter out;
     Poller poller{kCommandsPerPoll};
     PageSetup setup;
+    Allowance allowance;
 
     PageProgress page;
     Position cursor;
@@ -156,8 +170,8 @@ struct PclState : Environment {
     std::string sourcePath = SfSourcePath(source.path);
     TpfFont defaultTypeface;
     TpfFont typeface;
-    std::optional<FontInUse> fontBeforeShift;  // Set between SO and SI.
-    bool downloadedFontUsed = false;           // The file then breaks its own pages.
+    std::optional<FontInUse> fontBeforeShift;   // Set between SO and SI.
+    bool downloadedFontUsed = false;            // The file then breaks its own pages.
     std::map<int, SoftFontIndex> fontsDefined;  // By this file, under their ids.
     std::optional<Download> download;
     int downloadCode = 0;
