@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -38,6 +39,12 @@ constexpr T DivideRoundingUp(T count, std::type_identity_t<T> unit) {
 template <std::integral T>
 constexpr T RoundUpTo(T count, std::type_identity_t<T> unit) {
     return DivideRoundingUp(count, unit) * unit;
+}
+
+// The table's element, or `fallback` for an index outside the table.
+template <class Element>
+constexpr Element ElementOr(const auto& table, std::int64_t index, Element fallback) {
+    return index >= 0 && index < std::ssize(table) ? table[static_cast<std::size_t>(index)] : fallback;
 }
 
 // Square roots, rounded down.

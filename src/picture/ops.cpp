@@ -6,23 +6,6 @@
 #include "picture/ops_3d.h"
 
 namespace qv {
-namespace {
-
-template <class Payload>
-Status Holds(OpView op) {
-    Payload payload;
-    return ReadOp(op, payload);
-}
-
-// Checks `op` as whichever of the payloads has its word. One that none has carries no data that anybody reads.
-template <class... Payloads>
-Status CheckAsOneOf(OpView op) {
-    Status result = Status::Ok;
-    static_cast<void>(((op.word == Payloads::kWord && (result = Holds<Payloads>(op), true)) || ...));
-    return result;
-}
-
-}  // namespace
 
 Status WritePoly(OpStream& stream, Gop code, std::span<const Point> points) {
     return stream.WriteData(code, EncodeOp(op::Polygon{BoundsOf(points), {points.begin(), points.end()}}));
@@ -35,11 +18,11 @@ Status CheckOp(OpView view) {
         view.word = Gop::CharSize;
     QV_TRY(CheckOp3D(view));
     using namespace op;
-    return CheckAsOneOf<MoveTo, LineTo, Polygon, Polyline, Pie, ClipRect, Arc, CharSize, SelectFont, LineColorIndex,
-                        LineWidth, Bezier, TextAngle, CharUpAngle, CharAngle, LineStyle, LineColor, op::FillStyle,
-                        FillColorIndex, FillColor, PixelSize, TextAlign, PolyMarker, MarkerSize, Marker, FillPattern,
-                        EdgeVisible, BkColorIndex, BkColor, BkMode, CellText, ColorMap, BezierTo, ArcClosed, PageColor>(
-        view);
+    return VisitOp<MoveTo, LineTo, Polygon, Polyline, Pie, ClipRect, Arc, CharSize, SelectFont, LineColorIndex,
+                   LineWidth, Bezier, TextAngle, CharUpAngle, CharAngle, LineStyle, LineColor, op::FillStyle,
+                   FillColorIndex, FillColor, PixelSize, TextAlign, PolyMarker, MarkerSize, Marker, FillPattern,
+                   EdgeVisible, BkColorIndex, BkColor, BkMode, CellText, ColorMap, BezierTo, ArcClosed, PageColor>(
+        view, [](const auto&) {});
 }
 
 }  // namespace qv

@@ -160,4 +160,19 @@ Status ReadOp(OpView op, Payload& payload) {
     return reader.Result();
 }
 
+// Reads `op` as the one of the payloads that has its word, and hands that to `visit`. Any other operator is passed
+// over.
+template <class... Payloads>
+Status VisitOp(OpView op, auto visit) {
+    Status result = Status::Ok;
+    const auto visitAs = [&](auto payload) {
+        result = ReadOp(op, payload);
+        if (result == Status::Ok)
+            visit(payload);
+        return true;
+    };
+    static_cast<void>(((op.word == Payloads::kWord && visitAs(Payloads{})) || ...));
+    return result;
+}
+
 }  // namespace qv

@@ -71,6 +71,10 @@ struct Rgb {
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
 
+constexpr Rgb GreyOf(std::uint8_t level) {
+    return {level, level, level};
+}
+
 constexpr std::uint8_t GreyLevel(Rgb colour) {
     return static_cast<std::uint8_t>((30 * colour.red + 59 * colour.green + 11 * colour.blue) / 100);
 }

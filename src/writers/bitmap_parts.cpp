@@ -43,12 +43,25 @@ Status SetUpDestPalette(const Device& source, Device& destination) {
     return PaletteBuildDest(source, destination);
 }
 
-std::size_t BitmapRowLength(const Device& device) {
-    return RoundUpTo(static_cast<std::size_t>(device.width) * device.bits, kRowAlignmentBits) / 8;
+std::size_t BitmapRowLength(BitmapShape shape) {
+    return RoundUpTo(static_cast<std::size_t>(shape.width) * shape.bits, kRowAlignmentBits) / 8;
 }
 
-void WriteInfoHeader(FieldWriter& out, const Device& device, const InfoHeaderExtras& extras) {
-    out.U32(kInfoHeaderSize).I32(device.width).I32(device.height).U16(1).U16(device.bits);
+void StoreBitmapRow(Bytes row, BitmapShape shape, MutableBytes stored) {
+    std::size_t filled = 0;
+    if (shape.bits == kDirectColourDepth) {
+        const std::size_t pixels = std::min(static_cast<std::size_t>(shape.width), row.size() / kDirectCellBytes);
+        NarrowCells(row, stored, pixels);
+        filled = pixels * kTripleSize;
+    } else {
+        filled = std::min(row.size(), stored.size());
+        std::copy_n(row.begin(), filled, stored.begin());
+    }
+    std::ranges::fill(stored.subspan(filled), 0);
+}
+
+void WriteInfoHeader(FieldWriter& out, BitmapShape shape, const InfoHeaderExtras& extras) {
+    out.U32(kInfoHeaderSize).I32(shape.width).I32(shape.height).U16(1).U16(shape.bits);
     out.U32(extras.compression).U32(extras.imageSize).U32(extras.pixelsPerMetreX).U32(extras.pixelsPerMetreY);
     out.U32(static_cast<std::int64_t>(extras.coloursUsed)).U32(0);
 }
@@ -73,26 +86,15 @@ Status RowWriter::Next(Device& destination) {
 
 BottomUpRows::BottomUpRows(const Device& destination, std::int64_t start)
     : stream_{*destination.stream},
-      direct_{destination.bits == kDirectColourDepth},
-      width_{static_cast<std::size_t>(destination.width)},
-      rowLength_{BitmapRowLength(destination)},
+      shape_{BitmapShapeOf(destination)},
+      rowLength_{BitmapRowLength(shape_)},
       blockSize_{std::min<std::size_t>(DivideRoundingUp(kRowBlockBytes, rowLength_), destination.height) * rowLength_},
       end_{start + static_cast<std::int64_t>(rowLength_) * destination.height} {}
 
 Status BottomUpRows::Put(Bytes row) {
     block_.resize(blockSize_);
     waiting_ += rowLength_;
-    const MutableBytes slot = MutableBytes{block_}.last(waiting_).first(rowLength_);
-    std::size_t filled = 0;
-    if (direct_) {
-        const std::size_t pixels = std::min(width_, row.size() / kDirectCellBytes);
-        NarrowCells(row, slot, pixels);
-        filled = pixels * kTripleSize;
-    } else {
-        filled = std::min(row.size(), slot.size());
-        std::copy_n(row.begin(), filled, slot.begin());
-    }
-    std::ranges::fill(slot.subspan(filled), 0);
+    StoreBitmapRow(row, shape_, MutableBytes{block_}.last(waiting_).first(rowLength_));
     return waiting_ == blockSize_ ? Flush() : Status::Ok;
 }
 

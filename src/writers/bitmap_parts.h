@@ -21,8 +21,21 @@ Status SetUpBitmapDevice(const Device& source, Device& destination, std::string_
 // The destination's palette and its description, with black and white left unknown; neither above 8 bits.
 Status SetUpDestPalette(const Device& source, Device& destination);
 
+struct BitmapShape {
+    int width;
+    int height;
+    int bits;
+};
+
+inline BitmapShape BitmapShapeOf(const Device& device) {
+    return {device.width, device.height, device.bits};
+}
+
 // Rows are padded to 32 bits.
-std::size_t BitmapRowLength(const Device& device);
+std::size_t BitmapRowLength(BitmapShape shape);
+
+// Fills `stored` with a band's row as a bitmap holds it, then with zeros.
+void StoreBitmapRow(Bytes row, BitmapShape shape, MutableBytes stored);
 
 struct InfoHeaderExtras {
     std::uint32_t compression = 0;
@@ -32,7 +45,7 @@ struct InfoHeaderExtras {
     std::size_t coloursUsed = 0;
 };
 
-void WriteInfoHeader(FieldWriter& out, const Device& device, const InfoHeaderExtras& extras);
+void WriteInfoHeader(FieldWriter& out, BitmapShape shape, const InfoHeaderExtras& extras);
 
 // Blue, green, red, and zeros up to `entrySize`.
 void WriteColourTable(FieldWriter& out, const Palette& palette, std::size_t entrySize);
@@ -62,8 +75,7 @@ public:
 
 private:
     Stream& stream_;
-    bool direct_;
-    std::size_t width_;
+    BitmapShape shape_;
     std::size_t rowLength_;
     std::size_t blockSize_;
     std::int64_t end_;  // Of the rows that are not written yet.

@@ -69,7 +69,7 @@ Status WriteHeaders(const Device& device, const BmpFormat& format, std::int64_t 
     if (format.flavour == Flavour::Os2)
         out.U32(kCoreHeaderSize).U16(device.width).U16(device.height).U16(1).U16(device.bits);
     else
-        WriteInfoHeader(out, device, ExtrasOf(device, format, pixelBytes));
+        WriteInfoHeader(out, BitmapShapeOf(device), ExtrasOf(device, format, pixelBytes));
     WriteColourTable(out, device.palette, format.ColourSize());
     QV_TRY(out.Result());
     return device.stream->WriteAt(0, headers);
@@ -135,7 +135,7 @@ Status BmpBegin(Device& source, Device& destination) {
         return Status::Ok;
     }
     QV_TRY(WriteHeaders(destination, format,
-                        static_cast<std::int64_t>(BitmapRowLength(destination)) * destination.height));
+                        static_cast<std::int64_t>(BitmapRowLength(BitmapShapeOf(destination))) * destination.height));
     destination.driverState = std::make_unique<PlainBmpWriter>(destination, format.PixelOffset(destination));
     return Status::Ok;
 }

@@ -3,23 +3,15 @@
 #include "writers/dib.h"
 
 #include "picture/layout.h"
-#include "picture/wmf_format.h"
 #include "raster/colour.h"
 #include "writers/bitmap_parts.h"
+#include "writers/wmf/wmf_records.h"
 
 namespace qv {
 namespace {
 
-constexpr std::int64_t kMetafileHeaderSize = 2 * kWmfHeaderWords;
-constexpr std::int64_t kRecordHeaderSize = 2 * kWmfRecordHeaderWords;
 constexpr std::int64_t kStretchParametersSize = 22;
 constexpr int kObjectSlots = 10;
-constexpr std::uint32_t kSourceCopy = 0x00CC0020;
-constexpr int kPixelsPerMetre = 11811;  // 300 dpi
-
-FieldWriter& BeginRecord(FieldWriter& out, WmfFunction function, std::int64_t parameterBytes) {
-    return out.U32((kRecordHeaderSize + parameterBytes) / 2).U16(static_cast<int>(function));
-}
 
 // DIBMAXDEP, rounded down to a depth that bitmaps have.
 int LimitedDepth(const Device& destination) {
@@ -48,41 +40,39 @@ Status ChooseBitmapSize(Device& source, Device& destination) {
 }
 
 void WritePaletteRecords(FieldWriter& out, const Palette& palette) {
-    const std::int64_t count = std::ssize(palette);
-    BeginRecord(out, WmfFunction::CreatePalette, 4 * count + 8).U16(kWmfVersion).U16(count);
-    for (const Rgb colour : palette)
-        out.U8(colour.red).U8(colour.green).U8(colour.blue).U8(0);
+    WmfPutPalette(WmfPutRecord(out, WmfFunction::CreatePalette, 4 * std::ssize(palette) + 8), palette);
     out.U32(0);
-    BeginRecord(out, WmfFunction::SelectPalette, 2).U16(0);
-    BeginRecord(out, WmfFunction::RealizePalette, 0);
+    WmfPutRecord(out, WmfFunction::SelectPalette, 2).U16(0);
+    WmfPutRecord(out, WmfFunction::RealizePalette, 0);
 }
 
 // All that comes before the bitmap's rows.
 Status WriteHead(const Device& destination, const Area& picture) {
-    const std::int64_t imageSize = static_cast<std::int64_t>(BitmapRowLength(destination)) * destination.height;
+    const BitmapShape shape = BitmapShapeOf(destination);
+    const std::int64_t imageSize = static_cast<std::int64_t>(BitmapRowLength(shape)) * destination.height;
     const std::int64_t stretchSize =
         kStretchParametersSize + imageSize +
         static_cast<std::int64_t>(kInfoHeaderSize + destination.palette.size() * kColourQuadSize);
 
     ByteVector records;
     FieldWriter out{records};
-    BeginRecord(out, WmfFunction::SetWindowExt, 4).I16(picture.height).I16(picture.width);
-    BeginRecord(out, WmfFunction::SetWindowOrg, 4).I16(picture.y).I16(picture.x);
+    WmfPutRecord(out, WmfFunction::SetWindowExt, 4).I16(picture.height).I16(picture.width);
+    WmfPutRecord(out, WmfFunction::SetWindowOrg, 4).I16(picture.y).I16(picture.x);
     if (destination.IsIndexed() && !TagGet(*destination.tags, "DIBMAXDEP"))
         WritePaletteRecords(out, destination.palette);
-    BeginRecord(out, WmfFunction::StretchDib, stretchSize).U32(kSourceCopy).U16(0);
+    WmfPutRecord(out, WmfFunction::StretchDib, stretchSize).U32(kSourceCopy).U16(0);
     out.I16(destination.height).I16(destination.width).I16(0).I16(0);
     out.I16(picture.height).I16(picture.width).I16(0).I16(0);
-    WriteInfoHeader(out, destination,
-                    {.imageSize = imageSize, .pixelsPerMetreX = kPixelsPerMetre, .pixelsPerMetreY = kPixelsPerMetre});
+    WriteInfoHeader(
+        out, shape,
+        {.imageSize = imageSize, .pixelsPerMetreX = kWmfPixelsPerMetre, .pixelsPerMetreY = kWmfPixelsPerMetre});
     WriteColourTable(out, destination.palette, kColourQuadSize);
     QV_TRY(out.Result());
 
-    const std::int64_t fileSize = kMetafileHeaderSize + std::ssize(records) + imageSize + kRecordHeaderSize;
+    const std::int64_t fileSize = kWmfHeaderSize + std::ssize(records) + imageSize + kWmfRecordHeaderSize;
     FieldWriter file{*destination.stream};
-    file.U16(kWmfMemoryType).U16(kWmfHeaderWords).U16(kWmfVersion).U32(fileSize / 2).U16(kObjectSlots);
-    file.U32((kRecordHeaderSize + stretchSize) / 2).U16(0).Write(records);
-    return file.Result();
+    WmfPutHeader(file, fileSize, kObjectSlots, (kWmfRecordHeaderSize + stretchSize) / 2);
+    return file.Write(records).Result();
 }
 
 class DibWriter final : public RowWriter {
@@ -93,7 +83,7 @@ public:
         QV_TRY(rows_.Flush());
         QV_TRY(destination.stream->Seek(0, Whence::End));
         FieldWriter out{*destination.stream};
-        return BeginRecord(out, WmfFunction::End, 0).Result();
+        return WmfPutRecord(out, WmfFunction::End, 0).Result();
     }
 
 private:

@@ -3,18 +3,20 @@
 #include "writers/writer_table.h"
 
 #include "writers/bmp.h"
+#include "writers/cgm.h"
+#include "writers/cmf/cmf.h"
 #include "writers/dib.h"
 #include "writers/nul.h"
 #include "writers/qdm.h"
+#include "writers/wmf/wmf.h"
+#include "writers/wpg.h"
 
 namespace qv {
 namespace {
 
 constexpr WriterRow kWriters[] = {
-    {"NUL", NulBegin},
-    {"BMP", BmpBegin},
-    {"QDM", QdmBegin},
-    {"DIB", DibBegin},
+    {"NUL", NulBegin}, {"WMF", WmfBegin}, {"CMF", CmfBegin}, {"BMP", BmpBegin},
+    {"QDM", QdmBegin}, {"DIB", DibBegin}, {"CGM", CgmBegin}, {"WPG", WpgBegin},
 };
 
 }  // namespace

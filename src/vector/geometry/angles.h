@@ -23,6 +23,13 @@ constexpr float AngleToWholeDegrees(Angle angle) {
     return static_cast<float>((angle * 360 + kHalfTurn) / kFullTurn);
 }
 
+constexpr int kTenthsPerTurn = 3600;
+
+// The same in tenths of a degree.
+constexpr int AngleToTenths(Angle angle) {
+    return static_cast<int>(AngleToWholeDegrees(angle)) * 10;
+}
+
 constexpr bool IsQuarterTurnMultiple(Angle angle) {
     return angle % kQuarterTurn == 0;
 }
@@ -39,8 +46,17 @@ bool IsNearZero(float value);
 std::int16_t RoundToInt(float value);
 std::int32_t RoundToInt2(float value);
 
+constexpr std::int16_t RoundToShort(double value) {
+    return Saturate<std::int16_t>(value < 0 ? value - 0.5 : value + 0.5);
+}
+
 // Turns (x, y) by minus the angle that has this cosine and sine.
 constexpr Vec2 VecRotate(float x, float y, float cos, float sin) {
+    return {x * cos + y * sin, y * cos - x * sin};
+}
+
+// The same in double precision.
+constexpr std::pair<double, double> RotateXY(double x, double y, double cos, double sin) {
     return {x * cos + y * sin, y * cos - x * sin};
 }
 
