@@ -5,9 +5,9 @@
 #include <cmath>
 #include <set>
 
-#include "fonts/typeface.h"
 #include "picture/geometry.h"
 #include "raster/palette.h"
+#include "readers/metafile/wmf/wmf.h"
 #include "vector/geometry/angles.h"
 #include "writers/bitmap_parts.h"
 #include "writers/dib.h"
@@ -383,10 +383,7 @@ Status WmfBegin(Device& source, Device& destination) {
     destination.end = false;
     QV_TRY(source.flags.Has(DeviceFlag::HasImages) ? SetUpForImages(source, destination)
                                                    : SetUpDrawingUnits(source, destination, kWmfPitch));
-    destination.fonts.clear();
-    for (std::int16_t id = kDefaultFontId; id <= kWmfLastStockFont; ++id)
-        FontAdd(destination, WmfFontNames(id).displayName, id);
-    AddTrueTypeFonts(destination);
+    WmfLoadFontTable(destination);
     destination.driverState = std::make_unique<WmfWriter>(source);
     return Status::Ok;
 }

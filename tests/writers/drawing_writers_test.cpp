@@ -1,0 +1,316 @@
+// The records that the WMF, CGM, WPG and CMF writers make of given operators.
+
+#include <numeric>
+
+#include "base/fields.h"
+#include "picture/geometry.h"
+#include "support/bytes.h"
+#include "support/convert.h"
+#include "support/device.h"
+#include "writers/cmf/cmf_records.h"
+#include "writers/writer_table.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+using Words = std::vector<int>;
+
+// A writer that is open for a drawing of 4 by 2 inches.
+struct Drawing {
+    explicit Drawing(std::string_view key, std::string_view settings = {}) : dest{key, settings} {
+        source.flags = {DeviceFlag::Vector, DeviceFlag::YUp, DeviceFlag::PitchFromFile};
+        source.width = 400;
+        source.height = 200;
+        source.pitchX = source.pitchY = kPitch100Dpi;
+        dest.sizeSpec = &size;
+        EXPECT_OK(SetupDestGeometry(source, dest));
+        EXPECT_OK(WriterLookup(key, *dest.tags)->open(source, dest));
+    }
+
+    Drawing& Add(const auto&... payloads) {
+        EXPECT_TRUE(((WriteOp(dest.ops, payloads) == Status::Ok) && ...));
+        return *this;
+    }
+
+    Drawing& AddLines(int count) {
+        for (int i = 1; i <= count; ++i)
+            Add(op::LineTo{MakePoint(i, 0)});
+        return *this;
+    }
+
+    ByteVector File() {
+        EXPECT_OK(dest.ops.Rewind());
+        EXPECT_OK(DriverNext(dest));
+        EXPECT_OK(DriverClose(dest));
+        return ByteBuilder{}.Add(dest.file->Contents());
+    }
+
+    TestDevice source{"PGL"};
+    TestDevice dest;
+    SizeSpec size;
+};
+
+struct Records : std::vector<std::pair<int, Words>> {
+    std::vector<Words> Of(int type) const {
+        std::vector<Words> found;
+        for (const auto& [each, words] : *this) {
+            if (each == type)
+                found.push_back(words);
+        }
+        return found;
+    }
+
+    Words Types(std::size_t skipped) const {
+        Words types;
+        for (std::size_t i = skipped; i < size(); ++i)
+            types.push_back(at(i).first);
+        return types;
+    }
+};
+
+Words WordsOf(Bytes bytes, std::endian order = std::endian::little) {
+    Words words;
+    for (FieldReader in{bytes, order}; in.Remaining() >= 2;)
+        words.push_back(in.I16());
+    return words;
+}
+
+constexpr std::size_t kWmfSetUpRecords = 10;
+
+Records WmfRecordsOf(Bytes file) {
+    Records records;
+    FieldReader in{file.subspan(22 + 18)};
+    while (!in.AtEnd()) {
+        const std::size_t words = in.U32();
+        const int function = in.U16();
+        records.emplace_back(function, WordsOf(in.Take(2 * words - 6)));
+    }
+    EXPECT_OK(in.Result());
+    return records;
+}
+
+TEST(WmfWriter, HeadersHoldTheBoxTheChecksumAndTheSize) {
+    const ByteVector file = Drawing{"WMF"}.File();
+    const Words head = WordsOf(file);
+    EXPECT_EQ(Words(head.begin() + 3, head.begin() + 8), (Words{-24, -12, 2448, 1224, 606}));
+    EXPECT_EQ(std::accumulate(head.begin(), head.begin() + 11, 0, std::bit_xor{}), 0);
+    EXPECT_EQ(Words(head.begin() + 11, head.begin() + 18), (Words{1, 9, 0x300, (static_cast<int>(file.size()) - 22) / 2, 0, 1, 54}));
+    EXPECT_EQ(Drawing("WMF", "WMFFLAV=ventura").File(), ByteVector(file.begin() + 22, file.end()));
+}
+
+TEST(WmfWriter, MergesLinesAndReplacesItsPenOnlyForANewColour) {
+    const op::LineColor red{{255, 0, 0}};
+    Drawing drawing{"WMF"};
+    drawing.Add(red).AddLines(70).Add(red, op::LineTo{{70, 0}}, op::LineColor{kWhite}, op::LineTo{{1, 1}});
+    const Records records = WmfRecordsOf(drawing.File());
+    EXPECT_EQ(records.Types(kWmfSetUpRecords),
+              (Words{0x2FA, 0x12D, 0x1F0, 0x325, 0x325, 0x41F, 0x2FA, 0x12D, 0x1F0, 0x325, 0}));
+    const auto lines = records.Of(0x325);
+    EXPECT_EQ(lines[0][0], 60);
+    EXPECT_EQ(Words(lines[1].begin(), lines[1].begin() + 3), (Words{12, 59, 0}));
+    EXPECT_THAT(records.Of(0x12D), ElementsAre(Words{0}, Words{1}, Words{0}));
+}
+
+TEST(WmfWriter, AFigureHasItsTrueCountAndAFirstBlackFillItsBrush) {
+    Drawing drawing{"WMF"};
+    drawing.Add(op::FillColor{kBlack}, op::PathBegin{9}, op::Polygon{{}, {{5, 5}}},
+                op::Polygon{{}, {{0, 0}, {9, 0}, {0, 9}}}, op::PathEnd{}, op::PathBegin{1}, op::PathEnd{});
+    const Records records = WmfRecordsOf(drawing.File());
+    EXPECT_THAT(records.Of(0x2FC), ElementsAre(Words{0, 0, 0, 0}));
+    EXPECT_THAT(records.Of(0x538), ElementsAre(Words{1, 4, 0, 0, 9, 0, 0, 9, 0, 0}));
+}
+
+TEST(WmfWriter, ArcsBecomeBoxesAndHiddenEdgesANullPen) {
+    Drawing drawing{"WMF"};
+    drawing.Add(op::MoveTo{{100, 50}}, op::Arc{.end = kQuarterTurn, .rx = 30, .ry = 10}, op::EdgeVisible{Edges::Hidden},
+                op::ArcClosed{kQuarterTurn, 0, 30, 10, {0, 0}});
+    const Records records = WmfRecordsOf(drawing.File());
+    EXPECT_THAT(records.Of(0x817), ElementsAre(Words{40, 100, 50, 130, 60, 130, 40, 70}));
+    EXPECT_THAT(records.Of(0x418), ElementsAre(Words{30, 10, -30, -10}));
+    EXPECT_EQ(records.Of(0x2FA).back()[0], 5);
+}
+
+TEST(WmfWriter, TextPatternsAndTransparentBands) {
+    Drawing drawing{"WMF"};
+    drawing.Add(op::SelectFont{13}, op::CharSize{7, 100}, op::TextAngle{kQuarterTurn},
+                op::TextAlign{HorizontalAlign::Centre, VerticalAlign::Middle}, op::MoveTo{{10, 20}}, op::Text{"A"},
+                op::FillPattern{1, 8, {3, 5}}, op::ColorMap{0, Opacity::Transparent});
+    ASSERT_OK(drawing.dest.ops.WriteData(Gop::PixmapBand, ByteBuilder{}.U16(4, 6, 8, 1, 1, 0, 0x00F0)));
+    const Records records = WmfRecordsOf(drawing.File());
+    const Words font = records.Of(0x2FB).at(0);
+    EXPECT_EQ(Words(font.begin(), font.begin() + 7), (Words{100, 7, 900, 900, 700, 0, -256}));
+    EXPECT_THAT(records.Of(0x521), ElementsAre(Words{1, 'A', 20, 75}));
+    EXPECT_EQ(records.Of(0x142).at(0).at(26) & 0xFF, 0x1F);
+    const auto passes = records.Of(0xF43);
+    ASSERT_EQ(passes.size(), 2U);
+    EXPECT_EQ(Words(passes[0].begin(), passes[0].begin() + 11), (Words{0xC6, 0x88, 0, 1, 8, 0, 0, 11, 8, 1, 4}));
+    EXPECT_EQ(passes[1][1], 0xEE);
+}
+
+// An element's type is 100 times its class plus its id. Each partition is a record of its own.
+Records CgmRecordsOf(Bytes file) {
+    Records records;
+    FieldReader in{file, std::endian::big};
+    while (!in.AtEnd()) {
+        const int head = in.U16();
+        for (int length = 0x8000; length & 0x8000;) {
+            length = (head & 31) == 31 ? in.U16() : head & 31;
+            records.emplace_back((head >> 12) * 100 + (head >> 5 & 127),
+                                 WordsOf(in.Take((length & 0x7FFF) + length % 2), std::endian::big));
+        }
+    }
+    EXPECT_OK(in.Result());
+    EXPECT_EQ(records.back().first, 2);
+    return records;
+}
+
+TEST(CgmWriter, LongListsAreCutAndLinesGoOnFromThePolygonBefore) {
+    Drawing drawing{"CGM"};
+    drawing.Add(op::Polygon{{}, std::vector<Point>(9000, {7, 7})}).AddLines(250).Add(op::Text{std::string(256, 'x')});
+    const Records records = CgmRecordsOf(drawing.File());
+    EXPECT_THAT(records.Of(407), ElementsAre(Words(2 * 8191, 7), Words(2 * 809, 7)));
+    const auto lines = records.Of(401);
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ((Words{lines[0][0], lines[1][0], lines[2][0], static_cast<int>(lines[2].size())}), (Words{7, 100, 200, 102}));
+    EXPECT_EQ(records.Of(111).at(0).size(), 127U);
+    EXPECT_THAT(records.Of(534), IsEmpty());
+}
+
+TEST(CgmWriter, TurnedTextKeepsItsRightAngle) {
+    Drawing drawing{"CGM"};
+    drawing.Add(op::CharSize{0, 1000}, op::TextAngle{kQuarterTurn / 2});
+    EXPECT_THAT(CgmRecordsOf(drawing.File()).Of(516), ElementsAre(Words{-707, 707, 707, 707}));
+}
+
+TEST(CgmWriter, FlavoursChangeWidthsHatchesAndColours) {
+    const auto written = [](std::string_view flavour, std::string_view settings) {
+        Drawing drawing{"CGM", settings};
+        TagSet(*drawing.dest.tags, "CGMFLAV", flavour);
+        EXPECT_OK(drawing.dest.file->Truncate());
+        EXPECT_OK(WriterLookup("CGM", *drawing.dest.tags)->open(drawing.source, drawing.dest));
+        const Records records =
+            CgmRecordsOf(drawing.Add(op::LineWidth{7}, op::FillStyle{FillStyle{4}}, op::FillColor{{160, 0, 0}}).File());
+        return Words{records.Of(503).back()[0], records.Of(524).back()[0], records.Of(523).back()[0],
+                     CapOpValue(drawing.dest, Gop::Polygon), CapHasOp(drawing.dest, Gop::Text)};
+    };
+    EXPECT_EQ(written("Freelance", ""), (Words{2, 5, 160, 0, 1}));
+    EXPECT_EQ(written("Freelance", "CGMPWF=OFF"), (Words{7, 5, 160, 0, 1}));
+    EXPECT_EQ(written("Harvard Graphics", ""), (Words{7, -10, 160, 190, 1}));
+    EXPECT_EQ(written("Word Perfect", "CGM16COL=ON"), (Words{7, 4, 4, 0, 0}));
+}
+
+Records WpgRecordsOf(Bytes file) {
+    Records records;
+    FieldReader in{file.subspan(16)};
+    while (!in.AtEnd()) {
+        const int type = in.U8();
+        const std::size_t length = in.U8();
+        records.emplace_back(type, WordsOf(in.Take(length == 0xFF ? in.U16() : length)));
+    }
+    EXPECT_OK(in.Result());
+    return records;
+}
+
+TEST(WpgWriter, DrawsInItsOwnUnitsAndWritesAttributesWhenTheyChange) {
+    Drawing drawing{"WPG"};
+    drawing.Add(op::LineStyle{-1}, op::FillStyle{FillStyle::Pattern}, op::LineColorIndex{4}).AddLines(2);
+    drawing.Add(op::Pie{{.rx = 5, .ry = 6}}, op::TextAngle{0xC000}, op::Text{"ab"}, op::Marker{5, 2});
+    const Records records = WpgRecordsOf(drawing.File());
+    EXPECT_EQ(records.Types(0), (Words{0x0F, 0x0E, 0x12, 2, 5, 5, 1, 9, 0x0D, 0x0C, 3, 4, 0x10}));
+    EXPECT_EQ(records[0].second, (Words{1, 4800, 2400}));
+    EXPECT_EQ(records[1].second.at(1), 256);
+    EXPECT_THAT(records.Of(2), ElementsAre(Words{0x0401, 0}));
+    EXPECT_THAT(records.Of(1), ElementsAre(Words{1}));
+    EXPECT_THAT(records.Of(9), ElementsAre(Words{2, 0, 5, 6, 0, 0, 360, 0}));
+    EXPECT_EQ(records.Of(0x0D).at(0).back(), 270);
+}
+
+TEST(WpgWriter, CodesRunsLiteralsAndRepeatedRows) {
+    std::vector<std::uint32_t> row(8 * 300, 1);  // White, which the colour map has at 1.
+    row.resize(8 * 503, 0);
+    row[8 * 501 - 1] = row[8 * 502 - 2] = 1;
+    std::vector<std::uint32_t> rows;
+    for (int i = 0; i < 301; ++i)
+        rows.insert(rows.end(), row.begin(), row.end());
+    for (const char* settings : {"", "WPGFLAV=WPWIN BUFFERSIZE=1"}) {
+        const ByteVector file = Convert("BMP", MakeBmp(8 * 503, 301, 1, rows, {kBlack, kWhite}), "WPG", settings).bytes;
+        const ByteVector tail{0x80, 255, 0x80, 45, 0xFF, 0, 0xC9, 0, 3, 1, 2, 0, 0, 255, 0, 45, 0x10, 0};
+        ASSERT_GT(file.size(), tail.size() + 16);
+        EXPECT_EQ(ByteVector(file.end() - std::ssize(tail), file.end()), tail);
+        EXPECT_EQ(WordsOf(Bytes{file}.last(tail.size() + 14).first(10)), (Words{-32768, 26, 8 * 503, 301, 1}));
+    }
+}
+
+std::string Lines(Bytes file) {
+    std::string text{AsText(file)};
+    std::erase(text, '\r');
+    return text;
+}
+
+TEST(CmfWriter, ADrawingIsTheExpectedText) {
+    Drawing drawing{"CMF"};
+    drawing.Add(op::MoveTo{{1, 2}}, op::LineColor{{255, 0, 0}}, op::LineStyle{-1}, op::LineTo{{3, 4}}, op::LineWidth{9},
+                op::BezierTo{{3, 4}, {30, 40}, {60, 10}}, op::FillStyle{FillStyle::Solid}, op::PathBegin{},
+                op::Polygon{{}, {{0, 0}, {5, 0}}}, op::LineTo{{7, 7}}, op::PathEnd{}, op::LineStyle{7},
+                op::Pie{{.start = kQuarterTurn, .end = kHalfTurn, .rx = 5, .ry = 6}}, op::SelectFont{31},
+                op::CharSize{1, 80}, op::Text{"a\"\\"});
+    EXPECT_EQ(Lines(drawing.File()), R"(@CorelMF 101 -2000 1000 2000 -1000
+@uO 255 255 255 255
+@xF
+@m 1 2
+@uO 0 255 255 0
+@dt 0
+@L 3 4
+@C 21 28 40 30 60 10
+@uF 255 255 255 255
+@p
+@wd 9
+@m 0 0
+@L 0 0
+@L 5 0
+@cl
+@m 0 0
+@L 7 7
+@cl
+@p
+@xO
+@e 7 7 10 12 900 1800 1 0
+@f "times-BoldItalic" 1 700 1
+@uF 0 255 255 0
+@t 7 7 80 0 1 0 100 100 "a\"\\"
+@uF 255 255 255 255
+)");
+}
+
+TEST(CmfWriter, APictureIsOneBitmapOfPaddedHexRows) {
+    const ByteVector direct = MakeBmp(2, 1, 24, {0x010203, 0xA0B0C0});
+    EXPECT_THAT(Lines(Convert("BMP", direct, "CMF").bytes),
+                HasSubstr("@b24 -3500 1750 3500 -1750 2 1 0\n<\n010203a0b0c00000\n>\n"));
+    EXPECT_THAT(Lines(Convert("BMP", direct, "CMF", "CMFW=2").bytes), HasSubstr("@b24 -1000 500 1000 -500 2 1 0\n"));
+
+    Drawing drawing{"CMF"};
+    drawing.Add(op::Palette{{kWhite, {1, 2, 3}}}, op::PixelSize{127, 127});
+    ASSERT_OK(drawing.dest.ops.WriteData(Gop::PixmapBand, ByteBuilder{}.U16(-5, -6, 2, 1, 8, 0).U8(1, 0)));
+    const std::string text = Lines(drawing.File());
+    EXPECT_THAT(text, HasSubstr("@b8 -5 -6 -1 -8 2 1 0\n<\nffffff\n010203\n000000\n"));
+    EXPECT_THAT(text, HasSubstr(">\n<\n01000000\n>\n"));
+}
+
+TEST(CmfRecords, StringsHexAndHatches) {
+    MemoryStream file;
+    CmfRecords out{file};
+    out.Put("@t", CmfString{std::string(80, 'x') + "\r\ny"}, CmfHex{ByteVector{1, 2, 3, 4, 0xAB}});
+    out.CmfPutComment("note");
+    out.PutDashes(6);
+    out.PutFill(FillStyle{5}, {1, 2, 3, 4}, {});
+    EXPECT_THAT(Lines(file.Contents()),
+                testing::StartsWith("@t \"" + std::string(78, 'x') + "\\\nxx\ny\" < 01020304 ab000000 >\n%note\n" +
+                                    "@dt 6 5 4 1 2 1 4\n@mbF 100 100 0 0 0 0 1 3 2 4 0 0 0 0 32 32\n<\n7ffffffe\nbffffffd\n"));
+}
+
+}  // namespace
+}  // namespace qv
