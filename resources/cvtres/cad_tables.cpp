@@ -18,10 +18,10 @@ constexpr std::uint16_t kDxfPalette16Id = 15;
 constexpr std::uint16_t kDxfPalette256Id = 16;
 
 constexpr Cap kPclCaps[] = {
-    {Gop::MoveTo},      {Gop::LineTo},         {Gop::Polygon},        {Gop::CharSize},    {Gop::Text},
-    {Gop::SelectFont},  {Gop::LineColorIndex}, {Gop::BitmapBand},     {Gop::Page},        {Gop::Palette},
-    {Gop::FillStyle},   {Gop::FillColorIndex}, {Gop::FillPattern},    {Gop::EdgeVisible}, {Gop::BkColorIndex},
-    {Gop::BkMode},      {Gop::ColorMap},       {Gop::TextAngle, 2},
+    {Gop::MoveTo},     {Gop::LineTo},         {Gop::Polygon},      {Gop::CharSize},    {Gop::Text},
+    {Gop::SelectFont}, {Gop::LineColorIndex}, {Gop::BitmapBand},   {Gop::Page},        {Gop::Palette},
+    {Gop::FillStyle},  {Gop::FillColorIndex}, {Gop::FillPattern},  {Gop::EdgeVisible}, {Gop::BkColorIndex},
+    {Gop::BkMode},     {Gop::ColorMap},       {Gop::TextAngle, 2},
 };
 
 constexpr int kShadingPercents[] = {2, 10, 15, 30, 45, 70, 90, 100};
@@ -62,8 +62,9 @@ ByteVector DxfClasses() {
         int last;
         char letter;
     };
-    constexpr Range kRanges[] = {{0, 0, 'E'},   {1, 3, 'S'},   {6, 8, 'S'},     {9, 9, 'H'},     {10, 59, 'F'},  {62, 62, 'I'},
-                                 {67, 67, 'I'}, {70, 75, 'I'}, {210, 210, 'U'}, {220, 220, 'U'}, {230, 230, 'U'}};
+    constexpr Range kRanges[] = {{0, 0, 'E'},     {1, 3, 'S'},     {6, 8, 'S'},    {9, 9, 'H'},
+                                 {10, 59, 'F'},   {62, 62, 'I'},   {67, 67, 'I'},  {70, 75, 'I'},
+                                 {210, 210, 'U'}, {220, 220, 'U'}, {230, 230, 'U'}};
     ByteVector classes(999, 'X');
     for (const Range range : kRanges)
         std::fill(classes.begin() + range.first, classes.begin() + range.last + 1, range.letter);

@@ -1,4 +1,5 @@
-// The catalogue of PCL soft fonts, SOFTFNT.HDR. A downloaded font outlives its conversion, as it would stay in a printer.
+// The catalogue of PCL soft fonts, SOFTFNT.HDR. A downloaded font outlives its conversion, as it would stay in a
+// printer.
 
 #pragma once
 
@@ -76,7 +77,8 @@ bool SfDescMatch(const SoftFontDesc& a, const SoftFontDesc& b);
 Status SfRegOpen(SoftFontRegistry& registry, const TagList& tags);
 Status SfRegClose(SoftFontRegistry& registry);
 
-// These find neither deleted records nor, unless asked for by name or size, scaled copies. Of several the newest counts.
+// These find neither deleted records nor, unless asked for by name or size, scaled copies. Of several the newest
+// counts.
 std::optional<SoftFontIndex> SfRegFind(const SoftFontRegistry& registry, int id,
                                        std::optional<std::string_view> sourcePath = {});
 std::optional<SoftFontIndex> SfRegFindFile(const SoftFontRegistry& registry, std::string_view typefaceName);

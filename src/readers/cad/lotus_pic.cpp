@@ -28,23 +28,37 @@ enum class Opcode : std::uint8_t {
 };
 
 constexpr Cap kCaps[] = {
-    {Gop::MoveTo},     {Gop::LineTo},       {Gop::Polygon},        {Gop::Polyline},       {Gop::Text},
-    {Gop::TextAlign, 0x1607}, {Gop::SelectFont}, {Gop::CharSize},  {Gop::LineColorIndex}, {Gop::LineWidth},
-    {Gop::Palette},    {Gop::TextAngle, 2}, {Gop::BkColorIndex},   {Gop::FillColorIndex}, {Gop::FillStyle},
+    {Gop::MoveTo},       {Gop::LineTo},         {Gop::Polygon},
+    {Gop::Polyline},     {Gop::Text},           {Gop::TextAlign, 0x1607},
+    {Gop::SelectFont},   {Gop::CharSize},       {Gop::LineColorIndex},
+    {Gop::LineWidth},    {Gop::Palette},        {Gop::TextAngle, 2},
+    {Gop::BkColorIndex}, {Gop::FillColorIndex}, {Gop::FillStyle},
 };
 
-constexpr PenColours kPens{{
-    {255, 255, 255}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170}, {170, 0, 0}, {170, 0, 170}, {170, 170, 0},
-    {170, 170, 170}, {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255}, {255, 85, 85}, {255, 85, 255},
-    {255, 255, 85}, {0, 0, 0}}};
+constexpr PenColours kPens{{{255, 255, 255},
+                            {0, 0, 170},
+                            {0, 170, 0},
+                            {0, 170, 170},
+                            {170, 0, 0},
+                            {170, 0, 170},
+                            {170, 170, 0},
+                            {170, 170, 170},
+                            {85, 85, 85},
+                            {85, 85, 255},
+                            {85, 255, 85},
+                            {85, 255, 255},
+                            {255, 85, 85},
+                            {255, 85, 255},
+                            {255, 255, 85},
+                            {0, 0, 0}}};
 
 op::TextAlign AlignmentOf(int index) {
     using H = HorizontalAlign;
     using V = VerticalAlign;
     constexpr op::TextAlign kAlignments[] = {
-        {H::Centre, V::Middle}, {H::Left, V::Middle}, {H::Centre, V::Top},    {H::Right, V::Middle},
-        {H::Centre, V::Baseline}, {H::Left, V::Top},  {H::Right, V::Top},     {H::Left, V::Baseline},
-        {H::Right, V::Baseline},
+        {H::Centre, V::Middle}, {H::Left, V::Middle},     {H::Centre, V::Top},
+        {H::Right, V::Middle},  {H::Centre, V::Baseline}, {H::Left, V::Top},
+        {H::Right, V::Top},     {H::Left, V::Baseline},   {H::Right, V::Baseline},
     };
     return index < std::ssize(kAlignments) ? kAlignments[index] : op::TextAlign{H::Unset, V::Unset};
 }

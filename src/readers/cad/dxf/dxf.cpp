@@ -15,13 +15,34 @@ constexpr std::uint16_t kPalette256Id = 16;
 
 constexpr std::uint16_t kWhiteIndex = 8;
 
-constexpr Cap kCaps[] = {
-    {Float3D(Gop::MoveTo)}, {Float3D(Gop::LineTo)}, {Float3D(Gop::Polygon)}, {Float3D(Gop::Polyline)}, {Gop::Text},
-    {Gop::TextAlign, 0x1707}, {Gop::SelectFont}, {Float2D(Gop::CharSize)}, {Gop::LineColorIndex}, {Gop::TextAngle, 3},
-    {Float2D(Gop::LineWidth)}, {Float2D(Gop::Arc)}, {Gop::LineStyle}, {Gop::CharUpAngle, 3}, {Gop::CharAngle, 3},
-    {Gop::Palette}, {Gop::FillStyle}, {Gop::FillColorIndex}, {Gop::BlockDef}, {Gop::PathBegin}, {Gop::PathEnd},
-    {Gop::BlockEnd}, {Gop::BlockInsert}, {Float3D(Gop::ExtrudedQuad)}, {Float3D(Gop::Cylinder)},
-    {Float3D(Gop::ExtrudedPoly)}, {Float3D(Gop::Mesh)}, {Gop::Transform}};
+constexpr Cap kCaps[] = {{Float3D(Gop::MoveTo)},
+                         {Float3D(Gop::LineTo)},
+                         {Float3D(Gop::Polygon)},
+                         {Float3D(Gop::Polyline)},
+                         {Gop::Text},
+                         {Gop::TextAlign, 0x1707},
+                         {Gop::SelectFont},
+                         {Float2D(Gop::CharSize)},
+                         {Gop::LineColorIndex},
+                         {Gop::TextAngle, 3},
+                         {Float2D(Gop::LineWidth)},
+                         {Float2D(Gop::Arc)},
+                         {Gop::LineStyle},
+                         {Gop::CharUpAngle, 3},
+                         {Gop::CharAngle, 3},
+                         {Gop::Palette},
+                         {Gop::FillStyle},
+                         {Gop::FillColorIndex},
+                         {Gop::BlockDef},
+                         {Gop::PathBegin},
+                         {Gop::PathEnd},
+                         {Gop::BlockEnd},
+                         {Gop::BlockInsert},
+                         {Float3D(Gop::ExtrudedQuad)},
+                         {Float3D(Gop::Cylinder)},
+                         {Float3D(Gop::ExtrudedPoly)},
+                         {Float3D(Gop::Mesh)},
+                         {Gop::Transform}};
 
 Status LoadPalette(Device& source, std::uint16_t id, int bits) {
     ByteVector triples;

@@ -177,8 +177,8 @@ void DxfSolid(DxfState& state) {
 // Each of the four low flags hides an edge.
 void DxfFace(DxfState& state) {
     const DxfRecord& record = state.record;
-    const int edgeEnds[] = {group::kPoint2, group::kPoint3, record.Has(group::kPoint4) ? group::kPoint4 : group::kPoint3,
-                            group::kPoint1};
+    const int edgeEnds[] = {group::kPoint2, group::kPoint3,
+                            record.Has(group::kPoint4) ? group::kPoint4 : group::kPoint3, group::kPoint1};
     int hidden = record.Int(group::kFlags);
     state.MoveTo(record.PointAt(group::kPoint1));
     for (const int corner : edgeEnds) {

@@ -20,16 +20,17 @@ constexpr int kDashCountGroup = 73;
 constexpr int kLastColour = 255;
 
 // The ids of these are their places.
-constexpr std::string_view kDxfStyleFontNames[] = {
-    "txt",     "monotxt", "romans", "romand",  "romanc",  "romant",  "italicc", "italict", "scripts",
-    "scriptc", "greeks",  "greekc", "gothice", "gothicg", "gothici", "simplex", "complex"};
+constexpr std::string_view kDxfStyleFontNames[] = {"txt",     "monotxt", "romans",  "romand",  "romanc", "romant",
+                                                   "italicc", "italict", "scripts", "scriptc", "greeks", "greekc",
+                                                   "gothice", "gothicg", "gothici", "simplex", "complex"};
 constexpr std::int16_t kItalicFont = 6;
 constexpr std::size_t kMaxFonts = 1024;
 
 // The first that a name contains decides.
 constexpr std::pair<std::string_view, std::int16_t> kLineTypeWords[] = {
-    {"CONTIN", kSolidLine}, {"DASHED", kDashed}, {"HIDDEN", kDashed},  {"CENTER", kDashDot},    {"PHANTOM", kDashDotDot},
-    {"DASHDOT", kDashDot},  {"DOT", kDotted},    {"BORDER", kDashDot}, {"DIVIDE", kDashDotDot}, {"SOLID", kSolidLine},
+    {"CONTIN", kSolidLine},   {"DASHED", kDashed},   {"HIDDEN", kDashed}, {"CENTER", kDashDot},
+    {"PHANTOM", kDashDotDot}, {"DASHDOT", kDashDot}, {"DOT", kDotted},    {"BORDER", kDashDot},
+    {"DIVIDE", kDashDotDot},  {"SOLID", kSolidLine},
 };
 
 std::int16_t StyleOfDashAndGap(const DxfRecord& record) {

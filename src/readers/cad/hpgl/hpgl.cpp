@@ -12,17 +12,30 @@ namespace {
 constexpr int kCommandsPerPoll = 100;
 
 constexpr Cap kCaps[] = {
-    {Gop::MoveTo},       {Gop::LineTo},    {Gop::Polygon},        {Gop::Polyline},     {Gop::Text},
-    {Gop::SelectFont},   {Gop::CharSize},  {Gop::LineColorIndex}, {Gop::LineStyle},    {Gop::FillStyle},
-    {Gop::FillColorIndex}, {Gop::BkColorIndex}, {Gop::Palette},   {Gop::TextAngle, 3}, {Gop::LineWidth},
-    {Gop::Pie},          {Gop::Arc},       {Gop::ClipRect},       {Gop::AltCharSize},  {Gop::TextAngle},
-    {Gop::CharUpAngle},  {Gop::CharAngle},
+    {Gop::MoveTo},      {Gop::LineTo},       {Gop::Polygon},        {Gop::Polyline},
+    {Gop::Text},        {Gop::SelectFont},   {Gop::CharSize},       {Gop::LineColorIndex},
+    {Gop::LineStyle},   {Gop::FillStyle},    {Gop::FillColorIndex}, {Gop::BkColorIndex},
+    {Gop::Palette},     {Gop::TextAngle, 3}, {Gop::LineWidth},      {Gop::Pie},
+    {Gop::Arc},         {Gop::ClipRect},     {Gop::AltCharSize},    {Gop::TextAngle},
+    {Gop::CharUpAngle}, {Gop::CharAngle},
 };
 
-constexpr PenColours kPens{{
-    {255, 255, 255}, {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170}, {170, 0, 0}, {170, 0, 170}, {170, 170, 0},
-    {170, 170, 170}, {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255}, {255, 85, 85}, {255, 85, 255},
-    {255, 255, 85}}};
+constexpr PenColours kPens{{{255, 255, 255},
+                            {0, 0, 0},
+                            {0, 0, 170},
+                            {0, 170, 0},
+                            {0, 170, 170},
+                            {170, 0, 0},
+                            {170, 0, 170},
+                            {170, 170, 0},
+                            {170, 170, 170},
+                            {85, 85, 85},
+                            {85, 85, 255},
+                            {85, 255, 85},
+                            {85, 255, 255},
+                            {255, 85, 85},
+                            {255, 85, 255},
+                            {255, 255, 85}}};
 
 template <Coordinates coordinates>
 void PlotIn(HpglState& plotter) {

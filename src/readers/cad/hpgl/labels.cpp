@@ -108,7 +108,8 @@ void MoveByCharacters(HpglState& plotter) {
         const auto lines = plotter.in.Numeric();
         if (!lines)
             return;
-        plotter.MovePen(Offset(plotter, plotter.pen, Saturate<int>(std::int64_t{spaces->fixed} * width / kSpacesPerWidth),
+        plotter.MovePen(Offset(plotter, plotter.pen,
+                               Saturate<int>(std::int64_t{spaces->fixed} * width / kSpacesPerWidth),
                                Saturate<int>(std::int64_t{lines->fixed} * height / kLinesPerHeight)));
     } else {
         plotter.MovePen(Offset(plotter, plotter.returnPoint, 0, -2 * height));

@@ -18,7 +18,9 @@ void SkipPlotterCommands(PclState& printer) {
     printer.Drop();
     PclInput& in = printer.in;
     for (in.TakeUntil("\x1B"); !in.AtEnd(); in.TakeUntil("\x1B")) {
-        if (in.Rest().starts_with("\x1B" "E") || in.Rest().starts_with("\x1B%"))
+        if (in.Rest().starts_with("\x1B"
+                                  "E") ||
+            in.Rest().starts_with("\x1B%"))
             return;
         in.Take(1);
     }
@@ -55,10 +57,10 @@ struct Family {
 
 // The first that fits counts.
 constexpr Family kFamilies[] = {
-    {"*b", TransferRaster},   {"*p", PositionCursorInDots}, {"*c", FillRectangle},  {"*r", StartRaster},
-    {"*t", SetRasterResolution}, {"&a", PositionCursor},    {"&d", SetUnderline},   {"&f", ControlMacro},
-    {"&k", SetSpacing},       {"&l", ControlPage},          {"&p", PassTransparentData}, {"&s", SetWrap},
-    {"(s", SetPrimaryTraits}, {")s", SetSecondaryTraits},   {"(", ChoosePrimary},   {")", ChooseSecondary},
+    {"*b", TransferRaster},      {"*p", PositionCursorInDots}, {"*c", FillRectangle},       {"*r", StartRaster},
+    {"*t", SetRasterResolution}, {"&a", PositionCursor},       {"&d", SetUnderline},        {"&f", ControlMacro},
+    {"&k", SetSpacing},          {"&l", ControlPage},          {"&p", PassTransparentData}, {"&s", SetWrap},
+    {"(s", SetPrimaryTraits},    {")s", SetSecondaryTraits},   {"(", ChoosePrimary},        {")", ChooseSecondary},
     {"%", SwitchLanguage},
 };
 
