@@ -13,37 +13,42 @@ constexpr std::uint16_t kPolygonPointLimit = 1000;
 constexpr unsigned kOpsPerCancelCheck = 256;
 
 constexpr Cap kRasterCaps[] = {
-    {Gop::MoveTo},         {Gop::LineTo},
+    {Gop::MoveTo},
+    {Gop::LineTo},
     {Gop::Polygon, kPolygonPointLimit},
-    {Gop::Polyline},       {Gop::LineWidth},
-    {Gop::LineColorIndex}, {Gop::FillColorIndex},
-    {Gop::LineStyle},      {Gop::ClipRect},
-    {Gop::Nop},            {Gop::Page},
-    {Gop::BitmapBand},     {Gop::PixmapBand},
-    {Gop::FillStyle},      {Gop::Text},
-    {Gop::SelectFont},     {Gop::CharSize},
+    {Gop::Polyline},
+    {Gop::LineWidth},
+    {Gop::LineColorIndex},
+    {Gop::FillColorIndex},
+    {Gop::LineStyle},
+    {Gop::ClipRect},
+    {Gop::Nop},
+    {Gop::Page},
+    {Gop::BitmapBand},
+    {Gop::PixmapBand},
+    {Gop::FillStyle},
+    {Gop::Text},
+    {Gop::SelectFont},
+    {Gop::CharSize},
     {Gop::TextAngle, static_cast<std::uint16_t>(NativeAngles::Any)},
-    {Gop::FillPattern},    {Gop::EdgeVisible},
-    {Gop::BkColorIndex},   {Gop::BkMode},
+    {Gop::FillPattern},
+    {Gop::EdgeVisible},
+    {Gop::BkColorIndex},
+    {Gop::BkMode},
     {Gop::ColorMap},
 };
 
-// Calls `use` with the decoded payload; it may return a Status.
+// As VisitOp, for a use that can fail.
 template <class Payload, class Use>
 Status With(OpView op, Use use) {
     Payload payload;
     QV_TRY(ReadOp(op, payload));
-    if constexpr (std::is_void_v<decltype(use(payload))>) {
-        use(payload);
-        return Status::Ok;
-    } else {
-        return use(payload);
-    }
+    return use(payload);
 }
 
 template <class Payload, class Field>
 Status Store(OpView op, Field& field) {
-    return With<Payload>(op, [&](Payload payload) { field = static_cast<Field>(payload.value); });
+    return VisitOp<Payload>(op, [&](Payload payload) { field = static_cast<Field>(payload.value); });
 }
 
 }  // namespace
@@ -94,8 +99,8 @@ Status ScanConverter::Paint(OpView op) {
     if (!op.word.IsPlain())
         return Status::BadOperator;
     switch (op.Code()) {
-    case Gop::MoveTo: return With<op::MoveTo>(op, [this](auto move) { now_.current = move.to; });
-    case Gop::LineTo: return With<op::LineTo>(op, [this](auto line) { DrawLine(line); });
+    case Gop::MoveTo: return VisitOp<op::MoveTo>(op, [this](auto move) { now_.current = move.to; });
+    case Gop::LineTo: return VisitOp<op::LineTo>(op, [this](auto line) { DrawLine(line); });
     case Gop::Polygon:
     case Gop::Polyline: return DrawPoly(op);
     case Gop::BitmapBand:
@@ -122,17 +127,17 @@ Status ScanConverter::SetAttribute(OpView op) {
     case Gop::BkMode: return Store<op::BkMode>(op, now_.background);
     case Gop::TextAngle: return Store<op::TextAngle>(op, now_.textStyle.angle);
     case Gop::LineStyle:
-        return With<op::LineStyle>(op, [this](auto style) { now_.dashes = &patterns_.Dashes(style.value); });
+        return VisitOp<op::LineStyle>(op, [this](auto style) { now_.dashes = &patterns_.Dashes(style.value); });
     case Gop::FillPattern:
         now_.fillStyle = FillStyle::Pattern;
         return With<op::FillPattern>(op, [this](const auto& pattern) { return ScanSetPattern(pattern, now_.pattern); });
     case Gop::CharSize:
-        return With<op::CharSize>(op, [this](auto size) {
+        return VisitOp<op::CharSize>(op, [this](auto size) {
             now_.textStyle.width = size.width;
             now_.textStyle.height = size.height;
         });
     case Gop::SelectFont: return With<op::SelectFont>(op, [this](auto font) { return ScanSelectFont(font); });
-    case Gop::ColorMap: return With<op::ColorMap>(op, [this](auto entry) { SetTransparency(entry); });
+    case Gop::ColorMap: return VisitOp<op::ColorMap>(op, [this](auto entry) { SetTransparency(entry); });
     default: return Status::BadOperator;
     }
 }
