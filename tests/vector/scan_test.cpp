@@ -19,6 +19,11 @@ TEST(Scan, AFillLeavesOutItsSmallestRowAndRightColumn) {
     EXPECT_THAT(rig.Rows(), ElementsAre("......", "####..", "###...", "##....", "#.....", "......"));
 }
 
+TEST(Scan, ThePageColourCoversTheFirstRowToo) {
+    DrawingRig rig{3, 2};
+    EXPECT_THAT(rig.Add(op::PageColor{{255, 0, 0}}).Rows(), ElementsAre("RRR", "RRR"));
+}
+
 TEST(Scan, EdgesAreWhereSteppingRowByRowPutsThem) {
     for (const Point end : {Point{7, -3}, {-7, -3}, {2, -9}, {-5, -8}, {30000, -29999}}) {
         const int height = -end.y;

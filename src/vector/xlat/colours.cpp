@@ -266,7 +266,13 @@ Status XlatEmulPageColor(XlatState& state, op::PageColor colour) {
     QV_TRY(SetFillStyle(state, FillStyle::Solid));
     QV_TRY(SetEdges(state, Edges::Hidden));
     QV_TRY(SetSomehow(state, kFill, colour.value));
-    QV_TRY(XlatPolygonOut(state, PageOutline(state)));
+    Outline page = PageOutline(state);
+    // The scan converter leaves out a fill's first row, so the page must begin above the picture.
+    for (Point& corner : page) {
+        if (state.dest.IsRaster() && corner.y == state.dest.y)
+            corner = MakePoint(corner.x, corner.y - 1);
+    }
+    QV_TRY(XlatPolygonOut(state, std::move(page)));
     QV_TRY(SetFillStyle(state, style));
     QV_TRY(SetEdges(state, edges));
     state.fillColour = fill;
