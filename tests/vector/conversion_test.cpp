@@ -1,0 +1,105 @@
+// Whole drawings on their way through the translator, judged by the pixels that they finally give.
+
+#include "support/convert.h"
+#include "support/files.h"
+#include "support/metafile.h"
+
+namespace qv {
+namespace {
+
+using F = WmfFunction;
+
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr std::string_view kToPixels = "BMPUNITS=PIX BMPW=400 BMPDEP=24 WMF_DEFAULT=Arial";
+
+// 4000 x 3000 units, so a pixel is ten of them.
+ByteVector EveryPrimitive() {
+    ByteVector checks;
+    for (int pixel = 0; pixel < 80 * 80; ++pixel)
+        checks.push_back((pixel % 80 < 40) != (pixel / 80 < 40) ? 0 : 1);
+
+    Metafile file;
+    file(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 3000, 4000);
+    file(F::CreatePenIndirect, 0, 60, 0, 0, 0)(F::SelectObject, 0)(F::CreateBrushIndirect, 0, 0, 255, 0)(
+        F::SelectObject, 1);
+    file(F::Rectangle, 700, 900, 100, 100)(F::Ellipse, 700, 1900, 100, 1100)(F::RoundRect, 500, 500, 700, 2900, 100,
+                                                                             2100);
+    file(F::Pie, 500, 3100, 100, 3500, 900, 3900, 100, 3100)(F::Arc, 1400, 100, 1400, 900, 1800, 900, 1000, 100);
+    file(F::PolyPolygon, 2, 4, 4, 1100, 1000, 1900, 1000, 1900, 1800, 1100, 1800, 1300, 1200, 1700, 1200, 1700, 1600,
+         1300, 1600);
+    file(F::Polygon, 3, 2100, 1800, 2500, 1000, 2900, 1800)(F::Polyline, 3, 3100, 1000, 3900, 1000, 3900, 1800);
+    file(F::MoveTo, 1950, 100)(F::LineTo, 1950, 3900).Bitmap({0, 0, 80, 80}, {100, 2100, 800, 800}, 80, 80, checks);
+    file.Raw(F::CreateFontIndirect, ByteBuilder{}.U16(-600).PadTo(18).Text("Arial").Align(2))(F::SelectObject, 2);
+    return file(F::SetTextColor, 255, 0).Raw(F::TextOut, ByteBuilder{}.U16(4).Text("HHHH").U16(2100, 1500)).Data();
+}
+
+// The count of pixels of one colour in a rectangle.
+int Count(const Picture& picture, Rect area, Rgb colour) {
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x)
+            count += picture.At(x, y) == colour;
+    }
+    return count;
+}
+
+void ExpectEveryPrimitive(ByteVector metafile) {
+    const struct {
+        std::string_view what;
+        Point at;
+        Rgb colour;
+    } probes[] = {
+        {"rectangle", {20, 20}, kBlue},
+        {"ellipse", {150, 40}, kBlue},
+        {"beside the ellipse", {114, 14}, kWhite},
+        {"round box", {250, 20}, kBlue},
+        {"its corner", {211, 11}, kWhite},
+        {"pie", {335, 35}, kBlue},
+        {"beside the pie", {365, 35}, kWhite},
+        {"arc", {50, 100}, kBlack},
+        {"below the arc", {50, 180}, kWhite},
+        {"frame", {120, 140}, kBlue},
+        {"its hole", {150, 140}, kWhite},
+        {"the hole's edge", {130, 140}, kBlack},
+        {"triangle", {250, 150}, kBlue},
+        {"polyline", {390, 140}, kBlack},
+        {"within it", {370, 120}, kWhite},
+        {"line", {200, 195}, kBlack},
+        {"bitmap, top left", {15, 215}, kBlack},
+        {"top right", {85, 215}, kRed},
+        {"bottom right", {85, 285}, kBlack},
+        {"beside the bitmap", {95, 285}, kWhite},
+    };
+    const Converted result = Convert("WMF", std::move(metafile), "BMP", kToPixels);
+    ASSERT_OK(result.status);
+    for (const auto& [what, at, colour] : probes)
+        EXPECT_EQ(result.picture.At(at.x, at.y), colour) << what;
+    EXPECT_GT(Count(result.picture, {145, 205, 330, 285}, kRed), 300) << "text";
+}
+
+TEST(Drawing, EveryPrimitiveIsRendered) {
+    ExpectEveryPrimitive(EveryPrimitive());
+}
+
+TEST(Drawing, EveryPrimitiveSurvivesQdmAndTheMetafileWriter) {
+    const Converted stored = Convert("WMF", EveryPrimitive(), "QDM");
+    ASSERT_OK(stored.status);
+    const Converted written = Convert("QDM", stored.bytes, "WMF", "WMFDEP=24");
+    ASSERT_OK(written.status);
+    ExpectEveryPrimitive(written.bytes);
+}
+
+TEST(Drawing, EachPageGoesToItsOwnFileWithTheAttributesInForce) {
+    const ScratchDir dir;
+    const std::string source = dir.Write("in.txt", "HHHH\r\n\fHHHH\r\n");
+    ASSERT_OK(ConvertFileTo(source, dir.Path("page1.wmf")));
+    const Converted first = Convert("WMF", dir.Read("page1.wmf"), "BMP", kToPixels);
+    const Converted second = Convert("WMF", dir.Read("page2.wmf"), "BMP", kToPixels);
+    ASSERT_OK(second.status);
+    EXPECT_GT(std::ranges::count(first.picture.pixels, kBlack), 0);
+    EXPECT_TRUE(first.picture.pixels == second.picture.pixels);
+}
+
+}  // namespace
+}  // namespace qv
