@@ -3,8 +3,19 @@
 #include "readers/raster/cells.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace qv {
+namespace {
+
+// From 0xRRGGBB.
+void StoreValue(std::uint8_t* cell, std::uint32_t value) {
+    static_assert(std::endian::native == std::endian::little);
+    std::memcpy(cell, &value, sizeof value);
+}
+
+}  // namespace
 
 void CellsFromRgb(Bytes pixels, std::size_t pixelBytes, MutableBytes cells) {
     const std::uint8_t* pixel = pixels.data();
@@ -13,9 +24,7 @@ void CellsFromRgb(Bytes pixels, std::size_t pixelBytes, MutableBytes cells) {
     for (; cell < last; cell += kDirectCellBytes, pixel += pixelBytes) {
         // One swapped load, which takes a byte too many for any pixel but the last.
         const std::uint32_t word = std::uint32_t{pixel[0]} << 24 | pixel[1] << 16 | pixel[2] << 8 | pixel[3];
-        const std::uint32_t value = word >> 8;
-        for (std::size_t byte = 0; byte < kDirectCellBytes; ++byte)
-            cell[byte] = static_cast<std::uint8_t>(value >> 8 * byte);
+        StoreValue(cell, word >> 8);
     }
     StoreCell(last, pixel[0], pixel[1], pixel[2]);
 }
@@ -27,7 +36,7 @@ void CellsFromPlanes(Bytes planes, MutableBytes cells) {
     const std::uint8_t* green = red + planeBytes;
     const std::uint8_t* blue = green + planeBytes;
     for (std::size_t x = 0; x < count; ++x)
-        StoreCell(cells.data() + x * kDirectCellBytes, red[x], green[x], blue[x]);
+        StoreValue(cells.data() + x * kDirectCellBytes, red[x] << 16 | green[x] << 8 | blue[x]);
 }
 
 }  // namespace qv

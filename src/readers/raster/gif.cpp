@@ -137,7 +137,6 @@ public:
         pixels_ = std::make_unique<GifPixels>(stream_, codeSize);
         shape_ = {.bits = source.bits, .width = source.width, .rows = source.height};
         storedRows_.reset();
-        rowsDecoded_ = 0;
         return (descriptor.back() & kInterlaced) != 0 ? DecodeInterlaced(source) : Status::Ok;
     }
 
@@ -175,15 +174,15 @@ private:
         return Status::Ok;
     }
 
-    // An image whose codes end early is kept, though not one that has no row or lacks too many.
+    // An image whose codes end early is kept, unless the file has no row or lacks too many.
     Status DecodeRow(MutableBytes row) {
         QV_TRY(shape_.bits == kMaxPaletteDepth ? pixels_->Read(row.first(shape_.width)) : DecodeAndPack(row));
         if (!pixels_->Exhausted()) {
-            ++rowsDecoded_;
+            anyRow_ = true;
             return Status::Ok;
         }
-        const std::int64_t missingRows = shape_.rows - rowsDecoded_;
-        return rowsDecoded_ == 0 ? Status::UnexpectedEnd : CheckMissingBits(missingRows * std::ssize(row) * 8);
+        missingBits_ += std::ssize(row) * 8;
+        return anyRow_ ? CheckMissingBits(missingBits_) : Status::UnexpectedEnd;
     }
 
     Status DecodeInterlaced(const Device& source) {
@@ -222,7 +221,8 @@ private:
     std::unique_ptr<GifPixels> pixels_;
     ByteVector indices_;
     std::vector<Pixel> values_;
-    int rowsDecoded_ = 0;
+    bool anyRow_ = false;
+    std::int64_t missingBits_ = 0;        // Of all images.
     std::unique_ptr<Stream> storedRows_;  // Of an interlaced image, in the file's order.
 };
 

@@ -131,7 +131,8 @@ private:
         std::uint64_t word = 0;
         std::memcpy(&word, bytes, kWord);
         const std::uint64_t markers = word & word << 1 & kHighBits;
-        return (std::endian::native == std::endian::little ? std::countr_zero(markers) : std::countl_zero(markers)) / 8;
+        static_assert(std::endian::native == std::endian::little);
+        return std::countr_zero(markers) / 8;
     }
 
     // Works a word at a time, into the slack behind the row if need be, and returns the count of bytes used.

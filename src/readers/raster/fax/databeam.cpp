@@ -96,7 +96,7 @@ private:
     Status DecodeRows(DbxRecord record) {
         if (record.coding != DbxCoding::OneDimensional && record.coding != DbxCoding::TwoDimensional)
             return Status::Corrupt;
-        decoder_->Resume(stream_.Position());
+        decoder_->Resume(stream_.Position(), record.end);
         for (bool againstRowAbove = false; decoder_->BytePosition() < record.end; ++record.row) {
             QV_TRY(againstRowAbove ? DecodeRow2D() : decoder_->DecodeRow1D());
             decoder_->StoreRow(row_, width_);

@@ -2,6 +2,8 @@
 
 #include "readers/raster/fax/fax_page.h"
 
+#include "base/memory_stream.h"
+
 namespace qv {
 namespace {
 
@@ -25,7 +27,7 @@ Status MeasureWidth(FaxRows& rows, const FaxLayout& layout, std::int64_t& width)
     }
 }
 
-class FaxReader final : public RowReader {
+class FaxReader final : public RasterReader {
 public:
     FaxReader(const FaxLayout& layout, std::vector<std::int64_t> laterStarts)
         : layout_{layout}, laterStarts_{std::move(laterStarts)} {}
@@ -40,8 +42,9 @@ public:
         QV_TRY(CheckRasterSize(width, 1, 1, BandForm::Planar));
         rows.Seek(layout_.start * 8 + layout_.startBit);
         QV_TRY(SkipRows(rows, layout_.framing, layout_.skippedRows));
-        QV_TRY(FaxDecodePage(source, rows, static_cast<int>(width)));
-        QV_TRY(Height() > 0 ? DescribeDocument(source, width, Height()) : Status::UnexpectedEnd);
+        int height = 0;
+        QV_TRY(FaxDecodePage(source, rows, static_cast<int>(width), height));
+        QV_TRY(height > 0 ? DescribeDocument(source, width, height) : Status::UnexpectedEnd);
         SetPitch(source, layout_.pitchX, layout_.pitchY);
         if (!laterStarts_.empty())
             source.capList = kFaxPagesCaps;
@@ -49,32 +52,26 @@ public:
     }
 
 private:
-    int Height() const { return static_cast<int>(rowBounds_.size()) - 1; }
-
     // One row more than a picture can have is enough to refuse the page.
-    Status FaxDecodePage(const Device& source, FaxRows& rows, int width) {
+    Status FaxDecodePage(const Device& source, FaxRows& rows, int width, int& height) {
         constexpr int kRowsBetweenPolls = 256;
-        runs_.clear();
-        rowBounds_ = {0};
+        QV_TRY(page_.Truncate());
+        ByteVector row(BandShape{BandForm::Planar, 1, width}.RowBytes());
         Status status = Status::Ok;
-        while (status == Status::Ok && Height() < layout_.mostRows.value_or(kMaxPictureSide + 1)) {
-            if (Height() % kRowsBetweenPolls == 0)
+        for (; status == Status::Ok && height < layout_.mostRows.value_or(kMaxPictureSide + 1); ++height) {
+            if (height % kRowsBetweenPolls == 0)
                 QV_TRY(CheckCancel(source));
             status = layout_.framing(rows);
-            Runs& row = decoder_->Row();
-            if (row.empty())
+            if (decoder_->Row().empty())
                 break;
-            G3ShiftRuns(row, width);
-            runs_.insert(runs_.end(), row.begin(), row.end());
-            rowBounds_.push_back(runs_.size());
+            decoder_->StoreRow(row, width);
+            QV_TRY(page_.Write(row));
         }
         return status == Status::EndOfFile ? Status::Ok : status;
     }
 
-    Status ReadRow(const MutableBand& band, int row) override {
-        const std::size_t number = PageRow(row);
-        G3RunsToBits(band.Row(row), std::span{runs_}.first(rowBounds_[number + 1]).subspan(rowBounds_[number]));
-        return Status::Ok;
+    Status ReadBand(Device&, MutableBand& band) override {
+        return page_.ReadAt(static_cast<std::int64_t>(RowsDelivered() * band.rowBytes), band.pixels);
     }
 
     Status NextPage(Device& source) override {
@@ -89,8 +86,7 @@ private:
     std::vector<std::int64_t> laterStarts_;
     std::size_t laterPagesRead_ = 0;
     std::unique_ptr<G3Decoder> decoder_;
-    Runs runs_;                           // Of the whole page.
-    std::vector<std::size_t> rowBounds_;  // Where each row starts in the runs, and where the last ends.
+    VirtualStream page_;  // Its rows, as the bands hold them.
 };
 
 }  // namespace

@@ -1,5 +1,4 @@
-// Fax pages. Their files mostly do not say how long a page is, so it is decoded once into runs, which take little more
-// room than their codes, and the bands are cut from those.
+// Fax pages. Their files mostly do not say how long a page is, so it is decoded whole before its first band.
 
 #pragma once
 

@@ -153,12 +153,12 @@ void G3Decoder::SeekBit(std::int64_t position) {
         ReadBit();
 }
 
-void G3Decoder::Resume(std::int64_t start) {
+void G3Decoder::Resume(std::int64_t start, std::int64_t end) {
     const std::size_t usedBits = bit_ % 8;
     if (usedBits == 0)
-        return Seek(start);
+        return Seek(start, end);
     chunk_[0] = chunk_[bit_ / 8];
-    end_ = kNoEnd;
+    end_ = end;
     LoadChunk(start, 1);
     bit_ = usedBits;
 }

@@ -30,7 +30,7 @@ public:
     void SeekBit(std::int64_t position);
 
     // As Seek, but the unread bits of the present byte still come first.
-    void Resume(std::int64_t start);
+    void Resume(std::int64_t start, std::int64_t end);
     void AlignToByte() { bit_ = RoundUpTo(bit_, 8); }
     std::int64_t BitPosition() const { return chunkStart_ * 8 + static_cast<std::int64_t>(bit_); }
 

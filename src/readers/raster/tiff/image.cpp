@@ -37,8 +37,10 @@ int BandDepth(const TiffDirectory& directory) {
     const std::int64_t bits = directory.Bits();
     if (directory.differenced && directory.sampleBits != kByteBits)
         return 0;
-    if (IsBitPlanes(directory))
-        return bits <= kMaxPaletteDepth ? static_cast<int>(bits) : 0;
+    if (IsBitPlanes(directory)) {
+        const bool thirds = directory.photometric == Photometric::Rgb && bits % kColourSamples == 0;
+        return bits <= (thirds ? kDirectColourDepth : kMaxPaletteDepth) ? static_cast<int>(bits) : 0;
+    }
     if (directory.IsCcitt() && bits != 1)
         return 0;
     if (IsDirectColour(directory))

@@ -1,6 +1,7 @@
 // One page of three rows in every fax container.
 
 #include "codes.h"
+#include "support/convert.h"
 
 namespace qv {
 namespace {
@@ -144,10 +145,9 @@ TEST(FaxFiles, AHalftoneCpfRowHasMoreRunsThanPixels) {
     EXPECT_THAT(PagesOf(ReadRaster("CPF", file)).at(0).at(0), testing::EndsWith(".#.#.#..#.#.#"));
 }
 
-TEST(FaxFiles, AnInvertedRicFileSwapsOnlyItsIndices) {
-    const DeviceFields source = Described("RIC", Header().PadTo(134).U16(216, 8, 0, 1).PadTo(256).Add(Page(kHigh)));
-    EXPECT_EQ(source.palette, (Palette{kWhite, kBlack}));
-    EXPECT_EQ(source.paletteInfo.blackIndex, 0);
+TEST(FaxFiles, AnInvertedRicFileComesOutInverted) {
+    const ByteVector file = Header().PadTo(134).U16(216, 8, 0, 1).PadTo(256).Add(Page(kHigh));
+    EXPECT_THAT(Convert("RIC", file, "BMP", "BMPMAT=ON").picture.Rows().at(0), testing::StartsWith("##...##"));
 }
 
 }  // namespace
