@@ -197,6 +197,12 @@ TEST(TranslatorLines, LongPolygonIsFilledInBandsAndOutlinedWithoutGaps) {
                 IsEmpty());
 }
 
+TEST(TranslatorLines, PolygonThatBandingWouldEnlargeStaysWhole) {
+    std::mt19937 random{1};
+    Translation xlat{{{Polygon, 5000}, {Polyline}, {EdgeVisible}}};
+    EXPECT_EQ(PolygonsOf(xlat(Shape(Scribble(random, 16000, 0, 1000)))).size(), 1u);
+}
+
 TEST(TranslatorLines, HiddenEdgesTakeTheFillColourWhereTheyCannotBeHidden) {
     Translation xlat{{{Polygon}, {Polyline}, {LineColor}, {FillColor}}};
     xlat(op::LineColor{kRed}, op::FillColor{kBlue}, op::EdgeVisible{Edges::Hidden});

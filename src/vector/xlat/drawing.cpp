@@ -55,7 +55,12 @@ Status WithoutEdges(XlatState& state, Draw draw) {
 Status WriteWithinLimit(XlatState& state, const Outline& polygon) {
     if (polygon.size() <= state.pointLimit)
         return WritePolygon(state, polygon);
-    for (const Outline& band : PolyBand(polygon, state.pointLimit))
+
+    // Cutting only multiplies the points of a polygon whose edges run through many bands.
+    const std::vector<Outline> bands = PolyBand(polygon, state.pointLimit);
+    if (std::ranges::any_of(bands, [&](const Outline& band) { return band.size() >= polygon.size(); }))
+        return WritePolygon(state, polygon);
+    for (const Outline& band : bands)
         QV_TRY(WritePolygon(state, band));
     return Status::Ok;
 }
