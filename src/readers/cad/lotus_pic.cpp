@@ -35,22 +35,12 @@ constexpr Cap kCaps[] = {
     {Gop::BkColorIndex}, {Gop::FillColorIndex}, {Gop::FillStyle},
 };
 
-constexpr PenColours kPens{{{255, 255, 255},
-                            {0, 0, 170},
-                            {0, 170, 0},
-                            {0, 170, 170},
-                            {170, 0, 0},
-                            {170, 0, 170},
-                            {170, 170, 0},
-                            {170, 170, 170},
-                            {85, 85, 85},
-                            {85, 85, 255},
-                            {85, 255, 85},
-                            {85, 255, 255},
-                            {255, 85, 85},
-                            {255, 85, 255},
-                            {255, 255, 85},
-                            {0, 0, 0}}};
+// Those of a plotter, but with black as the last.
+PenColours GraphPens() {
+    PenColours pens = kPlotterPens;
+    std::rotate(pens.begin() + kInkIndex, pens.begin() + kInkIndex + 1, pens.end());
+    return pens;
+}
 
 op::TextAlign AlignmentOf(int index) {
     using H = HorizontalAlign;
@@ -174,7 +164,7 @@ Status LotusPicOpen(Device& source) {
     QV_TRY(ReadSignature(*source.stream));
     source.key = "PIC";
     DescribeSheet(source, kCaps, kGraphWidth, kGraphHeight, DeviceFlag::YUp);
-    SetPenPalette(source, kPens);
+    SetPenPalette(source, GraphPens());
     source.paletteInfo.blackIndex = kLastPen;
     FontAdd(source, "1", 0);
     FontAdd(source, "2", 1);

@@ -14,6 +14,25 @@ constexpr std::uint8_t kComponentBits = 8;
 constexpr int kPenCount = 16;
 using PenColours = std::array<Rgb, kPenCount>;
 
+constexpr PenColours kPlotterPens{{
+    {255, 255, 255},
+    {0, 0, 0},
+    {0, 0, 170},
+    {0, 170, 0},
+    {0, 170, 170},
+    {170, 0, 0},
+    {170, 0, 170},
+    {170, 170, 0},
+    {170, 170, 170},
+    {85, 85, 85},
+    {85, 85, 255},
+    {85, 255, 85},
+    {85, 255, 255},
+    {255, 85, 85},
+    {255, 85, 255},
+    {255, 255, 85},
+}};
+
 // `yAxis` is DeviceFlag::YUp or DeviceFlag::YDown.
 void DescribeSheet(Device& source, CapList caps, int width, int height, DeviceFlag yAxis);
 

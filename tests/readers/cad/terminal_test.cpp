@@ -61,6 +61,7 @@ TEST(LotusPic, ReadsEveryRecord) {
               "Colour1 Colour15 Width1 Colour3 Width7 Size(28,64) Font1 Align513");
     EXPECT_EQ(OpsOfKind<op::TextAngle>(AllOps(graph.ops)).at(0).value, 16383);
     EXPECT_EQ(std::pair(graph.width, graph.height), std::pair(4000, 2311));
+    EXPECT_EQ(std::pair(graph.palette[1], graph.palette[15]), std::pair(Rgb{0, 0, 170}, kBlack));
 }
 
 TEST(LotusPic, KeepsTheWholeRecordsOfACutFile) {

@@ -20,23 +20,6 @@ constexpr Cap kCaps[] = {
     {Gop::CharUpAngle}, {Gop::CharAngle},
 };
 
-constexpr PenColours kPens{{{255, 255, 255},
-                            {0, 0, 0},
-                            {0, 0, 170},
-                            {0, 170, 0},
-                            {0, 170, 170},
-                            {170, 0, 0},
-                            {170, 0, 170},
-                            {170, 170, 0},
-                            {170, 170, 170},
-                            {85, 85, 85},
-                            {85, 85, 255},
-                            {85, 255, 85},
-                            {85, 255, 255},
-                            {255, 85, 85},
-                            {255, 85, 255},
-                            {255, 255, 85}}};
-
 template <Coordinates coordinates>
 void PlotIn(HpglState& plotter) {
     plotter.plotting = coordinates;
@@ -164,7 +147,7 @@ Status HpglOpen(Device& source) {
     using namespace hpgl;
     source.key = "PGL";
     DescribeSheet(source, kCaps, kSheetWidth, kSheetHeight, DeviceFlag::YUp);
-    SetPenPalette(source, kPens);
+    SetPenPalette(source, kPlotterPens);
     FontAdd(source, "STANDARD", kStandardFont);
     FontAdd(source, "ALTERNATE", kAlternateFont);
 
