@@ -3,7 +3,7 @@
 #pragma once
 
 #include "picture/primitives.h"
-#include "picture/wmf_format.h"
+#include "platform/wmf_format.h"
 #include "support/bytes.h"
 
 namespace qv {

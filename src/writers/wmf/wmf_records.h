@@ -6,7 +6,7 @@
 
 #include "base/fields.h"
 #include "picture/primitives.h"
-#include "picture/wmf_format.h"
+#include "platform/wmf_format.h"
 
 namespace qv {
 

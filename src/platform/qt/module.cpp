@@ -1,0 +1,21 @@
+// The entry point of the desktop module.
+
+#include "platform/desktop_module.h"
+#include "platform/qt/painters.h"
+
+namespace qv {
+namespace {
+
+class QtModule final : public DesktopModule {
+public:
+    std::unique_ptr<gdi::Painter> PaintBitmap(gdi::Bitmap& bitmap) override { return MakeBitmapPainter(bitmap); }
+    std::unique_ptr<gdi::PdfPainter> PaintPdf(const gdi::PdfSetup& setup) override { return MakePdfPainter(setup); }
+};
+
+}  // namespace
+}  // namespace qv
+
+qv::DesktopModule* QvDesktopModule() {
+    static qv::QtModule module;
+    return &module;
+}
