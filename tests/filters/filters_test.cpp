@@ -53,11 +53,11 @@ protected:
     // Keeps the engine at work until the result goes.
     std::unique_ptr<Program> OccupyEngine() {
         StartEngine();
-        std::string line = dir.Path("Logo.bmp") + " slow.bmp";
+        std::string line = "Logo.bmp slow.bmp";
         for (const char* tag : kSlowTags)
             line += Concat(" +", tag);
-        auto job = std::make_unique<Program>(home.Path(), line);
-        EXPECT_TRUE(Eventually([this] { return !FindFiles(home.Path(), "*.tmp").empty(); }));
+        auto job = std::make_unique<Program>(dir.Path(), line);
+        EXPECT_TRUE(Eventually([this] { return !FindFiles(dir.Path(), "*.tmp").empty(); }));
         return job;
     }
 
@@ -199,7 +199,7 @@ TEST_F(Aldus, HandsOverAMetafileThatOutlivesTheEngine) {
     ASSERT_EQ(Recognise("plan.pgl"), QV_OK);
     ASSERT_EQ(Import(), QV_OK);
     Run("UNLOAD");
-    EXPECT_NEAR(picture.right, 500, 5);  // 100 mm, in fifths of a millimetre.
+    EXPECT_EQ(picture.right + 1, 635);  // A drawing is five inches wide by default; the unit is 0.2 mm.
     EXPECT_EQ(TakeMetafile(), dir.Read("plan.wmf"));
 }
 
