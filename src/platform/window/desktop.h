@@ -22,7 +22,21 @@ struct Watch {
 // No value: without limit.
 using Timeout = std::optional<std::chrono::milliseconds>;
 
-enum class Key : std::uint8_t { Return = 0x0D, F1 = 0x70 };
+enum class Key : std::uint8_t {
+    Backspace = 0x08,
+    Return = 0x0D,
+    Control = 0x11,
+    Escape = 0x1B,
+    PageUp = 0x21,
+    PageDown = 0x22,
+    End = 0x23,
+    Home = 0x24,
+    Left = 0x25,
+    Up = 0x26,
+    Right = 0x27,
+    Down = 0x28,
+    F1 = 0x70,
+};
 
 class Desktop {
 public:

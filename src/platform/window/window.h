@@ -15,9 +15,21 @@ namespace qv {
 
 constexpr int kScreenDotsPerInch = 96;
 
-enum class Cursor : std::uint8_t { Arrow, Wait };
+enum class Cursor : std::uint8_t {
+    Arrow,
+    Wait,
+    Cross,
+    SizeWestEast,
+    SizeNorthSouth,
+    SizeDiagonal,
+};
 enum class ShowState : std::uint8_t { Hidden, Normal, Minimized, Maximized };
-enum class WindowKind : std::uint8_t { Popup, Framed, Child };
+enum class WindowKind : std::uint8_t {
+    Popup,
+    Framed,
+    Child,
+    MdiChild,
+};
 
 // Other processes can find and address only shared windows, whose procedures must therefore never
 // take a parameter for a pointer.
@@ -29,6 +41,8 @@ struct WindowBounds {
     int y = 0;
     int width = 0;
     int height = 0;
+
+    friend bool operator==(const WindowBounds&, const WindowBounds&) = default;
 };
 
 // A percentage box that a minimised window shows in place of its icon.
@@ -36,6 +50,14 @@ struct IconProgress {
     enum class Fill : std::uint8_t { Inverted, Red };
     int percent = 0;
     Fill fill = Fill::Inverted;
+};
+
+// One along the bottom or the right edge of a window.
+struct WindowScrollBar {
+    bool shown = false;
+    int minimum = 0;
+    int maximum = 0;
+    int position = 0;
 };
 
 struct WindowClass {
@@ -57,6 +79,9 @@ struct Window {
     Cursor cursor = Cursor::Arrow;
     std::string icon{};  // The class's, when empty at creation.
     std::optional<IconProgress> progress{};
+    WindowScrollBar horizontalBar{};
+    WindowScrollBar verticalBar{};
+    WindowBounds normalBounds{};  // Of an MDI child, while it is minimised or maximised.
     Menu systemMenu{};            // A framed window starts with the standard one.
     WindowProcedure procedure{};  // The class's, when empty at creation.
 };
