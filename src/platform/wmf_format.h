@@ -73,6 +73,9 @@ constexpr std::uint16_t kWmfAlignCentre = 0x06;
 constexpr std::uint16_t kWmfAlignBottom = 0x08;
 constexpr std::uint16_t kWmfAlignBaseline = 0x18;
 
+// The fourth byte of a colour that is to be looked up in the selected palette.
+constexpr std::uint8_t kWmfPaletteRelative = 2;
+
 constexpr std::uint8_t kWmfAnsiCharSet = 0;
 constexpr std::uint8_t kWmfSymbolCharSet = 2;
 constexpr std::uint8_t kWmfOemCharSet = 255;
