@@ -100,7 +100,11 @@ std::span<const ReaderRow> ReaderTable() {
 }
 
 std::optional<ReaderRecord> ReaderLookup(std::string_view key, const TagList& tags) {
-    const std::string wanted = ResolveFormatKey(key, tags);
+    std::string wanted = ResolveFormatKey(key, tags);
+
+    // A number in the tag GCA is a setting of that reader, not an alias.
+    if (EqualsIgnoringCase(key, "GCA") && std::ranges::none_of(wanted, IsLetter))
+        wanted = "GCA";
     for (const ReaderRow& row : kReaderTable) {
         if (std::ranges::count(Split(row.keys, ' '), wanted) > 0)
             return ReaderRecord{row.open, wanted};

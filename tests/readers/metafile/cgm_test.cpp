@@ -1,0 +1,180 @@
+// The CGM reader.
+
+#include "rendering.h"
+#include "readers/metafile/cgm/state.h"
+
+namespace qv {
+namespace {
+
+using enum CgmElement;
+using testing::ElementsAre;
+using testing::Field;
+
+ByteBuilder Big() {
+    return ByteBuilder{std::endian::big};
+}
+
+class Cgm {
+public:
+    explicit Cgm(std::string_view description = "test") {
+        Add(BeginMetafile, Big().U8(1).Text("a")).Add(MetafileDescription, Big().U8(description.size()).Text(description));
+        Words(VdcExtent, 0, 0, 400, 300).Add(ColourTable, Big().U8(1, 255, 0, 0, 0, 255, 0, 0, 0, 255));
+    }
+
+    Cgm& Add(CgmElement element, Bytes data, std::size_t partition = 3000) {
+        const int code = static_cast<int>(element);
+        const bool isLong = data.size() > 30;
+        bytes_.U16((code & 0xF000) | (code & 0x7F) << 5 | (isLong ? 31 : data.size()));
+        for (; isLong && data.size() > partition; data = data.subspan(partition))
+            bytes_.U16(0x8000 | partition).Add(data.first(partition));
+        if (isLong)
+            bytes_.U16(data.size());
+        bytes_.Add(data).Align(2);
+        return *this;
+    }
+
+    Cgm& Words(CgmElement element, auto... words) { return Add(element, Big().U16(words...)); }
+    Cgm& Colour(CgmElement element, char letter) { return Add(element, Big().U8(std::string_view{"#RGB"}.find(letter))); }
+    operator ByteVector() const { return bytes_; }
+
+private:
+    ByteBuilder bytes_{std::endian::big};
+};
+
+Cgm Gallery() {
+    Cgm file;
+    file.Colour(LineColour, 'B').Colour(FillColour, 'R').Colour(EdgeColour, 'G').Colour(MarkerColour, '#');
+    file.Words(InteriorStyle, 1).Words(LineWidth, 3).Words(EdgeWidth, 3);
+    file.Words(Polyline, 10, 10, 50, 10, 50, 50).Words(DisjointPolyline, 70, 10, 70, 50, 90, 50, 90, 10);
+    file.Words(Polygon, 110, 10, 170, 10, 140, 60).Words(Rectangle, 190, 10, 240, 50).Words(Circle, 280, 35, 25);
+    file.Words(PolygonSet, 320, 10, 1, 390, 10, 0, 390, 70, 0, 320, 70, 2, 340, 25, 0, 370, 25, 0, 370, 55, 0, 340, 55, 2);
+    file.Words(ThreePointArc, 10, 100, 40, 130, 70, 100).Words(CentreArcClose, 110, 100, 1, 0, 0, 1, 40, 0);
+    file.Words(CentreArcClose, 170, 100, 1, 0, 0, 1, 40, 1).Words(Ellipse, 300, 120, 340, 120, 330, 150);
+    file.Words(EllipticalArc, 60, 200, 100, 200, 60, 180, 1, 0, 0, -1);
+    file.Words(MarkerSize, 30).Words(MarkerType, 2).Words(Polymarker, 150, 200).Words(MarkerType, 4).Words(Polymarker, 200, 200);
+    return file.Words(CharacterHeight, 30).Add(Text, Big().U16(250, 200, 1).U8(4).Text("Text"));
+}
+
+TEST(Cgm, DrawsEachKindOfPrimitive) {
+    const Drawing drawing{"CGM", Gallery()};
+    drawing.Expect({
+        {50, 30, 'B', "polyline"},
+        {90, 30, 'B', "second segment"},
+        {80, 50, '.', "between segments"},
+        {140, 30, 'R', "polygon"},
+        {140, 10, 'G', "its edge"},
+        {215, 30, 'R', "rectangle"},
+        {280, 35, 'R', "circle"},
+        {330, 40, 'R', "polygon set"},
+        {355, 40, '.', "its hole"},
+        {355, 10, 'G', "its visible edge"},
+        {40, 130, 'B', "clockwise arc, in the line's colour"},
+        {40, 70, '.', "the rest of its circle"},
+        {120, 110, 'R', "pie"},
+        {195, 125, 'R', "chord"},
+        {180, 110, '.', "between chord and centre"},
+        {325, 143, 'R', "ellipse that leans to the right"},
+        {275, 143, '.', "its mirror image"},
+        {88, 186, 'B', "arc towards the second diameter"},
+        {20, 200, '.', "the rest of its ellipse"},
+        {162, 200, '#', "plus"},
+        {215, 200, '#', "ring"},
+    });
+    EXPECT_GT(drawing.InkShare({250, 200, 320, 230}), 0.02);
+}
+
+TEST(Cgm, WhatOurWritersWriteReadsBackAsTheSamePicture) {
+    const std::string settings = "BMPUNITS=PIX BMPW=400 BMPDEP=24";
+    const Picture direct = Convert("CGM", Gallery(), "BMP", settings).picture;
+    for (const std::string_view key : {"CGM", "WPG"}) {
+        const Picture again = Convert(key, Convert("CGM", Gallery(), key).bytes, "BMP", settings).picture;
+        ASSERT_NEAR(again.height, direct.height, 1) << key;
+        int inked = 0;
+        int different = 0;
+        for (int y = 1; y + 2 < direct.height; ++y) {
+            for (int x = 1; x + 1 < direct.width; ++x) {
+                // Edges may move by a pixel, so only the insides of areas and of blanks are compared.
+                const Rgb colour = direct.At(x, y);
+                if (direct.At(x - 1, y - 1) == colour && direct.At(x + 1, y + 1) == colour &&
+                    direct.At(x + 1, y - 1) == colour && direct.At(x - 1, y + 1) == colour) {
+                    inked += colour != kWhite;
+                    different += again.At(x, y) != colour;
+                }
+            }
+        }
+        EXPECT_LT(different, inked / 20) << key;
+    }
+}
+
+TEST(Cgm, PartitionsMakeOneElement) {
+    ByteBuilder points = Big();
+    for (int i = 0; i < 20000; ++i)
+        points.U16(i % 400, i / 400);
+    const Drawing drawing{"CGM", Cgm{}.Add(Polygon, Bytes{points}.first(40), 6).Add(Polyline, points)};
+    EXPECT_EQ(drawing.Ops<op::Polygon>().at(0).points.size(), 10U);
+    const auto runs = drawing.Ops<op::Polyline>();
+    ASSERT_EQ(runs.size(), 2U);
+    EXPECT_EQ(runs[0].points.back(), runs[1].points.front());
+}
+
+TEST(Cgm, LinesKeepTheirPenAndShowWithoutEdgesOrFill) {
+    Cgm file;
+    file.Words(LineWidth, 9).Colour(LineColour, 'B').Words(EdgeWidth, 1).Words(EdgeVisibility, 0).Words(InteriorStyle, 4);
+    Drawing{"CGM", file.Words(Polyline, 10, 50, 90, 50)}.Expect({{50, 55, 'B', "the line's own width"}});
+}
+
+TEST(Cgm, ColoursAreUnsignedAndTheLatestEntryWins) {
+    Cgm file;
+    file.Add(MaximumColourIndex, Big().U8(255)).Words(ColourPrecision, 16).Words(ColourValueExtent, 0, 0, 0, -1, -1, -1);
+    file.Words(ColourTable, 255, -1, 0, 0).Words(ColourTable, 255, 0x8080, -1, 0).Words(FillColour, 0xFF00).Words(FillColour, 9);
+    const auto colours = Drawing{"CGM", file}.Ops<op::FillColor>();
+    ASSERT_EQ(colours.size(), 3U);
+    EXPECT_EQ(colours[1].value, (Rgb{128, 255, 0}));
+    EXPECT_EQ(colours[2].value, (Rgb{0x55, 0x55, 0xFF}));
+}
+
+TEST(Cgm, TextIsAppendedOnItsBaselineAndSpelledOutUpwards) {
+    Cgm file;
+    file.Words(CharacterHeight, 32).Add(Text, Big().U16(10, 20, 0).U8(2).Text("ab")).Add(AppendText, Big().U16(1).U8(1).Text("c"));
+    file.Words(TextPath, 2).Add(Text, Big().U16(100, 100, 1).U8(2).Text("de"));
+    const Drawing drawing{"CGM", file};
+    const auto at = [](Point point) { return Field(&op::MoveTo::to, point); };
+    EXPECT_THAT(drawing.Ops<op::MoveTo>(), ElementsAre(at({10, 20}), at({50, 20}), at({100, 100}), at({100, 137})));
+    EXPECT_EQ(drawing.Ops<op::Text>().back().text, "e");
+}
+
+TEST(Cgm, ExtentIsStatedOrMeasured) {
+    const auto line = [](Cgm file) -> ByteVector { return file.Words(Polyline, 10, 20, 110, 70); };
+    const struct {
+        ByteVector file;
+        std::string_view settings;
+        Rect area;
+    } cases[] = {
+        {line(Cgm{}), "", {0, 0, 400, 300}},
+        {line(Cgm{}), "CGMMINMAX=ON", {10, 20, 110, 70}},
+        {line(Cgm{"CorelDRAW"}), "", {10, 20, 110, 70}},
+        {line(Cgm{"GSS*CGI"}), "BMPW=100", {0, 0, 32767, 24575}},
+        {line(Cgm{}.Words(ClipRectangle, 200, 150, 5, 6)), "", {5, 6, 200, 150}},
+        {Cgm{}.Add(EndPicture, {}).Words(VdcExtent, 0, 0, 9, 9), "", {0, 0, 400, 300}},
+    };
+    for (const auto& [file, settings, area] : cases)
+        EXPECT_EQ(Drawing("GMF", file, settings).Area(), area);
+}
+
+TEST(Cgm, ProducersHaveTheirOwnTintsAndColourScales) {
+    const auto lastFill = [](const Cgm& file) { return Drawing{"CGM", file, "BMPW=10"}.Ops<op::FillColor>().back().value; };
+    EXPECT_EQ(lastFill(Cgm{"Freelance"}.Colour(FillColour, 'R').Words(InteriorStyle, 3).Words(HatchIndex, -11)), (Rgb{255, 127, 127}));
+    EXPECT_EQ(lastFill(Cgm{"GSS"}.Add(ColourTable, Big().U8(1, 50, 10, 0, 0, 0, 0, 0, 0, 0)).Colour(FillColour, 'R')), (Rgb{255, 51, 0}));
+    EXPECT_EQ(lastFill(Cgm{"GB"}.Add(ColourTable, Big().U8(0, 0, 0, 1, 2, 3)).Colour(FillColour, 'R')), (Rgb{1, 2, 3}));
+}
+
+TEST(Cgm, RefusesWhatItWouldMisread) {
+    EXPECT_EQ(OpenStatus("CGM", Big().Text("BegMF \"clear text\";")), Status::WrongFlavour);
+    EXPECT_EQ(OpenStatus("CGM", Cgm{}.Words(VdcType, 1)), Status::RealPrecisionCgm);
+    EXPECT_EQ(OpenStatus("CGM", Cgm{}.Words(VdcIntegerPrecision, 32)), Status::Corrupt);
+    EXPECT_EQ(OpenStatus("CGM", Cgm{}.Words(VdcExtent, 0, 300, 400, 0)), Status::Corrupt);
+    EXPECT_EQ(OpenStatus("CGM", Cgm{}.Words(VdcExtent, 0, 0, 400)), Status::WrongFlavour);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,161 @@
+// The reader of QuickDraw pictures. Coordinates in these files have y first.
+
+#include "rendering.h"
+#include "readers/metafile/pict/state.h"
+
+namespace qv {
+namespace {
+
+using enum PictOpcode;
+using testing::ElementsAre;
+
+enum ShapeOpcode { kFrameRect = 0x30, kPaintRect, kEraseRect, kPaintRoundRect = 0x41, kFrameOval = 0x50, kPaintOval, kPaintArc = 0x61, kFrameSameArc = 0x68, kFillPoly = 0x74, kFrameSamePoly = 0x78, kPaintRegion = 0x81 };
+
+ByteBuilder Big() {
+    return ByteBuilder{std::endian::big};
+}
+
+ByteBuilder Box(Rect box) {
+    return Big().U16(box.top, box.left, box.bottom, box.right);
+}
+
+class Pict {
+public:
+    explicit Pict(Rect frame = {0, 0, 400, 300}) { bytes_.Fill(514).Add(Box(frame)).U16(0x0011, 0x02FF); }
+
+    Pict& Add(auto opcode, Bytes data) {
+        bytes_.Align(2).U16(opcode).Add(data);
+        return *this;
+    }
+
+    Pict& Words(auto opcode, auto... words) { return Add(opcode, Big().U16(words...)); }
+    operator ByteVector() const { return bytes_; }
+
+private:
+    ByteBuilder bytes_{std::endian::big};
+};
+
+struct Pixels {
+    int rowBytes;
+    int bits;
+    Rect bounds;
+    Rect source = bounds;
+    Rect dest = source;
+    int packType = 0;
+
+    // Indexed maps have the colours red, green and blue.
+    ByteVector With(Bytes rows) const {
+        const bool isDirect = bits > 8;
+        ByteBuilder map = Big().Fill(isDirect ? 4 : 0).U16(0x8000 | rowBytes).Add(Box(bounds)).U16(0, packType).Fill(14);
+        map.U16(bits, isDirect ? 3 : 1, bits == 16 ? 5 : std::min(bits, 8)).Fill(12);
+        if (!isDirect)
+            map.Fill(6).U16(2, 0, -1, 0, 0, 1, 0, -1, 0, 2, 0, 0, -1);
+        return map.Add(Box(source)).Add(Box(dest)).U16(0).Add(rows);
+    }
+};
+
+std::vector<std::string> RowsOf(const Pict& file) {
+    return Convert("PCT", file).picture.Rows();
+}
+
+TEST(Pict, DrawsEachKindOfPrimitive) {
+    Pict file;
+    file.Words(Clip, 10, 0, 0, 300, 400).Words(0xA1, 100, 2, 0).Words(PnSize, 3, 3).Words(RgbFgColor, 0, 0, -1);
+    file.Words(Line, 10, 10, 10, 50).Add(ShortLineFrom, Big().U8(0, 40)).Words(kFrameRect, 10, 70, 50, 110);
+    file.Words(kFrameOval, 10, 130, 50, 190).Words(FgColor, 0, 205).Words(kPaintRoundRect, 10, 210, 50, 270);
+    file.Words(kEraseRect, 20, 230, 40, 250).Words(kPaintOval, 10, 290, 50, 370).Words(kPaintArc, 80, 0, 160, 80, 0, 90);
+    file.Words(kFrameSameArc, 180, -90).Words(FillPixPat, 2, -1, -1, -1, -1, 0, -1, 0);
+    file.Words(kFillPoly, 26, 80, 100, 140, 160, 140, 100, 140, 160, 80, 130, 140, 100).Words(kFrameSamePoly);
+    file.Words(kPaintRegion, 44, 80, 180, 140, 240, 80, 180, 240, 0x7FFF, 100, 200, 220, 0x7FFF, 120, 200, 220, 0x7FFF, 140, 180, 240, 0x7FFF, 0x7FFF);
+    file.Add(PackBitsRect, Pixels{2, 8, {0, 0, 2, 1}, {0, 0, 2, 1}, {260, 80, 340, 120}}.With(Big().U8(1, 2)));
+    file.Words(kPaintRect, 180, 10, 220, 90).Words(FgColor, 0, 33);
+    file.Add(BitsRect, Big().U16(2, 0, 0, 1, 2, 0, 0, 1, 2, 180, 10, 220, 90, 1).U8(0x80, 0));
+    file.Words(TxSize, 30).Add(LongText, Big().U16(210, 120).U8(3).Text("A\rb")).Words(PnPat, 0xFF00, 0xFF00, 0xFF00, 0xFF00);
+    file.Words(Origin, -100, -20).Words(Origin, -100, 0).Words(kPaintRect, 160, 100, 200, 160).Words(EndPicture);
+    const Drawing drawing{"PCT", file};
+    drawing.Expect({
+        {30, 11, 'B', "line"},
+        {51, 30, 'B', "short line"},
+        {70, 30, 'B', "frame"},
+        {90, 30, '.', "its inside"},
+        {130, 30, 'B', "oval's frame"},
+        {220, 30, 'R', "rounded rectangle"},
+        {240, 30, '.', "erased"},
+        {360, 30, 'R', "oval"},
+        {55, 105, 'R', "wedge"},
+        {25, 105, '.', "beside it"},
+        {68, 148, 'R', "the same arc again"},
+        {130, 120, 'G', "polygon in a pixel pattern"},
+        {130, 140, 'R', "the same polygon again"},
+        {190, 110, 'R', "region"},
+        {210, 110, '.', "its hole"},
+        {210, 130, 'R', "below the hole"},
+        {280, 100, 'G', "stretched pixel map"},
+        {320, 100, 'B', "its second pixel"},
+        {30, 200, '#', "bitmap's ink"},
+        {70, 200, 'R', "through its paper"},
+    });
+    EXPECT_GT(drawing.InkShare({120, 180, 180, 210}), 0.02);
+    EXPECT_NEAR(drawing.InkShare({310, 184, 350, 216}), 0.5, 0.05);
+    EXPECT_EQ(drawing.Ops<op::Text>().at(0).text, "A b");
+}
+
+TEST(Pict, StripsThatCoverTheFrameAreARasterPicture) {
+    const auto strip = [](std::int16_t top, int bits = 8) {
+        return Pixels{2, bits, {5, top, 7, static_cast<std::int16_t>(top + 1)}}.With(Big().U8(top & 1, 2));
+    };
+    const auto isRaster = [](const Pict& file) { return Drawing{"PCT", file}.source.IsRaster(); };
+    const Pict first = Pict{{5, -1, 7, 1}}.Add(PackBitsRect, strip(-1));
+    EXPECT_THAT(RowsOf(Pict{first}.Add(PackBitsRect, strip(0))), ElementsAre("GB", "RB"));
+    EXPECT_TRUE(isRaster(Pict{first}.Add(PackBitsRect, strip(0))));
+    EXPECT_FALSE(isRaster(first));
+    EXPECT_FALSE(isRaster(Pict{first}.Add(PackBitsRect, strip(0, 4))));
+    EXPECT_FALSE(isRaster(Pict{first}.Add(PackBitsRect, strip(0)).Words(Line, 0, 5, 0, 6)));
+}
+
+TEST(Pict, CropsToTheSourceRectangle) {
+    const Pixels pixels{2, 4, {0, 0, 4, 3}, {1, 1, 3, 2}, {0, 0, 2, 1}};
+    EXPECT_THAT(RowsOf(Pict{{0, 0, 2, 1}}.Add(BitsRect, pixels.With(Big().U16(0, 0x0120, 0x1D00))).Words(EndPicture)), ElementsAre("GB"));
+}
+
+TEST(Pict, TheRowBytesTellTheSizeOfAPackedLength) {
+    const Rect frame{0, 0, 3, 1};
+    const struct {
+        int rowBytes;
+        ByteVector length;
+    } cases[] = {{200, {2}}, {240, {2}}, {240, {0, 2}}, {268, {0, 2}}, {5000, {0, 2}}};
+    for (const auto& [rowBytes, length] : cases) {
+        const ByteVector row = Big().Add(length).U8(-2, 1);
+        EXPECT_THAT(RowsOf(Pict{frame}.Add(PackBitsRect, Pixels{rowBytes, 8, frame}.With(row))), ElementsAre("GGG")) << rowBytes;
+    }
+}
+
+TEST(Pict, ReadsDirectColour) {
+    const auto read = [](int rowBytes, int bits, std::int16_t width, Bytes rows) {
+        const Rect frame{0, 0, width, 1};
+        return Convert("PCT", Pict{frame}.Add(DirectBitsRect, Pixels{rowBytes, bits, frame}.With(rows))).picture.pixels;
+    };
+    EXPECT_THAT(read(8, 32, 2, Big().U8(7, 5, 1, 2, 3, 4, 5, 6)), ElementsAre(Rgb{1, 3, 5}, Rgb{2, 4, 6}));
+    EXPECT_THAT(read(4, 32, 1, Big().U8(9, 1, 2, 3)), ElementsAre(Rgb{1, 2, 3}));
+    EXPECT_THAT(read(8, 16, 4, Big().U8(3, -3).U16(0x7C00)), testing::Each(testing::FieldsAre(testing::Ge(248), 0, 0)));
+}
+
+TEST(Pict, GrowsToWhatIsDrawnUnlessClipped) {
+    const ByteVector version1 = Big().Fill(514).U16(0, 0, 50, 50).U8(0x11, 1, Line).U16(0, 0, 20, 90).U8(EndPicture);
+    EXPECT_EQ(Drawing("PCT", version1).Area(), (Rect{0, 0, 90, 50}));
+    Pict clipped;
+    clipped.Words(Header, -2, 0, 0, 0, 0, 0, 2, 1, 50, 60, 0, 0).Words(Clip, 10, 0, 0, 50, 50).Words(Line, 0, 0, 20, 90);
+    EXPECT_EQ(Drawing("PCT", clipped).Area(), (Rect{1, 2, 60, 50}));
+}
+
+TEST(Pict, RefusesWhatItCannotDraw) {
+    const Pixels unpacked{.rowBytes = 8, .bits = 32, .bounds = {0, 0, 2, 1}, .packType = 1};
+    EXPECT_EQ(OpenStatus("PCT", Pict{{0, 0, 0, 5}}), Status::WrongFlavour);
+    EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(0x1D, 0, 0, 0)), Status::Corrupt);
+    EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(PnPixPat, 1)), Status::Corrupt);
+    EXPECT_EQ(OpenStatus("PCT", Pict{}.Add(DirectBitsRect, unpacked.With(ByteVector(8)))), Status::Corrupt);
+    EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(kPaintRegion, 12, 0, 0, 32000, 32000, 0x7FFF)), Status::OutOfBounds);
+}
+
+}  // namespace
+}  // namespace qv

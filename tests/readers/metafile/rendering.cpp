@@ -1,0 +1,61 @@
+// Renders drawings for the tests of their readers.
+
+#include "rendering.h"
+
+namespace qv {
+
+Drawing::Drawing(std::string_view key, const ByteVector& file, std::string_view settings) : source{key, file, settings} {
+    EXPECT_OK(OpenReader(source));
+    ops = AllOps(source.ops);
+    const Converted converted =
+        Convert(key, file, "BMP", Concat("BMPUNITS=PIX BMPDEP=24 BMPW=", std::to_string(source.width), " ", settings));
+    EXPECT_OK(converted.status);
+    picture_ = converted.picture;
+}
+
+Point Drawing::PixelOf(int x, int y) const {
+    const int row = (y - source.y) * picture_.height / std::max(source.height, 1);
+    return MakePoint(x - source.x, source.flags.Has(DeviceFlag::YUp) ? picture_.height - 1 - row : row);
+}
+
+Rgb Drawing::At(int x, int y) const {
+    const Point pixel = PixelOf(x, y);
+    return picture_.At(pixel.x, pixel.y);
+}
+
+void Drawing::Expect(std::initializer_list<Probe> probes) const {
+    const std::vector<std::string> rows = picture_.Rows();
+    for (const auto& [x, y, ink, what] : probes) {
+        const Point pixel = PixelOf(x, y);
+        const int reach = ink == '.' ? 1 : 2;
+        std::string around;
+        for (int row = pixel.y - reach; row <= pixel.y + reach; ++row)
+            around += rows.at(row).substr(pixel.x - reach, 2 * reach + 1);
+        if (ink == '.')
+            EXPECT_THAT(around, testing::Each(ink)) << what;
+        else
+            EXPECT_THAT(around, testing::Contains(ink)) << what;
+    }
+}
+
+double Drawing::InkShare(Rect box) const {
+    int inked = 0;
+    for (int y = box.top; y < box.bottom; ++y) {
+        for (int x = box.left; x < box.right; ++x)
+            inked += At(x, y) != kWhite;
+    }
+    return static_cast<double>(inked) / (box.Width() * box.Height());
+}
+
+Rect Drawing::Area() const {
+    const Point from = MakePoint(source.x, source.y);
+    const Point to = MakePoint(source.x + source.width, source.y + source.height);
+    return {from.x, from.y, to.x, to.y};
+}
+
+Status OpenStatus(std::string_view key, const ByteVector& file) {
+    TestDevice source{key, file};
+    return OpenReader(source);
+}
+
+}  // namespace qv

@@ -1,0 +1,50 @@
+// A drawing as its reader delivers it and as a bitmap, one pixel to the unit, to be probed at chosen places.
+
+#pragma once
+
+#include "support/bytes.h"
+#include "support/convert.h"
+#include "support/device.h"
+
+namespace qv {
+
+struct Probe {
+    int x;
+    int y;
+    char ink;  // A letter of Picture::Rows.
+    std::string_view what;
+};
+
+class Drawing {
+public:
+    Drawing(std::string_view key, const ByteVector& file, std::string_view settings = {});
+
+    // The coordinates are the drawing's own.
+    Rgb At(int x, int y) const;
+
+    // Ink must lie within two pixels of the place; white must hold for all the pixels next to it.
+    void Expect(std::initializer_list<Probe> probes) const;
+
+    // Of the pixels in the box that are not white.
+    double InkShare(Rect box) const;
+
+    // Left, lowest y, right and highest y.
+    Rect Area() const;
+
+    template <class Payload>
+    std::vector<Payload> Ops() const {
+        return OpsOfKind<Payload>(ops);
+    }
+
+    TestDevice source;
+    std::vector<StoredOp> ops;
+
+private:
+    Point PixelOf(int x, int y) const;
+
+    Picture picture_;
+};
+
+Status OpenStatus(std::string_view key, const ByteVector& file);
+
+}  // namespace qv

@@ -1,0 +1,144 @@
+// The reader of WordPerfect graphics.
+
+#include "rendering.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+
+ByteBuilder Data() {
+    return ByteBuilder{};
+}
+
+class Wpg {
+public:
+    // The records start after a gap.
+    explicit Wpg(int version) : version_{version} { bytes_.U8(0xFF).Text("WPC").U32(20).U8(1, 22, version, 0).Fill(8, 16); }
+
+    Wpg& Add(int type, Bytes data = {}) {
+        version_ == 1 ? bytes_.U8(type) : bytes_.U8(4, type, 0);
+        bytes_.U8(0xFF).U16(0x8000, data.size()).Add(data);
+        return *this;
+    }
+
+    Wpg& Words(int type, auto... words) { return Add(type, Data().U16(words...)); }
+    operator ByteVector() const { return bytes_; }
+
+private:
+    int version_;
+    ByteBuilder bytes_;
+};
+
+enum Wpg1Record { kFill = 1, kLine, kMarker, kPolymarker, kSegment, kPolyline, kRectangle, kPolygon, kEllipse, kBitmap = 11, kText, kTextStyle, kColourMap, kStart, kEnd, kPlacedBitmap = 20 };
+enum Wpg2Record { kStart2 = 1, kPolyline2 = 21, kPolycurve = 23, kArc = 25, kBrush = 49 };
+
+// Red, green and blue take the place of colours 1 to 3.
+Wpg Version1() {
+    return Wpg{1}.Words(kStart, 1, 400, 300).Add(kColourMap, Data().U16(1, 3).U8(255, 0, 0, 0, 255, 0, 0, 0, 255));
+}
+
+// Red above blue, followed by bytes that are no record.
+ByteVector PlacedBitmap(int x, int y, int rotation = 0) {
+    return Data().U16(rotation, x, y, x + 40, y + 40, 4, 2, 4, 75, 75).U8(0x82, 0x11, 2, 0x33, 0x33).U8(kEnd, 0);
+}
+
+TEST(Wpg, Version1DrawsEachKindOfPrimitive) {
+    Wpg file = Version1();
+    file.Add(kLine, Data().U8(1, 3).U16(3)).Add(kFill, Data().U8(1, 1));
+    file.Words(kSegment, 10, 10, 50, 50).Words(kPolyline, 3, 70, 10, 110, 10, 110, 50).Words(kRectangle, 130, 10, 40, 40);
+    file.Words(kPolygon, 3, 190, 10, 250, 10, 220, 60).Words(kEllipse, 310, 35, 40, 20, 0, 0, 360, 0);
+    file.Words(kEllipse, 20, 100, 40, 40, 0, 0, 90, 1).Words(kEllipse, 90, 100, 40, 40, 0, 0, 90, 2);
+    file.Words(kEllipse, 160, 100, 40, 40, 0, 0, 90, 0).Add(kMarker, Data().U8(2, 2).U16(30)).Words(kPolymarker, 1, 250, 120);
+    file.Add(kLine, Data().U8(0, 3).U16(3)).Words(kSegment, 300, 100, 380, 100).Add(kFill, Data().U8(1, 40));
+    file.Words(kRectangle, 300, 120, 40, 30).Add(47).Words(kRectangle, 350, 120, 40, 30).Add(48);
+    file.Add(kPlacedBitmap, PlacedBitmap(20, 200)).Add(kPlacedBitmap, PlacedBitmap(100, 240));
+    file.Add(kTextStyle, Data().U16(20, 30).Fill(18)).Add(kText, Data().U16(4, 200, 220).Text("Text")).Add(kEnd);
+    const Drawing drawing{"WPG", file};
+    drawing.Expect({
+        {30, 30, 'B', "line"},
+        {110, 30, 'B', "polyline"},
+        {150, 30, 'R', "rectangle"},
+        {220, 30, 'R', "polygon"},
+        {340, 35, 'R', "ellipse"},
+        {30, 110, 'R', "pie"},
+        {115, 125, 'R', "chord"},
+        {100, 110, '.', "between chord and centre"},
+        {188, 128, 'B', "arc"},
+        {180, 120, '.', "inside the arc"},
+        {262, 120, 'G', "marker"},
+        {340, 100, '.', "line of style 0"},
+        {320, 135, 'R', "a colour outside the colour map"},
+        {370, 135, '.', "skipped record"},
+        {40, 230, 'R', "top row of a bitmap"},
+        {40, 210, 'B', "its bottom row"},
+        {120, 270, 'R', "second bitmap"},
+    });
+    EXPECT_GT(drawing.InkShare({200, 220, 280, 250}), 0.02);
+}
+
+TEST(Wpg, BitmapRowsRepeatAcrossBands) {
+    const ByteVector rows = Data().U16(16, 5, 1, 300, 300).U8(0x80, 2).U8(3, 0xF0, 0x0F, 0xAA).U8(0, 2).U8(0x89, 0x55);
+    const RasterResult result = ReadRaster("WPG", Version1().Add(kBitmap, rows), "BUFFERSIZE=4");
+    ASSERT_OK(result.status);
+    EXPECT_THAT(result.pages.at(0).Rows(), ElementsAre("................", "....########....", "....########....",
+                                                       "....########....", "#.#.#.#.#.#.#.#."));
+    EXPECT_EQ(ReadRaster("WPG", Version1().Add(kBitmap, Bytes{rows}.first(14))).status, Status::EndOfFile);
+}
+
+TEST(Wpg, ALoneUprightBitmapIsTheWholePicture) {
+    EXPECT_THAT(Convert("WPG", Version1().Add(kPlacedBitmap, PlacedBitmap(20, 20)).Add(kEnd)).picture.Rows(), ElementsAre("RRRR", "BBBB"));
+    const Converted rotated = Convert("WPG", Version1().Add(kPlacedBitmap, PlacedBitmap(20, 20, 90)).Add(kEnd));
+    EXPECT_GT(rotated.picture.width, 4);
+    EXPECT_THAT(rotated.warnings, ElementsAre(Warning::WpgRotatedRaster));
+}
+
+constexpr int kFilled = 0x2000;
+constexpr int kClosed = 0x4000;
+constexpr int kOutlined = 0x8000;
+
+TEST(Wpg, Version2DrawsEachKindOfPrimitive) {
+    constexpr int kMoved = 0x02;
+    constexpr int kScaled = 0x08;
+    constexpr int kWithId = 0x20;
+    constexpr int kSolid = kFilled | kClosed | kOutlined;
+    Wpg file{2};
+    file.Add(kStart2, Data().U16(1200, 1200).U8(0).U16(0, 0, 0, 0, 0, 0, 400, 300)).Add(kBrush, Data().U8(0, 255, 0, 0, 0));
+    file.Words(kPolyline2, kSolid | kWithId, 0x8000, 7, 3, 10, 10, 70, 10, 40, 60);
+    file.Add(kPolyline2, Data().U16(kSolid | kMoved | kScaled).U32(2 << 16, 1 << 16).U16(0).U32(100).U16(0).U32(0).U16(3, 0, 10, 30, 10, 15, 60));
+    file.Words(kArc, kSolid, 250, 40, 40, 20, 0, 0, 0, 0, 0).Words(kArc, kOutlined, 350, 40, 30, 30, 1, 0, 0, 1, 0);
+    file.Add(kBrush, Data().U8(1).U16(2).U8(0, 0, 255, 0, 0, 0, 255, 0));
+    file.Words(kPolyline2, kFilled | kOutlined, 3, 10, 100, 40, 160, 70, 100);
+    file.Words(kPolycurve, kOutlined, 2, 0, 0, 100, 100, 100, 180, 160, 180, 160, 100, 0, 0);
+    file.Words(kPolycurve, kSolid, 2, 200, 100, 200, 140, 200, 180, 260, 180, 260, 140, 260, 100);
+    const Drawing drawing{"WPG", file};
+    EXPECT_EQ(drawing.source.pitchX, 212);
+    drawing.Expect({
+        {40, 30, 'R', "polygon after an id"},
+        {130, 30, 'R', "transformed polygon"},
+        {280, 40, 'R', "ellipse, without the transformation before it"},
+        {380, 40, '.', "open arc"},
+        {40, 120, 'B', "filled open polyline"},
+        {25, 130, '#', "its outline"},
+        {130, 160, '#', "open curve"},
+        {130, 100, '.', "which is not closed"},
+        {230, 120, 'B', "closing half of a closed curve"},
+    });
+    EXPECT_NE(drawing.At(40, 100), kBlack);
+}
+
+TEST(Wpg, Version2TakesTheWholePartOfPreciseCoordinates) {
+    const ByteVector start = Data().U16(0, 600).U8(1).Fill(16).U16(9, 10, 9, 20, 9, 110, 9, 70);
+    const Drawing drawing{"WPG", Wpg{2}.Add(kStart2, start)};
+    EXPECT_EQ(drawing.Area(), (Rect{10, 20, 110, 70}));
+    EXPECT_EQ(drawing.source.pitchX, 424);
+}
+
+TEST(Wpg, NeedsItsStartAndEnd) {
+    EXPECT_EQ(OpenStatus("WPG", Version1()), Status::WrongFlavour);
+    EXPECT_EQ(OpenStatus("WPG", Wpg{1}.Add(kEnd)), Status::Corrupt);
+    EXPECT_EQ(OpenStatus("WPG", Wpg{2}.Add(kBrush)), Status::Corrupt);
+}
+
+}  // namespace
+}  // namespace qv
