@@ -6,18 +6,15 @@
 namespace qv {
 namespace {
 
+// clang-format off
 constexpr Cap kCgmCaps[] = {
-    {Gop::MoveTo},         {Gop::LineTo},      {Gop::Polygon},
-    {Gop::Polyline},       {Gop::Text},        {Gop::TextAlign, 0x3F0F},
-    {Gop::SelectFont},     {Gop::CharSize},    {Gop::LineColorIndex},
-    {Gop::LineColor},      {Gop::LineStyle},   {Gop::EdgeVisible},
-    {Gop::FillColorIndex}, {Gop::FillColor},   {Gop::BkColor},
-    {Gop::FillStyle},      {Gop::Palette},     {Gop::TextAngle, 3},
-    {Gop::LineWidth},      {Gop::Arc},         {Gop::ArcClosed},
-    {Gop::ClipRect},       {Gop::AltCharSize}, {Gop::CharUpAngle},
-    {Gop::CharAngle},      {Gop::Pie},         {Gop::PathBegin},
-    {Gop::PathEnd},        {Gop::PageColor},
+    {Gop::MoveTo}, {Gop::LineTo}, {Gop::Polygon}, {Gop::Polyline}, {Gop::Text}, {Gop::TextAlign, 0x3F0F},
+    {Gop::SelectFont}, {Gop::CharSize}, {Gop::LineColorIndex}, {Gop::LineColor}, {Gop::LineStyle}, {Gop::EdgeVisible},
+    {Gop::FillColorIndex}, {Gop::FillColor}, {Gop::BkColor}, {Gop::FillStyle}, {Gop::Palette}, {Gop::TextAngle, 3},
+    {Gop::LineWidth}, {Gop::Arc}, {Gop::ArcClosed}, {Gop::ClipRect}, {Gop::AltCharSize}, {Gop::CharUpAngle},
+    {Gop::CharAngle}, {Gop::Pie}, {Gop::PathBegin}, {Gop::PathEnd}, {Gop::PageColor},
 };
+// clang-format on
 
 // For the indices that the file's own table leaves out.
 constexpr Rgb kFallbackPalette[] = {

@@ -6,38 +6,15 @@
 namespace qv {
 namespace {
 
+// clang-format off
 constexpr Cap kGemCaps[] = {
-    {Gop::MoveTo},
-    {Gop::LineTo},
-    {Gop::Polygon},
-    {Gop::Polyline},
-    {Gop::LineStyle},
-    {Gop::Text},
-    {Gop::SelectFont},
-    {Gop::CharSize},
-    {Gop::LineColorIndex},
-    {Gop::LineColor},
-    {Gop::FillColorIndex},
-    {Gop::FillColor},
-    {Gop::Palette},
-    {Gop::TextAngle, 3},
-    {Gop::LineWidth},
-    {Gop::Arc},
-    {Gop::Pie},
-    {Gop::EdgeVisible},
-    {Gop::AltCharSize},
-    {Gop::CharUpAngle},
-    {Gop::FillStyle},
-    {Gop::CharAngle},
-    {Gop::Bezier},
-    {Gop::PathBegin, 2},
-    {Gop::PathEnd},
-    {Gop::TextAlign, 0x3F0F},
-    {Gop::FillPattern},
-    {Gop::BkColorIndex},
-    {Gop::Marker},
-    {Gop::MarkerSize},
+    {Gop::MoveTo}, {Gop::LineTo}, {Gop::Polygon}, {Gop::Polyline}, {Gop::LineStyle}, {Gop::Text}, {Gop::SelectFont},
+    {Gop::CharSize}, {Gop::LineColorIndex}, {Gop::LineColor}, {Gop::FillColorIndex}, {Gop::FillColor}, {Gop::Palette},
+    {Gop::TextAngle, 3}, {Gop::LineWidth}, {Gop::Arc}, {Gop::Pie}, {Gop::EdgeVisible}, {Gop::AltCharSize},
+    {Gop::CharUpAngle}, {Gop::FillStyle}, {Gop::CharAngle}, {Gop::Bezier}, {Gop::PathBegin, 2}, {Gop::PathEnd},
+    {Gop::TextAlign, 0x3F0F}, {Gop::FillPattern}, {Gop::BkColorIndex}, {Gop::Marker}, {Gop::MarkerSize},
 };
+// clang-format on
 
 constexpr std::uint16_t kWhiteIndex = 0;
 constexpr std::uint16_t kBlackIndex = 1;

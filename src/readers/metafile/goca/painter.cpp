@@ -7,23 +7,15 @@
 namespace qv {
 namespace {
 
+// clang-format off
 constexpr Cap kGocaCaps[] = {
-    {Gop::MoveTo},       {Gop::LineTo},
-    {Gop::Polygon},      {Gop::Polyline},
-    {Gop::Text},         {Gop::TextAlign, 0x1705},
-    {Gop::SelectFont},   {Gop::CharSize},
-    {Gop::LineWidth},    {Gop::LineColorIndex},
-    {Gop::Arc},          {Gop::Bezier},
-    {Gop::Nop},          {Gop::Palette},
-    {Gop::TextAngle, 3}, {Gop::CharAngle, 3},
-    {Gop::LineStyle},    {Gop::FillColorIndex},
-    {Gop::FillPattern},  {Gop::FillStyle},
-    {Gop::EdgeVisible},  {Gop::BkColorIndex},
-    {Gop::BkMode},       {Gop::PathBegin},
-    {Gop::PathEnd},      {Gop::Marker},
-    {Gop::MarkerSize},   {Gop::PixmapBand},
-    {Gop::PixelSize},
+    {Gop::MoveTo}, {Gop::LineTo}, {Gop::Polygon}, {Gop::Polyline}, {Gop::Text}, {Gop::TextAlign, 0x1705},
+    {Gop::SelectFont}, {Gop::CharSize}, {Gop::LineWidth}, {Gop::LineColorIndex}, {Gop::Arc}, {Gop::Bezier}, {Gop::Nop},
+    {Gop::Palette}, {Gop::TextAngle, 3}, {Gop::CharAngle, 3}, {Gop::LineStyle}, {Gop::FillColorIndex},
+    {Gop::FillPattern}, {Gop::FillStyle}, {Gop::EdgeVisible}, {Gop::BkColorIndex}, {Gop::BkMode}, {Gop::PathBegin},
+    {Gop::PathEnd}, {Gop::Marker}, {Gop::MarkerSize}, {Gop::PixmapBand}, {Gop::PixelSize},
 };
+// clang-format on
 
 constexpr std::int16_t kBlackIndex = 8;
 constexpr std::int16_t kWhiteIndex = 17;
