@@ -28,12 +28,6 @@ constexpr Status ForgiveEnd(Status status) {
     return status == Status::UnexpectedEnd || IsEndOfData(status) ? Status::Ok : status;
 }
 
-// The table's entry for a number from a file.
-template <class T, std::size_t size>
-constexpr T EntryOr(const T (&table)[size], int index, std::type_identity_t<T> fallback) {
-    return index >= 0 && index < static_cast<int>(size) ? table[index] : fallback;
-}
-
 constexpr FillStyle Hatch(int style) {
     return static_cast<FillStyle>(style);
 }

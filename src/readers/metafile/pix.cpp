@@ -47,7 +47,7 @@ std::uint8_t ComponentLevel(const PixHeader& header, int intensity, int value) {
     if (header.hasIntensity)
         return (intensity != 0 ? 0x55 : 0) | (value != 0 ? 0xAA : 0);
     if (header.colourLevels == std::ssize(kEgaLevels))
-        return EntryOr(kEgaLevels, value, 0xFF);
+        return ElementOr<std::uint8_t>(kEgaLevels, value, 0xFF);
     return static_cast<std::uint8_t>(value << 2 | value >> 4);
 }
 

@@ -13,7 +13,7 @@ constexpr int kTintIndex = 0x5555;
 std::int16_t LineStyleOf(int type) {
     constexpr int kLongDash = -1;
     constexpr std::int16_t kStyles[] = {0, 0, 2, 3, 5, 6};
-    return EntryOr(kStyles, type == kLongDash ? 2 : type, kSolidLine);
+    return ElementOr(kStyles, type == kLongDash ? 2 : type, kSolidLine);
 }
 
 void ReadWidth(const CgmState& cgm, FieldReader& in, CgmPen& pen) {
@@ -28,7 +28,7 @@ FillStyle FillStyleOf(const CgmFill& fill) {
     case CgmInterior::Empty: return FillStyle::Hollow;
     case CgmInterior::Pattern: return FillStyle::FirstHatch;
     case CgmInterior::Hatch:
-        return fill.hatchIndex == kTintIndex ? FillStyle::Solid : Hatch(EntryOr(kHatches, fill.hatchIndex, 5));
+        return fill.hatchIndex == kTintIndex ? FillStyle::Solid : Hatch(ElementOr(kHatches, fill.hatchIndex, 5));
     default: return FillStyle::Solid;
     }
 }
@@ -43,8 +43,8 @@ void TranslateFreelanceHatch(CgmFill& fill) {
     constexpr int kLightestTint = -15;
     constexpr int kDensities[] = {3, 6, 12, 25, 50, 75};
     constexpr int kHatches[] = {0, 6, 3, 3, 4, 4};
-    fill.densityPercent = EntryOr(kDensities, fill.hatchIndex - kLightestTint, 100);
-    fill.hatchIndex = fill.densityPercent < 100 ? kTintIndex : EntryOr(kHatches, fill.hatchIndex, fill.hatchIndex);
+    fill.densityPercent = ElementOr(kDensities, fill.hatchIndex - kLightestTint, 100);
+    fill.hatchIndex = fill.densityPercent < 100 ? kTintIndex : ElementOr(kHatches, fill.hatchIndex, fill.hatchIndex);
 }
 
 int StandardHatchOfGss(int index) {
@@ -79,7 +79,7 @@ op::TextAlign ReadAlignment(FieldReader& in) {
     using V = VerticalAlign;
     constexpr H kHorizontal[] = {H::Left, H::Left, H::Centre, H::Right};
     constexpr V kVertical[] = {V::Baseline, V::Top, V::Cap, V::Middle, V::Baseline, V::Bottom};
-    return {EntryOr(kHorizontal, in.I16(), H::Left), EntryOr(kVertical, in.I16(), V::Baseline)};
+    return {ElementOr(kHorizontal, in.I16(), H::Left), ElementOr(kVertical, in.I16(), V::Baseline)};
 }
 
 void SetTextAttribute(CgmState& cgm, CgmElement element, FieldReader& in) {

@@ -86,7 +86,8 @@ void SetBackground(CgmState& cgm, Rgb background) {
 }  // namespace
 
 void CgmEmitFillColour(CgmState& cgm) {
-    cgm.out.Set(op::FillColor{Blend(cgm.fill.colour, kWhite, 100 - cgm.fill.densityPercent, 100)});
+    const int density = cgm.fill.interior == CgmInterior::Hatch ? cgm.fill.densityPercent : 100;
+    cgm.out.Set(op::FillColor{Blend(cgm.fill.colour, kWhite, 100 - density, 100)});
 }
 
 void CgmSetColour(CgmState& cgm, CgmElement element, FieldReader& in) {

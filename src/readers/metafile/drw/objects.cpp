@@ -89,7 +89,7 @@ FillStyle FillStyleOf(int code) {
     constexpr int kHatches[] = {7, 6, 3, 4, 8, 5};
     if (code == 0)
         return FillStyle::Hollow;
-    return code == kDotted ? FillStyle::FirstHatch : static_cast<FillStyle>(EntryOr(kHatches, code - kFirstHatch, 0));
+    return code == kDotted ? FillStyle::FirstHatch : static_cast<FillStyle>(ElementOr(kHatches, code - kFirstHatch, 0));
 }
 
 // The members of a figure take its fill.
@@ -214,7 +214,7 @@ void DrawPie(DrwState& drw, const Object& object) {
 void DrawLine(DrwState& drw, const Object& object) {
     constexpr std::int16_t kLineStyles[] = {0, 2, 3, 5, 6};
     if (object.IsOutlined())
-        drw.out.Set(op::LineStyle{EntryOr(kLineStyles, object.lineStyle, kSolidLine)});
+        drw.out.Set(op::LineStyle{ElementOr(kLineStyles, object.lineStyle, kSolidLine)});
     if (object.IsOutlined() || drw.pen.InFigure())
         DrwTraceLine(drw, drw.Map(object.frame, object.PointAt(4)), drw.Map(object.frame, object.PointAt(0)));
 }

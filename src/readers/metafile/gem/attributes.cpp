@@ -36,7 +36,7 @@ std::optional<int> TintOf(const GemFill& fill) {
         return std::nullopt;
     if (fill.densityPerMille || fill.styleIndex >= kFirstBitmapStyle)
         return fill.densityPerMille;
-    return EntryOr(kTintsPerMille, fill.styleIndex - 1, 1000);
+    return ElementOr(kTintsPerMille, fill.styleIndex - 1, 1000);
 }
 
 FillStyle PlainStyleOf(const GemFill& fill) {
@@ -44,7 +44,7 @@ FillStyle PlainStyleOf(const GemFill& fill) {
     switch (fill.interior) {
     case GemInterior::Hollow:
     case GemInterior::UserDefined: return FillStyle::Hollow;
-    case GemInterior::Hatch: return Hatch(EntryOr(kHatches, fill.styleIndex, 8));
+    case GemInterior::Hatch: return Hatch(ElementOr(kHatches, fill.styleIndex, 8));
     default: return FillStyle::Solid;
     }
 }
@@ -125,8 +125,8 @@ void SetTextAttribute(GemState& gem, const GemRecord& record) {
     case GemOpcode::TextEffects: SelectFace(gem, FaceWithEffects(gem.fontId, value)); break;
     case GemOpcode::TextAlignment:
         if (record.IntegerCount() == 2)
-            gem.out.Set(op::TextAlign{EntryOr(kHorizontal, value, H::Left),
-                                      EntryOr(kVertical, record.Integer(1), V::Baseline)});
+            gem.out.Set(op::TextAlign{ElementOr(kHorizontal, value, H::Left),
+                                      ElementOr(kVertical, record.Integer(1), V::Baseline)});
         break;
     default: break;
     }
@@ -141,7 +141,7 @@ void SetLineAttribute(GemState& gem, const GemRecord& record) {
     case GemOpcode::LineWidth: gem.lineWidth = record.Vertex(0).x; break;
     case GemOpcode::LineType:
         if (record.IntegerCount() > 0)
-            gem.out.Set(op::LineStyle{EntryOr(kLineStyles, value, kSolidLine)});
+            gem.out.Set(op::LineStyle{ElementOr(kLineStyles, value, kSolidLine)});
         break;
     case GemOpcode::LineEnds:
         if (record.IntegerCount() == 2) {

@@ -68,7 +68,7 @@ std::optional<int> ReadIndexedColour(FieldReader& in) {
 FillStyle FillStyleOf(int pattern) {
     constexpr int kBlank = 64;
     constexpr int kStyles[] = {0, 5, 5, 5, 5, 2, 2, 2, 2, 6, 7, 3, 3, 4, 4, 1};
-    return pattern == kBlank ? FillStyle::Hollow : static_cast<FillStyle>(EntryOr(kStyles, pattern, 0));
+    return pattern == kBlank ? FillStyle::Hollow : static_cast<FillStyle>(ElementOr(kStyles, pattern, 0));
 }
 
 char FromEbcdic(std::uint8_t code) {
@@ -103,7 +103,6 @@ GocaPainter::GocaPainter(Device& source)
     : source_{source},
       out_{source},
       lineColour_{kBlackIndex},
-      textColour_{kBlackIndex},
       markerColour_{kBlackIndex},
       backColour_{kWhiteIndex},
       markerType_{kMarkerTypes[0]} {
@@ -138,7 +137,7 @@ void GocaPainter::Execute(GocaOrder order) {
     case GocaCode::PushCharCell:
     case GocaCode::CharCell: return SetCharCell(in);
     case GocaCode::ArcParameters: return SetArcParameters(in);
-    case GocaCode::MarkerSymbol: markerType_ = EntryOr(kMarkerTypes, in.U8(), 1); return;
+    case GocaCode::MarkerSymbol: markerType_ = ElementOr<std::int16_t>(kMarkerTypes, in.U8(), 1); return;
     case GocaCode::PushPattern:
     case GocaCode::Pattern: fillStyle_ = FillStyleOf(in.U8()); return out_.Set(op::FillStyle{fillStyle_});
     default:
@@ -178,7 +177,7 @@ bool GocaPainter::SetAttribute(GocaCode code, FieldReader& in) {
     case GocaCode::LineWidth: out_.Set(op::LineWidth{std::max<std::int16_t>(in.U8(), 1)}); break;
     case GocaCode::Position: MoveTo(ReadPosition(in)); break;
     case GocaCode::MarkerCell: out_.Set(op::MarkerSize{ReadPosition(in).x}); break;
-    case GocaCode::CharDirection: out_.Set(op::CharAngle{EntryOr(kCharDirections, in.U8(), 0)}); break;
+    case GocaCode::CharDirection: out_.Set(op::CharAngle{ElementOr<Angle>(kCharDirections, in.U8(), 0)}); break;
     case GocaCode::CharAngle: {
         const double x = format.Read(in);
         out_.Set(op::TextAngle{AngleFromRadians(std::atan2(format.Read(in), x))});
@@ -190,7 +189,7 @@ bool GocaPainter::SetAttribute(GocaCode code, FieldReader& in) {
 }
 
 void GocaPainter::SetForeground(int colour) {
-    lineColour_ = textColour_ = markerColour_ = ColourIndex(colour);
+    textColour_ = lineColour_ = markerColour_ = ColourIndex(colour);
     out_.Set(op::LineColorIndex{lineColour_});
     out_.Set(op::FillColorIndex{lineColour_});
 }
@@ -349,7 +348,7 @@ void GocaPainter::DrawText(Point at, Bytes ebcdic) {
     std::string text(ebcdic.size(), ' ');
     std::ranges::transform(ebcdic, text.begin(), FromEbcdic);
     MoveTo(at);
-    out_.Set(op::LineColorIndex{textColour_});
+    out_.Set(op::LineColorIndex{textColour_.value_or(lineColour_)});
     out_.Text(TextBeforeZero(AsBytes(text)));
     out_.Set(op::LineColorIndex{lineColour_});
 }

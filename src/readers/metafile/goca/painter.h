@@ -120,7 +120,7 @@ private:
     Emitter out_;
     Point current_;
     std::int16_t lineColour_;
-    std::int16_t textColour_;
+    std::optional<std::int16_t> textColour_;  // That of lines until it is set.
     std::int16_t markerColour_;
     std::int16_t backColour_;
     std::int16_t markerType_;

@@ -84,7 +84,7 @@ void UseTransferMode(PictState& pict, int mode) {
         {false, None}, {false, Zeros}, {false, All}, {true, Zeros},   // Copy, or, exclusive or, bit clear
         {true, None},  {true, Zeros},  {true, All},  {false, Zeros},  // The same with the source inverted
     };
-    const auto [inverts, seeThrough] = EntryOr(kModes, mode, kModes[0]);
+    const auto [inverts, seeThrough] = ElementOr(kModes, mode, kModes[0]);
     UseInk(pict, inverts ? pict.foreground : pict.background, inverts ? pict.background : pict.foreground, seeThrough);
 }
 

@@ -229,8 +229,8 @@ Status PictOpen(Device& source) {
         if (pict.out.Checkpoint() != Status::Ok)
             break;
     }
+    QV_TRY(TempSpaceError(source.opStream->WriteData(Gop::End)));
     QV_TRY(ForgiveEnd(pict.Result()));
-    QV_TRY(source.opStream->WriteData(Gop::End));
     QV_TRY(pict.strips && pict.strips->area == frame ? DescribeStrips(pict, frame) : DescribeVectors(pict, frame));
     source.flags.Set(DeviceFlag::PitchFromFile);
     return source.opStream->Finish();

@@ -264,7 +264,7 @@ void WpgParser::ReadTextAttributes(FieldReader& in) {
     const int face = in.U16();
     out_.Set(op::SelectFont{face == kCourierFace ? kCourier : face == kHelveticaFace ? kHelvetica : kTimes});
     in.Skip(1);
-    out_.Set(op::TextAlign{EntryOr(kHorizontal, in.U8(), H::Left), EntryOr(kVertical, in.U8(), V::Bottom)});
+    out_.Set(op::TextAlign{ElementOr(kHorizontal, in.U8(), H::Left), ElementOr(kVertical, in.U8(), V::Bottom)});
     textColour_ = in.U8();
     out_.Set(op::TextAngle{AngleFromDegrees(in.I16())});
 }
@@ -274,7 +274,7 @@ bool WpgParser::UseLinePen() {
     if (line_.style == 0)
         return false;
     out_.Set(op::LineColor{Colour(line_.colour)});
-    out_.Set(op::LineStyle{EntryOr(kLineStyles, line_.style, kSolidLine)});
+    out_.Set(op::LineStyle{ElementOr(kLineStyles, line_.style, kSolidLine)});
     out_.Set(op::LineWidth{line_.size});
     return true;
 }
@@ -287,7 +287,7 @@ bool WpgParser::UseShapePens() {
         out_.Set(op::LineWidth{1});
     }
     out_.Set(op::FillColor{Colour(fill_.colour)});
-    out_.Set(op::FillStyle{static_cast<FillStyle>(EntryOr(kFillStyles, fill_.style, 0))});
+    out_.Set(op::FillStyle{static_cast<FillStyle>(ElementOr(kFillStyles, fill_.style, 0))});
     return true;
 }
 
@@ -298,7 +298,7 @@ void WpgParser::DrawMarkers(const Points& points) {
     out_.Set(op::MarkerSize{marker_.size});
     for (const Point point : points) {
         out_.MoveTo(point);
-        out_.Emit(op::Marker{EntryOr(kMarkerTypes, marker_.style, 1), marker_.colour});
+        out_.Emit(op::Marker{ElementOr<std::int16_t>(kMarkerTypes, marker_.style, 1), marker_.colour});
     }
 }
 
