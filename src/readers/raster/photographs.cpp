@@ -50,9 +50,9 @@ PhotoCdResolution ChosenResolution(const TagList& tags) {
         {"1024x1536", PhotoCdResolution::FourBase},
         {"2048x3072", PhotoCdResolution::SixteenBase},
     };
-    const std::optional<std::string> chosen = TagGet(tags, "PCDRES");
+    const std::string chosen = TagGet(tags, "PCDRES").value_or("");
     for (const auto& [name, resolution] : kChoices) {
-        if (chosen == name)
+        if (EqualsIgnoringCase(chosen, name))
             return resolution;
     }
     return PhotoCdResolution::Base;

@@ -1,0 +1,65 @@
+// The real program writes metafiles, and libwmf and libwpg read them.
+
+#include "platform/text.h"
+#include "support/convert.h"
+#include "support/program.h"
+
+namespace qv {
+namespace {
+
+using testing::HasSubstr;
+
+class DrawingInterop : public ProgramTest {
+protected:
+    // A plot of 2 by 1 inches: a red square in the lower left, a blue one in the upper right, and a label.
+    DrawingInterop() {
+        dir.Write("in.plt",
+                  "IN;SP1;PU0,0;PD2032,0,2032,1016;PU1200,100;LBHi\x03"
+                  "SP2;PU0,0;RA1016,508;SP3;PU1016,508;RA2032,1016;");
+    }
+
+    void ConvertPlotTo(const std::string& name) const {
+        ASSERT_EQ(Run("in.plt " + name + " +PGLMINMAX=ON +PGLP2=FF0000 +PGLP3=0000FF"), Outcome{});
+    }
+
+    Picture DrawnByLibwmf() const {
+        EXPECT_EQ(dir.Run("wmf2gd -o out.png out.wmf && pngtopnm out.png | ppmtobmp -quiet -bpp 24 >out.bmp"), 0);
+        return DecodeBmp(dir.Read("out.bmp"));
+    }
+
+    std::string ListedByLibwpg() const {
+        EXPECT_EQ(dir.Run("wpg2svg out.wpg >out.svg"), 0);
+        return dir.ReadText("out.svg");
+    }
+};
+
+std::vector<Rgb> Quarters(const Picture& picture) {
+    const auto at = [&](int across, int down) { return picture.At(picture.width * across / 8, picture.height * down / 8); };
+    return {at(1, 1), at(7, 1), at(1, 7), at(7, 5)};
+}
+
+TEST_F(DrawingInterop, LibwmfDrawsOurMetafileTheRightWayUp) {
+    ConvertPlotTo("out.wmf");
+    EXPECT_EQ(Quarters(DrawnByLibwmf()), (std::vector<Rgb>{kWhite, {0, 0, 255}, {255, 0, 0}, kWhite}));
+}
+
+TEST_F(DrawingInterop, LibwmfDrawsOurBitmapInAMetafile) {
+    std::vector<std::uint32_t> pixels(64 * 64, 0x102030);
+    std::fill_n(pixels.begin(), 64 * 32, 0xC0B0A0);
+    dir.Write("in.bmp", MakeBmp(64, 64, 24, pixels));
+    ASSERT_EQ(Run("in.bmp out.wmf"), Outcome{});
+    const Rgb light{0xC0, 0xB0, 0xA0};
+    const Rgb dark{0x10, 0x20, 0x30};
+    EXPECT_EQ(Quarters(DrawnByLibwmf()), (std::vector{light, light, dark, dark}));
+}
+
+TEST_F(DrawingInterop, LibwpgReadsOurShapesAndTheirColours) {
+    ConvertPlotTo("out.wpg +WPGDEP=8");
+    const std::string drawing = ListedByLibwpg();
+    EXPECT_THAT(drawing, HasSubstr("<polygon"));
+    EXPECT_THAT(drawing, HasSubstr("fill: #ff0000"));
+    EXPECT_THAT(drawing, HasSubstr("fill: #0000ff"));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,40 @@
+// The commands that the README shows work as they stand.
+
+#include "platform/file.h"
+#include "platform/home.h"
+#include "platform/text.h"
+#include "support/convert.h"
+#include "support/program.h"
+
+namespace qv {
+namespace {
+
+class Readme : public ProgramTest {};
+
+// Its indented lines that convert something, with the built program in place of the script that builds it.
+std::vector<std::string> Examples() {
+    constexpr std::string_view kScript = "scripts/run";
+    const ByteVector readme = ReadWholeFile(QV_SOURCE_DIR "/README.md").value();
+    std::vector<std::string> commands;
+    for (const std::string_view line : Split(AsText(readme), '\n')) {
+        if (const std::size_t at = line.find(kScript); line.starts_with("    ") && at != std::string_view::npos)
+            commands.push_back(std::string{line}.replace(at, kScript.size(), InstallDirectory() + "bin/qvimport"));
+    }
+    return commands;
+}
+
+TEST_F(Readme, EveryExampleRunsAndDoesWhatItSays) {
+    ASSERT_EQ(dir.Run("cp -r '" QV_SOURCE_DIR "/examples' ."), 0);
+    for (const std::string& command : Examples())
+        EXPECT_EQ(dir.Run(command), 0) << command;
+
+    EXPECT_EQ(DecodeBmp(dir.Read("sunset.bmp")).width, 320);
+    EXPECT_EQ(DecodeBmp(dir.Read("gear.bmp")).width, 1200);
+    EXPECT_EQ(DecodeBmp(dir.Read("sunset256.bmp")).bits, 8);
+    EXPECT_THAT(FindFiles(dir.Path("out"), "*"), testing::ElementsAre("gear.bmp", "memo.bmp", "sunset.bmp"));
+    EXPECT_TRUE(FileExists(dir.Path("gear.wmf")));
+    EXPECT_TRUE(FileExists(dir.Path("archive/memo.bmp")));
+}
+
+}  // namespace
+}  // namespace qv
