@@ -23,7 +23,8 @@ protected:
     }
 
     Picture DrawnByLibwmf() const {
-        EXPECT_EQ(dir.Run("wmf2gd -o out.png out.wmf && pngtopnm out.png | ppmtobmp -quiet -bpp 24 >out.bmp"), 0);
+        EXPECT_EQ(dir.Run("wmf2gd -o out.png out.wmf >log 2>&1 && pngtopnm out.png | ppmtobmp -quiet -bpp 24 >out.bmp"),
+                  0);
         return DecodeBmp(dir.Read("out.bmp"));
     }
 
@@ -34,7 +35,9 @@ protected:
 };
 
 std::vector<Rgb> Quarters(const Picture& picture) {
-    const auto at = [&](int across, int down) { return picture.At(picture.width * across / 8, picture.height * down / 8); };
+    const auto at = [&](int across, int down) {
+        return picture.At(picture.width * across / 8, picture.height * down / 8);
+    };
     return {at(1, 1), at(7, 1), at(1, 7), at(7, 5)};
 }
 
