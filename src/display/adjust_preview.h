@@ -12,11 +12,12 @@ struct AdjustPreview {
     std::unique_ptr<RasterStore> adjusted;
     LayoutOptions shown;  // What the view has already done to the picture.
     JobStatus jobStatus;
+    gdi::Bitmap pixels;             // The adjusted picture as the screen can show it.
     std::shared_ptr<DocView> view;  // Unlisted. Its source is the base picture, its Device the adjusted one.
 };
 
-// Reduces the picture to that size, for painting in the window `frame`. Internal when there is no current view.
-Status AdjustPreviewCreate(AdjustPreview& preview, Display& display, int width, int height, WindowHandle frame);
+// Reduces the picture to that size. Internal when there is no current view.
+Status AdjustPreviewCreate(AdjustPreview& preview, Display& display, int width, int height);
 
 // Both adjust and then paint. The settings are percentages; AdjustGrey equalises the histogram.
 Status AdjustBrightness(AdjustPreview& preview, int brightness, int contrast, int gamma);
@@ -24,7 +25,7 @@ Status AdjustGrey(AdjustPreview& preview);
 
 Status AdjustApplyTable(AdjustPreview& preview, const ToneTable& table);
 
-// Paints the adjusted picture; gdi::WindowPixels of the frame then has it.
+// Paints the adjusted picture into `pixels`.
 Status AdjustFinish(AdjustPreview& preview);
 
 void AdjustSetViewRect(AdjustPreview& preview, int width, int height);
