@@ -136,8 +136,8 @@ DdeAnswer OnItem(Engine& engine, const DdeTransaction& transaction) {
     const Item* item = FindItem(transaction);
     if (!item || transaction.type == DdeTransactionType::AdviseStart)
         return {.accepted = item != nullptr};
-    std::string reply = RunItem(engine, *item, transaction);
-    return {.accepted = !reply.empty(), .text = std::move(reply)};
+    const std::string reply = RunItem(engine, *item, transaction);
+    return {.accepted = !reply.empty(), .text = reply};
 }
 
 }  // namespace
