@@ -139,9 +139,10 @@ bool ConnectToEngine() {
     if (listener || !links.All().empty())
         return true;
     auto connection = Connection::ToEngine();
-    if (connection)
-        AddLink(*std::move(connection));
-    return connection.has_value();
+    if (!connection)
+        return false;
+    AddLink(*std::move(connection));
+    return true;
 }
 
 void CloseLinks() {
