@@ -22,6 +22,13 @@ Status TranslateStep::Put(GraphOp& op) {
     return XlatOperator(*translator_, op);
 }
 
+// A view has the colours collected, to make its palette of them.
+Status TranslateStep::Finish() {
+    if (translator_ && translator_->colourTable)
+        XlatBuildPalette(*translator_);
+    return LinkedStep::Finish();
+}
+
 Status CropDrawingStep::Begin(Device& drawing) {
     clipper_ = DeviceClone(drawing);
     clipper_.tags = &noTags_;

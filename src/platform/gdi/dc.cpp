@@ -112,7 +112,7 @@ std::optional<Colour> Dc::GetPixel(Point at) const {
 
 void Dc::SetPixel(Point at, ColorRef colour) {
     const Point device = LPtoDP(at);
-    Stylus{*this}.Flood({device.x, device.y, device.x + 1, device.y + 1}, SolidBrush(colour));
+    Stylus{*this}.Flood({device.x, device.y, device.x + 1, device.y + 1}, colour);
 }
 
 void Dc::FillRect(Rect area, const Brush& brush) {

@@ -10,6 +10,7 @@ namespace {
 constexpr std::size_t kWordSize = 2;
 constexpr std::size_t kFunctionOffset = 4;
 constexpr std::size_t kRecordHeaderSize = kWordSize * kWmfRecordHeaderWords;
+constexpr int kLargestPattern = 1024;  // In pixels, either way.
 constexpr std::size_t kPointSize = 2 * kWordSize;
 
 // Takes a record's parameters from the front.
@@ -63,7 +64,8 @@ Pen ReadPen(Parameters& in) {
 Brush ReadPatternBrush(Parameters& in) {
     in.Take(2 * kWordSize);  // The style, and the kind of colour table.
     const std::optional<Dib> dib = ParsePackedDib(in.Rest());
-    std::optional<Bitmap> pattern = dib ? CreateDIBitmap(*dib, 1) : std::nullopt;
+    const bool fits = dib && std::max(dib->width, dib->height) <= kLargestPattern;
+    std::optional<Bitmap> pattern = fits ? CreateDIBitmap(*dib, 1) : std::nullopt;
     if (!pattern)
         return {.style = WmfBrushStyle::Hollow};
     return {.style = WmfBrushStyle::Pattern, .pattern = std::make_shared<const Bitmap>(std::move(*pattern))};

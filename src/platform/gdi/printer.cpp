@@ -11,10 +11,10 @@ namespace qv::gdi {
 namespace {
 
 // Paper cannot be read back, so the colour that would leave the page as it is becomes clear.
-std::optional<Colour> ClearColour(RasterOp op, const DcState& state) {
+std::optional<Colour> ClearColour(RasterOp op, const DcState& state, int bits) {
     if (op != RasterOp::SrcCopy)
         return op == RasterOp::SrcAnd ? kWhite : kBlack;
-    return state.bkMode == WmfBkMode::Transparent ? std::optional{state.bkColour.colour} : std::nullopt;
+    return state.bkMode == WmfBkMode::Transparent ? std::optional{NearestColour(bits, state.bkColour.colour)} : std::nullopt;
 }
 
 Bitmap ImageOf(const BlitJob& job, std::optional<Colour> clear) {
@@ -50,7 +50,7 @@ public:
 
     void Blit(const BlitJob& job, const DcState& state) override {
         if (PdfPainter* painter = BeginDrawing())
-            painter->Image(job.to, ImageOf(job, ClearColour(job.op, state)), job.clip);
+            painter->Image(job.to, ImageOf(job, ClearColour(job.op, state, setup_.bits)), job.clip);
     }
 
     bool StartDoc(std::string_view name) override {

@@ -11,6 +11,10 @@ constexpr int kHatchSize = 8;
 constexpr int kHatchDotsPerInch = 96;  // Finer devices enlarge tiles, so that they look the same.
 constexpr int kSmoothTextBits = 24;
 
+constexpr int kDitherSize = 4;
+constexpr int kDitherThresholds[kDitherSize][kDitherSize] = {
+    {8, 136, 40, 168}, {200, 72, 232, 104}, {56, 184, 24, 152}, {248, 120, 216, 88}};
+
 std::span<const int> DashesOf(WmfPenStyle style) {
     static constexpr int kDash[] = {8, 4};
     static constexpr int kDot[] = {2, 2};
@@ -44,9 +48,13 @@ Trace Corners(Rect rect) {
 }
 
 void Stylus::Flood(Rect area, const Brush& brush) {
-    Ink ink = InkOf(brush);
+    if (brush.style != WmfBrushStyle::Hollow)
+        Flood(area, InkOf(brush));
+}
+
+void Stylus::Flood(Rect area, Ink ink) {
     ink.clip = IntersectRect(ink.clip, area);
-    if (brush.style != WmfBrushStyle::Hollow && !ink.clip.IsEmpty())
+    if (!ink.clip.IsEmpty())
         dc_.surface_->Flood(ink);
 }
 
@@ -101,11 +109,37 @@ Ink Stylus::InkOf(ColorRef colour) const {
 
 Ink Stylus::InkOf(const Brush& brush) {
     Ink ink = InkOf(brush.colour);
-    if (brush.style == WmfBrushStyle::Hatched || brush.pattern) {
-        tile_ = brush.pattern ? PatternTile(*brush.pattern) : HatchTile(brush);
-        ink.tile = &tile_;
-    }
+    if (brush.pattern)
+        tile_ = PatternTile(*brush.pattern);
+    else if (brush.style == WmfBrushStyle::Hatched)
+        tile_ = HatchTile(brush);
+    else if (IsDithered(brush.colour))
+        tile_ = DitherTile(brush.colour.colour);
+    else
+        return ink;
+    ink.tile = &tile_;
     return ink;
+}
+
+// A brush mixes a colour that the device lacks, unless the palette is to answer for it.
+bool Stylus::IsDithered(ColorRef colour) const {
+    const DeviceCaps caps = dc_.Caps();
+    return !DeviceColours(caps.bits).empty() && !(colour.paletteRelative && caps.hasPalette) &&
+           Resolve(colour) != ToPixel(colour.colour);
+}
+
+Bitmap Stylus::DitherTile(Colour colour) const {
+    const int bits = dc_.Caps().bits;
+    if (const auto grey = static_cast<std::uint8_t>((colour.red + 2 * colour.green + colour.blue) / 4); bits == 1)
+        colour = {grey, grey, grey};
+    Bitmap tile{kDitherSize, kDitherSize, bits};
+    for (int y = 0; y < kDitherSize; ++y) {
+        for (int x = 0; x < kDitherSize; ++x) {
+            const auto mix = [&](int level) -> std::uint8_t { return level > kDitherThresholds[y][x] ? UINT8_MAX : 0; };
+            tile.Row(y)[x] = ToPixel({mix(colour.red), mix(colour.green), mix(colour.blue)});
+        }
+    }
+    return tile;
 }
 
 Bitmap Stylus::HatchTile(const Brush& brush) const {

@@ -13,6 +13,7 @@ public:
     explicit Stylus(Dc& dc) : dc_{dc}, state_{dc.state} {}
 
     void Flood(Rect area, const Brush& brush);
+    void Flood(Rect area, ColorRef colour) { Flood(area, InkOf(colour)); }
 
     // With the pen, and with the brush and the pen.
     void Outline(const Figure& figure, Closure closure);
@@ -22,10 +23,13 @@ public:
     void Text(const Figure& glyphs, const Trace& cell);
 
 private:
+    void Flood(Rect area, Ink ink);
     Pixel Resolve(ColorRef colour) const;
+    bool IsDithered(ColorRef colour) const;
     Ink InkOf(ColorRef colour) const;
     Ink InkOf(const Brush& brush);
     Bitmap HatchTile(const Brush& brush) const;
+    Bitmap DitherTile(Colour colour) const;
     Bitmap PatternTile(const Bitmap& pattern) const;
     Painter* BeginDrawing();
 

@@ -5,8 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/window/client_area.h"
 #include "platform/window/desktop.h"
-#include "platform/window/window.h"
 
 namespace qv::gdi {
 namespace {
@@ -65,8 +65,8 @@ void Show(WindowHandle window) {
 }  // namespace
 
 Rect GetClientRect(WindowHandle window) {
-    const Window* found = GetWindow(window);
-    return found != nullptr ? Rect{0, 0, std::max(found->bounds.width, 0), std::max(found->bounds.height, 0)} : Rect{};
+    const WindowBounds client = ClientBounds(window);
+    return {0, 0, std::max(client.width, 0), std::max(client.height, 0)};
 }
 
 std::shared_ptr<Dc> GetDC(WindowHandle window) {

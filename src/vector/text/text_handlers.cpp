@@ -131,7 +131,7 @@ Status TextNew(XlatState& state) {
     text.recode = RecodingOf(state);
     XlatReadSizeFactors(state, nullptr);
     if (state.dest.key == kDisplayKey)
-        state.dest.fonts.clear();
+        state.dest.textExtents.clear();
 
     const bool passesCells = BothDeclareAlike(state, Gop::CellText);
     InstallHandler(state, Gop::Text, Typed<XlatText>);

@@ -2,24 +2,21 @@
 
 #include "writers/wmf/wmf.h"
 
-#include <cmath>
 #include <set>
 
 #include "picture/geometry.h"
 #include "raster/palette.h"
 #include "readers/metafile/wmf/wmf.h"
-#include "vector/geometry/angles.h"
 #include "writers/bitmap_parts.h"
 #include "writers/dib.h"
 #include "writers/drawing_writer.h"
-#include "writers/wmf/wmf_tools.h"
+#include "writers/wmf/wmf_drawing.h"
 
 namespace qv {
 namespace {
 
 constexpr std::uint16_t kWmfPitch = 419;
 constexpr int kUnitsPerInch = 606;
-constexpr std::size_t kLongestLineRun = 60;  // In points.
 constexpr std::uint32_t kSourceAnd = 0x008800C6;
 constexpr std::uint32_t kSourcePaint = 0x00EE0086;
 
@@ -31,38 +28,6 @@ constexpr Cap kWmfCaps[] = {
     {Gop::LineStyle},    {Gop::LineColor},      {Gop::FillColor},         {Gop::FillStyle},
     {Gop::FillPattern},  {Gop::EdgeVisible},    {Gop::BkColor},           {Gop::BkMode},
     {Gop::PixelSize},    {Gop::PixmapBand, 31}, {Gop::Pie, 11},           {Gop::ColorMap},
-};
-
-void PutPoints(FieldWriter& out, std::span<const Point> points) {
-    for (const Point point : points)
-        out.I16(point.x).I16(point.y);
-}
-
-// An arc as a metafile has it: a box with upright sides, and two points on the rim.
-struct BoxedArc {
-    Rect box;
-    Point start;
-    Point end;
-
-    BoxedArc(Point centre, op::Arc arc) {
-        if (arc.rotation != 0) {
-            const double turn = AngleToRadians(arc.rotation);
-            const auto [x, y] = RotateXY(arc.rx, arc.ry, std::cos(turn), -std::sin(turn));
-            arc.rx = RoundToShort(std::abs(x));
-            arc.ry = RoundToShort(std::abs(y));
-        }
-        if ((arc.rx < 0) != (arc.ry < 0))
-            std::swap(arc.start, arc.end);
-        const auto onRim = [&](Angle angle) {
-            const double turn = AngleToRadians(angle);
-            return MakePoint(centre.x + RoundToShort(arc.rx * std::cos(turn)),
-                             centre.y - RoundToShort(arc.ry * std::sin(turn)));
-        };
-        box = BoundsOf(std::array{MakePoint(centre.x - arc.rx, centre.y - arc.ry),
-                                  MakePoint(centre.x + arc.rx, centre.y + arc.ry)});
-        start = onRim(arc.start);
-        end = onRim(arc.end);
-    }
 };
 
 // Draws bands, each as one StretchDIB record, or as two when it has a transparent colour.
@@ -136,146 +101,18 @@ private:
     std::optional<int> paletteSlot_;
 };
 
-class WmfPicture {
+class WmfPicture : public WmfDrawing {
 public:
-    WmfPicture(WmfRecords& records, const Device& destination, bool sourceIsWmf)
-        : records_{records}, tools_{records, destination, sourceIsWmf}, images_{records, destination} {}
+    WmfPicture(WmfRecords& records, const Device& destination, WmfTarget target)
+        : WmfDrawing{records, destination, target}, images_{records, destination} {}
 
-    // Lines are collected until some other operator comes.
-    void Prepare(Gop next) {
-        if (next != Gop::LineTo)
-            EndLineRun();
-        if ((next == Gop::Arc || next == Gop::Text) && std::exchange(moveIsDue_, false))
-            records_.Put(WmfFunction::MoveTo, {current_.y, current_.x});
-    }
-
-    void Draw(const auto& attribute) { tools_.Set(attribute); }
+    using WmfDrawing::Draw;
     void Draw(op::PixelSize size) { images_.Set(size); }
     void Draw(op::ColorMap entry) { images_.Set(entry); }
     void Draw(const Band& band) { images_.Draw(band); }
-    void Draw(const op::Text& text) { tools_.TextOut(current_, text.text); }
-
-    void Draw(op::MoveTo move) {
-        if (move.to != current_)
-            GoTo(move.to);
-    }
-
-    void Draw(op::LineTo line) {
-        if (lineRun_.size() == kLongestLineRun)
-            EndLineRun();
-        if (lineRun_.empty())
-            lineRun_.push_back(current_);
-        lineRun_.push_back(line.to);
-        GoTo(line.to);
-    }
-
-    void Draw(const op::Polyline& line) {
-        if (line.points.empty())
-            return;
-        tools_.UseLinePen();
-        PutPoly(WmfFunction::Polyline, line.points);
-        GoTo(line.points.back());
-    }
-
-    void Draw(op::Polygon polygon) {
-        std::vector<Point>& points = polygon.points;
-        if (points.empty())
-            return;
-        GoTo(points.front());
-        if (points.back() != points.front())
-            points.push_back(points.front());
-        if (!figure_) {
-            UseFillTools();
-            PutPoly(WmfFunction::Polygon, points);
-        } else if (points.size() > 1) {
-            figure_->push_back(std::move(points));
-        }
-    }
-
-    void Draw(op::PathBegin) { figure_.emplace(); }
-
-    void Draw(op::PathEnd) {
-        const auto contours = std::exchange(figure_, std::nullopt);
-        if (!contours || contours->empty())
-            return;
-        UseFillTools();
-        records_.Build(WmfFunction::PolyPolygon, [&](FieldWriter& out) {
-            out.U16(std::ssize(*contours));
-            for (const auto& contour : *contours)
-                out.U16(std::ssize(contour));
-            for (const auto& contour : *contours)
-                PutPoints(out, contour);
-        });
-    }
-
-    void Draw(op::Arc arc) {
-        tools_.UseLinePen();
-        PutArc(WmfFunction::Arc, {current_, arc});
-    }
-
-    void Draw(op::Pie pie) {
-        UseFillTools();
-        if (pie.arc.start == pie.arc.end)
-            PutEllipse({current_, pie.arc});
-        else
-            PutArc(WmfFunction::Pie, {current_, pie.arc});
-    }
-
-    void Draw(op::ArcClosed ellipse) {
-        current_ = ellipse.centre;
-        records_.Put(WmfFunction::MoveTo, {current_.y, current_.x});
-        UseFillTools();
-        PutEllipse({current_, {.rotation = ellipse.rotation, .rx = ellipse.rx, .ry = ellipse.ry}});
-    }
-
-    Status Result() const { return records_.Result(); }
 
 private:
-    void GoTo(Point point) {
-        current_ = point;
-        moveIsDue_ = true;
-    }
-
-    void UseFillTools() {
-        tools_.UseEdgePen();
-        tools_.UseBrush();
-    }
-
-    void EndLineRun() {
-        if (lineRun_.empty())
-            return;
-        tools_.UseLinePen();
-        if (lineRun_.size() == 2 && lineRun_[0] == lineRun_[1]) {
-            records_.Build(WmfFunction::SetPixel, [&](FieldWriter& out) {
-                WmfPutColour(out, tools_.LineColour()).I16(lineRun_[0].y).I16(lineRun_[0].x);
-            });
-        } else {
-            PutPoly(WmfFunction::Polyline, lineRun_);
-        }
-        lineRun_.clear();
-    }
-
-    void PutPoly(WmfFunction function, std::span<const Point> points) {
-        records_.Build(function, [&](FieldWriter& out) { PutPoints(out.I16(std::ssize(points)), points); });
-    }
-
-    void PutArc(WmfFunction function, const BoxedArc& arc) {
-        const auto& [box, start, end] = arc;
-        records_.Put(function, {end.y, end.x, start.y, start.x, box.bottom, box.right, box.top, box.left});
-        current_ = end;
-    }
-
-    void PutEllipse(const BoxedArc& arc) {
-        records_.Put(WmfFunction::Ellipse, {arc.box.bottom, arc.box.right, arc.box.top, arc.box.left});
-    }
-
-    WmfRecords& records_;
-    WmfTools tools_;
     WmfImages images_;
-    Point current_;
-    bool moveIsDue_ = false;
-    std::vector<Point> lineRun_;
-    std::optional<std::vector<std::vector<Point>>> figure_;
 };
 
 // The box leaves a margin of one percent on each side.
@@ -298,17 +135,9 @@ ByteVector PlaceableHeader(const Device& destination) {
 }
 
 void PutSetUpRecords(WmfRecords& records, const Device& destination) {
-    constexpr int kAbsolute = 1;
-    constexpr int kCopyPen = 13;
-    constexpr int kEvenOdd = 1;
     records.Put(WmfFunction::SetWindowExt, {destination.height, destination.width});
     records.Put(WmfFunction::SetWindowOrg, {destination.y, destination.x});
-    records.Put(WmfFunction::SetRelAbs, {kAbsolute});
-    records.Put(WmfFunction::SetRop2, {kCopyPen});
-    records.Put(WmfFunction::SetPolyFillMode, {kEvenOdd});
-    records.Put(WmfFunction::SetBkMode, {static_cast<int>(WmfBkMode::Opaque)});
-    records.Put(WmfFunction::SetBkColor, ElementOr(destination.palette, destination.paletteInfo.whiteIndex, kWhite));
-    records.Put(WmfFunction::SetTextAlign, {kWmfAlignBaseline});
+    records.PutFirstModes(ElementOr(destination.palette, destination.paletteInfo.whiteIndex, kWhite));
 }
 
 class WmfWriter final : public Driver {
@@ -335,7 +164,7 @@ public:
 private:
     Status WmfEmit(WmfRecords& records, Device& destination) const {
         using namespace op;
-        WmfPicture picture{records, destination, sourceIsWmf_};
+        WmfPicture picture{records, destination, {.sourceIsWmf = sourceIsWmf_}};
         QV_TRY(PlayDrawing<LineTo, MoveTo, Polygon, Polyline, Text, Arc, Pie, ArcClosed, PathBegin, PathEnd, LineWidth,
                            LineStyle, LineColor, EdgeVisible, FillColor, op::FillStyle, FillPattern, BkColor, BkMode,
                            SelectFont, CharSize, TextAngle, CharAngle, TextAlign, PixelSize, ColorMap>(destination,

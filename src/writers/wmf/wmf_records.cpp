@@ -33,7 +33,25 @@ void WmfRecords::Put(WmfFunction function, std::initializer_list<int> words) {
 }
 
 void WmfRecords::Put(WmfFunction function, Rgb colour) {
-    Build(function, [&](FieldWriter& out) { WmfPutColour(out, colour); });
+    Build(function, [&](FieldWriter& out) { PutColour(out, colour); });
+}
+
+FieldWriter& WmfRecords::PutColour(FieldWriter& out, Rgb colour) const {
+    if (colours_ == WmfColours::Plain)
+        return WmfPutColour(out, colour);
+    return out.U8(colour.red).U8(colour.green).U8(colour.blue).U8(kWmfPaletteRelative);
+}
+
+void WmfRecords::PutFirstModes(Rgb background) {
+    constexpr int kAbsolute = 1;
+    constexpr int kCopyPen = 13;
+    constexpr int kEvenOdd = 1;
+    Put(WmfFunction::SetRelAbs, {kAbsolute});
+    Put(WmfFunction::SetRop2, {kCopyPen});
+    Put(WmfFunction::SetPolyFillMode, {kEvenOdd});
+    Put(WmfFunction::SetBkMode, {static_cast<int>(WmfBkMode::Opaque)});
+    Put(WmfFunction::SetBkColor, background);
+    Put(WmfFunction::SetTextAlign, {kWmfAlignBaseline});
 }
 
 void WmfRecords::SelectNewObject(std::optional<int>& slot) {

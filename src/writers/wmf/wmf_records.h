@@ -22,10 +22,15 @@ void WmfPutHeader(FieldWriter& out, std::int64_t fileBytes, int objectCount, std
 FieldWriter& WmfPutColour(FieldWriter& out, Rgb colour);
 void WmfPutPalette(FieldWriter& out, const Palette& palette);
 
+enum class WmfColours { Plain, PaletteRelative };
+
 // The first failure sticks.
 class WmfRecords {
 public:
     explicit WmfRecords(Stream& stream) : file_{stream} {}
+
+    // For playing at once; the player may take the records out of the buffer at any time.
+    WmfRecords(ByteVector& buffer, WmfColours colours) : file_{buffer}, colours_{colours} {}
 
     // `fill` writes the parameters to the FieldWriter that it is given.
     template <class Fill>
@@ -39,6 +44,10 @@ public:
     // Parameters are stored in the reverse of the order in which a drawing call takes them.
     void Put(WmfFunction function, std::initializer_list<int> words);
     void Put(WmfFunction function, Rgb colour);
+    FieldWriter& PutColour(FieldWriter& out, Rgb colour) const;
+
+    // The modes that every picture starts with.
+    void PutFirstModes(Rgb background);
 
     // Selects the object that the last record created, and deletes the one whose slot it replaces.
     void SelectNewObject(std::optional<int>& slot);
@@ -54,6 +63,7 @@ private:
     int WmfSlotAlloc();
 
     FieldWriter file_;
+    WmfColours colours_ = WmfColours::Plain;
     ByteVector parameters_;
     std::vector<bool> slotIsTaken_;
     std::int64_t byteCount_ = kWmfHeaderSize;

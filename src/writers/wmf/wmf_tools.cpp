@@ -40,8 +40,13 @@ std::optional<ByteVector> PatternBits(const op::FillPattern& pattern) {
 
 }  // namespace
 
-WmfTools::WmfTools(WmfRecords& records, const Device& destination, bool sourceIsWmf)
-    : records_{records}, destination_{destination}, sourceIsWmf_{sourceIsWmf} {
+WmfTools::WmfTools(WmfRecords& records, const Device& destination, WmfTarget target)
+    : records_{records}, destination_{destination}, target_{target} {
+    // A view starts with the brush of its background.
+    if (target_.view) {
+        brush_.colour = kWhite;
+        selectedBrush_.object = brush_;
+    }
     UseLinePen();
 }
 
@@ -93,19 +98,25 @@ void WmfTools::Set(op::BkColor colour) {
 }
 
 void WmfTools::Set(op::BkMode mode) {
-    if (mode.value == Opacity::Opaque || mode.value == Opacity::Transparent)
-        SetBkMode(mode.value == Opacity::Opaque ? WmfBkMode::Opaque : WmfBkMode::Transparent);
+    if (mode.value != Opacity::Opaque && mode.value != Opacity::Transparent)
+        return;
+    wantedBkMode_ = mode.value == Opacity::Opaque ? WmfBkMode::Opaque : WmfBkMode::Transparent;
+    SetBkMode(wantedBkMode_);
 }
 
 void WmfTools::Set(op::SelectFont font) {
     const std::int16_t id = font.value;
+    if (target_.view) {
+        font_.face = InstalledFace(id);
+        return;
+    }
     font_.face = id >= 0 && id <= kSymbolFontId ? StockFace(id) : InstalledFace(id);
-    font_.face.naturalWidth = id == kSymbolFontId || (sourceIsWmf_ && id > kSymbolFontId && id <= kLastWellKnownFontId);
+    font_.face.naturalWidth = id == kSymbolFontId || (target_.sourceIsWmf && id > kSymbolFontId && id <= kLastWellKnownFontId);
 }
 
 void WmfTools::Set(op::CharSize size) {
     font_.width = size.width;
-    font_.height = size.height;
+    font_.height = target_.view ? Saturate<std::int16_t>(-size.height) : size.height;
 }
 
 void WmfTools::Set(op::TextAngle angle) {
@@ -138,7 +149,9 @@ void WmfTools::UseBrush() {
     if (!brushWanted_ || std::exchange(selectedBrush_.object, brush_) == brush_)
         return;
     records_.Build(WmfFunction::CreateBrushIndirect, [&](FieldWriter& out) {
-        WmfPutColour(out.U16(Word(brush_.style)), brush_.colour).U16(Word(brush_.hatch));
+        out.U16(Word(brush_.style));
+        brush_.style == WmfBrushStyle::Solid ? records_.PutColour(out, brush_.colour) : WmfPutColour(out, brush_.colour);
+        out.U16(Word(brush_.hatch));
     });
     records_.SelectNewObject(selectedBrush_.slot);
 }
@@ -194,13 +207,15 @@ WmfTools::Face WmfTools::InstalledFace(std::int16_t id) const {
 void WmfTools::UsePen(const Pen& pen) {
     if (std::exchange(selectedPen_.object, pen) != pen) {
         records_.Build(WmfFunction::CreatePenIndirect, [&](FieldWriter& out) {
-            WmfPutColour(out.U16(Word(pen.style)).I16(pen.width).I16(pen.width), pen.colour);
+            records_.PutColour(out.U16(Word(pen.style)).I16(pen.width).I16(pen.width), pen.colour);
         });
         records_.SelectNewObject(selectedPen_.slot);
     }
     // In opaque mode a player would paint the gaps between the dashes.
     if (pen.style != WmfPenStyle::Solid && bkMode_ == WmfBkMode::Opaque)
         SetBkMode(WmfBkMode::Transparent);
+    else if (pen.style == WmfPenStyle::Solid && target_.view && bkMode_ != wantedBkMode_)
+        SetBkMode(wantedBkMode_);
 }
 
 void WmfTools::UseFont() {

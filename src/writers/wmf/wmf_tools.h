@@ -9,10 +9,20 @@
 
 namespace qv {
 
+namespace gdi {
+class Dc;
+}
+
+// What the records are for.
+struct WmfTarget {
+    bool sourceIsWmf = false;
+    const gdi::Dc* view = nullptr;  // Plays them at once; null for a file.
+};
+
 class WmfTools {
 public:
     // Writes the first pen.
-    WmfTools(WmfRecords& records, const Device& destination, bool sourceIsWmf);
+    WmfTools(WmfRecords& records, const Device& destination, WmfTarget target);
 
     void Set(op::LineWidth width) { pen_.width = width.value; }
     void Set(op::LineColor colour) { pen_.colour = colour.value; }
@@ -95,7 +105,7 @@ private:
 
     WmfRecords& records_;
     const Device& destination_;
-    bool sourceIsWmf_;
+    WmfTarget target_;
 
     Pen pen_;
     Brush brush_;
@@ -110,6 +120,7 @@ private:
     std::optional<Rgb> textColour_;
     std::optional<Rgb> bkColour_;
     WmfBkMode bkMode_ = WmfBkMode::Opaque;
+    WmfBkMode wantedBkMode_ = WmfBkMode::Opaque;  // Only a view returns to it.
 };
 
 }  // namespace qv
