@@ -4,9 +4,11 @@
 
 #include "display/gpi/gpi_picture.h"
 #include "display/view_messages.h"
+#include "picture/ops.h"
 #include "platform/gdi/window_dc.h"
 #include "platform/truetype.h"
 #include "platform/window/queue.h"
+#include "raster/standard_colours.h"
 
 namespace qv {
 namespace {
@@ -167,6 +169,7 @@ public:
     }
 
     Rgb OwnColour(Rgb shown) const { return colours_ ? colours_->OwnColour(shown) : shown; }
+    bool IsPaletteRelative() const { return colours_ && colours_->ArePaletteRelative(); }
 
 private:
     Status GpiEmit(Device& destination, bool isFirst) {
@@ -208,6 +211,11 @@ Status GpiBegin(Device& source, Device& destination) {
 Rgb PaletteMapRgb(Rgb shown, const Device& destination) {
     const auto* writer = dynamic_cast<const GpiWriter*>(destination.driverState.get());
     return writer ? writer->OwnColour(shown) : shown;
+}
+
+bool GdiStateCheck(const Device& destination, std::size_t count) {
+    const auto* writer = dynamic_cast<const GpiWriter*>(destination.driverState.get());
+    return !writer || !writer->IsPaletteRelative() || (count > 0 && count <= kStandardColours.size());
 }
 
 }  // namespace qv
