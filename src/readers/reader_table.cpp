@@ -8,6 +8,7 @@
 #include "readers/metafile/metafile_readers.h"
 #include "readers/metafile/qdm.h"
 #include "readers/metafile/wmf/wmf.h"
+#include "readers/raster/acquire/formats.h"
 #include "readers/raster/bmp.h"
 #include "readers/raster/fax/formats.h"
 #include "readers/raster/formats.h"
@@ -91,6 +92,8 @@ constexpr ReaderRow kReaderTable[] = {
 
     // Our own intermediate file, and the sources that are no file
     {"QDM", QdmReadOpen},
+    {"TWN", TwnOpen},
+    {"CAP", CapOpen},
 };
 
 }  // namespace
