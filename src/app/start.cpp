@@ -14,6 +14,7 @@
 #include "app/frame.h"
 #include "app/settings.h"
 #include "app/texts.h"
+#include "platform/display_connection.h"
 #include "platform/engine_protocol.h"
 #include "platform/home.h"
 #include "platform/link/link.h"
@@ -52,6 +53,7 @@ int Serve() {
     WriteProfileString(kServiceName, kProgramPathKey, ProgramPath());
     LoadSettings(engine);
     DdeInit(engine);
+    ShowOnDisplay([&engine] { SaveSettingsOrAlert(engine); });
     if (!CreateFrame(engine))
         return EXIT_FAILURE;
     OnInterrupt([frame = engine.frame] { PostMessage({frame, Msg::Close}); });
@@ -82,6 +84,7 @@ int WinMain(std::span<const std::string> arguments) try {
         std::fputs(Text(TextId::Usage).c_str(), stdout);
         return EXIT_SUCCESS;
     }
+    const DisplayScope display;
     if (arguments.empty())
         return BecomeResident();
     if (const auto exitStatus = HandOverCommandLine(arguments))

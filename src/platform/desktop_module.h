@@ -6,6 +6,9 @@
 
 namespace qv {
 
+class DisplayConnection;
+struct ProgramCalls;
+
 namespace gdi {
 class Bitmap;
 class Painter;
@@ -21,6 +24,9 @@ public:
 
     // Null when the file cannot be written. Needs no display.
     virtual std::unique_ptr<gdi::PdfPainter> PaintPdf(const gdi::PdfSetup& setup) = 0;
+
+    // Null when the display cannot be reached. There may be one connection at a time; `calls` must outlive it.
+    virtual std::unique_ptr<DisplayConnection> Connect(const ProgramCalls& calls) = 0;
 
 protected:
     ~DesktopModule() = default;

@@ -2,6 +2,8 @@
 
 #include "platform/exchange/real_screen.h"
 
+#include "platform/display_connection.h"
+
 namespace qv {
 namespace {
 
@@ -10,7 +12,10 @@ RealScreen* current = nullptr;
 }  // namespace
 
 RealScreen* CurrentRealScreen() {
-    return current;
+    if (current)
+        return current;
+    DisplayConnection* display = ConnectDisplay();
+    return display ? &display->Screen() : nullptr;
 }
 
 void SetRealScreen(RealScreen* screen) {

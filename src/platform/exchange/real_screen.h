@@ -25,7 +25,7 @@ protected:
     ~RealScreen() = default;
 };
 
-// Null when there is none.
+// The one that was set, else the display's. Null when there is none.
 RealScreen* CurrentRealScreen();
 void SetRealScreen(RealScreen* screen);
 

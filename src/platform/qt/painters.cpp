@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 
+#include "platform/qt/images.h"
+
 namespace qv {
 namespace {
 
@@ -20,8 +22,7 @@ QRect ToQt(gdi::Rect rect) {
 
 // A copy, since a PDF page may keep it.
 QImage ToQt(const gdi::Bitmap& bitmap) {
-    const auto* bytes = reinterpret_cast<const uchar*>(bitmap.Pixels().data());
-    return QImage{bytes, bitmap.Width(), bitmap.Height(), QImage::Format_ARGB32}.copy();
+    return ViewOf(bitmap, QImage::Format_ARGB32).copy();
 }
 
 QPainterPath ToQt(const gdi::Figure& figure, gdi::Closure closure) {
