@@ -46,8 +46,9 @@ struct Connections {
     // Offers the job's source, with delayed rendering, and renders its first format.
     std::function<void()> copyFileToClipboard;
     DocumentAction copyDocumentToClipboard;
+    std::function<void(const Message&)> onClipboardMessage;
 
-    // Sees Msg::RenderFormat, Msg::DestroyClipboard and the commands that are not the frame's own.
+    // Sees the commands that are not the frame's own.
     std::function<void(const Message&)> forwardFromFrame;
 
     std::function<void()> initDisplayOutput;

@@ -18,6 +18,8 @@
 
 namespace qv {
 
+class ImageServer;
+
 enum class StartKind : std::uint8_t {
     OneLine,   // Runs its own command line, offers no service and leaves the settings file alone.
     Resident,  // Serves DDE and later starts, and saves its settings at exit.
@@ -34,6 +36,7 @@ struct Engine final : DocumentHost {
     TagList tags;
     std::unique_ptr<TagList> requestScope;  // What a DDE client has set for its next conversion.
     std::unique_ptr<TagList> menuScope;     // What was set for Copy File to Clipboard; not attached.
+    JobFile clipboardSource;                // The file that the clipboard offers.
     std::vector<FormatEntry> sourceFormats;
     std::vector<FormatEntry> destFormats;
     JobRecord job;
@@ -50,6 +53,7 @@ struct Engine final : DocumentHost {
     Console* console = nullptr;  // Of the command line that is running.
     std::deque<HandedLine> waitingLines;
     std::optional<DdeService> ddeService;
+    std::shared_ptr<ImageServer> oleServer;  // Null until it is started.
 };
 
 // Work during which messages are pumped. While there is any, the frame stays open and command lines wait.

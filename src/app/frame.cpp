@@ -118,16 +118,16 @@ void OnCancelJob(JobRecord& job) {
     job.result = Status::UserAbort;
 }
 
-void Forward(const Engine& engine, const Message& message) {
-    if (engine.connections.forwardFromFrame)
-        engine.connections.forwardFromFrame(message);
+void Forward(const std::function<void(const Message&)>& connection, const Message& message) {
+    if (connection)
+        connection(message);
 }
 
 void OnCommand(Engine& engine, const Message& message) {
     if (message.wParam == kCancelCommand)
         PostMessage({engine.frame, kUmCancelJob});
     else if (message.wParam != kConvertCommand)
-        Forward(engine, message);
+        Forward(engine.connections.forwardFromFrame, message);
     else if (engine.occupations == 0)
         RunConvertJob(engine, JobOrigin::User);
 }
@@ -179,7 +179,7 @@ LResult MainWndProc(Engine& engine, const Message& message) {
     case Msg::InitMenuPopup: SysMenuUpdate(engine); break;
     case Msg::EnterIdle: OnMenuIdle(engine, message); break;
     case Msg::RenderFormat:
-    case Msg::DestroyClipboard: Forward(engine, message); break;
+    case Msg::DestroyClipboard: Forward(engine.connections.onClipboardMessage, message); break;
     default: return HandleOwnMessage(engine, message) ? 1 : DefWindowProc(message);
     }
     return 0;

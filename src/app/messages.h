@@ -14,6 +14,7 @@ constexpr Msg kUmPercent{1054};
 constexpr Msg kUmStatusChanged{1027};
 
 // To the frame.
+constexpr Msg kUmDocOpened{1026};    // `text` names the Document.
 constexpr Msg kUmRunArgs{1034};      // Runs the command lines that are waiting.
 constexpr Msg kUmCommandLine{1035};  // `text` is a second start's directory and arguments.
 constexpr Msg kUmJobDone{1055};
@@ -25,7 +26,9 @@ constexpr Msg kUmLineStarted{2031};
 constexpr Msg kUmLineText{2032};
 constexpr Msg kUmLineDone{2033};  // wParam is the exit status.
 
+constexpr WParam kOpenCommand = 100;
 constexpr WParam kSaveAsCommand = 102;
+constexpr WParam kCloseCommand = 103;
 constexpr WParam kConvertCommand = 105;
 
 }  // namespace qv

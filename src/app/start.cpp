@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/dde_server.h"
+#include "app/exchange/clipboard.h"
 #include "app/frame.h"
 #include "app/settings.h"
 #include "app/texts.h"
@@ -54,6 +55,7 @@ int Serve() {
     LoadSettings(engine);
     DdeInit(engine);
     ShowOnDisplay([&engine] { SaveSettingsOrAlert(engine); });
+    ConnectClipboard(engine);
     if (!CreateFrame(engine))
         return EXIT_FAILURE;
     OnInterrupt([frame = engine.frame] { PostMessage({frame, Msg::Close}); });

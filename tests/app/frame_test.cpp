@@ -2,7 +2,7 @@
 
 #include "app/frame.h"
 
-#include "app/dde_server.h"
+#include "app/engine_fixture.h"
 #include "app/job.h"
 #include "app/messages.h"
 #include "app/progress.h"
@@ -13,39 +13,13 @@
 #include "platform/profile.h"
 #include "platform/window/queue.h"
 #include "support/picture.h"
-#include "support/program.h"
 
 namespace qv {
 namespace {
 
 using testing::ElementsAre;
 
-class Frame : public ProgramTest {
-protected:
-    Frame() {
-        LoadSettings(app);
-        CreateFrame(app);
-    }
-    ~Frame() override {
-        DestroyWindow(app.frame);
-        while (PeekMessage()) {
-        }
-    }
-
-    std::string Request(const std::string& item) {
-        return DdeCallback(app, {DdeTransactionType::Request, app.frame, "Request", item}).text;
-    }
-    void Choose(WParam command) { SendMessage({app.frame, Msg::SysCommand, command}); }
-
-    void UserOpens(const std::string& path) {
-        app.connections.showOpenDialog = [this, path] {
-            app.job.source.path = path;
-            return FileDialogResult::Chosen;
-        };
-    }
-
-    Engine app{StartKind::Resident};
-};
+using Frame = EngineTest;
 
 TEST_F(Frame, StaysAnIconWithItsOwnMenu) {
     ShowWindow(app.frame, ShowState::Maximized);

@@ -124,14 +124,7 @@ ByteVector PlaceableHeader(const Device& destination) {
     };
     const auto [left, right] = withMargin(destination.x, destination.width);
     const auto [top, bottom] = withMargin(destination.y, destination.height);
-    ByteVector header;
-    FieldWriter out{header};
-    out.U32(kWmfPlaceableKey).U16(0).I16(left).I16(top).I16(right).I16(bottom).U16(kUnitsPerInch).U32(0);
-    std::uint16_t checksum = 0;
-    for (FieldReader words{header}; !words.AtEnd();)
-        checksum ^= words.U16();
-    out.U16(checksum);
-    return header;
+    return WmfPlaceableHeader({left, top, right, bottom}, kUnitsPerInch);
 }
 
 void PutSetUpRecords(WmfRecords& records, const Device& destination) {
@@ -199,6 +192,17 @@ Status SetUpForImages(Device& source, Device& destination) {
 }
 
 }  // namespace
+
+ByteVector WmfPlaceableHeader(Rect box, int unitsPerInch) {
+    ByteVector header;
+    FieldWriter out{header};
+    out.U32(kWmfPlaceableKey).U16(0).I16(box.left).I16(box.top).I16(box.right).I16(box.bottom).U16(unitsPerInch).U32(0);
+    std::uint16_t checksum = 0;
+    for (FieldReader words{header}; !words.AtEnd();)
+        checksum ^= words.U16();
+    out.U16(checksum);
+    return header;
+}
 
 Status WmfBegin(Device& source, Device& destination) {
     if (source.IsRaster()) {
