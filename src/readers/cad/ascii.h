@@ -20,4 +20,9 @@ constexpr char kEscape = 27;
 constexpr char kGroupSeparator = 29;
 constexpr char kUnitSeparator = 31;
 
+// Of what Stream::GetByte gives. Control-Z ends a text even when more bytes follow.
+constexpr bool IsEnd(int c) {
+    return c < 0 || c == kControlZ;
+}
+
 }  // namespace qv::ascii

@@ -201,8 +201,10 @@ private:
             SetCharSize();
         else if (name == "MR")
             SetRotation();
-        else if (name == "`" || name == "b" || name == "c")
-            out_.Emit(op::LineStyle{static_cast<std::int16_t>(name == "b" ? 5 : name == "c" ? 2 : kSolidLine)});
+        else if (name == "`")
+            out_.Emit(op::LineStyle{kSolidLine});
+        else if (name == "b" || name == "c")
+            out_.Emit(op::LineStyle{name == "b" ? kDashDotLine : kDashedLine});
         else if (std::ranges::count(kHarmless, name) == 0)
             WarnUnknown();
     }

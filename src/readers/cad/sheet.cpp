@@ -2,8 +2,6 @@
 
 #include "readers/cad/sheet.h"
 
-#include "base/indexed_file.h"
-
 namespace qv {
 namespace {
 
@@ -46,10 +44,6 @@ std::array<int, kPenCount> ReadPenWidths(const Device& source) {
     for (int pen = 0; pen < kPenCount; ++pen)
         widths[pen] = TagGetInt(*source.tags, Concat(source.key, "W", std::to_string(pen)));
     return widths;
-}
-
-Status LoadResource(const Device& source, std::uint16_t id, ByteVector& data) {
-    return ResLoad(source.resources, id, data) == Status::Ok ? Status::Ok : Status::MissingResource;
 }
 
 Status ReadFailure(const Stream& stream) {

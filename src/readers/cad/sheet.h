@@ -3,6 +3,7 @@
 #pragma once
 
 #include "readers/emitter.h"
+#include "readers/styles.h"
 
 namespace qv {
 
@@ -44,9 +45,6 @@ void SetPenPalette(Device& source, const PenColours& defaults);
 
 // The tag <key>W<n> of each pen; 0 where there is none.
 std::array<int, kPenCount> ReadPenWidths(const Device& source);
-
-// An entry of CVT.RES; MissingResource whatever is wrong with it.
-Status LoadResource(const Device& source, std::uint16_t id, ByteVector& data);
 
 // Ok when reading has merely met the end of the data.
 Status ReadFailure(const Stream& stream);

@@ -27,19 +27,16 @@ constexpr Cap kCaps[] = {
     {Gop::Page},   {Gop::TextAngle, 2}, {Gop::LineTo},   {Gop::LineColorIndex},
 };
 
-constexpr bool IsEnd(int c) {
-    return c < 0 || c == ascii::kControlZ;
-}
-
 constexpr bool EndsRun(int c) {
-    return IsEnd(c) || c == ascii::kBackspace || c == ascii::kLineFeed || c == ascii::kFormFeed || c == ascii::kReturn;
+    return ascii::IsEnd(c) || c == ascii::kBackspace || c == ascii::kLineFeed || c == ascii::kFormFeed ||
+           c == ascii::kReturn;
 }
 
 // Leaves the stream where it was.
 Status FindReturn(Stream& stream, bool& found) {
     const std::int64_t start = stream.Position();
     int c = 0;
-    while (!IsEnd(c) && c != ascii::kReturn)
+    while (!ascii::IsEnd(c) && c != ascii::kReturn)
         c = stream.GetByte();
     found = c == ascii::kReturn;
     QV_TRY(ReadFailure(stream));
@@ -64,7 +61,7 @@ public:
         out_.Emit(op::TextAngle{0});
         out_.Emit(op::LineColorIndex{kInkIndex});
         Poller poller{kRunsPerPoll};
-        for (int c = PrintRun(); !IsEnd(c); c = PrintRun()) {
+        for (int c = PrintRun(); !ascii::IsEnd(c); c = PrintRun()) {
             Control(c);
             QV_TRY(poller.Poll(out_));
         }

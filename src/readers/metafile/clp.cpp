@@ -1,5 +1,7 @@
 // Clipboard files: a directory of entries, one of which is handed to the reader of its format.
 
+#include "readers/metafile/clp.h"
+
 #include "readers/cad/cad_readers.h"
 #include "readers/metafile/drawing.h"
 #include "readers/metafile/embedded.h"
@@ -122,6 +124,13 @@ void PutPreferredFirst(std::vector<Entry>& entries, const TagList& tags) {
 }
 
 }  // namespace
+
+void ClpPaletteToGrey(std::span<const Rgb> colours, Device& device) {
+    device.palette.assign(colours.begin(), colours.end());
+    device.palette.resize(std::size_t{1} << device.bits);
+    for (Rgb& colour : device.palette)
+        colour = GreyOf(GreyLevel(colour));
+}
 
 Status ClpOpen(Device& source) {
     FieldReader in{*source.stream};

@@ -35,10 +35,9 @@ Point PointOnArc(const op::Arc& arc, Point centre, Angle angle, YAxis axis) {
     const double shear = IsQuarterTurnMultiple(arc.skew) ? 0 : 1 / std::tan(AngleToRadians(arc.skew));
     const double y = arc.ry * std::sin(AngleToRadians(angle));
     const double x = arc.rx * std::cos(AngleToRadians(angle)) + shear * y;
-    const double cos = std::cos(AngleToRadians(arc.rotation));
-    const double sin = std::sin(AngleToRadians(arc.rotation));
-    const double rise = std::round(x * sin + y * cos);
-    return Moved(centre, std::round(x * cos - y * sin), axis == YAxis::Up ? rise : -rise);
+    const double turn = AngleToRadians(arc.rotation);
+    const auto [run, rise] = RotateXY(x, y, std::cos(turn), -std::sin(turn));
+    return Moved(centre, std::round(run), std::round(axis == YAxis::Up ? rise : -rise));
 }
 
 std::optional<Circle> CircleThrough(Point first, Point second, Point third) {

@@ -6,6 +6,7 @@
 
 #include "base/fields.h"
 #include "readers/emitter.h"
+#include "readers/styles.h"
 #include "vector/geometry/angles.h"
 
 namespace qv {
@@ -28,10 +29,6 @@ constexpr Status ForgiveEnd(Status status) {
     return status == Status::UnexpectedEnd || IsEndOfData(status) ? Status::Ok : status;
 }
 
-constexpr FillStyle Hatch(int style) {
-    return static_cast<FillStyle>(style);
-}
-
 constexpr Edges EdgesIf(bool visible) {
     return visible ? Edges::Visible : Edges::Hidden;
 }
@@ -40,6 +37,14 @@ constexpr Edges EdgesIf(bool visible) {
 constexpr Point Moved(Point point, auto dx, auto dy) {
     return MakePoint(std::int64_t{point.x} + Saturate<std::int32_t>(dx),
                      std::int64_t{point.y} + Saturate<std::int32_t>(dy));
+}
+
+constexpr Point Midpoint(Point a, Point b) {
+    return MakePoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+}
+
+constexpr Point CentreOf(Rect box) {
+    return Midpoint({box.left, box.top}, {box.right, box.bottom});
 }
 
 // From `from` along x first, and back to it.

@@ -220,5 +220,12 @@ TEST_F(Pcl, ScalesSoftFontsOnceForEachSize) {
     EXPECT_EQ(Catalogue().size(), 2U);
 }
 
+TEST_F(Pcl, ADownloadCannotTakeAReservedId) {
+    EXPECT_OK(Job(FontHeader(7, 0) + Character('A') + FontHeader(8, 0) + Character('A') + FontHeader(-100, 0) +
+                  Character('A'))
+                  .status);
+    EXPECT_EQ(Catalogue().at(2).id, 1);
+}
+
 }  // namespace
 }  // namespace qv

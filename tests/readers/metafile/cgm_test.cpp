@@ -1,7 +1,7 @@
 // The CGM reader.
 
-#include "rendering.h"
 #include "readers/metafile/cgm/state.h"
+#include "rendering.h"
 
 namespace qv {
 namespace {
@@ -17,7 +17,8 @@ ByteBuilder Big() {
 class Cgm {
 public:
     explicit Cgm(std::string_view description = "test") {
-        Add(BeginMetafile, Big().U8(1).Text("a")).Add(MetafileDescription, Big().U8(description.size()).Text(description));
+        Add(BeginMetafile, Big().U8(1).Text("a"))
+            .Add(MetafileDescription, Big().U8(description.size()).Text(description));
         Words(VdcExtent, 0, 0, 400, 300).Add(ColourTable, Big().U8(1, 255, 0, 0, 0, 255, 0, 0, 0, 255));
     }
 
@@ -34,7 +35,9 @@ public:
     }
 
     Cgm& Words(CgmElement element, auto... words) { return Add(element, Big().U16(words...)); }
-    Cgm& Colour(CgmElement element, char letter) { return Add(element, Big().U8(std::string_view{"#RGB"}.find(letter))); }
+    Cgm& Colour(CgmElement element, char letter) {
+        return Add(element, Big().U8(std::string_view{"#RGB"}.find(letter)));
+    }
     operator ByteVector() const { return bytes_; }
 
 private:
@@ -47,11 +50,16 @@ Cgm Gallery() {
     file.Words(InteriorStyle, 1).Words(LineWidth, 3).Words(EdgeWidth, 3);
     file.Words(Polyline, 10, 10, 50, 10, 50, 50).Words(DisjointPolyline, 70, 10, 70, 50, 90, 50, 90, 10);
     file.Words(Polygon, 110, 10, 170, 10, 140, 60).Words(Rectangle, 190, 10, 240, 50).Words(Circle, 280, 35, 25);
-    file.Words(PolygonSet, 320, 10, 1, 390, 10, 0, 390, 70, 0, 320, 70, 2, 340, 25, 0, 370, 25, 0, 370, 55, 0, 340, 55, 2);
+    file.Words(PolygonSet, 320, 10, 1, 390, 10, 0, 390, 70, 0, 320, 70, 2, 340, 25, 0, 370, 25, 0, 370, 55, 0, 340, 55,
+               2);
     file.Words(ThreePointArc, 10, 100, 40, 130, 70, 100).Words(CentreArcClose, 110, 100, 1, 0, 0, 1, 40, 0);
     file.Words(CentreArcClose, 170, 100, 1, 0, 0, 1, 40, 1).Words(Ellipse, 300, 120, 340, 120, 330, 150);
     file.Words(EllipticalArc, 60, 200, 100, 200, 60, 180, 1, 0, 0, -1);
-    file.Words(MarkerSize, 30).Words(MarkerType, 2).Words(Polymarker, 150, 200).Words(MarkerType, 4).Words(Polymarker, 200, 200);
+    file.Words(MarkerSize, 30)
+        .Words(MarkerType, 2)
+        .Words(Polymarker, 150, 200)
+        .Words(MarkerType, 4)
+        .Words(Polymarker, 200, 200);
     return file.Words(CharacterHeight, 30).Add(Text, Big().U16(250, 200, 1).U8(4).Text("Text"));
 }
 
@@ -119,14 +127,23 @@ TEST(Cgm, PartitionsMakeOneElement) {
 
 TEST(Cgm, LinesKeepTheirPenAndShowWithoutEdgesOrFill) {
     Cgm file;
-    file.Words(LineWidth, 9).Colour(LineColour, 'B').Words(EdgeWidth, 1).Words(EdgeVisibility, 0).Words(InteriorStyle, 4);
+    file.Words(LineWidth, 9)
+        .Colour(LineColour, 'B')
+        .Words(EdgeWidth, 1)
+        .Words(EdgeVisibility, 0)
+        .Words(InteriorStyle, 4);
     Drawing{"CGM", file.Words(Polyline, 10, 50, 90, 50)}.Expect({{50, 55, 'B', "the line's own width"}});
 }
 
 TEST(Cgm, ColoursAreUnsignedAndTheLatestEntryWins) {
     Cgm file;
-    file.Add(MaximumColourIndex, Big().U8(255)).Words(ColourPrecision, 16).Words(ColourValueExtent, 0, 0, 0, -1, -1, -1);
-    file.Words(ColourTable, 255, -1, 0, 0).Words(ColourTable, 255, 0x8080, -1, 0).Words(FillColour, 0xFF00).Words(FillColour, 9);
+    file.Add(MaximumColourIndex, Big().U8(255))
+        .Words(ColourPrecision, 16)
+        .Words(ColourValueExtent, 0, 0, 0, -1, -1, -1);
+    file.Words(ColourTable, 255, -1, 0, 0)
+        .Words(ColourTable, 255, 0x8080, -1, 0)
+        .Words(FillColour, 0xFF00)
+        .Words(FillColour, 9);
     const auto colours = Drawing{"CGM", file}.Ops<op::FillColor>();
     ASSERT_EQ(colours.size(), 3U);
     EXPECT_EQ(colours[1].value, (Rgb{128, 255, 0}));
@@ -135,7 +152,9 @@ TEST(Cgm, ColoursAreUnsignedAndTheLatestEntryWins) {
 
 TEST(Cgm, TextIsAppendedOnItsBaselineAndSpelledOutUpwards) {
     Cgm file;
-    file.Words(CharacterHeight, 32).Add(Text, Big().U16(10, 20, 0).U8(2).Text("ab")).Add(AppendText, Big().U16(1).U8(1).Text("c"));
+    file.Words(CharacterHeight, 32)
+        .Add(Text, Big().U16(10, 20, 0).U8(2).Text("ab"))
+        .Add(AppendText, Big().U16(1).U8(1).Text("c"));
     file.Words(TextPath, 2).Add(Text, Big().U16(100, 100, 1).U8(2).Text("de"));
     const Drawing drawing{"CGM", file};
     const auto at = [](Point point) { return Field(&op::MoveTo::to, point); };
@@ -162,9 +181,13 @@ TEST(Cgm, ExtentIsStatedOrMeasured) {
 }
 
 TEST(Cgm, ProducersHaveTheirOwnTintsAndColourScales) {
-    const auto lastFill = [](const Cgm& file) { return Drawing{"CGM", file, "BMPW=10"}.Ops<op::FillColor>().back().value; };
-    EXPECT_EQ(lastFill(Cgm{"Freelance"}.Colour(FillColour, 'R').Words(InteriorStyle, 3).Words(HatchIndex, -11)), (Rgb{255, 127, 127}));
-    EXPECT_EQ(lastFill(Cgm{"GSS"}.Add(ColourTable, Big().U8(1, 50, 10, 0, 0, 0, 0, 0, 0, 0)).Colour(FillColour, 'R')), (Rgb{255, 51, 0}));
+    const auto lastFill = [](const Cgm& file) {
+        return Drawing{"CGM", file, "BMPW=10"}.Ops<op::FillColor>().back().value;
+    };
+    EXPECT_EQ(lastFill(Cgm{"Freelance"}.Colour(FillColour, 'R').Words(InteriorStyle, 3).Words(HatchIndex, -11)),
+              (Rgb{255, 127, 127}));
+    EXPECT_EQ(lastFill(Cgm{"GSS"}.Add(ColourTable, Big().U8(1, 50, 10, 0, 0, 0, 0, 0, 0, 0)).Colour(FillColour, 'R')),
+              (Rgb{255, 51, 0}));
     EXPECT_EQ(lastFill(Cgm{"GB"}.Add(ColourTable, Big().U8(0, 0, 0, 1, 2, 3)).Colour(FillColour, 'R')), (Rgb{1, 2, 3}));
 }
 
@@ -174,6 +197,29 @@ TEST(Cgm, RefusesWhatItWouldMisread) {
     EXPECT_EQ(OpenStatus("CGM", Cgm{}.Words(VdcIntegerPrecision, 32)), Status::Corrupt);
     EXPECT_EQ(OpenStatus("CGM", Cgm{}.Words(VdcExtent, 0, 300, 400, 0)), Status::Corrupt);
     EXPECT_EQ(OpenStatus("CGM", Cgm{}.Words(VdcExtent, 0, 0, 400)), Status::WrongFlavour);
+}
+
+TEST(Cgm, ProducersHaveTheirOwnHatchesAndMarkers) {
+    const struct {
+        std::string_view producer;
+        int hatchIndex;
+        FillStyle hatch;
+        int markerType;
+        std::size_t lines;
+        std::size_t polygons;
+    } cases[] = {
+        {"test", 1, hatch::kHorizontal, 8, 0, 0},         {"test", 5, hatch::kCross, 5, 2, 0},
+        {"Freelance", 1, hatch::kDiagonalCross, 8, 0, 1}, {"Freelance", 5, hatch::kRising, 5, 3, 0},
+        {"GSS", -12, hatch::kVertical, 8, 4, 0},
+    };
+    for (const auto& test : cases) {
+        Cgm file{test.producer};
+        file.Words(InteriorStyle, 3).Words(HatchIndex, test.hatchIndex).Words(MarkerType, test.markerType);
+        const Drawing drawing{"CGM", file.Words(Polymarker, 200, 150), "BMPW=10"};
+        EXPECT_EQ(drawing.Ops<op::FillStyle>().back().value, test.hatch) << test.producer;
+        EXPECT_EQ(drawing.Ops<op::LineTo>().size(), test.lines) << test.producer;
+        EXPECT_EQ(drawing.Ops<op::Polygon>().size(), test.polygons) << test.producer;
+    }
 }
 
 }  // namespace

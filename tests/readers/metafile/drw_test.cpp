@@ -5,8 +5,35 @@
 namespace qv {
 namespace {
 
-enum Kind { kArc, kPolygon, kGroup, kEllipse, kText = 5, kLine, kPolyline = 8, kPie, kRectangle, kChord = 13, kClockwiseArc, kParabola, kFigure = 17, kCurve = 19, kBitmap = 22, kClosedBezier = 24, kTextBlock };
-enum Record { kBackground = 1, kPoints = 6, kObject, kCharacters, kGradient = 30, kRows = 32, kTextLine = 34, kPalette };
+enum Kind {
+    kArc,
+    kPolygon,
+    kGroup,
+    kEllipse,
+    kText = 5,
+    kLine,
+    kPolyline = 8,
+    kPie,
+    kRectangle,
+    kChord = 13,
+    kClockwiseArc,
+    kParabola,
+    kFigure = 17,
+    kCurve = 19,
+    kBitmap = 22,
+    kClosedBezier = 24,
+    kTextBlock
+};
+enum Record {
+    kBackground = 1,
+    kPoints = 6,
+    kObject,
+    kCharacters,
+    kGradient = 30,
+    kRows = 32,
+    kTextLine = 34,
+    kPalette
+};
 
 constexpr int kSolid = 0x10;
 constexpr int kFirstGradient = 0x41;
@@ -34,13 +61,15 @@ public:
 
     // An object with a blue outline, in a frame of 80 units at its origin.
     Drw& Object(Kind kind, Point origin, Bytes details, int lineStyle = 0, int rotation = 0) {
-        ByteBuilder object = Data().U8(kind, lineStyle).U16(origin.x, origin.y, origin.x, origin.y, origin.x + 80, origin.y + 80);
+        ByteBuilder object =
+            Data().U8(kind, lineStyle).U16(origin.x, origin.y, origin.x, origin.y, origin.x + 80, origin.y + 80);
         object.U16(rotation, 0, 0).U8(0, 0, 255).PadTo(34).Add(details).PadTo(56).U8(0, 255, 0, 0).U16(3);
         return Add(kObject, object);
     }
 
     Drw& Path(Kind kind, Point origin, auto... coordinates) {
-        return Object(kind, origin, Filled().U16(0, sizeof...(coordinates) / 2)).Add(kPoints, Data().U16(coordinates...));
+        return Object(kind, origin, Filled().U16(0, sizeof...(coordinates) / 2))
+            .Add(kPoints, Data().U16(coordinates...));
     }
 
     operator ByteVector() const { return bytes_; }
@@ -53,15 +82,21 @@ TEST(Drw, DrawsEachKindOfPrimitive) {
     const ByteVector quarter = Filled().U16(80, 40, 40, 0, 0, 0, 80, 80);
     Drw file;
     file.Object(kLine, {0, 0}, Data().U16(0, 0, 80, 80)).Object(kRectangle, {100, 0}, Filled().U16(0, 0, 80, 60));
-    file.Object(kEllipse, {200, 0}, Filled().U16(0, 0, 80, 50)).Object(kArc, {300, 0}, quarter).Object(kPie, {400, 0}, quarter);
-    file.Object(kChord, {0, 100}, quarter).Object(kClockwiseArc, {100, 100}, quarter).Path(kPolygon, {200, 100}, 0, 0, 80, 0, 40, 80);
+    file.Object(kEllipse, {200, 0}, Filled().U16(0, 0, 80, 50))
+        .Object(kArc, {300, 0}, quarter)
+        .Object(kPie, {400, 0}, quarter);
+    file.Object(kChord, {0, 100}, quarter)
+        .Object(kClockwiseArc, {100, 100}, quarter)
+        .Path(kPolygon, {200, 100}, 0, 0, 80, 0, 40, 80);
     file.Path(kPolyline, {300, 100}, 0, 0, 80, 0, 80, 80).Path(kCurve, {400, 100}, 0, 0, 20, 60, 40, 20, 60, 60, 80, 0);
-    file.Path(kClosedBezier, {0, 200}, 0, 80, 0, 0, 80, 0, 80, 80).Object(kParabola, {100, 200}, Filled().U16(0, 80, 40, 0, 80, 80));
+    file.Path(kClosedBezier, {0, 200}, 0, 80, 0, 0, 80, 0, 80, 80)
+        .Object(kParabola, {100, 200}, Filled().U16(0, 80, 40, 0, 80, 80));
     file.Object(kText, {200, 200}, Data().U8(0, 0, 1).U16(3, 30, 20, 0, 0, 0)).Add(kCharacters, AsBytes("Text"));
     file.Object(kTextBlock, {300, 200}, {});
     for (int line = 0; line < 2; ++line)
         file.Add(kTextLine, Data().U8(4).U16(0, 0, 5, 60, 30, 0, 0, 3).Text("Abc"));
-    file.Object(kBitmap, {400, 200}, Data().Fill(10).U16(4, 2, 1, 2, 2)).Add(kRows, Data().U16(0, 0, 0, 2).U8(0x01, 0, 0x10, 0));
+    file.Object(kBitmap, {400, 200}, Data().Fill(10).U16(4, 2, 1, 2, 2))
+        .Add(kRows, Data().U16(0, 0, 0, 2).U8(0x01, 0, 0x10, 0));
     const Drawing drawing{"DRW", file.Add(kPalette, Data().U8(0, 255, 0, 0, 255, 255, 0, 0))};
     EXPECT_EQ(drawing.Area(), (Rect{-20, -20, 500, 300}));
     drawing.Expect({
@@ -93,18 +128,23 @@ TEST(Drw, GroupsPlaceTheirMembersAndFiguresJoinThem) {
     const auto side = [](int x1, int y1, int x2, int y2) -> ByteVector { return Data().U16(x2, y2, x1, y1); };
     Drw file;
     file.Object(kGroup, {100, 100}, Data().U16(0, 0, 1), 0, 900).Path(kPolygon, {0, 0}, 0, 0, 80, 0, 80, 20, 0, 20);
-    file.Object(kFigure, {200, 0}, Filled().U16(0, 0, 3), kNoOutline).Object(kLine, {0, 0}, side(0, 0, 80, 0), kNoOutline);
+    file.Object(kFigure, {200, 0}, Filled().U16(0, 0, 3), kNoOutline)
+        .Object(kLine, {0, 0}, side(0, 0, 80, 0), kNoOutline);
     file.Object(kLine, {0, 0}, side(82, 2, 80, 80), kNoOutline).Object(kLine, {0, 0}, side(80, 80, 0, 80), kNoOutline);
-    file.Object(kLine, {0, 120}, side(0, 0, 80, 0), kNoOutline).Object(kRectangle, {200, 100}, Filled(0).U16(0, 0, 80, 80));
+    file.Object(kLine, {0, 120}, side(0, 0, 80, 0), kNoOutline)
+        .Object(kRectangle, {200, 100}, Filled(0).U16(0, 0, 80, 80));
     const Drawing drawing{"DRW", file};
-    drawing.Expect({{110, 40, 'R', "turned with its group"}, {210, 40, 'R', "figure"}, {40, 120, '.', "line without an outline"}});
+    drawing.Expect(
+        {{110, 40, 'R', "turned with its group"}, {210, 40, 'R', "figure"}, {40, 120, '.', "line without an outline"}});
     EXPECT_EQ(drawing.InkShare({210, 100, 270, 101}), 1.0);
     EXPECT_EQ(drawing.Ops<op::PathEnd>().size(), 1U);
 }
 
 TEST(Drw, GradientsFillTheWholeFigure) {
     Drw file;
-    file.Add(kGradient, Data().U8(2, 1, 25, 50).U16(0)).Add(kGradient, Data().U8(3, 0, 0, 50).U16(900)).Add(kGradient, Data().U8(4, 2, 50, 50).U16(0));
+    file.Add(kGradient, Data().U8(2, 1, 25, 50).U16(0))
+        .Add(kGradient, Data().U8(3, 0, 0, 50).U16(900))
+        .Add(kGradient, Data().U8(4, 2, 50, 50).U16(0));
     for (std::int16_t i = 0; i < 4; ++i)
         file.Object(kRectangle, MakePoint(100 * i, 0), Filled(kFirstGradient + i).U16(0, 0, 80, 79), kNoOutline);
     file.Object(kEllipse, {40, 140}, Filled(kFirstGradient).U16(-40, -10, 40, 10), 0, 450);
@@ -129,7 +169,8 @@ TEST(Drw, BitmapsMayBePlanarTrueColourOrStencils) {
     file.Add(kBackground, Data().U8(255, 255, 0)).Add(9, Data().U8(255, 0, 255));
     file.Object(kBitmap, {0, 0}, Data().Fill(10).U16(1, 1, 2, 1, 2)).Add(kPalette, Data().U32(0, 0xFF, 0xFF00, 0));
     file.Add(kRows, Data().U16(0, 0, 0, 1).U8(0x80, 0x40));
-    file.Object(kBitmap, {80, 0}, Data().Fill(10).U16(24, 4, 1, 1, 1)).Add(kRows, Data().U16(0, 0, 0, 1).U8(0, 255, 255, 0));
+    file.Object(kBitmap, {80, 0}, Data().Fill(10).U16(24, 4, 1, 1, 1))
+        .Add(kRows, Data().U16(0, 0, 0, 1).U8(0, 255, 255, 0));
     file.Object(kBitmap, {160, 0}, Data().Fill(10).U16(1, 2, 1, 1, 2)).Add(kPalette, Data().U32(0, 0));
     Drawing{"DRW", file.Add(kRows, Data().U16(0, 0, 0, 1).U8(0x80, 0))}.Expect({
         {20, 40, 'R', "first plane"},
@@ -143,6 +184,23 @@ TEST(Drw, BitmapsMayBePlanarTrueColourOrStencils) {
 TEST(Drw, RunsExistOnlyInSomeRecords) {
     EXPECT_EQ(OpenStatus("DRW", Data().Add(ByteVector{Drw{}}).U8(3, 2, 255, 4, 7)), Status::WrongFlavour);
     EXPECT_OK(OpenStatus("DRW", Data().Add(ByteVector{Drw{}}).U8(3, 100, 255, 4, 7)));
+}
+
+TEST(Drw, NestedFiguresMakeOneWithAHole) {
+    Drw file;
+    file.Object(kFigure, {0, 0}, Filled().U16(0, 0, 2));
+    file.Object(kFigure, {0, 0}, Filled().U16(0, 0, 1)).Path(kPolyline, {0, 0}, 0, 0, 80, 0, 80, 80, 0, 80, 0, 0);
+    file.Object(kFigure, {0, 0}, Filled().U16(0, 0, 1)).Path(kPolyline, {0, 0}, 20, 20, 60, 20, 60, 60, 20, 60, 20, 20);
+    const Drawing drawing{"DRW", file};
+    drawing.Expect({{10, 40, 'R', "ring"}, {70, 40, 'R', "its other side"}, {40, 40, '.', "hole"}});
+    EXPECT_EQ(drawing.Ops<op::PathEnd>().size(), 1U);
+}
+
+TEST(Drw, TrueColourRowsMayLackTheirPadding) {
+    Drw file;
+    file.Object(kBitmap, {0, 0}, Data().Fill(10).U16(24, 4, 1, 2, 1));
+    file.Add(kRows, Data().U16(0, 0, 0, 2).U8(255, 0, 0, 0, 0, 255));
+    Drawing{"DRW", file}.Expect({{40, 20, 'R', "first row"}, {40, 60, 'B', "second row"}});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Clipboard files and EPS previews, which hand their pictures to other readers; and files of the wrong format.
 
+#include "readers/metafile/clp.h"
 #include "rendering.h"
 
 namespace qv {
@@ -35,7 +36,14 @@ ByteVector Tiff() {
 
 // A line across a window of 100 units.
 ByteVector Wmf() {
-    return ByteBuilder{}.U16(1, 9, 0x300, 22, 0, 0, 5, 0, 0).U32(5).U16(0x20C, 100, 100).U32(5).U16(0x213, 100, 100).U32(3).U16(0);
+    return ByteBuilder{}
+        .U16(1, 9, 0x300, 22, 0, 0, 5, 0, 0)
+        .U32(5)
+        .U16(0x20C, 100, 100)
+        .U32(5)
+        .U16(0x213, 100, 100)
+        .U32(3)
+        .U16(0);
 }
 
 ByteVector MetafilePicture() {
@@ -72,8 +80,20 @@ TEST(Clp, AnEntryEndsWhereTheDirectorySays) {
     Drawing{"CLP", file, "CLPPREF=WMF"}.Expect({{50, 50, '#', "the metafile's line"}, {70, 30, '.', "beside it"}});
 }
 
+TEST(Clp, APaletteTurnsGreyForEveryIndexOfTheDepth) {
+    Device device;
+    device.bits = 2;
+    ClpPaletteToGrey(Palette{kWhite, {255, 0, 0}, {0, 0, 255}}, device);
+    EXPECT_THAT(device.palette, ElementsAre(kWhite, GreyOf(76), GreyOf(28), kBlack));
+}
+
 ByteVector Eps(Bytes wmf, Bytes tiff) {
-    return ByteBuilder{}.U32(0xC6D3D0C5, 30, 3, 33, wmf.size(), 33 + wmf.size(), tiff.size()).U16(-1).Text("%!\n").Add(wmf).Add(tiff);
+    return ByteBuilder{}
+        .U32(0xC6D3D0C5, 30, 3, 33, wmf.size(), 33 + wmf.size(), tiff.size())
+        .U16(-1)
+        .Text("%!\n")
+        .Add(wmf)
+        .Add(tiff);
 }
 
 TEST(Eps, ImportsThePreviewWithAWarning) {
@@ -81,7 +101,8 @@ TEST(Eps, ImportsThePreviewWithAWarning) {
     EXPECT_THAT(converted.picture.Rows(), ElementsAre(".#"));
     EXPECT_THAT(converted.warnings, ElementsAre(Warning::EpsPreviewOnly));
     Drawing{"EPS", Eps(Wmf(), {})}.Expect({{50, 50, '#', "the metafile's line"}});
-    const ByteVector pict = ByteBuilder{std::endian::big}.Fill(514).U16(0, 0, 50, 50, 0x11, 0x2FF, 0x31, 10, 10, 40, 40);
+    const ByteVector pict =
+        ByteBuilder{std::endian::big}.Fill(514).U16(0, 0, 50, 50, 0x11, 0x2FF, 0x31, 10, 10, 40, 40);
     Drawing{"EPS", Eps({}, pict)}.Expect({{25, 25, '#', "the picture's rectangle"}});
     EXPECT_EQ(OpenStatus("EPS", Eps({}, {})), Status::WrongFlavour);
     EXPECT_EQ(OpenStatus("EPS", Eps({}, NoiseBytes(2000))), Status::WrongFlavour);

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "rendering.h"
 #include "readers/metafile/gem/state.h"
+#include "rendering.h"
 
 namespace qv {
 namespace {
@@ -18,7 +18,8 @@ class Gem {
 public:
     explicit Gem(YAxis axis = YAxis::Down, int headerWords = 24) {
         const bool isUp = axis == YAxis::Up;
-        bytes_.U16(-1, headerWords, 101, 2, 0, 0, 0, 0, 1016, 762, 0, isUp ? 0 : 300, 400, isUp ? 300 : 0).PadTo(2 * headerWords);
+        bytes_.U16(-1, headerWords, 101, 2, 0, 0, 0, 0, 1016, 762, 0, isUp ? 0 : 300, 400, isUp ? 300 : 0)
+            .PadTo(2 * headerWords);
     }
 
     Gem& Add(GemOpcode opcode, List coordinates, List integers = {}, int subFunction = 0) {
@@ -31,7 +32,9 @@ public:
     }
 
     Gem& Set(GemOpcode opcode, auto... integers) { return Add(opcode, {}, {integers...}); }
-    Gem& Draw(int primitive, List coordinates, List integers = {}) { return Add(Primitive, coordinates, integers, primitive); }
+    Gem& Draw(int primitive, List coordinates, List integers = {}) {
+        return Add(Primitive, coordinates, integers, primitive);
+    }
     operator ByteVector() const { return bytes_; }
 
 private:
@@ -41,14 +44,22 @@ private:
 TEST(Gem, DrawsEachKindOfPrimitive) {
     Gem file;
     file.Set(LineColour, kBlue).Set(FillColour, kRed).Set(FillInterior, 1).Add(LineWidth, {3, 0});
-    file.Add(Polyline, {10, 10, 50, 10, 50, 50}).Add(FilledArea, {70, 10, 130, 10, 100, 60}).Draw(1, {150, 10, 190, 50});
+    file.Add(Polyline, {10, 10, 50, 10, 50, 50})
+        .Add(FilledArea, {70, 10, 130, 10, 100, 60})
+        .Draw(1, {150, 10, 190, 50});
     file.Draw(4, {240, 35, 0, 0, 25, 0}).Draw(5, {330, 35, 45, 20}).Draw(2, {20, 130, 0, 0, 0, 0, 40, 0}, {0, 900});
     file.Draw(7, {90, 130, 50, 40}, {0, 900}).Draw(9, {160, 80, 240, 140}).Draw(8, {260, 80, 340, 140});
     file.Set(MarkerType, 2).Add(MarkerHeight, {0, 30}).Set(MarkerColour, 3).Add(Polymarker, {370, 110});
     file.Add(LineWidth, {8, 0}).Set(LineEnds, 0, 1).Add(Polyline, {10, 180, 100, 180}).Add(LineWidth, {1, 0});
-    file.Add(CharacterHeight, {0, 30}).Add(Text, {130, 200}, {'A', 'b'}).Draw(10, {220, 200, 150, 0}, {1, 1, 'C', 'd', 'e'});
-    file.Draw(13, {0, 0}).Add(FilledArea, {10, 290, 10, 210, 90, 210, 90, 290, 10, 290, 35, 280, 65, 280, 50, 250, 35, 280}, {1, 0, 0x200, 0, 0});
-    file.Add(RgbColour, {}, {0, 1000, 1000}, 2).Add(Polyline, {120, 290, 120, 210, 200, 210, 200, 290}, {1, 0}).Set(End);
+    file.Add(CharacterHeight, {0, 30})
+        .Add(Text, {130, 200}, {'A', 'b'})
+        .Draw(10, {220, 200, 150, 0}, {1, 1, 'C', 'd', 'e'});
+    file.Draw(13, {0, 0})
+        .Add(FilledArea, {10, 290, 10, 210, 90, 210, 90, 290, 10, 290, 35, 280, 65, 280, 50, 250, 35, 280},
+             {1, 0, 0x200, 0, 0});
+    file.Add(RgbColour, {}, {0, 1000, 1000}, 2)
+        .Add(Polyline, {120, 290, 120, 210, 200, 210, 200, 290}, {1, 0})
+        .Set(End);
     const Drawing drawing{"GEM", file.Draw(1, {300, 250, 350, 290})};
     drawing.Expect({
         {50, 30, 'B', "polyline"},
@@ -79,7 +90,9 @@ TEST(Gem, FillsWithTintsAndSixteenDistinctPatterns) {
     file.Set(FillColour, kRed).Set(FillInterior, 2).Set(FillStyleIndex, 4).Draw(1, {10, 10, 50, 50});
     file.Set(FillDensity, 200).Draw(1, {60, 10, 100, 50}).Set(FillInterior, 1).Draw(1, {110, 10, 150, 50});
     for (int i = 0; i < 16; ++i)
-        file.Set(FillStyleIndex, 9 + i).Set(FillInterior, 2).Draw(1, {50 * (i % 8), 100 + i / 8 * 60, 50 * (i % 8) + 48, 150 + i / 8 * 60});
+        file.Set(FillStyleIndex, 9 + i)
+            .Set(FillInterior, 2)
+            .Draw(1, {50 * (i % 8), 100 + i / 8 * 60, 50 * (i % 8) + 48, 150 + i / 8 * 60});
     const Drawing drawing{"GEM", file};
     EXPECT_EQ(drawing.At(30, 30), (Rgb{255, 132, 132}));
     EXPECT_EQ(drawing.At(80, 30), (Rgb{255, 204, 204}));
@@ -96,10 +109,12 @@ TEST(Gem, GradientsStepThroughTheirColoursInsideTheClipOutline) {
         Gem file;
         file.Set(FillInterior, 1).Set(GradientColours, 4, 1000, 0, 0, 0, 0, 1000, 0, 0, 0, 0, 0, 0);
         file.Add(GradientShape, {200, 150, 0, 0}, {steps, 20, 100, 0, 1, 0, 1, 20, 100});
-        return file.Add(ClipOutline, {50, 20, 350, 20, 350, 200, 50, 200}).Add(FilledArea, {100, 50, 300, 50, 300, 250, 100, 250});
+        return file.Add(ClipOutline, {50, 20, 350, 20, 350, 200, 50, 200})
+            .Add(FilledArea, {100, 50, 300, 50, 300, 250, 100, 250});
     };
     const Drawing drawing{"GEM", shaded(4)};
-    drawing.Expect({{110, 150, 'R', "first step"}, {200, 150, 'B', "last step"}, {200, 225, '.', "outside the outline"}});
+    drawing.Expect(
+        {{110, 150, 'R', "first step"}, {200, 150, 'B', "last step"}, {200, 225, '.', "outside the outline"}});
     EXPECT_EQ(drawing.At(150, 150), (Rgb{128, 0, 127}));
     EXPECT_EQ(Drawing("GEM", shaded(-1), "GEMGRADFILL=7").Ops<op::PathBegin>().size(), 8U);
     EXPECT_EQ(Drawing("GEM", shaded(0)).Ops<op::PathBegin>().size(), 1U);
@@ -113,6 +128,18 @@ TEST(Gem, TheWindowTellsWhichWayIsUp) {
         EXPECT_EQ(drawing.Ops<op::CharSize>().at(0).height, 50);
         EXPECT_EQ(drawing.Ops<op::SelectFont>().at(1).value, 16);
     }
+}
+
+TEST(Gem, SlidingGradientsMoveTheirCopiesAndFadeByTenths) {
+    Gem file;
+    file.Set(FillInterior, 1).Set(GradientColours, 7, 1000, 0, 0, 0, 0, 1000, 0, 0, 0, 0, 0, 0);
+    file.Add(GradientShape, {0, 0, 100, 0}, {4, 1, 1, 0, 1, 0, 1, 1, 1});
+    const Drawing drawing{"GEM", file.Add(FilledArea, {0, 0, 100, 0, 100, 50, 0, 50})};
+    const auto copies = drawing.Ops<op::Polygon>();
+    ASSERT_EQ(copies.size(), 5U);
+    EXPECT_EQ(copies.back().bounds, (Rect{80, 0, 100, 50}));
+    EXPECT_EQ(drawing.At(30, 25), (Rgb{230, 0, 25}));
+    EXPECT_EQ(drawing.At(50, 25), (Rgb{207, 0, 48}));
 }
 
 }  // namespace

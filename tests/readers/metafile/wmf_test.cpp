@@ -267,5 +267,27 @@ TEST(Wmf, BadBitmapsAreErrors) {
     EXPECT_EQ(status(INT32_MAX, INT32_MAX, 0), Status::MetafileEndedEarly);
 }
 
+TEST(Wmf, EachBitmapRecordHasItsOwnParameters) {
+    const auto band = [](F function, ByteBuilder record) {
+        record.U32(40, 1, 2).U16(1, 24).Fill(24).U32(0xFF0000, 0x0000FF);
+        const Played played{Metafile{}.Raw(function, record)};
+        const Band only = played.Bands().at(0);
+        return std::array<int, 4>{only.x, only.firstRow, only.rows, static_cast<int>(PixGet(only, 30, 20))};
+    };
+    EXPECT_THAT(band(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(2, 1, 9, 9, 2, 1, 20, 30)),
+                ElementsAre(30, 20, 2, 0x0000FF));
+    EXPECT_THAT(band(F::BitBlt, ByteBuilder{}.U32(0).U16(9, 9, 0, 2, 1, 20, 30)), ElementsAre(30, 20, 2, 0xFF0000));
+}
+
+TEST(Wmf, PatBltHasNoEdgeAndDrawTextStartsAtThePosition) {
+    Metafile file;
+    file(F::MoveTo, 7, 8)(F::PatBlt, 0, 0, 10, 20, 1, 2);
+    const Played played{file.Raw(F::DrawText, ByteBuilder{}.U16(0, 2, 50, 50, 90, 90).Text("ab"))};
+    EXPECT_EQ(played.All<op::Polygon>().at(0).bounds, (Rect{2, 1, 22, 11}));
+    EXPECT_THAT(played.Values<op::EdgeVisible>(), ElementsAre(Edges::Hidden, Edges::Visible));
+    EXPECT_EQ(played.All<op::Text>().at(0).text, "ab");
+    EXPECT_EQ(played.Path().back(), (Point{8, 7}));
+}
+
 }  // namespace
 }  // namespace qv

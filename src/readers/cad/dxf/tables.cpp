@@ -4,15 +4,12 @@
 
 #include <cmath>
 
+#include "readers/styles.h"
+
 namespace qv::dxf {
 namespace {
 
 constexpr std::int16_t kUnknownStyle = -1;
-constexpr std::int16_t kLongDashes = 1;
-constexpr std::int16_t kDashed = 2;
-constexpr std::int16_t kDotted = 3;
-constexpr std::int16_t kDashDot = 5;
-constexpr std::int16_t kDashDotDot = 6;
 
 constexpr int kFrozenFlag = 1;
 constexpr int kDashGroup = 49;
@@ -28,9 +25,9 @@ constexpr std::size_t kMaxFonts = 1024;
 
 // The first that a name contains decides.
 constexpr std::pair<std::string_view, std::int16_t> kLineTypeWords[] = {
-    {"CONTIN", kSolidLine},   {"DASHED", kDashed},   {"HIDDEN", kDashed}, {"CENTER", kDashDot},
-    {"PHANTOM", kDashDotDot}, {"DASHDOT", kDashDot}, {"DOT", kDotted},    {"BORDER", kDashDot},
-    {"DIVIDE", kDashDotDot},  {"SOLID", kSolidLine},
+    {"CONTIN", kSolidLine},       {"DASHED", kDashedLine},   {"HIDDEN", kDashedLine}, {"CENTER", kDashDotLine},
+    {"PHANTOM", kDashDotDotLine}, {"DASHDOT", kDashDotLine}, {"DOT", kDottedLine},    {"BORDER", kDashDotLine},
+    {"DIVIDE", kDashDotDotLine},  {"SOLID", kSolidLine},
 };
 
 std::int16_t StyleOfDashAndGap(const DxfRecord& record) {
@@ -40,9 +37,9 @@ std::int16_t StyleOfDashAndGap(const DxfRecord& record) {
             lengths.push_back(entry.value);
     }
     if (lengths.size() < 2 || lengths[1] == 0)
-        return kLongDashes;
+        return kLongDashedLine;
     const double ratio = std::abs(lengths[0] / lengths[1]);
-    return ratio >= 3 ? kLongDashes : ratio <= 0.1 ? kDotted : kDashed;
+    return ratio >= 3 ? kLongDashedLine : ratio <= 0.1 ? kDottedLine : kDashedLine;
 }
 
 std::int16_t ReadLineType(const DxfRecord& record) {
@@ -52,8 +49,8 @@ std::int16_t ReadLineType(const DxfRecord& record) {
     case 0:
     case 1: return kSolidLine;
     case 2: return StyleOfDashAndGap(record);
-    case 4: return kDashDot;
-    case 6: return kDashDotDot;
+    case 4: return kDashDotLine;
+    case 6: return kDashDotDotLine;
     default: return kUnknownStyle;
     }
 }

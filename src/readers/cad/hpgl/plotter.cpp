@@ -187,18 +187,19 @@ void SelectPen(HpglState& plotter) {
 }
 
 void SetLineType(HpglState& plotter) {
-    constexpr std::int16_t kStyleOfType[] = {3, 4, 2, 1, 5, 5, 6};
+    constexpr std::int16_t kStyleOfType[] = {kDottedLine,  kCloseDottedLine, kDashedLine,    kLongDashedLine,
+                                             kDashDotLine, kDashDotLine,     kDashDotDotLine};
     const auto type = plotter.in.Numeric();
-    const bool known = type && type->integer >= 0 && type->integer < std::ssize(kStyleOfType);
-    plotter.out.Emit(op::LineStyle{known ? kStyleOfType[type->integer] : kSolidLine});
+    plotter.out.Emit(op::LineStyle{type ? ElementOr(kStyleOfType, type->integer, kSolidLine) : kSolidLine});
 }
 
 void SetFillType(HpglState& plotter) {
+    using namespace hatch;
     constexpr int kParallelLines = 3;
     constexpr int kCrossHatch = 4;
     // For 0, 45, 90 and 135 degrees.
-    constexpr FillStyle kParallelStyles[] = {FillStyle{7}, FillStyle{3}, FillStyle{6}, FillStyle{4}};
-    constexpr FillStyle kCrossStyles[] = {FillStyle{8}, FillStyle{5}, FillStyle{8}, FillStyle{5}};
+    constexpr FillStyle kParallelStyles[] = {kHorizontal, kFalling, kVertical, kRising};
+    constexpr FillStyle kCrossStyles[] = {kCross, kDiagonalCross, kCross, kDiagonalCross};
 
     const int type = plotter.in.Numeric().value_or(Number{}).integer;
     if (type != kParallelLines && type != kCrossHatch) {

@@ -20,10 +20,6 @@ constexpr bool IsNumberChar(int c) {
     return IsDigit(c) || c == '.' || c == '-';
 }
 
-constexpr bool IsEnd(int c) {
-    return c < 0 || c == ascii::kControlZ;
-}
-
 // Takes the characters of a number one by one. The digits stop counting at a misplaced sign or point.
 class NumberBuilder {
 public:
@@ -85,7 +81,7 @@ std::optional<Number> Tokeniser::Numeric() {
         if (IsLetter(c))
             ReadMnemonic(c);
         else
-            ended_ = IsEnd(c);
+            ended_ = ascii::IsEnd(c);
     }
     return std::nullopt;
 }
@@ -130,7 +126,7 @@ void Tokeniser::ReadMnemonic(int first) {
     int second = stream_.GetByte();
     if (second >= 0 && !IsLetter(second)) {
         first = second == ascii::kEscape ? SkipDeviceControl() : second;
-        while (!IsLetter(first) && !IsEnd(first))
+        while (!IsLetter(first) && !ascii::IsEnd(first))
             first = NextByte();
         second = IsLetter(first) ? stream_.GetByte() : -1;
     }

@@ -1,6 +1,5 @@
 // PCL raster rows and filled rectangles.
 
-#include "base/fields.h"
 #include "readers/cad/pcl/printer.h"
 #include "readers/raster/fax/runs.h"
 
@@ -20,7 +19,8 @@ constexpr int kShadingPercents[] = {1, 10, 15, 30, 45, 70, 90, 100};
 constexpr int kFirstShadingId = 4;
 constexpr std::int16_t kShadingSide = 16;
 
-constexpr FillStyle kHatches[] = {FillStyle{7}, FillStyle{6}, FillStyle{3}, FillStyle{4}, FillStyle{5}, FillStyle{8}};
+constexpr FillStyle kHatches[] = {hatch::kHorizontal, hatch::kVertical,      hatch::kFalling,
+                                  hatch::kRising,     hatch::kDiagonalCross, hatch::kCross};
 
 using Rows = std::span<const std::string_view>;
 
@@ -123,13 +123,7 @@ void EmitRectangle(PclState& printer) {
 
 Status LoadShading(const Device& source, int percent, op::FillPattern& pattern) {
     const auto level = std::ranges::upper_bound(kShadingPercents, percent) - std::begin(kShadingPercents) - 1;
-    ByteVector words;
-    QV_TRY(LoadResource(source, static_cast<std::uint16_t>(kFirstShadingId + level), words));
-    FieldReader in{words};
-    pattern = {kShadingSide, kShadingSide};
-    for (int left = in.I16() - 1; left > 0 && in.Ok(); --left)
-        pattern.runs.push_back(in.I16());
-    return in.Ok() ? Status::Ok : Status::MissingResource;
+    return LoadFillPattern(source, kFirstShadingId + static_cast<int>(level), kShadingSide, pattern);
 }
 
 void FillShaded(PclState& printer) {

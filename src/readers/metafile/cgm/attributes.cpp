@@ -12,8 +12,9 @@ constexpr int kTintIndex = 0x5555;
 
 std::int16_t LineStyleOf(int type) {
     constexpr int kLongDash = -1;
-    constexpr std::int16_t kStyles[] = {0, 0, 2, 3, 5, 6};
-    return ElementOr(kStyles, type == kLongDash ? 2 : type, kSolidLine);
+    constexpr std::int16_t kStyles[] = {kSolidLine,  kSolidLine,   kDashedLine,
+                                        kDottedLine, kDashDotLine, kDashDotDotLine};
+    return type == kLongDash ? kDashedLine : ElementOr(kStyles, type, kSolidLine);
 }
 
 void ReadWidth(const CgmState& cgm, FieldReader& in, CgmPen& pen) {
@@ -22,13 +23,15 @@ void ReadWidth(const CgmState& cgm, FieldReader& in, CgmPen& pen) {
 }
 
 FillStyle FillStyleOf(const CgmFill& fill) {
-    constexpr int kHatches[] = {5, 7, 6, 3, 4, 8, 5, 2};
+    using namespace hatch;
+    constexpr FillStyle kHatches[] = {kDiagonalCross, kHorizontal, kVertical,      kFalling,
+                                      kRising,        kCross,      kDiagonalCross, kFine};
     switch (fill.interior) {
     case CgmInterior::Hollow:
     case CgmInterior::Empty: return FillStyle::Hollow;
-    case CgmInterior::Pattern: return FillStyle::FirstHatch;
+    case CgmInterior::Pattern: return kFine;
     case CgmInterior::Hatch:
-        return fill.hatchIndex == kTintIndex ? FillStyle::Solid : Hatch(ElementOr(kHatches, fill.hatchIndex, 5));
+        return fill.hatchIndex == kTintIndex ? FillStyle::Solid : ElementOr(kHatches, fill.hatchIndex, kDiagonalCross);
     default: return FillStyle::Solid;
     }
 }
@@ -42,9 +45,10 @@ void EmitFill(CgmState& cgm) {
 void TranslateFreelanceHatch(CgmFill& fill) {
     constexpr int kLightestTint = -15;
     constexpr int kDensities[] = {3, 6, 12, 25, 50, 75};
-    constexpr int kHatches[] = {0, 6, 3, 3, 4, 4};
+    constexpr int kStandardIndices[] = {0, 6, 3, 3, 4, 4};
     fill.densityPercent = ElementOr(kDensities, fill.hatchIndex - kLightestTint, 100);
-    fill.hatchIndex = fill.densityPercent < 100 ? kTintIndex : ElementOr(kHatches, fill.hatchIndex, fill.hatchIndex);
+    fill.hatchIndex =
+        fill.densityPercent < 100 ? kTintIndex : ElementOr(kStandardIndices, fill.hatchIndex, fill.hatchIndex);
 }
 
 int StandardHatchOfGss(int index) {

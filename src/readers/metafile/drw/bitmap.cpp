@@ -17,13 +17,15 @@ void DrawRows(DrwState& drw, const DrwBitmap& bitmap, Bytes record) {
     BandShape strip = bitmap.shape;
     const bool isTrueColour = strip.form == BandForm::Packed && strip.bits == kDirectColourDepth;
     const std::size_t pixelBytes = DivideRoundingUp(strip.width * strip.bits / strip.Planes(), 8);
-    const std::size_t rowBytes = std::max(bitmap.rowBytes, pixelBytes);
 
     FieldReader in{record};
     in.Skip(2);
     strip.firstRow += in.U16();
     in.Skip(2);
     const std::size_t statedRows = in.U16();
+    // Rows of true colour may follow each other without the padding that the object announced.
+    const bool isUnpadded = isTrueColour && in.Remaining() == statedRows * pixelBytes;
+    const std::size_t rowBytes = isUnpadded ? pixelBytes : std::max(bitmap.rowBytes, pixelBytes);
     strip.rows = static_cast<int>(std::min(statedRows, in.Remaining() / (rowBytes * strip.Planes())));
     if (strip.rows == 0)
         return;

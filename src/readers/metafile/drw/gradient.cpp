@@ -16,9 +16,8 @@ Points Turned(Points points, Point centre, Angle angle) {
     const double cos = std::cos(AngleToRadians(angle));
     const double sin = std::sin(AngleToRadians(angle));
     for (Point& point : points) {
-        const int dx = point.x - centre.x;
-        const int dy = point.y - centre.y;
-        point = Moved(centre, std::round(cos * dx - sin * dy), std::round(sin * dx + cos * dy));
+        const auto [dx, dy] = RotateXY(point.x - centre.x, point.y - centre.y, cos, -sin);
+        point = Moved(centre, std::round(dx), std::round(dy));
     }
     return points;
 }
@@ -26,7 +25,7 @@ Points Turned(Points points, Point centre, Angle angle) {
 // The gradient's angle on the page, after the frames of its object and groups.
 Angle DirectionOnPage(const DrwState& drw, DrwFrame frame, int angle) {
     constexpr int kProbeLength = 100;
-    const double radians = angle * kTwoPi / 3600;
+    const double radians = angle * kTwoPi / kTenthsPerTurn;
     frame.rotation = -frame.rotation;
     const Point from = drw.Map(frame, {});
     const Point to = drw.Map(
@@ -109,8 +108,7 @@ void PaintBands(DrwState& drw, const DrwGradient& gradient, const DrwFrame& fram
     const auto defined = drw.gradientShapes.find(gradient.shapeId);
     const DrwGradientShape shape = defined != drw.gradientShapes.end() ? defined->second : DrwGradientShape{};
     const Angle direction = DirectionOnPage(drw, frame, shape.angle);
-    const Rect box = BoundsOf(gradient.outline);
-    const Point centre = MakePoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    const Point centre = CentreOf(BoundsOf(gradient.outline));
     const Bands bands{shape, BoundsOf(Turned(gradient.outline, centre, static_cast<Angle>(-direction))),
                       GradientSteps(drw.source, "DRWGRADFILL")};
     for (int band = 0; band < bands.Count() && drw.out.Ok(); ++band) {

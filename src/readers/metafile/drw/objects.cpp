@@ -84,12 +84,13 @@ Object ParseObject(Bytes data) {
 }
 
 FillStyle FillStyleOf(int code) {
+    using namespace hatch;
     constexpr int kDotted = 128;
     constexpr int kFirstHatch = 192;
-    constexpr int kHatches[] = {7, 6, 3, 4, 8, 5};
+    constexpr FillStyle kHatches[] = {kHorizontal, kVertical, kFalling, kRising, kCross, kDiagonalCross};
     if (code == 0)
         return FillStyle::Hollow;
-    return code == kDotted ? FillStyle::FirstHatch : static_cast<FillStyle>(ElementOr(kHatches, code - kFirstHatch, 0));
+    return code == kDotted ? kFine : ElementOr(kHatches, code - kFirstHatch, FillStyle::Solid);
 }
 
 // The members of a figure take its fill.
@@ -133,10 +134,6 @@ struct Ellipse {
     op::Arc arc;
 };
 
-Point Middle(Point a, Point b) {
-    return MakePoint((a.x + b.x) / 2, (a.y + b.y) / 2);
-}
-
 // As it is seen on the page, where y runs down.
 Angle Direction(Point from, Point to) {
     return AngleFromRadians(std::atan2(from.y - to.y, to.x - from.x));
@@ -151,7 +148,7 @@ Ellipse EllipseIn(const DrwState& drw, const Object& object, std::size_t boxOffs
     const auto radius = [&](Point end) {
         return Saturate<std::int16_t>(std::hypot(end.x - bottomLeft.x, end.y - bottomLeft.y) / 2);
     };
-    return {Middle(topLeft, bottomRight),
+    return {Midpoint(topLeft, bottomRight),
             {.rotation = Direction(bottomLeft, bottomRight),
              .skew = kQuarterTurn,
              .rx = radius(bottomRight),
@@ -161,7 +158,7 @@ Ellipse EllipseIn(const DrwState& drw, const Object& object, std::size_t boxOffs
 // The details hold the start point, the end point and the box of the ellipse.
 Ellipse ArcOf(const DrwState& drw, const Object& object) {
     Ellipse ellipse = EllipseIn(drw, object, 13);
-    const Point middle = Middle(object.PointAt(13), object.PointAt(17));
+    const Point middle = Midpoint(object.PointAt(13), object.PointAt(17));
     ellipse.arc.start = Direction(middle, object.PointAt(5));
     ellipse.arc.end = Direction(middle, object.PointAt(9));
     return ellipse;
@@ -212,7 +209,7 @@ void DrawPie(DrwState& drw, const Object& object) {
 
 // A line without an outline still bounds the figure that it is part of.
 void DrawLine(DrwState& drw, const Object& object) {
-    constexpr std::int16_t kLineStyles[] = {0, 2, 3, 5, 6};
+    constexpr std::int16_t kLineStyles[] = {kSolidLine, kDashedLine, kDottedLine, kDashDotLine, kDashDotDotLine};
     if (object.IsOutlined())
         drw.out.Set(op::LineStyle{ElementOr(kLineStyles, object.lineStyle, kSolidLine)});
     if (object.IsOutlined() || drw.pen.InFigure())
@@ -366,9 +363,9 @@ void TraceStraightPath(DrwState& drw, const Points& points) {
 
 Point DrwFrame::Map(Point point) const {
     if (rotation != 0) {
-        const double radians = -rotation * kTwoPi / 3600;
-        point = MakePoint(point.x * std::cos(radians) - point.y * std::sin(radians),
-                          point.y * std::cos(radians) + point.x * std::sin(radians));
+        const double radians = rotation * kTwoPi / kTenthsPerTurn;
+        const auto [x, y] = RotateXY(point.x, point.y, std::cos(radians), std::sin(radians));
+        point = MakePoint(x, y);
     }
     const auto stretch = [](std::int64_t value, int size, int stored) {
         return stored == 0 ? value : value * size / stored;

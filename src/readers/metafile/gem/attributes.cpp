@@ -1,6 +1,5 @@
 // The GEM records that set colours, fills, lines, markers and text.
 
-#include "base/indexed_file.h"
 #include "readers/metafile/gem/state.h"
 
 namespace qv {
@@ -19,16 +18,8 @@ GemColour IndexedColour(const GemState& gem, std::int16_t index) {
 }
 
 Status LoadPattern(const Device& source, int styleIndex, op::FillPattern& pattern) {
-    const auto id =
-        static_cast<std::uint16_t>(kFirstPatternId + std::min(styleIndex, kLastBitmapStyle) - kFirstBitmapStyle);
-    ByteVector entry;
-    if (ResLoad(source.resources, id, entry) != Status::Ok)
-        return Status::MissingResource;
-    pattern.rows = pattern.width = styleIndex == kLargeBitmapStyle ? 16 : 8;
-    FieldReader in{entry};
-    for (int words = in.U16() & 0x7FFF; words > 1 && !in.AtEnd(); --words)
-        pattern.runs.push_back(in.I16());
-    return Status::Ok;
+    const int id = kFirstPatternId + std::min(styleIndex, kLastBitmapStyle) - kFirstBitmapStyle;
+    return LoadFillPattern(source, id, styleIndex == kLargeBitmapStyle ? 16 : 8, pattern);
 }
 
 std::optional<int> TintOf(const GemFill& fill) {
@@ -40,11 +31,13 @@ std::optional<int> TintOf(const GemFill& fill) {
 }
 
 FillStyle PlainStyleOf(const GemFill& fill) {
-    constexpr int kHatches[] = {8, 3, 3, 5, 6, 7, 8, 4, 4, 5, 6, 7};
+    using namespace hatch;
+    constexpr FillStyle kHatches[] = {kCross, kFalling, kFalling, kDiagonalCross, kVertical, kHorizontal,
+                                      kCross, kRising,  kRising,  kDiagonalCross, kVertical, kHorizontal};
     switch (fill.interior) {
     case GemInterior::Hollow:
     case GemInterior::UserDefined: return FillStyle::Hollow;
-    case GemInterior::Hatch: return Hatch(ElementOr(kHatches, fill.styleIndex, 8));
+    case GemInterior::Hatch: return ElementOr(kHatches, fill.styleIndex, kCross);
     default: return FillStyle::Solid;
     }
 }
@@ -133,7 +126,8 @@ void SetTextAttribute(GemState& gem, const GemRecord& record) {
 }
 
 void SetLineAttribute(GemState& gem, const GemRecord& record) {
-    constexpr std::int16_t kLineStyles[] = {0, 0, 1, 3, 5, 2, 6};
+    constexpr std::int16_t kLineStyles[] = {kSolidLine,   kSolidLine,  kLongDashedLine, kDottedLine,
+                                            kDashDotLine, kDashedLine, kDashDotDotLine};
     constexpr int kArrow = 1;
     const std::int16_t value = record.Integer(0);
     switch (record.opcode) {

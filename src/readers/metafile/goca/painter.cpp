@@ -66,9 +66,13 @@ std::optional<int> ReadIndexedColour(FieldReader& in) {
 }
 
 FillStyle FillStyleOf(int pattern) {
+    using namespace hatch;
+    using enum FillStyle;
     constexpr int kBlank = 64;
-    constexpr int kStyles[] = {0, 5, 5, 5, 5, 2, 2, 2, 2, 6, 7, 3, 3, 4, 4, 1};
-    return pattern == kBlank ? FillStyle::Hollow : static_cast<FillStyle>(ElementOr(kStyles, pattern, 0));
+    constexpr FillStyle kStyles[] = {Solid,    kDiagonalCross, kDiagonalCross, kDiagonalCross, kDiagonalCross, kFine,
+                                     kFine,    kFine,          kFine,          kVertical,      kHorizontal,    kFalling,
+                                     kFalling, kRising,        kRising,        Hollow};
+    return pattern == kBlank ? Hollow : ElementOr(kStyles, pattern, Solid);
 }
 
 char FromEbcdic(std::uint8_t code) {
@@ -213,7 +217,8 @@ void GocaPainter::SetIndividualAttribute(FieldReader& in) {
 
 void GocaPainter::SetLineType(int type) {
     constexpr int kInvisible = 8;
-    constexpr std::int16_t kStyles[] = {0, 3, 2, 5, 4, 1, 6, 0};
+    constexpr std::int16_t kStyles[] = {kSolidLine,       kDottedLine,     kDashedLine,     kDashDotLine,
+                                        kCloseDottedLine, kLongDashedLine, kDashDotDotLine, kSolidLine};
     if (type > kInvisible)
         return;
     edges_ = EdgesIf(type != kInvisible);

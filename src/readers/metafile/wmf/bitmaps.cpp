@@ -23,7 +23,7 @@ struct Blit {
 Blit ReadBlit(WmfFunction function, FieldReader& in) {
     Blit blit;
     if (function == WmfFunction::BitBlt) {
-        in.Skip(6);
+        in.Skip(10);  // The raster operation, the corner in the source, and a spare word.
         blit.sourceSize = blit.destSize = WmfReadYX(in);
         blit.sourceSize.y = Saturate<std::int16_t>(-blit.sourceSize.y);  // Its rows are stored from the top down.
     } else {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "picture/fill_pattern.h"
+#include "readers/metafile/drawing.h"
 
 namespace qv {
 namespace {
@@ -104,7 +105,7 @@ const WmfObject& WmfObjectTable::At(std::size_t index) const {
 }
 
 Rgb WmfReadColour(FieldReader& in) {
-    const Rgb colour{in.U8(), in.U8(), in.U8()};
+    const Rgb colour = ReadRgb(in);
     in.Skip(1);
     return colour;
 }

@@ -2,6 +2,8 @@
 
 #include "readers/metafile/wmf/player.h"
 
+#include "readers/styles.h"
+
 namespace qv {
 namespace {
 
@@ -9,17 +11,17 @@ constexpr std::size_t kMaxSavedStates = 20;
 constexpr Opacity kUnsetBackMode{-100};
 
 // By WmfPenStyle; the null pen has none.
-constexpr std::optional<std::int16_t> kLineStyles[] = {kSolidLine, 2, 3, 5, 6, std::nullopt, kSolidLine};
+constexpr std::optional<std::int16_t> kLineStyles[] = {kSolidLine,      kDashedLine,  kDottedLine, kDashDotLine,
+                                                       kDashDotDotLine, std::nullopt, kSolidLine};
 
 // By WmfHatch.
-constexpr FillStyle kHatchStyles[] = {FillStyle{7}, FillStyle{6}, FillStyle{3},
-                                      FillStyle{4}, FillStyle{8}, FillStyle{5}};
+constexpr FillStyle kHatchStyles[] = {hatch::kHorizontal, hatch::kVertical, hatch::kFalling,
+                                      hatch::kRising,     hatch::kCross,    hatch::kDiagonalCross};
 
 // An unknown hatch leaves the style as it is.
 FillStyle FillStyleOf(const WmfBrush& brush, FillStyle inForce) {
-    const auto hatch = static_cast<std::size_t>(brush.hatch);
     switch (brush.style) {
-    case WmfBrushStyle::Hatched: return hatch < std::size(kHatchStyles) ? kHatchStyles[hatch] : inForce;
+    case WmfBrushStyle::Hatched: return ElementOr(kHatchStyles, static_cast<int>(brush.hatch), inForce);
     case WmfBrushStyle::Solid:
     case WmfBrushStyle::Pattern:
     case WmfBrushStyle::Indexed: return FillStyle::Solid;

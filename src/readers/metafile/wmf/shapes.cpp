@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "readers/metafile/drawing.h"
 #include "readers/metafile/wmf/player.h"
 
 namespace qv {
@@ -11,10 +12,6 @@ constexpr std::int64_t kRegionBoxOffset = 14;
 
 std::array<Point, 4> CornersOf(Rect box) {
     return {{{box.left, box.top}, {box.left, box.bottom}, {box.right, box.bottom}, {box.right, box.top}}};
-}
-
-Point CentreOf(Rect box) {
-    return MakePoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
 }
 
 op::Arc EllipseIn(Rect box) {

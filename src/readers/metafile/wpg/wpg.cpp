@@ -57,10 +57,22 @@ enum class Record : std::uint8_t {
 enum Font : std::int16_t { kCourier = 1, kHelvetica = 2, kTimes = 3 };
 
 // By the file's style numbers, of which 0 is "none".
-constexpr std::int16_t kLineStyles[] = {-1, 0, 2, 3, 5, 2, 6, 2};
+constexpr std::int16_t kLineStyles[] = {kSolidLine,   kSolidLine,  kDashedLine,     kDottedLine,
+                                        kDashDotLine, kDashedLine, kDashDotDotLine, kDashedLine};
 constexpr std::int16_t kMarkerTypes[] = {-1, 1, 2, 3, 7, 4, 1, 2, 6, 5};
-constexpr int kFillStyles[] = {1, 0, 3, 3, 3, 5, 5, 5, 6, 6, 6, 2, 2, 2, 2, 2, 2, 2, 2,
-                               2, 7, 7, 7, 8, 8, 8, 4, 4, 4, 8, 8, 1, 1, 1, 1, 8, 3, 8};
+
+FillStyle FillStyleOf(int style) {
+    using namespace hatch;
+    using enum FillStyle;
+    // Each holds up to the style number beside it.
+    constexpr std::pair<int, FillStyle> kRanges[] = {
+        {0, Hollow},  {1, Solid},        {4, kFalling},  {7, kDiagonalCross}, {10, kVertical},
+        {19, kFine},  {22, kHorizontal}, {25, kCross},   {28, kRising},       {30, kCross},
+        {34, Hollow}, {35, kCross},      {36, kFalling}, {37, kCross},
+    };
+    const auto range = std::ranges::lower_bound(kRanges, style, {}, &std::pair<int, FillStyle>::first);
+    return range != std::end(kRanges) ? range->second : Solid;
+}
 
 struct Attributes {
     std::uint8_t style = 0;
@@ -287,7 +299,7 @@ bool WpgParser::UseShapePens() {
         out_.Set(op::LineWidth{1});
     }
     out_.Set(op::FillColor{Colour(fill_.colour)});
-    out_.Set(op::FillStyle{static_cast<FillStyle>(ElementOr(kFillStyles, fill_.style, 0))});
+    out_.Set(op::FillStyle{FillStyleOf(fill_.style)});
     return true;
 }
 
