@@ -9,6 +9,7 @@
 #include <QPluginLoader>
 #include <QPointer>
 #include <clocale>
+#include <cstdio>
 
 #include "platform/qt/dialogs.h"
 #include "platform/qt/frame_icon.h"
@@ -100,6 +101,12 @@ private:
     std::unique_ptr<DialogDisplay> dialogs_ = MakeDialogDisplay(pump_);
 };
 
+// Qt's warnings are about its surroundings, and mean nothing to the user of this program.
+void PrintFailuresOnly(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+}
+
 }  // namespace
 
 // Qt aborts the process when it lacks the display or its plug-in for it, so both are tried first.
@@ -107,6 +114,7 @@ std::unique_ptr<DisplayConnection> MakeConnection(const ProgramCalls& calls) {
     XConnection server = ConnectToXServer();
     if (!server || !QPluginLoader{"platforms/libqxcb"}.load())
         return nullptr;
+    qInstallMessageHandler(PrintFailuresOnly);
     return std::make_unique<QtConnection>(calls, std::move(server));
 }
 

@@ -71,6 +71,7 @@ class SystemMenu final : public QMenu {
 public:
     SystemMenu(WindowHandle frame, EventPump& pump, bool& helpKeyDown)
         : frame_{frame}, pump_{pump}, helpKeyDown_{helpKeyDown} {
+        setWindowTitle("System Menu");
         connect(this, &QMenu::aboutToShow, [this] { Fill(); });
     }
 

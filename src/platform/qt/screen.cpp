@@ -86,7 +86,7 @@ public:
 
 private:
     gdi::Point PixelOf(const QMouseEvent& event) const {
-        const QPoint at = (event.position() * devicePixelRatio()).toPoint();
+        const QPoint at = (event.scenePosition() * devicePixelRatio()).toPoint();  // The others are rounded.
         return {std::clamp(at.x(), 0, copy_.Width() - 1), std::clamp(at.y(), 0, copy_.Height() - 1)};
     }
 

@@ -171,6 +171,7 @@ private:
         bar.initFrom(this);
         bar.rect = {kFrameThickness, kFrameThickness, width() - kFrameWidth, kTitleHeight};
         bar.text = windowTitle();
+        bar.icon = windowIcon();
         bar.titleBarFlags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint;
         bar.titleBarState = Model().show == ShowState::Maximized ? Qt::WindowMaximized : Qt::WindowNoState;
         const bool active = pump_.program.mdiActiveChild(Model().parent) == handle_;
