@@ -68,7 +68,10 @@ FieldWriter& FieldWriter::Write(Bytes field) {
 }
 
 FieldWriter& FieldWriter::Zeros(std::size_t count) {
-    return Write(ByteVector(count));
+    static constexpr std::array<std::uint8_t, 256> kZeros{};
+    for (; count > kZeros.size(); count -= kZeros.size())
+        Write(kZeros);
+    return Write(Bytes{kZeros}.first(count));
 }
 
 FieldWriter& FieldWriter::FixedText(std::string_view text, std::size_t size) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/heap.h"
 #include "platform/system.h"
 
 #if __has_include(<sanitizer/asan_interface.h>)
@@ -57,7 +58,7 @@ void* MemAlloc(std::size_t size) {
     if (size == 0)
         return nullptr;
     Heap& heap = TheHeap();
-    std::unique_ptr<void, HostFree> block{size < PTRDIFF_MAX / 2 ? std::calloc(size + sizeof kGuard, 1) : nullptr};
+    std::unique_ptr<void, HostFree> block{size < PTRDIFF_MAX / 2 ? AllocateZeroed(size + sizeof kGuard) : nullptr};
     if (!block) {
         if (heap.onFailure)
             heap.onFailure();

@@ -10,6 +10,9 @@ namespace {
 // No stored format has offsets beyond this.
 constexpr std::int64_t kLargestMemoryStream = std::int64_t{1} << 32;
 
+// The size of a swapped stream's only block, for as long as that holds all of it. Most streams never outgrow it.
+constexpr std::int64_t kShortStreamSize = 128 << 10;
+
 // The part of `bytes` that a read at `offset` can fill.
 MutableBytes WithinStore(MutableBytes bytes, std::int64_t offset, std::int64_t storeSize) {
     return bytes.first(static_cast<std::size_t>(std::clamp<std::int64_t>(storeSize - offset, 0, std::ssize(bytes))));
@@ -73,11 +76,16 @@ Status VirtualStream::ReadStore(std::int64_t offset, MutableBytes bytes, std::si
 }
 
 Status VirtualStream::WriteStore(std::int64_t offset, Bytes bytes) {
-    size_ = std::max(size_, offset + std::ssize(bytes));
+    const std::int64_t size = std::max(size_, offset + std::ssize(bytes));
+    const bool isShort = size <= kShortStreamSize;
+    const bool hasShortBlock = size_ <= kShortStreamSize && !blocks_.empty() && blocks_.front();
+    if (hasShortBlock && !isShort && !VmReAlloc(*blocks_.front(), kVmBlockSize))
+        return Status::NoVirtualMemory;
+    size_ = size;
     blocks_.resize(static_cast<std::size_t>(size_) / kVmBlockSize + 1);
     return ForEachBlockPiece(offset, bytes, [&](std::size_t block, std::size_t inBlock, Bytes piece) {
         if (!blocks_[block])
-            blocks_[block] = VmAlloc(kVmBlockSize);
+            blocks_[block] = VmAlloc(isShort ? kShortStreamSize : kVmBlockSize);
         if (!blocks_[block])
             return Status::NoVirtualMemory;
         const VmLock lock{*blocks_[block], VmAccess::Modify};

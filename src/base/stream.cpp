@@ -45,7 +45,7 @@ std::string Locate(const std::string& path) {
 
 }  // namespace
 
-std::size_t Stream::Read(MutableBytes bytes) {
+std::size_t Stream::ReadInPieces(MutableBytes bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const MutableBytes rest = bytes.subspan(done);
@@ -74,13 +74,13 @@ Status Stream::ReadExactly(MutableBytes bytes) {
     return IsEndOfData(Error()) ? Status::UnexpectedEnd : Error();
 }
 
-Status Stream::Write(Bytes bytes) {
+Status Stream::StartWriting(Bytes bytes) {
     if (!IsWritable())
         writeError_ = Status::WriteFailed;
     if (writeError_ != Status::Ok || bytes.empty())
         return writeError_;
     readError_ = Status::Ok;
-    if (bytes.size() > bufferSize_ - static_cast<std::size_t>(next_ - buffer_.get())) {
+    if (bytes.size() > Room()) {
         QV_TRY(RestartBufferAt(StorePosition()));
         if (bytes.size() >= bufferSize_) {
             QV_TRY(WriteThrough(bufferOffset_, bytes));
@@ -89,11 +89,8 @@ Status Stream::Write(Bytes bytes) {
         }
     }
     AllocateBuffer();
-    std::memcpy(next_, bytes.data(), bytes.size());
-    next_ += bytes.size();
-    end_ = std::max(end_, next_);
     dirty_ = true;
-    return Status::Ok;
+    return WriteToBuffer(bytes);
 }
 
 Status Stream::ReadAt(std::int64_t position, MutableBytes bytes) {

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -39,7 +40,14 @@ public:
     int GetByte() { return next_ < end_ ? *next_++ : GetByteFromStore(); }
 
     // The count read; when that is short, Error() gives ShortRead, EndOfFile (no byte at all) or the failure.
-    std::size_t Read(MutableBytes bytes);
+    std::size_t Read(MutableBytes bytes) {
+        if (std::ssize(bytes) > end_ - next_)
+            return ReadInPieces(bytes);
+        std::copy_n(next_, bytes.size(), bytes.data());
+        next_ += bytes.size();
+        readError_ = Status::Ok;
+        return bytes.size();
+    }
 
     // UnexpectedEnd when the data ends first.
     Status ReadExactly(MutableBytes bytes);
@@ -50,7 +58,7 @@ public:
     void Consume(std::size_t peekedCount) { next_ += peekedCount; }
 
     Status PutByte(std::uint8_t byte) { return Write({&byte, 1}); }
-    Status Write(Bytes bytes);
+    Status Write(Bytes bytes) { return dirty_ && bytes.size() <= Room() ? WriteToBuffer(bytes) : StartWriting(bytes); }
 
     // As ReadExactly and Write, but past the buffer, and the position stays.
     Status ReadAt(std::int64_t position, MutableBytes bytes);
@@ -96,6 +104,17 @@ private:
     static constexpr std::size_t kFirstReadAhead = 4096;
 
     std::int64_t StorePosition() const { return bufferOffset_ + (next_ - buffer_.get()); }
+    std::size_t Room() const { return bufferSize_ - static_cast<std::size_t>(next_ - buffer_.get()); }
+
+    Status WriteToBuffer(Bytes bytes) {
+        std::copy_n(bytes.data(), bytes.size(), next_);
+        next_ += bytes.size();
+        end_ = std::max(end_, next_);
+        return readError_ = Status::Ok;
+    }
+
+    Status StartWriting(Bytes bytes);
+    std::size_t ReadInPieces(MutableBytes bytes);
     int GetByteFromStore();
     bool Refill();
     std::size_t ReadPastBuffer(MutableBytes bytes);
@@ -111,7 +130,7 @@ private:
     std::size_t readAhead_ = kFirstReadAhead;  // Doubles for as long as the reads are sequential.
     std::int64_t bufferOffset_ = 0;            // Where the buffer's first byte lies in the store.
     std::int64_t base_ = 0;
-    bool dirty_ = false;
+    bool dirty_ = false;  // Only ever in a writable Stream whose writes have not failed.
     Status readError_ = Status::Ok;
     Status writeError_ = Status::Ok;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/bytes.h"
+#include "platform/heap.h"
 
 namespace qv {
 
@@ -13,7 +14,7 @@ struct TagList;
 struct VmBlock;
 
 // The size of the blocks of swapped streams.
-constexpr std::size_t kVmBlockSize = std::size_t{1} << 20;
+constexpr std::size_t kVmBlockSize = kHugePageSize;
 
 struct VmFree {
     void operator()(VmBlock* block) const;

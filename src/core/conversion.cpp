@@ -162,9 +162,10 @@ Status StepCopyPages(Device& source, Step& step, std::optional<std::size_t> only
     QV_TRY(ops.Seek(listed ? (*source.bandList)[*onlyPage].position : 0));
     QV_TRY(step.Begin(source));
     GraphOp op;
+    CancelPacer pacer;
     while (ops.Read(op) && !(onlyPage && op.Code() == Gop::Page)) {
         QV_TRY(step.Put(op));
-        QV_TRY(CheckCancel(source));
+        QV_TRY(pacer.Check(source));
     }
     return ops.Error();
 }
@@ -223,10 +224,11 @@ Status ListDrawingPages(Device& source, PageList& pages) {
     };
     QV_TRY(ops.Rewind());
     addPage();
+    CancelPacer pacer;
     return ForEachOp(ops, [&](const GraphOp& op) {
         if (op.Code() == Gop::Page)
             addPage();
-        return CheckCancel(source);
+        return pacer.Check(source);
     });
 }
 

@@ -3,7 +3,6 @@
 #include "picture/band.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "picture/payload.h"
@@ -55,10 +54,6 @@ Status ViewBand(OpWord word, std::span<Byte> data, BasicBand<Byte>& band) {
 }
 
 }  // namespace
-
-int CellBits(int bits) {
-    return static_cast<int>(std::bit_ceil(static_cast<unsigned>(bits)));
-}
 
 std::size_t BandShape::RowBytes() const {
     const std::size_t rowBits = static_cast<std::size_t>(width) * (form == BandForm::Planar ? 1 : CellBits(bits));

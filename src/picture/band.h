@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <bit>
+
 #include "base/graph_op.h"
 #include "picture/primitives.h"
 
@@ -23,7 +25,9 @@ constexpr int kMaxPaletteDepth = 8;
 constexpr std::size_t kDirectCellBytes = 4;
 
 // The bits that a packed pixel of that depth takes.
-int CellBits(int bits);
+constexpr int CellBits(int bits) {
+    return static_cast<int>(std::bit_ceil(static_cast<unsigned>(bits)));
+}
 
 struct BandShape {
     BandForm form = BandForm::Packed;

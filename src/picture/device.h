@@ -177,7 +177,7 @@ struct DeviceFields {
 
     std::vector<FontEntry> fonts;
     std::vector<TextExtentRecord> textExtents;  // Of the display only.
-    std::shared_ptr<PageList> bandList;  // The pages, with DeviceFlag::HasPageList.
+    std::shared_ptr<PageList> bandList;         // The pages, with DeviceFlag::HasPageList.
 
     bool IsRaster() const { return flags.Has(DeviceFlag::Raster); }
     bool IsVector() const { return flags.Has(DeviceFlag::Vector); }
@@ -216,6 +216,17 @@ Device DeviceClone(const Device& device);
 
 // Reports progress, and gives UserAbort when the user has cancelled.
 Status CheckCancel(const Device& device);
+
+// CheckCancel for a loop over operators. Asking costs more than a line does, so it asks at the first and then at times.
+class CancelPacer {
+public:
+    Status Check(const Device& device) { return count_++ % kOpsPerCheck == 0 ? CheckCancel(device) : Status::Ok; }
+
+private:
+    static constexpr unsigned kOpsPerCheck = 64;
+
+    unsigned count_ = 0;
+};
 
 void DeviceWarn(const Device& device, Warning number, WarningKind kind = WarningKind::General);
 

@@ -123,8 +123,7 @@ Status WritePointRecord(OpStream& stream, OpWord word, std::span<const Point3F> 
     if (!layout || !HasValidFormat(word))
         return Status::BadOperator;
 
-    ByteVector data;
-    data.reserve(words.size_bytes() + sizeof(Box3F) + points.size_bytes());
+    ByteVector data(words.size_bytes() + sizeof(std::uint16_t) + (kBoxCorners + points.size()) * PointSize(word));
     PayloadWriter writer{data};
     writer(words);
     if (!layout->points) {
@@ -133,7 +132,7 @@ Status WritePointRecord(OpStream& stream, OpWord word, std::span<const Point3F> 
         WritePoints(writer, word, std::array{box.min, box.max});
     }
     WritePoints(writer, word, points);
-    return stream.WriteData(word, data);
+    return stream.WriteData(word, Bytes{data}.first(writer.Size()));
 }
 
 std::size_t MaxPolyPoints(OpWord word) {

@@ -43,9 +43,10 @@ void TransferField(Io& io, T& field) {
 
 }  // namespace detail
 
+// Stores the fields that fit its room, and counts the bytes of all.
 class PayloadWriter {
 public:
-    explicit PayloadWriter(ByteVector& data) : data_{data} {}
+    explicit PayloadWriter(MutableBytes room) : room_{room} {}
 
     void operator()(const auto&... fields) { (detail::TransferField(*this, fields), ...); }
 
@@ -77,12 +78,16 @@ public:
     }
 
     void Transfer(const void* field, std::size_t size) {
-        const auto* bytes = static_cast<const std::uint8_t*>(field);
-        data_.insert(data_.end(), bytes, bytes + size);
+        if (size > 0 && size_ + size <= room_.size())
+            std::memcpy(&room_[size_], field, size);
+        size_ += size;
     }
 
+    std::size_t Size() const { return size_; }
+
 private:
-    ByteVector& data_;
+    MutableBytes room_;
+    std::size_t size_ = 0;
 };
 
 // The counterpart of PayloadWriter. Bytes beyond the last field are ignored.
@@ -137,19 +142,35 @@ private:
     bool complete_ = true;
 };
 
+// The size of the payload's data, which is whole in `room` if it fits.
+template <class Payload>
+std::size_t EncodeOpInto(const Payload& payload, MutableBytes room) {
+    PayloadWriter writer{room};
+    Payload::Fields(payload, writer);
+    return writer.Size();
+}
+
 template <class Payload>
 ByteVector EncodeOp(const Payload& payload) {
-    ByteVector data;
-    data.reserve(sizeof payload);
-    PayloadWriter writer{data};
-    Payload::Fields(payload, writer);
+    ByteVector data(EncodeOpInto(payload, {}));
+    EncodeOpInto(payload, data);
     return data;
+}
+
+// Calls `use` with the payload as an operator. Most are short enough to need no allocation.
+template <class Payload>
+auto WithEncodedOp(const Payload& payload, auto use) {
+    constexpr std::size_t kShortLength = 256;
+    std::array<std::uint8_t, kShortLength> room;
+    const std::size_t size = EncodeOpInto(payload, room);
+    return size <= room.size() ? use(OpView{Payload::kWord, {room.data(), size}})
+                               : use(OpView{Payload::kWord, EncodeOp(payload)});
 }
 
 // OutOfBounds when the payload is too long for one operator.
 template <class Payload>
 Status WriteOp(OpStream& stream, const Payload& payload) {
-    return stream.WriteData(Payload::kWord, EncodeOp(payload));
+    return WithEncodedOp(payload, [&](OpView op) { return stream.Write(op); });
 }
 
 // Corrupt when the data is too short for its fields or its own counts. The operator's word is the caller's to test.

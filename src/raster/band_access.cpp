@@ -49,7 +49,7 @@ void MergeBits(std::uint8_t& byte, unsigned mask, unsigned pattern) {
 }
 
 // Gives bits [first, end) of a row the values they have in the repeated byte `pattern`.
-void FillBits(std::uint8_t* row, std::size_t first, std::size_t end, unsigned pattern) {
+inline void FillBits(std::uint8_t* row, std::size_t first, std::size_t end, unsigned pattern) {
     const std::size_t firstByte = first / kByteBits;
     const std::size_t lastByte = (end - 1) / kByteBits;
     const unsigned head = 0xFFu >> first % kByteBits;
@@ -158,6 +158,10 @@ Pixel GetRowCell(const std::uint8_t* row, int cellBits, std::size_t column) {
     return WithCellBits(cellBits, [&](auto bits) { return GetCell<bits>(row, column); });
 }
 
+CellFiller FillerOfCells(int cellBits) {
+    return WithCellBits(cellBits, [](auto bits) -> CellFiller { return FillCells<bits>; });
+}
+
 Status ReadPlacedBand(GraphOp& op, MutableBand& band) {
     QV_TRY(ReadBand(op, band));
     const Point place = band.Place();
@@ -186,8 +190,7 @@ void PixFill(const MutableBand& band, int x, int y, int count, Pixel value) {
     const auto first = static_cast<std::size_t>(left - band.x);
     const auto end = static_cast<std::size_t>(right - band.x);
     if (band.form == BandForm::Packed)
-        return WithCellBits(CellBits(band.bits),
-                            [&](auto bits) { FillCells<bits>(RowAt(band, y), first, end, value); });
+        return FillerOfCells(CellBits(band.bits))(RowAt(band, y), first, end, value);
     for (int plane = 0; plane < band.bits; ++plane)
         FillCells<1>(RowAt(band, y, plane), first, end, value >> plane);
 }

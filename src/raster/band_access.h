@@ -65,4 +65,9 @@ void PackRow(std::span<const Pixel> values, int cellBits, std::uint8_t* row);
 void PackPlane(std::span<const Pixel> values, int plane, std::uint8_t* row);
 Pixel GetRowCell(const std::uint8_t* row, int cellBits, std::size_t column);
 
+// Gives the cells from `first` up to `end`, of which there is at least one, the low bits of `value`.
+using CellFiller = void (*)(std::uint8_t* row, std::size_t first, std::size_t end, Pixel value);
+
+CellFiller FillerOfCells(int cellBits);
+
 }  // namespace qv

@@ -14,7 +14,7 @@ public:
 
     template <class Payload>
     void Emit(const Payload& payload) {
-        Emit(OpView{Payload::kWord, Encode(payload)});
+        WithEncodedOp(payload, [this](OpView op) { Emit(op); });
     }
 
     void Emit(OpView op);
@@ -24,13 +24,13 @@ public:
     // style, and the other way round.
     template <class Payload>
     void Set(const Payload& attribute) {
-        SetAttribute({Payload::kWord, Encode(attribute)});
+        WithEncodedOp(attribute, [this](OpView op) { SetAttribute(op); });
     }
 
     // Takes an attribute as being in force without emitting it.
     template <class Payload>
     void Assume(const Payload& attribute) {
-        Remember({Payload::kWord, Encode(attribute)});
+        WithEncodedOp(attribute, [this](OpView op) { Remember(op); });
     }
 
     // Makes the next Set of that attribute, or of any, emit it.
@@ -64,19 +64,10 @@ public:
     Status Finish();
 
 private:
-    template <class Payload>
-    Bytes Encode(const Payload& payload) {
-        scratch_.clear();
-        PayloadWriter writer{scratch_};
-        Payload::Fields(payload, writer);
-        return scratch_;
-    }
-
     void SetAttribute(OpView attribute);
     void Remember(OpView attribute);
 
     Device& source_;
-    ByteVector scratch_;
     std::array<ByteVector, kGopCount> inForce_;  // Empty where that is not known.
     Status result_ = Status::Ok;
 };

@@ -72,7 +72,8 @@ Status WriteHeaders(const Device& device, const BmpFormat& format, std::int64_t 
         WriteInfoHeader(out, BitmapShapeOf(device), ExtrasOf(device, format, pixelBytes));
     WriteColourTable(out, device.palette, format.ColourSize());
     QV_TRY(out.Result());
-    return device.stream->WriteAt(0, headers);
+    QV_TRY(device.stream->Seek(0));
+    return device.stream->Write(headers);
 }
 
 class PlainBmpWriter final : public RowWriter {

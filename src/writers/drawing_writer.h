@@ -22,8 +22,9 @@ Status DrawingStreamError(const Device& destination);
 // Gives each operator's code to `picture.Prepare`, and its payload, if it is one of those named, to `picture.Draw`.
 template <class... Payloads>
 Status PlayDrawing(Device& destination, auto& picture) {
+    CancelPacer pacer;
     const Status played = ForEachOp(*destination.opStream, [&](OpView op) {
-        QV_TRY(CheckCancel(destination));
+        QV_TRY(pacer.Check(destination));
         if constexpr (requires { picture.Prepare(op.Code()); })
             picture.Prepare(op.Code());
         if constexpr (requires(Band band) { picture.Draw(band); }) {

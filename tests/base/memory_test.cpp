@@ -70,9 +70,11 @@ TEST(Memory, FailureCallsTheHandlerAndResizeKeepsTheOldBlock) {
 
 class Swapper : public testing::Test {
 protected:
+    static constexpr std::size_t kLimit = 3 * kVmBlockSize - 1;
+
     Swapper() {
         TagList tags;
-        TagSet(tags, "VMEMMAX", "3000000");
+        TagSet(tags, "VMEMMAX", std::to_string(kLimit));
         VmReadLimit(tags);
     }
     ~Swapper() override {
@@ -91,11 +93,26 @@ TEST_F(Swapper, AStreamFarAboveTheLimitKeepsItsDataAndTheLimit) {
         ByteVector back(data.size());
         ASSERT_OK(stream.ReadAt(0, back));
         EXPECT_TRUE(back == data);
-        EXPECT_LE(VmResidentBytes(), 3'000'000U);
+        EXPECT_LE(VmResidentBytes(), kLimit);
     }
     EXPECT_LE(VmSwapFileSize(), 11 * static_cast<std::int64_t>(kVmBlockSize));
     ASSERT_OK(stream.Truncate());
     EXPECT_EQ(VmResidentBytes() + VmTotalAllocated(), 0U);
+}
+
+TEST_F(Swapper, AShortStreamTakesLittleAndKeepsItsDataAsItGrows) {
+    ByteVector expected = NoiseBytes(1000);
+    VirtualStream stream;
+    ASSERT_OK(stream.WriteAt(0, expected));
+    EXPECT_LT(VmTotalAllocated(), kVmBlockSize / 8);
+
+    // The write skips the rest of the first block, which must then read as zeros.
+    ASSERT_OK(stream.WriteAt(kVmBlockSize, ByteVector{7}));
+    expected.resize(kVmBlockSize);
+    expected.push_back(7);
+    ByteVector back(expected.size());
+    ASSERT_OK(stream.ReadAt(0, back));
+    EXPECT_TRUE(back == expected);
 }
 
 TEST_F(Swapper, AFullDiskIsReportedOnceAndLosesNothing) {
@@ -109,7 +126,7 @@ TEST_F(Swapper, AFullDiskIsReportedOnceAndLosesNothing) {
     }
     EXPECT_EQ(handlerCalls, 1);
     const VmHandle another = VmAlloc(10);
-    EXPECT_LE(VmResidentBytes(), 3'000'000U);
+    EXPECT_LE(VmResidentBytes(), kLimit);
     ByteVector back(data.size());
     ASSERT_OK(stream.ReadAt(0, back));
     EXPECT_TRUE(back == data);

@@ -34,6 +34,7 @@ Status Canvas::Open() {
     strip_.bits = direct_ ? dest_.bits : picture_.bits;
     strip_.width = dest_.width;
     strip_.rowBytes = strip_.RowBytes();
+    fillCells_ = FillerOfCells(CellBits(strip_.bits));
     bandRows_ = strip_.RowsPerBand(dest_.bandBudget);
     const std::size_t bandBytes = strip_.rowBytes * strip_.Planes() * bandRows_;
     stripRows_ = bandRows_ * static_cast<int>(std::max<std::size_t>(kStripBytes / bandBytes, 1));
@@ -66,9 +67,7 @@ void Canvas::StartStrip(int firstRow) {
 }
 
 void Canvas::FillDithered(int left, int right, int y, Pixel colour) {
-    if (y < FirstRow() || y >= EndRow())
-        return;
-    for (int x = std::max(left, 0); x < std::min(right, Width()); ++x)
+    for (int x = left; x < right; ++x)
         PixPut(strip_, x, y, DitherPixel(plan_, x, y, RgbOf(colour)));
 }
 

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <algorithm>
+
 #include "picture/device.h"
 #include "raster/plan.h"
 
@@ -26,9 +28,15 @@ public:
 
     // Whatever lies outside the strip is left out.
     void Fill(int left, int right, int y, ColourIndex colour) {
+        left = std::max(left, 0);
+        right = std::min(right, Width());
+        if (left >= right || y < FirstRow() || y >= EndRow())
+            return;
         const Ink ink = colour < inks_.size() ? inks_[colour] : inks_.front();
         if (ink.dithered)
             FillDithered(left, right, y, ink.value);
+        else if (strip_.form == BandForm::Packed)
+            fillCells_(RowAt(strip_, y), left, right, ink.value);
         else
             PixFill(strip_, left, y, right - left, ink.value);
     }
@@ -55,6 +63,7 @@ private:
     int bandRows_ = 1;
     int stripRows_ = 1;
     MutableBand strip_;
+    CellFiller fillCells_ = nullptr;
     ByteVector pixels_;
     GraphOp band_;
 };

@@ -9,9 +9,6 @@ namespace {
 
 constexpr std::uint16_t kPolygonPointLimit = 1000;
 
-// Asking is too slow to do for every operator of a large drawing.
-constexpr unsigned kOpsPerCancelCheck = 256;
-
 constexpr Cap kRasterCaps[] = {
     {Gop::MoveTo},
     {Gop::LineTo},
@@ -87,9 +84,8 @@ Status ScanConverter::PaintStrip() {
     OpStream& ops = *picture_.opStream;
     QV_TRY(ops.Seek(pageStart_));
     hasMorePages_ = false;
-    for (unsigned count = 0; !hasMorePages_ && ops.Read(op_); ++count) {
-        if (count % kOpsPerCancelCheck == 0)
-            QV_TRY(CheckCancel(picture_));
+    for (CancelPacer pacer; !hasMorePages_ && ops.Read(op_);) {
+        QV_TRY(pacer.Check(picture_));
         QV_TRY(Paint(op_));
     }
     return TempSpaceError(ops.Error());

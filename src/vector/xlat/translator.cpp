@@ -156,8 +156,9 @@ Status XlatOperator(XlatState& state, OpView op) {
 }
 
 Status XlatRun(XlatState& state) {
+    CancelPacer pacer;
     QV_TRY(TempSpaceError(ForEachOp(*state.source.opStream, [&](const GraphOp& op) {
-        QV_TRY(CheckCancel(state.source));
+        QV_TRY(pacer.Check(state.source));
         if (!IsRunnable(op.Code()))
             return Status::BadOperator;
         return Dispatch(state, op.Code() >= Gop::LineOption59 ? Gop::LineStyle : op.Code(), op);
