@@ -50,9 +50,6 @@ struct Connections {
 
     // Sees the commands that are not the frame's own.
     std::function<void(const Message&)> forwardFromFrame;
-
-    std::function<void()> initDisplayOutput;
-    std::function<StatusState()> statusStateOfView;
 };
 
 }  // namespace qv

@@ -3,6 +3,8 @@
 #include "app/engine.h"
 
 #include "app/messages.h"
+#include "app/progress.h"
+#include "app/viewers.h"
 #include "platform/window/queue.h"
 
 namespace qv {
@@ -17,6 +19,14 @@ void Engine::ReportResult(Status result) {
 void Engine::OpAbort() {
     job.abortRequested = true;
     PostMessage({job.progressDialog, Msg::Command, static_cast<WParam>(Answer::Cancel)});
+}
+
+void Engine::ShowNotice(ViewerNotice notice) {
+    StatusSetText(*this, static_cast<TextId>(notice));
+}
+
+bool Engine::MayClose(DocView& view) {
+    return QuerySaveDoc(*this, view);
 }
 
 Occupation::Occupation(Engine& engine, Kind kind) : engine_{engine}, kind_{kind} {

@@ -14,6 +14,7 @@
 #include "base/tag_list.h"
 #include "core/document.h"
 #include "core/format_list.h"
+#include "display/display.h"
 #include "platform/dde/ddeml.h"
 
 namespace qv {
@@ -25,12 +26,21 @@ enum class StartKind : std::uint8_t {
     Resident,  // Serves DDE and later starts, and saves its settings at exit.
 };
 
-struct Engine final : DocumentHost {
+struct Engine final : DocumentHost, DisplayHost {
     explicit Engine(StartKind kind) : startKind{kind} {}
 
     void ReportResult(Status result) override;
     void OpAbort() override;
     bool AbortRequested() const override { return job.abortRequested; }
+    bool ViewIsRendered(const DocView& view) const override { return view.flags.Has(ViewFlag::Rendered); }
+    void DisplayPaletteReset() override { display.palette.Reset(); }
+    DocumentPtr ViewedDocument() const override { return display.current ? display.current->document : nullptr; }
+    std::span<const WriterRow> DisplayWriters() const override { return DisplayWriterTable(); }
+
+    void ShowNotice(ViewerNotice notice) override;
+    void RenderingBegins() override { job.abortRequested = false; }
+    void SuppressPump(bool suppress) override { job.pumpSuppressed = suppress; }
+    bool MayClose(DocView& view) override;
 
     const StartKind startKind;
     TagList tags;
@@ -42,6 +52,7 @@ struct Engine final : DocumentHost {
     JobRecord job;
     Connections connections;
     DocList documents{*this, tags};
+    Display display{documents, *this};
 
     WindowHandle frame{};
     bool helpPending = false;  // The next system command is to be explained, and not run.

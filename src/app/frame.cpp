@@ -8,9 +8,11 @@
 #include "app/progress.h"
 #include "app/settings.h"
 #include "app/system_menu.h"
+#include "app/viewers.h"
 #include "base/memory.h"
 #include "base/path.h"
 #include "base/swapper.h"
+#include "display/render.h"
 #include "platform/engine_protocol.h"
 #include "platform/window/queue.h"
 
@@ -41,7 +43,7 @@ void OutOfTempSpaceAlert() {
 }
 
 void SetUp(Engine& engine, WindowHandle frame) {
-    engine.frame = frame;
+    engine.frame = engine.display.frame = frame;
     engine.job.source.key = kAnyFormat;
     InstallFaultHandler(engine);
     alertedEngine = &engine;
@@ -50,12 +52,12 @@ void SetUp(Engine& engine, WindowHandle frame) {
     ApplySettings(engine);
     ClearPclFontTags(engine.tags);
     RegisterTrueTypeTags(engine.tags);
-    if (engine.connections.initDisplayOutput)
-        engine.connections.initDisplayOutput();
+    InitDisplayOutput(engine.display);
 }
 
 void ShutdownCleanup(Engine& engine) {
     InterruptUnRegister();
+    CloseAllDocs(engine);
     engine.menuScope.reset();
     engine.requestScope.reset();
     engine.ddeService.reset();
@@ -145,7 +147,7 @@ bool HandleOwnMessage(Engine& engine, const Message& message) {
     else if (message.id == kUmCancelJob)
         OnCancelJob(engine.job);
     else
-        return false;
+        return RenderForViewer(engine.display, message);
     return true;
 }
 

@@ -27,6 +27,7 @@ constexpr Msg kUmLineText{2032};
 constexpr Msg kUmLineDone{2033};  // wParam is the exit status.
 
 constexpr WParam kOpenCommand = 100;
+constexpr WParam kSaveCommand = 101;
 constexpr WParam kSaveAsCommand = 102;
 constexpr WParam kCloseCommand = 103;
 constexpr WParam kConvertCommand = 105;

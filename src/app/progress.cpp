@@ -190,9 +190,15 @@ void StatusSetError(Engine& engine, std::string text) {
 }
 
 void StatusStateFromView(Engine& engine) {
-    const auto& stateOfView = engine.connections.statusStateOfView;
-    if (engine.job.statusState != StatusState::Error)
-        engine.job.statusState = stateOfView ? stateOfView() : StatusState::Idle;
+    if (engine.job.statusState == StatusState::Error)
+        return;
+    const DocView* view = engine.display.current;
+    if (!view || view->window == kNoWindow)
+        engine.job.statusState = StatusState::Idle;
+    else if (view->flags.Has(ViewFlag::FrameSelection))
+        engine.job.statusState = StatusState::IdleWithMarkedView;
+    else
+        engine.job.statusState = StatusState::IdleWithView;
 }
 
 bool StatusRefresh(Engine& engine) {

@@ -17,6 +17,7 @@ enum class TextId {
     Opening = 11013,
     Saving = 11014,
     Converting = 11015,
+    SaveQuestion = 11023,
     MenuCopyFile = 11028,
     ProcessingStart = 11031,
     OutOfMemory = 11038,

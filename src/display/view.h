@@ -90,7 +90,7 @@ struct DocView : ViewGeometry, std::enable_shared_from_this<DocView> {
     gdi::DeviceCaps caps;
     WindowHandle window{};
     ViewerState* viewer = nullptr;      // While the window is a viewer.
-    std::shared_ptr<gdi::Dc> deviceDc;  // Of the printer or the screen.
+    std::shared_ptr<gdi::Dc> deviceDc;  // Of the printer, the screen or a bitmap.
     PaletteHandle palette = PaletteHandle::None;
     gdi::MapMode mapMode = gdi::MapMode::Text;
 
@@ -112,6 +112,7 @@ struct DocView : ViewGeometry, std::enable_shared_from_this<DocView> {
     gdi::Rect updateRect;    // In device pixels; empty for everything.
     gdi::Point scrollDelta;  // In device pixels.
 
+    bool imageKept = false;  // The Device holds the whole page, fit for any part and size.
     bool emitted = false;   // A writer has painted.
     bool erased = false;    // The background has just been erased.
     bool keepCopy = false;  // Each rendering leaves a backing.
@@ -134,6 +135,9 @@ Status ViewCreateForDoc(DocView*& view, const DocView& model);
 // A view with a viewer window is only asked to close, and goes with that window.
 void ViewDestroy(DocView& view);
 
+// The same without asking.
+void ViewDestroyNow(DocView& view);
+
 // ViewFlag::FrameSelection is not stored: the window is asked to begin one.
 void ViewSetFlags(DocView& view, Flags<ViewFlag> flags);
 
@@ -148,6 +152,9 @@ std::shared_ptr<gdi::Dc> ViewBeginPaint(DocView& view);
 
 // A printer puts out the page; the screen keeps the picture until a key or a button is pressed. False on failure.
 bool ViewEndPaint(DocView& view, std::shared_ptr<gdi::Dc>& dc);
+
+// Takes away the mapping and the clipping that an earlier painting has left.
+void UseDevicePixels(gdi::Dc& dc);
 
 gdi::PaletteHandle ToGdiPalette(PaletteHandle palette);
 

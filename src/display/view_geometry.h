@@ -29,9 +29,6 @@ gdi::Rect ViewDeviceRect(const DocView& view);
 // The largest client area of a window without scroll bars, or else the whole device.
 RealExtents ViewRoom(const DocView& view);
 
-// Without the side panel.
-gdi::Rect ViewGetClientArea(const DocView& view);
-
 // The window within the MDI client.
 gdi::Rect ViewClientRect(const DocView& view);
 
