@@ -23,7 +23,9 @@ void CloseAllDocs(Engine& engine) {
 }
 
 void SetDocTitle(WindowHandle window, std::string_view name) {
-    SetWindowText(window, Concat(kServiceName, " - ", name.empty() ? Text(TextId::Untitled) : ToUpper(name)));
+    std::string capitals{name};
+    std::ranges::transform(capitals, capitals.begin(), ToUpper);
+    SetWindowText(window, Concat(kServiceName, " - ", name.empty() ? Text(TextId::Untitled) : capitals));
 }
 
 bool QuerySaveDoc(Engine& engine, DocView& view) {

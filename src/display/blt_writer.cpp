@@ -3,7 +3,6 @@
 #include "display/blt_writer.h"
 
 #include "display/display_output.h"
-#include "platform/gdi/window_dc.h"
 #include "writers/bitmap_parts.h"
 
 namespace qv {
@@ -19,20 +18,6 @@ int StoredDepth(int bits) {
     return bits <= kSixteenColourBits ? kSixteenColourBits : kMaxPaletteDepth;
 }
 
-// The part of `area` that comes into sight when what it shows moves back by `delta` along one axis.
-gdi::Rect ExposedStrip(gdi::Rect area, gdi::Point delta) {
-    gdi::Rect strip = area;
-    if (delta.x > 0)
-        strip.left = area.right - delta.x;
-    else if (delta.x < 0)
-        strip.right = area.left - delta.x;
-    else if (delta.y > 0)
-        strip.top = area.bottom - delta.y;
-    else
-        strip.bottom = area.top - delta.y;
-    return gdi::IntersectRect(strip, area);
-}
-
 class ScreenWriter final : public Driver {
 public:
     explicit ScreenWriter(DocView& view) : view_{view} {}
@@ -43,7 +28,9 @@ public:
 
     Status Next(Device& destination) override {
         view_.emitted = true;
-        return DisplayBand(view_, destination, output_, ScrollForPainting());
+        gdi::Rect whole = view_.extent;
+        whole.right += view_.sidePanel;
+        return DisplayBand(view_, destination, output_, ViewScrollForPainting(view_).value_or(whole));
     }
 
     Status Close(Device&) override {
@@ -52,18 +39,6 @@ public:
     }
 
 private:
-    // Returns what is left to paint.
-    gdi::Rect ScrollForPainting() const {
-        const gdi::Point delta = view_.scrollDelta;
-        if (!view_.updateRect.IsEmpty())
-            return view_.updateRect;
-        if (view_.flags.Has(ViewFlag::Cancelled) || (delta.x != 0) == (delta.y != 0) || view_.sidePanel != 0)
-            return {view_.extent.left, view_.extent.top, view_.extent.right + view_.sidePanel, view_.extent.bottom};
-        gdi::ScrollWindow(view_.window, -delta.x, -delta.y);
-        gdi::ValidateWindow(view_.window);
-        return ExposedStrip(view_.extent, delta);
-    }
-
     DocView& view_;
     DisplayOutput output_;
 };
@@ -75,14 +50,16 @@ public:
     Status Next(Device& destination) override {
         view_.emitted = true;
         RasterStore* image = AsRasterStore(destination.opStream);
-        std::shared_ptr<gdi::Dc> dc = image ? ViewBeginPaint(view_) : nullptr;
+        if (!image)
+            return Status::Internal;
+        std::shared_ptr<gdi::Dc> dc = ViewBeginPaint(view_);
         if (!dc)
-            return Status::Undefined;
+            return Status::WriteFailed;
         UseDevicePixels(*dc);
         dc->state.stretchMode =
             image->Description().bits == 1 ? gdi::StretchMode::BlackOnWhite : gdi::StretchMode::ColorOnColor;
         const Status printed = PrintStrips(*dc, *image, destination);
-        return FirstError(printed, ViewEndPaint(view_, dc) ? Status::Ok : Status::Undefined);
+        return FirstError(printed, ViewEndPaint(view_, dc) ? Status::Ok : Status::WriteFailed);
     }
 
 private:

@@ -75,7 +75,8 @@ private:
     // Paper and the screen show the picture as the current window does, whose view is then the result.
     const DocView* TakeSettings() {
         const DocView* current = view_.display.current;
-        const bool follows = !view_.IsWindowView() && current && current != &view_ && current->document == view_.document;
+        const bool follows =
+            !view_.IsWindowView() && current && current != &view_ && current->document == view_.document;
         if (follows)
             view_.tags.entries = current->tags.entries;
         for (const Tag& tag : request_.tags.value_or(std::vector<Tag>{}))
@@ -135,14 +136,16 @@ private:
         ZoomHistory& history = view_.history;
         for (int step = 0; step < steps_; ++step) {
             const int former = history.slot;
-            if (!history.slots.at(view_.flags.Has(ViewFlag::ZoomForward) ? ViewZoomNext(history) : ViewZoomPrev(history)))
+            if (!history.slots.at(view_.flags.Has(ViewFlag::ZoomForward) ? ViewZoomNext(history)
+                                                                         : ViewZoomPrev(history)))
                 history.slot = former;
         }
         ViewZoomRestore(view_, *history.slots.at(history.slot));
     }
 
     bool NeedsConversion() const {
-        const bool samePicture = IsAnyOf(request_.command, {Resize, ZoomBy, Centre, Scroll, ZoomToRect, Reload, ShowWhole});
+        const bool samePicture =
+            IsAnyOf(request_.command, {Resize, ZoomBy, Centre, Scroll, ZoomToRect, Reload, ShowWhole});
         return !samePicture || request_.tags || !view_.imageKept || view_.flags.Has(ViewFlag::FontsChanged);
     }
 
@@ -169,7 +172,8 @@ private:
         case Resize: return ShowRect(request_.rect);
         case ZoomBy: return ChangeZoom();
         case Centre: return CentreOn(request_.point, converts);
-        case Scroll: return MoveBy(view_.ShowsRaster() ? InWorldUnits(request_.point) : AsReal(request_.point), converts);
+        case Scroll:
+            return MoveBy(view_.ShowsRaster() ? InWorldUnits(request_.point) : AsReal(request_.point), converts);
         case ZoomToRect: return Crop();
         case ShowWhole: return ShowAll();
         case ApplySizeTags: return ViewArrangeWhole(view_, view_.ShowsRaster() ? page_.zoom : NaturalZoom());
@@ -223,7 +227,8 @@ private:
         ViewKeepInImage(view_);
         ViewUpdateScrollBars(view_);
         const gdi::Rect shown = ViewWorldRect(view_);
-        if (!paintsAll && view_.ShowsRaster() && shown.Moved(-shown.left, -shown.top) == view_.extent)
+        if (!paintsAll && view_.ShowsRaster() && view_.sidePanel == 0 &&
+            shown.Moved(-shown.left, -shown.top) == view_.extent)
             view_.scrollDelta = {shown.left - former.left, shown.top - former.top};
     }
 
@@ -259,7 +264,8 @@ private:
 // Repainting is too quick and too frequent for a progress display.
 Status RunRendering(DocView& view, RenderRequest request, int steps) {
     Document& document = *view.document;
-    const ScopedValue progress{document.destination.cancel, OnlyPaints(request.command) ? CancelCallback{} : document.progress};
+    const ScopedValue progress{document.destination.cancel,
+                               OnlyPaints(request.command) ? CancelCallback{} : document.progress};
     const ScopedValue shownIn{document.jobStatus.view, &view};
     Rendering rendering{view, std::move(request), steps};
     return view.flags.Has(ViewFlag::Rendered) ? rendering.Again() : rendering.First();
@@ -339,8 +345,8 @@ Status RenderDocToView(const DocumentPtr& document, RenderRequest request, DocVi
     const OpParams params{request.command, NarrowRect(request.rect), request.point.x, request.point.y};
     // The queue may have merged later requests into the parameters.
     const auto run = [document, request = std::move(request), kept = view.shared_from_this()](const OpParams& merged) {
-        return Perform(*kept, document, {merged.command, merged.rect, {merged.x, merged.y}, request.factor, request.tags},
-                      merged.steps);
+        return Perform(*kept, document,
+                       {merged.command, merged.rect, {merged.x, merged.y}, request.factor, request.tags}, merged.steps);
     };
     return view.display.documents.queue.Post({params, run, document, &view});
 }

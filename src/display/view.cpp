@@ -104,6 +104,21 @@ bool ViewEndPaint(DocView& view, std::shared_ptr<gdi::Dc>& dc) {
     return succeeded;
 }
 
+std::optional<gdi::Rect> ViewScrollForPainting(const DocView& view) {
+    const auto [dx, dy] = view.scrollDelta;
+    if ((dx != 0) == (dy != 0) || view.flags.Has(ViewFlag::Cancelled))
+        return view.updateRect.IsEmpty() ? std::nullopt : std::optional{view.updateRect};
+    gdi::Rect strip = view.extent;
+    if (std::abs(dx) >= strip.Width() || std::abs(dy) >= strip.Height())
+        return std::nullopt;
+    gdi::ScrollWindow(view.window, -dx, -dy);
+    if (dx != 0)
+        dx > 0 ? strip.left = strip.right - dx : strip.right = strip.left - dx;
+    else
+        dy > 0 ? strip.top = strip.bottom - dy : strip.bottom = strip.top - dy;
+    return strip;
+}
+
 gdi::PaletteHandle ToGdiPalette(PaletteHandle palette) {
     return static_cast<gdi::PaletteHandle>(palette);
 }

@@ -113,9 +113,9 @@ struct DocView : ViewGeometry, std::enable_shared_from_this<DocView> {
     gdi::Point scrollDelta;  // In device pixels.
 
     bool imageKept = false;  // The Device holds the whole page, fit for any part and size.
-    bool emitted = false;   // A writer has painted.
-    bool erased = false;    // The background has just been erased.
-    bool keepCopy = false;  // Each rendering leaves a backing.
+    bool emitted = false;    // A writer has painted.
+    bool erased = false;     // The background has just been erased.
+    bool keepCopy = false;   // Each rendering leaves a backing.
     std::optional<ViewBacking> backing;
 
     // The conversion into the view. The Devices come last, since their writer may use all the rest.
@@ -152,6 +152,9 @@ std::shared_ptr<gdi::Dc> ViewBeginPaint(DocView& view);
 
 // A printer puts out the page; the screen keeps the picture until a key or a button is pressed. False on failure.
 bool ViewEndPaint(DocView& view, std::shared_ptr<gdi::Dc>& dc);
+
+// Performs a scroll along one axis, and gives what is left to paint of the window; nothing for all of it.
+std::optional<gdi::Rect> ViewScrollForPainting(const DocView& view);
 
 // Takes away the mapping and the clipping that an earlier painting has left.
 void UseDevicePixels(gdi::Dc& dc);

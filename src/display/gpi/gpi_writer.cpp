@@ -16,13 +16,39 @@ namespace {
 constexpr std::uint16_t kDrawingPitch = 419;
 
 constexpr auto kGpiCapList = std::to_array<Cap>({
-    {Gop::TextAngle, 3}, {Gop::CharAngle, 2},  {Gop::CellText},    {Gop::MoveTo},     {Gop::LineTo},
-    {Gop::Polygon},      {Gop::Polyline},      {Gop::Page},        {Gop::Text},       {Gop::SelectFont},
-    {Gop::TextAlign, 0x1707}, {Gop::CharSize}, {Gop::LineWidth},   {Gop::Arc, 2},     {Gop::ArcClosed, 2},
-    {Gop::Pie, 11},      {Gop::ClipRect},      {Gop::Nop},         {Gop::Palette},    {Gop::PixelSize},
-    {Gop::PixmapBand, 31}, {Gop::LineStyle},   {Gop::LineColor},   {Gop::FillColor},  {Gop::FillStyle},
-    {Gop::PathBegin, 1}, {Gop::PathEnd},       {Gop::FillPattern}, {Gop::EdgeVisible}, {Gop::BkColor},
-    {Gop::BkMode},       {Gop::PageColor},     {Gop::ColorMap},
+    {Gop::TextAngle, 3},
+    {Gop::CharAngle, 2},
+    {Gop::CellText},
+    {Gop::MoveTo},
+    {Gop::LineTo},
+    {Gop::Polygon},
+    {Gop::Polyline},
+    {Gop::Page},
+    {Gop::Text},
+    {Gop::SelectFont},
+    {Gop::TextAlign, 0x1707},
+    {Gop::CharSize},
+    {Gop::LineWidth},
+    {Gop::Arc, 2},
+    {Gop::ArcClosed, 2},
+    {Gop::Pie, 11},
+    {Gop::ClipRect},
+    {Gop::Nop},
+    {Gop::Palette},
+    {Gop::PixelSize},
+    {Gop::PixmapBand, 31},
+    {Gop::LineStyle},
+    {Gop::LineColor},
+    {Gop::FillColor},
+    {Gop::FillStyle},
+    {Gop::PathBegin, 1},
+    {Gop::PathEnd},
+    {Gop::FillPattern},
+    {Gop::EdgeVisible},
+    {Gop::BkColor},
+    {Gop::BkMode},
+    {Gop::PageColor},
+    {Gop::ColorMap},
 });
 
 // Each list lives as long as the program, since a Device keeps its own after the writer has closed.
@@ -80,33 +106,9 @@ std::vector<FontEntry> InstalledFonts() {
     return fonts;
 }
 
-// The strip of the extent that a scroll along one axis uncovers; nothing when all must be drawn.
-std::optional<gdi::Rect> UncoveredStrip(const DocView& view) {
-    const auto [dx, dy] = view.scrollDelta;
-    gdi::Rect strip = view.extent;
-    if (std::abs(dx) >= strip.Width() || std::abs(dy) >= strip.Height())
-        return std::nullopt;
-    if (dx != 0)
-        dx > 0 ? strip.left = strip.right - dx : strip.right = strip.left - dx;
-    else
-        dy > 0 ? strip.top = strip.bottom - dy : strip.bottom = strip.top - dy;
-    return strip;
-}
-
-// The part of a window that is to be painted, after scrolling the rest; nothing for the whole.
-std::optional<gdi::Rect> ScrollForPainting(const DocView& view) {
-    const auto [dx, dy] = view.scrollDelta;
-    if ((dx != 0) == (dy != 0) || view.flags.Has(ViewFlag::Cancelled))
-        return view.updateRect.IsEmpty() ? std::nullopt : std::optional{view.updateRect};
-    const std::optional<gdi::Rect> strip = UncoveredStrip(view);
-    if (strip)
-        gdi::ScrollWindow(view.window, -dx, -dy);
-    return strip;
-}
-
 void InvalidateForPainting(DocView& view, bool showsCells) {
     const bool whole = showsCells || view.flags.Has(ViewFlag::EraseFirst);
-    const std::optional<gdi::Rect> area = whole ? std::nullopt : ScrollForPainting(view);
+    const std::optional<gdi::Rect> area = whole ? std::nullopt : ViewScrollForPainting(view);
     view.flags.Clear(ViewFlag::EraseFirst);
     gdi::InvalidateRect(view.window, area, gdi::Erase::Yes);
     if (area || showsCells)
@@ -200,7 +202,8 @@ Status GpiBegin(Device& source, Device& destination) {
     QV_TRY(SetUpSize(*view, source, destination));
 
     const bool turnsText = !view->IsPrinter() || !view->flags.Has(ViewFlag::UprightText);
-    const bool drawsCells = !view->IsPrinter() || !CapHasOp(source, Gop::CellText) || TagIsOn(*destination.tags, "TMPRINT");
+    const bool drawsCells =
+        !view->IsPrinter() || !CapHasOp(source, Gop::CellText) || TagIsOn(*destination.tags, "TMPRINT");
     destination.capList = CapsFor(turnsText, drawsCells);
     SetUpPalette(source, destination);
     destination.fonts = InstalledFonts();
