@@ -23,9 +23,7 @@ void CloseAllDocs(Engine& engine) {
 }
 
 void SetDocTitle(WindowHandle window, std::string_view name) {
-    std::string capitals{name};
-    std::ranges::transform(capitals, capitals.begin(), ToUpper);
-    SetWindowText(window, Concat(kServiceName, " - ", name.empty() ? Text(TextId::Untitled) : capitals));
+    SetWindowText(window, Concat(kServiceName, " - ", name.empty() ? Text(TextId::Untitled) : StrUpr(name)));
 }
 
 bool QuerySaveDoc(Engine& engine, DocView& view) {
