@@ -26,6 +26,7 @@ struct HelpRequest {
 struct Connections {
     // True when the dialog ended with OK.
     std::function<bool(DialogId)> doDialog = HasTemplate;
+    std::function<std::optional<DialogTemplate>(DialogId)> dialogTemplate = LoadDialogTemplate;
 
     // They leave the choice in the JobRecord's source and dest.
     std::function<FileDialogResult()> showOpenDialog = [] { return FileDialogResult::Cancelled; };
@@ -39,6 +40,9 @@ struct Connections {
 
     // The modeless dialog of a filter's import, which calls JobStatusBegin. Without one the frame shows the progress.
     std::function<WindowHandle()> createImportDialog = [] { return kNoWindow; };
+
+    // Likewise for any other job, while the frame is more than an icon.
+    std::function<WindowHandle()> createConvertDialog = [] { return kNoWindow; };
 
     // The rest are called only when they are set.
     std::function<void(const HelpRequest&)> showHelp;

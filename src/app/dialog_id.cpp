@@ -1,9 +1,10 @@
-// The table from format key to options dialog.
+// The tables from dialog to template, and from format key to options dialog.
 
 #include "app/dialog_id.h"
 
 #include <algorithm>
 
+#include "app/dialogs/layouts.h"
 #include "base/tag_list.h"
 
 namespace qv {
@@ -26,12 +27,44 @@ constexpr OptionsRow kOptionsDialogs[] = {
     {Destination, "TIF", TifDest},
 };
 
-constexpr DialogId kWithoutTemplate[] = {FaxDest, TifDest, EpsDest, ConvertQuery, IcoDest, JpgDest};
+struct TemplateRow {
+    DialogId dialog;
+    DialogTemplate (*layout)();
+};
+
+constexpr TemplateRow kTemplates[] = {
+    {About, AboutLayout},
+    {RasterOptions, RasterOptionsLayout},
+    {VectorOptions, VectorOptionsLayout},
+    {Rotate, RotateLayout},
+    {PicPens, PicPensLayout},
+    {PglPens, PglPensLayout},
+    {PixSource, PixSourceLayout},
+    {ForceRaster, ForceRasterLayout},
+    {PclSource, PclSourceLayout},
+    {Contrast, ContrastLayout},
+    {Colours, ColoursLayout},
+    {CgmSource, CgmSourceLayout},
+    {PcdSource, PcdSourceLayout},
+    {ClpSource, ClpSourceLayout},
+    {OpenFile, OpenFileLayout},
+    {ConvertFrom, ConvertFromLayout},
+    {ImportFile, ImportFileLayout},
+    {PclFont, PclFontLayout},
+    {CutPalette, CutPaletteLayout},
+    {Folder, FolderLayout},
+    {ImportProgress, ImportProgressLayout},
+};
 
 }  // namespace
 
 bool HasTemplate(DialogId dialog) {
-    return std::ranges::count(kWithoutTemplate, dialog) == 0;
+    return std::ranges::count(kTemplates, dialog, &TemplateRow::dialog) != 0;
+}
+
+std::optional<DialogTemplate> LoadDialogTemplate(DialogId dialog) {
+    const auto* row = std::ranges::find(kTemplates, dialog, &TemplateRow::dialog);
+    return row != std::end(kTemplates) ? std::optional{row->layout()} : std::nullopt;
 }
 
 std::optional<DialogId> FormatOptionsDialog(FormatSide side, std::string_view key, const TagList& tags) {

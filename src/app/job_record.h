@@ -31,7 +31,15 @@ enum class OpCode : std::uint8_t {
 enum class StatusState : std::uint8_t { None, Text, Idle, IdleWithView, IdleWithMarkedView, Running, Error };
 
 // Who has opened an options dialog.
-enum class OptionsContext : std::uint8_t { None = 0, OpenDialog = 1, SaveAsDialog = 2, Processing = 6 };
+enum class OptionsContext : std::uint8_t {
+    None = 0,
+    OpenDialog = 1,
+    SaveAsDialog = 2,
+    View = 3,
+    Monochrome = 4,
+    Clipboard = 5,
+    Processing = 6,
+};
 
 constexpr std::string_view kAnyFormat = "*";
 constexpr std::string_view kFolderKey = "FLD";

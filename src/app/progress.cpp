@@ -53,9 +53,16 @@ void ShowStatusText(Engine& engine, std::string text) {
     SendMessage({.window = display, .id = kUmStatusChanged, .text = job.statusText});
 }
 
+bool WantsCancelButton(const Engine& engine) {
+    return GetFocus() == engine.frame && !IsIconic(engine.frame) &&
+           EqualsIgnoringCase(TagGet(engine.tags, "ABORTBUTTON").value_or("ON"), "ON");
+}
+
 void StartProgressDisplay(Engine& engine) {
     if (engine.job.opCode == OpCode::ImportForFilter)
         engine.job.progressDialog = engine.connections.createImportDialog();
+    else if (WantsCancelButton(engine))
+        engine.job.progressDialog = engine.connections.createConvertDialog();
     if (!engine.job.busy)
         JobStatusBegin(engine);
 }
@@ -72,7 +79,7 @@ void ShowPage(Engine& engine, const JobStatus& status) {
     const int page = status.pageIndex + 1;
     if (std::exchange(engine.job.shown.page, page) != page)
         ShowStatusText(engine,
-                       Text(TextsOf(engine.job.opCode).pageWord) + Text(TextId::PageSuffix, {std::to_string(page)}));
+                       OperationWord(engine.job.opCode) + Text(TextId::PageSuffix, {std::to_string(page)}));
 }
 
 void ShowRasterSize(Engine& engine, const JobStatus& status) {
@@ -154,6 +161,10 @@ void JobStatusBegin(Engine& engine) {
     job.statusText =
         Text(texts.start, {texts.firstFile == NamedFile::Source ? job.source.path : job.dest.path, job.dest.path});
     SendMessage({engine.frame, kUmStatusChanged});
+}
+
+std::string OperationWord(OpCode opCode) {
+    return Text(TextsOf(opCode).pageWord);
 }
 
 void ProgressPump(Engine& engine) {

@@ -16,6 +16,9 @@ CancelCallback ProgressCallbackOf(Engine& engine);
 
 void JobStatusBegin(Engine& engine);
 
+// "Opening", "Converting" and so on.
+std::string OperationWord(OpCode opCode);
+
 // Dispatches the messages that are waiting, unless that is suppressed or already under way.
 void ProgressPump(Engine& engine);
 

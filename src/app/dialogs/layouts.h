@@ -31,6 +31,7 @@ DialogTemplate FolderLayout();
 DialogTemplate AboutLayout();
 DialogTemplate ImportProgressLayout();
 
+// It has twice the pixels of its control, so that it stays sharp on a dense screen.
 ControlImage AboutLogo();
 
 }  // namespace qv

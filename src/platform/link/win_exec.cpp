@@ -23,7 +23,7 @@ constexpr int kStarted = kLastExecError + 1;
 
 constexpr int kReadyDescriptor = 3;
 constexpr char kStarterVariable[] = "QVIMPORT_STARTER_WAITS";
-constexpr std::chrono::seconds kStartPatience{10};
+constexpr std::chrono::milliseconds kBetweenLooks{100};
 
 std::vector<char*> PointersTo(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
@@ -75,7 +75,7 @@ bool StartDetached(std::vector<std::string>& arguments, const Descriptor& ready)
 
 }  // namespace
 
-int WinExec(std::vector<std::string> arguments) {
+int WinExec(std::vector<std::string> arguments, std::chrono::milliseconds patience) {
     int ends[2];
     if (arguments.empty() || pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return kNoResources;
@@ -83,8 +83,8 @@ int WinExec(std::vector<std::string> arguments) {
     if (!StartDetached(arguments, Descriptor{ends[1]}))
         return kNoResources;
     const Watch watch{waiting.Get()};
-    const auto deadline = std::chrono::steady_clock::now() + kStartPatience;
-    while (!WaitForAny({&watch, 1}, std::chrono::seconds{1}) && std::chrono::steady_clock::now() < deadline) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!WaitForAny({&watch, 1}, kBetweenLooks) && std::chrono::steady_clock::now() < deadline) {
     }
     char failed = 0;
     return read(waiting.Get(), &failed, 1) == 1 ? kFileNotFound : kStarted;

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,8 @@ constexpr int kLastExecError = 31;
 
 // Starts `arguments[0]`, sought along PATH when it has no directory, without a shell and detached from
 // this process. Returns once that program reads its message queue or has ended; a program that does
-// neither is given some seconds.
-int WinExec(std::vector<std::string> arguments);
+// neither is waited for until `patience` has run out.
+int WinExec(std::vector<std::string> arguments, std::chrono::milliseconds patience = std::chrono::seconds{10});
 
 // Lets the WinExec that started this process return.
 void ReleaseStarter();
