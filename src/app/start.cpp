@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/dde_server.h"
 #include "app/exchange/clipboard.h"
+#include "app/dialogs/dialogs.h"
 #include "app/frame.h"
 #include "app/settings.h"
 #include "app/texts.h"
@@ -56,6 +57,7 @@ int Serve() {
     DdeInit(engine);
     ShowOnDisplay([&engine] { SaveSettingsOrAlert(engine); });
     ConnectClipboard(engine);
+    ConnectDialogs(engine);
     if (!CreateFrame(engine))
         return EXIT_FAILURE;
     OnInterrupt([frame = engine.frame] { PostMessage({frame, Msg::Close}); });

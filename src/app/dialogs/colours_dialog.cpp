@@ -7,6 +7,7 @@
 #include "app/dialogs/procedures.h"
 #include "app/texts.h"
 #include "base/numeric.h"
+#include "display/view_queries.h"
 #include "picture/geometry.h"
 #include "platform/gdi/screen.h"
 #include "raster/depths.h"
@@ -50,9 +51,11 @@ private:
     }
 
     void AfterLoad(Dialog& dialog) override {
-        if (const DocumentPtr document = DocCurrent(engine_.documents); document && IsForDisplay() && !TagGet(tags_, Key(Dest, "DEP"))) {
-            const int bits = document->kind == DocumentKind::Raster ? BitsPerPixel(document->opened) : kTrueColourBits;
-            dialog.Select(Count, std::max(IndexOfText(dialog.Items(Count), std::to_string(1 << std::min(bits, kTrueColourBits))), 0));
+        const DocumentPtr document = DocCurrent(engine_.documents);
+        if (document && IsForDisplay() && !TagGet(tags_, Key(Dest, "DEP"))) {
+            const std::uint32_t count = DocColourCount(*document);
+            const std::vector<std::string> counts = dialog.Items(Count);
+            dialog.Select(Count, std::max(IndexOfText(counts, count != 0 ? std::to_string(count) : counts.back()), 0));
         }
         dialog.Change(Count, [](Control& list) {
             for (ListItem& item : list.items)

@@ -79,7 +79,6 @@ struct ProcOptionsDesc {
     ListId curveNames = ListId::None;
 };
 
-constexpr std::string_view kDisplayKey = "~~~";
 constexpr std::string_view kAnyRaster = "RASTER";
 constexpr std::string_view kAnyVector = "VECTOR";
 

@@ -41,6 +41,9 @@ DlgProc AboutDlgProc(Engine& engine);
 DlgProc CvtImportDlgProc(Engine& engine);
 DlgProc ConvertDlgProc(Engine& engine);
 
+// The grey of that brightness while the current view shows greys, else the colour itself.
+PackedRgb ColorToGrey(const Engine& engine, PackedRgb colour);
+
 // Applies an item "name|KEY=VALUE|..." of the application lists. In a key, all up to the last '?' stands for the source.
 void ApplyAppType(TagList& tags, std::string_view item, std::string_view sourceKey);
 

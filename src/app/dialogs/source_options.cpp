@@ -155,11 +155,7 @@ private:
         }
     }
 
-    static void SelectFile(Dialog& dialog, int index) {
-        const int count = static_cast<int>(dialog.Items(id::pcl::Files).size());
-        dialog.Select(id::pcl::Files, std::min(index, count - 1));
-        dialog.Enable({id::pcl::Delete}, count != 0);
-    }
+    static void SelectFile(Dialog& dialog, int index) { SelectOrDisable(dialog, id::pcl::Files, index, {id::pcl::Delete}); }
 
     const ScopeSetAside aside_;
 };

@@ -233,6 +233,12 @@ void DlgShowReal(Dialog& dialog, ControlId field, double value) {
     dialog.SetText(field, value == 0 ? "" : RealToText(value));
 }
 
+void SelectOrDisable(Dialog& dialog, ControlId list, int index, std::initializer_list<ControlId> buttons) {
+    const int count = static_cast<int>(dialog.Items(list).size());
+    dialog.Select(list, std::min(index, count - 1));
+    dialog.Enable(buttons, count != 0);
+}
+
 std::string DlgGetListItemKey(const Dialog& dialog, ControlId list, int index) {
     const Control* control = dialog.Find(list);
     const std::string text = control ? ElementOr(control->items, index, ListItem{}).text : "";

@@ -110,6 +110,9 @@ void DlgFollow(Dialog& dialog, std::span<const Binding> bindings, ControlId id, 
 // An empty field stands for 0.
 void DlgShowReal(Dialog& dialog, ControlId field, double value);
 
+// Selects that entry, or the last. The buttons are enabled only while the list has one.
+void SelectOrDisable(Dialog& dialog, ControlId list, int index, std::initializer_list<ControlId> buttons);
+
 // An entry's key is its text up to the first tab, blank or '-'.
 std::string DlgGetListItemKey(const Dialog& dialog, ControlId list, int index);
 
