@@ -127,7 +127,7 @@ DialogTemplate ColoursLayout() {
 DialogTemplate RotateLayout() {
     using namespace id::rotate;
     return Layout("Rotation Options", {
-        Grid({Row({Label("&Rotation:"), ComboBox(Angle)})}),
+        Grid({Row({Label("&Rotation:"), ComboBox(Degrees)})}),
         Row({
             Group("Type of Rotation", {Radio(Absolute, "&Absolute"), Radio(Incremental, "&Incremental")}),
             Group("Direction", {Radio(Clockwise, "&Clockwise"), Radio(Counterclockwise, "C&ounterclockwise")}),

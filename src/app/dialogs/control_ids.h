@@ -125,7 +125,7 @@ enum : ControlId {
 }
 
 namespace rotate {
-enum : ControlId { Angle = 1801, Absolute = 1803, Incremental, Clockwise = 1806, Counterclockwise };
+enum : ControlId { Degrees = 1801, Absolute = 1803, Incremental, Clockwise = 1806, Counterclockwise };
 }
 
 namespace remap {
@@ -170,8 +170,8 @@ enum : ControlId {
     FormFeed,
     RemovalLabel,
     Removal,
-    Rgb = 3405,
-    Cmyk,
+    RgbModel = 3405,
+    CmykModel,
     PreviewLabel,
     Preview,
     CurvesLabel,

@@ -89,7 +89,7 @@ private:
             bind::List(Preview, PreviewLabel, {Dest, "EMBVIEW"}, ListId::EpsPreviews, ListId::EpsPreviewCodes),
             bind::List(Curves, CurvesLabel, {Dest, "CURVE"}, ListId::CurveQualities),
             bind::Real(Removal, RemovalLabel, {Dest, "UCR"}, {0, kPercent}),
-            bind::Radio(Rgb, Cmyk, {Dest, "MODEL"}, ListId::ColourModels),
+            bind::Radio(RgbModel, CmykModel, {Dest, "MODEL"}, ListId::ColourModels),
         });
     }
 
@@ -100,9 +100,9 @@ private:
 
     void AfterLoad(Dialog& dialog) override {
         RasterGroupDialog::AfterLoad(dialog);
-        dialog.Enable({id::eps::Rgb}, raster_);
+        dialog.Enable({id::eps::RgbModel}, raster_);
         if (!raster_)
-            dialog.Check(id::eps::Cmyk);
+            dialog.Check(id::eps::CmykModel);
         FollowModel(dialog);
     }
 
@@ -117,7 +117,7 @@ private:
     }
 
     static void FollowModel(Dialog& dialog) {
-        dialog.Enable({id::eps::Removal, id::eps::RemovalLabel}, dialog.IsChecked(id::eps::Cmyk));
+        dialog.Enable({id::eps::Removal, id::eps::RemovalLabel}, dialog.IsChecked(id::eps::CmykModel));
     }
 
     void ScaleRemoval(double factor) {

@@ -102,7 +102,7 @@ PackedRgb ColorToGrey(const Engine& engine, PackedRgb colour) {
     const DocView* view = engine.display.current;
     if (!view || view->layout.requested.greyMode != "G")
         return colour;
-    return Luminance({static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour)}) * kEveryChannel;
+    return GreyLevel({static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour)}) * kEveryChannel;
 }
 
 }  // namespace qv

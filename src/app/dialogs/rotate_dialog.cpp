@@ -19,7 +19,7 @@ class RotateDialog final : public OptionsDialog {
 public:
     explicit RotateDialog(Engine& engine)
         : OptionsDialog{engine, HelpContext::Rotate, {
-              bind::RealCombo(Angle, {Dest, "ROT"}, ListId::Angles),
+              bind::RealCombo(Degrees, {Dest, "ROT"}, ListId::Angles),
               bind::Radio(Absolute, Incremental, {Program, "ROTTYPE"}, ListId::RotationTypeCodes),
               bind::Radio(Clockwise, Counterclockwise, {Program, "ROTDIR"}, ListId::DirectionCodes),
           }} {}
@@ -36,7 +36,7 @@ private:
             baseAngle_ = Rotation();
         else if (const DocView* view = engine_.display.current)
             baseAngle_ = view->rotation;
-        dialog.Focus(Angle);
+        dialog.Focus(Degrees);
     }
 
     void ToShownForm() override {
@@ -46,7 +46,7 @@ private:
     }
 
     void OnControl(Dialog& dialog, ControlId id, ControlAction action) override {
-        if (id == Angle && action == ControlAction::DoubleClicked)
+        if (id == Degrees && action == ControlAction::DoubleClicked)
             Accept(dialog);
     }
 

@@ -1,0 +1,187 @@
+// The dialogs around a job: choosing its files, and following its progress.
+
+#include "app/dialogs/dialog_test.h"
+#include "app/dialogs/status_bar.h"
+#include "app/job.h"
+#include "app/messages.h"
+#include "app/system_menu.h"
+#include "platform/dialog/file_dialog.h"
+#include "platform/file.h"
+#include "platform/profile.h"
+#include "platform/window/queue.h"
+
+namespace qv {
+namespace {
+
+using namespace id::file;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class FileDialogs : public DialogTest {
+protected:
+    FileDialogs() {
+        MakeDirectories(dir.Path("R&D"));
+        for (const char* name : {"a.PCX", "b.gif", "notes.doc", "plot.pgl", "halo.PAL", "R&D/c.bmp"})
+            dir.Write(name, FlatBmp(4, 4));
+        Set("OPENDIR=" + dir.Path());
+    }
+
+    bool Open(OpCode mode, Script script) {
+        Next(std::move(script));
+        app.job.opCode = mode;
+        return ChooseSource(app);
+    }
+};
+
+TEST_F(FileDialogs, TheListFollowsTheTypeAndTheTypeFollowsTheName) {
+    app.job.source.name = "former.gif";
+    EXPECT_FALSE(Open(OpCode::Import, [](User& user) {
+        EXPECT_THAT(user.sees.Items(Files), ElementsAre("a.PCX", "b.gif", "plot.pgl"));
+        user.Pick(Types, "PCX - PC Paintbrush");
+        EXPECT_THAT(user.sees.Items(Files), ElementsAre("a.PCX"));
+        EXPECT_EQ(user.sees.Text(Name), "*.pcx");
+        user.Type(Name, "*.GIF");
+        EXPECT_THAT(user.sees.Items(Files), ElementsAre("b.gif"));
+        EXPECT_FALSE(user.sees.IsEnabled(id::open::Options));
+        user.Type(Name, "missing.pgl");
+        EXPECT_EQ(user.sees.SelectedText(Types), "PGL - HP Plotter 7475A");
+        EXPECT_TRUE(user.sees.IsEnabled(id::open::Options));
+        EXPECT_THAT(user.Refused(), HasSubstr("does not exist"));
+        user.Pick(Types, "Known formats (...)");
+        EXPECT_EQ(user.sees.Items(Files).size(), 3u);
+        user.Type(Name, "plot");
+        user.Ok();
+        EXPECT_THAT(user.sees.Items(Files), ElementsAre("plot.pgl"));
+    }));
+    EXPECT_EQ(app.job.source.name, "former.gif");
+    EXPECT_EQ(app.job.opCode, OpCode::None);
+}
+
+TEST_F(FileDialogs, ImportConvertsAFileFromAnotherDirectory) {
+    Next([](User& user) {
+        EXPECT_EQ(user.sees.Caption(), "Pick one");
+        EXPECT_THAT(user.sees.Items(Directories), ElementsAre("..", "R&D"));
+        user.Pick(Directories, "R&D");
+        user.Do({Directories, ControlAction::DoubleClicked});
+        EXPECT_THAT(user.sees.Text(DirectoryName), testing::EndsWith("/R&&D/"));
+        user.Pick(Files, "c.bmp");
+        user.Do({Files, ControlAction::DoubleClicked});
+    });
+    EXPECT_EQ(Request(Concat("Import (WMF,BMP,Pick one,", dir.Path(), ')')), dir.Path("c.BMP "));
+    EXPECT_EQ(Tags("OPENDIR"), dir.Path("R&D"));
+}
+
+TEST_F(FileDialogs, SeveralFilesConvertNothing) {
+    EXPECT_FALSE(Open(OpCode::Convert, [](User& user) {
+        user.Pick(Files, std::vector<std::string>{"a.PCX", "b.gif"});
+        user.Ok();
+        EXPECT_FALSE(IsWindow(user.sees.Handle()));
+    }));
+}
+
+TEST_F(FileDialogs, OptionsForTheClipboardAreTheSourcesAndThenTheProcessing) {
+    EXPECT_TRUE(Open(OpCode::CopyToClipboard, [this](User& user) {
+        Next([](User& pens) { pens.Click(id::pen::Trim), pens.Ok(); });
+        Next([](User& options) { options.Click(id::vector::Invert), options.Ok(); });
+        user.Pick(Files, "plot.pgl");
+        user.Click(id::open::Options);
+        user.Ok();
+    }));
+    EXPECT_EQ(Tags("PGLMINMAX PGLWMFINV"), "ON ON");
+    EXPECT_EQ(app.job.source.workPath, dir.Path("plot.pgl"));
+}
+
+TEST_F(FileDialogs, ThePaletteBesideThePictureIsOfferedAndKeepsItsCase) {
+    const std::string item = Concat("SetSourceOptions (", dir.Path("Halo.cut"), ",2)");
+    Next([](User& user) { user.Type(Name, "*.pal"), user.Ok(); });
+    EXPECT_EQ(Request(item), "0");
+    Next([](User& user) { user.Ok(); });
+    EXPECT_EQ(Request(item), "1");
+    EXPECT_EQ(Tags("CUTIPAL"), dir.Path("halo.PAL"));
+}
+
+TEST_F(FileDialogs, AFolderFileLeadsToItsDirectory) {
+    Next([](User& user) { user.Pick(Files, "c.bmp"), user.Ok(); });
+    EXPECT_TRUE(BrowseFolderFile(app, dir.Path("R&D/dir.fld")));
+    EXPECT_EQ(app.job.source.path, dir.Path("R&D/c.bmp"));
+}
+
+TEST_F(FileDialogs, SaveAsCarriesTheSettingsFromTypeToType) {
+    const auto chooseSource = [](User& user) { user.Type(Name, "R&D/c.bmp"), user.Ok(); };
+    Next(chooseSource);
+    SendMessage({app.frame, Msg::Command, kConvertCommand});
+    EXPECT_FALSE(FileExists(dir.Path("R&D/c.BMP")));
+
+    Supply(DialogId::ConvertTo, {form::Edit(Name), form::DropList(Types)});
+    Set("~~~ROT=90 BMP~~~INV=ON BMPROT=180 RDESTTYPE=BMP");
+    dir.Write("R&D/taken.bmp", "");
+    Next(chooseSource);
+    Next([](User& user) {
+        EXPECT_THAT(user.sees.Items(Types), ElementsAre("BMP - Windows/OS2 Bitmap", "QDM - Zenta Systems QDM"));
+        user.Pick(Types, "QDM - Zenta Systems QDM");
+        EXPECT_EQ(user.sees.Text(Name), "c.QDM");
+        user.Type(Name, "taken.bmp");
+        EXPECT_THAT(user.Refused(), HasSubstr("exists already"));
+        user.Type(Name, "new");
+        user.Ok();
+    });
+    SendMessage({app.frame, Msg::Command, kConvertCommand});
+    EXPECT_TRUE(FileExists(dir.Path("R&D/new.BMP")));
+    EXPECT_EQ(Tags("BMPBMPINV BMPROT QDMROT SAVEDIR"), "ON 180 - " + dir.Path("R&D"));
+}
+
+using JobProgress = DialogTest;
+
+TEST_F(JobProgress, AnImportClosesItsDialogUnlessItFails) {
+    const auto import = [this](Bytes file) { return Request(Concat("ImportForFilter (", dir.Write("in.bmp", file), ",BMP,DIB)")); };
+    const ByteVector picture = FlatBmp(64, 64);
+    const Dialog* shown = nullptr;
+    Next([&](User& user) { shown = &user.sees; });
+    EXPECT_EQ(import(Bytes{picture}.first(200)), "-1010");
+    ASSERT_NE(app.job.progressDialog, kNoWindow);
+    EXPECT_THAT(shown->Items(id::import::Lines), testing::Contains("Conversion Failed with code : -1010"));
+    EXPECT_EQ(shown->Text(id::import::Cancel), "OK");
+
+    Next([](User& user) { user.Click(id::import::Cancel); });
+    EXPECT_EQ(import(picture), "-1011");
+
+    Next([this](User& user) { EXPECT_EQ(user.sees.Items(id::import::Lines)[1], "Importing " + dir.Path("in.bmp...")); });
+    EXPECT_THAT(import(picture), testing::EndsWith(",64,64"));
+    EXPECT_EQ(app.job.progressDialog, kNoWindow);
+    EXPECT_FALSE(app.job.busy);
+}
+
+TEST_F(JobProgress, AFailureBesideARestoredFrameShowsItsDetails) {
+    Supply(DialogId::ConvertProgress, {});
+    Supply(DialogId::FailureDetails, {form::List(id::details::Lines, 0, 0)});
+    Next([](User&) {});
+    Next([](User& user) { EXPECT_THAT(user.sees.Items(id::details::Lines), ElementsAre(HasSubstr("-1017"), StatusText(Status::Corrupt))); });
+    app.job.errorBoxes = true;
+    const WindowHandle dialog = app.connections.createConvertDialog();
+    app.ReportResult(Status::Corrupt);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_TRUE(app.job.quietErrors);
+}
+
+TEST_F(JobProgress, TheStatusBarFillsAsFarAsTheJobHasGot) {
+    gdi::Bitmap bar{400, 24, 24};
+    gdi::Dc dc{bar};
+    Set("STATUS=RED");
+    app.job.percentDone = 50;
+    StatusBarPaint(app, dc, bar.Bounds());
+    EXPECT_EQ(dc.GetPixel({341, 4}), gdi::Colour(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel({395, 4}), gdi::Colour(192, 192, 192));
+}
+
+TEST_F(DialogTest, AboutWritesTheDateAsTheProfileAsks) {
+    WriteProfileString("intl", "iDate", "2");
+    WriteProfileString("intl", "sDate", ".");
+    Next([](User& user) {
+        EXPECT_THAT(user.sees.Text(id::about::FileDate), testing::MatchesRegex(R"([0-9]{4}\.[0-9]{2}\.[0-9]+)"));
+        user.Click(id::about::Ok);
+    });
+    SendMessage({app.frame, Msg::SysCommand, kScAbout});
+}
+
+}  // namespace
+}  // namespace qv
