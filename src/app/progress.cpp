@@ -78,8 +78,7 @@ Status ReasonToStop(const Engine& engine) {
 void ShowPage(Engine& engine, const JobStatus& status) {
     const int page = status.pageIndex + 1;
     if (std::exchange(engine.job.shown.page, page) != page)
-        ShowStatusText(engine,
-                       OperationWord(engine.job.opCode) + Text(TextId::PageSuffix, {std::to_string(page)}));
+        ShowStatusText(engine, OperationWord(engine.job.opCode) + Text(TextId::PageSuffix, {std::to_string(page)}));
 }
 
 void ShowRasterSize(Engine& engine, const JobStatus& status) {

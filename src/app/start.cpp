@@ -11,8 +11,8 @@
 
 #include "app/command_line.h"
 #include "app/dde_server.h"
-#include "app/exchange/clipboard.h"
 #include "app/dialogs/dialogs.h"
+#include "app/exchange/clipboard.h"
 #include "app/frame.h"
 #include "app/settings.h"
 #include "app/texts.h"

@@ -30,12 +30,14 @@ int DisplayColorCount() {
 class ColoursDialog final : public AdjustmentDialog {
 public:
     explicit ColoursDialog(Engine& engine)
-        : AdjustmentDialog{engine, HelpContext::Colours, {
-              bind::Choice(Count, {Dest, "DEP"}),
-              bind::Int(Frequency, FrequencyLabel, {Dest, "SFREQ"}, {0, 10000}),
-              bind::Check(OptimisePalette, {Pair, "OPAL"}),
-              bind::Radio(Snap, Diffuse, {Pair, "CPROC"}, ListId::ReductionCodes),
-          }} {}
+        : AdjustmentDialog{engine,
+                           HelpContext::Colours,
+                           {
+                               bind::Choice(Count, {Dest, "DEP"}),
+                               bind::Int(Frequency, FrequencyLabel, {Dest, "SFREQ"}, {0, 10000}),
+                               bind::Check(OptimisePalette, {Pair, "OPAL"}),
+                               bind::Radio(Snap, Diffuse, {Pair, "CPROC"}, ListId::ReductionCodes),
+                           }} {}
 
 private:
     void Prepare(Dialog& dialog) override {
@@ -117,7 +119,8 @@ private:
 
     std::string ColorCountToBits() const {
         const std::string shown = TagText(tags_, Key(Dest, "DEP"));
-        const auto count = Saturate<std::uint32_t>(LeadingInteger(shown == Text(TextId::BlackAndWhite) ? kTwoColours : shown));
+        const auto count =
+            Saturate<std::uint32_t>(LeadingInteger(shown == Text(TextId::BlackAndWhite) ? kTwoColours : shown));
         if (count == 0)
             return {};
         return std::to_string(prefixes_.dest == "TGA" ? count : std::bit_width(count) - 1);

@@ -48,12 +48,15 @@ ControlImage ImageOf(const gdi::Bitmap& bitmap) {
 class ContrastDialog final : public AdjustmentDialog {
 public:
     explicit ContrastDialog(Engine& engine)
-        : AdjustmentDialog{engine, HelpContext::Contrast, {
-              bind::Scroll(Contrast, ContrastText, ContrastLabel, {Per::Pair, "CONTRAST"}, kPercentRange),
-              bind::Scroll(Brightness, BrightnessText, BrightnessLabel, {Per::Pair, "BRIGHT"}, kPercentRange),
-              bind::Scroll(Gamma, GammaText, GammaLabel, {Per::Pair, "GAMMA"}, kPercentRange),
-              bind::Check(Histogram, {Per::Pair, "HIST"}),
-          }} {}
+        : AdjustmentDialog{
+              engine,
+              HelpContext::Contrast,
+              {
+                  bind::Scroll(Contrast, ContrastText, ContrastLabel, {Per::Pair, "CONTRAST"}, kPercentRange),
+                  bind::Scroll(Brightness, BrightnessText, BrightnessLabel, {Per::Pair, "BRIGHT"}, kPercentRange),
+                  bind::Scroll(Gamma, GammaText, GammaLabel, {Per::Pair, "GAMMA"}, kPercentRange),
+                  bind::Check(Histogram, {Per::Pair, "HIST"}),
+              }} {}
 
 private:
     void Prepare(Dialog& dialog) override {

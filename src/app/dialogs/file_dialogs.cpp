@@ -65,7 +65,8 @@ void FileDialogWithHelp::OnCommand(Dialog& dialog, ControlId id, ControlAction a
 }
 
 bool ShowCutPaletteDialog(Engine& engine) {
-    CutPaletteDlgHook hook{engine, HelpContext::Cut,
+    CutPaletteDlgHook hook{engine,
+                           HelpContext::Cut,
                            {.filters = ResListFilters(ListId::PaletteFilter),
                             .directory = TagGet(engine.tags, "CUTPATH").value_or(engine.job.source.dir),
                             .defaultExtension = "pal"}};
@@ -78,7 +79,8 @@ bool ShowCutPaletteDialog(Engine& engine) {
 
 std::optional<std::string> AddPclFontFile(Engine& engine) {
     const std::vector<FileFilter> filters = PclFilterList(engine.tags);
-    FileDialogWithHelp hook{engine, HelpContext::Pcl,
+    FileDialogWithHelp hook{engine,
+                            HelpContext::Pcl,
                             {.filters = filters,
                              .directory = TagText(engine.tags, "PCLFPATH"),
                              .name = filters.front().pattern,

@@ -43,7 +43,8 @@ void TakeSource(Engine& engine, const std::string& path) {
 class OpenDlgHook final : public FileDialogWithHelp {
 public:
     explicit OpenDlgHook(Engine& engine)
-        : FileDialogWithHelp{engine, HelpOf(engine.job.dialogMode),
+        : FileDialogWithHelp{engine,
+                             HelpOf(engine.job.dialogMode),
                              {.filters = BuildSourceFilterList(engine),
                               .directory = TagGet(engine.tags, "OPENDIR").value_or(PathGetDir(ProgramPath()))}},
           mode_{engine.job.dialogMode} {}
@@ -121,8 +122,9 @@ private:
 
     bool HasOptions() const {
         const std::string key = ResolvedKey(engine_, typedKey_);
-        return key != kFolderKey && (mode_ == OpCode::Open || mode_ == OpCode::CopyToClipboard ||
-                                     key == kPaletteFileSource || FormatOptionsDialog(FormatSide::Source, key, engine_.tags));
+        return key != kFolderKey &&
+               (mode_ == OpCode::Open || mode_ == OpCode::CopyToClipboard || key == kPaletteFileSource ||
+                FormatOptionsDialog(FormatSide::Source, key, engine_.tags));
     }
 
     void ShowOptions(const Dialog& dialog) {

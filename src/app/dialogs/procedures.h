@@ -44,7 +44,8 @@ DlgProc ConvertDlgProc(Engine& engine);
 // The grey of that brightness while the current view shows greys, else the colour itself.
 PackedRgb ColorToGrey(const Engine& engine, PackedRgb colour);
 
-// Applies an item "name|KEY=VALUE|..." of the application lists. In a key, all up to the last '?' stands for the source.
+// Applies an item "name|KEY=VALUE|..." of the application lists. In a key, all up to the last '?' stands for the
+// source.
 void ApplyAppType(TagList& tags, std::string_view item, std::string_view sourceKey);
 
 // Lets the files of a fax card, with their extension, take the place of the format FAX.

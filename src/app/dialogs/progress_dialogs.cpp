@@ -82,8 +82,10 @@ public:
 private:
     void OnInit(Dialog& dialog) override {
         JobDialog::OnInit(dialog);
-        dialog.SetItems(id::import::Lines, {Text(TextId::AboutLine), Text(TextId::ImportingFile, {job_.source.path}), ""});
-        dialog.Change(id::import::Percent, [this](Control& bar) { bar.red = TagEquals(engine_.tags, "STATUS", "RED"); });
+        dialog.SetItems(id::import::Lines,
+                        {Text(TextId::AboutLine), Text(TextId::ImportingFile, {job_.source.path}), ""});
+        dialog.Change(id::import::Percent,
+                      [this](Control& bar) { bar.red = TagEquals(engine_.tags, "STATUS", "RED"); });
         dialog.Focus(id::import::Cancel);
     }
 

@@ -44,13 +44,15 @@ private:
 class FaxCard final : public OptionsDialog {
 public:
     explicit FaxCard(Engine& engine)
-        : OptionsDialog{engine, HelpContext::FaxCard,
+        : OptionsDialog{engine,
+                        HelpContext::FaxCard,
                         {bind::List(id::card::Names, 0, {Per::Program, "FAXCARD"}, ListId::FaxCards)}} {}
 
 private:
     void AfterStore(Dialog& dialog) override {
         if (const int card = dialog.Selection(id::card::Names); card != kNoSelection)
-            ApplyFaxCard(engine_, ResListItem(ListId::FaxCardTypes, card), ResListItem(ListId::FaxCardExtensions, card));
+            ApplyFaxCard(engine_, ResListItem(ListId::FaxCardTypes, card),
+                         ResListItem(ListId::FaxCardExtensions, card));
     }
 };
 
@@ -95,8 +97,13 @@ void ApplyAppType(TagList& tags, std::string_view item, std::string_view sourceK
 
 void ApplyFaxCard(Engine& engine, const std::string& faxType, const std::string& extension) {
     const Tag settings[] = {
-        {"FAXTYPE", faxType},     {faxType + "MAXWIDTH", "ON"}, {faxType + "SCALE", "OFF"},       {"SRCFAXEXT", extension},
-        {"DESTFAXEXT", extension}, {"REMOVE_FAX", "1"},          {"ALIAS_FAX_" + extension, "1"},
+        {"FAXTYPE", faxType},
+        {faxType + "MAXWIDTH", "ON"},
+        {faxType + "SCALE", "OFF"},
+        {"SRCFAXEXT", extension},
+        {"DESTFAXEXT", extension},
+        {"REMOVE_FAX", "1"},
+        {"ALIAS_FAX_" + extension, "1"},
     };
     for (const Tag& setting : settings)
         TagSet(engine.tags, setting.key, setting.value);

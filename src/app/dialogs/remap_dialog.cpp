@@ -74,7 +74,8 @@ private:
         if (!chosen)
             return;
         TagSet(changes_, Concat(kPairTags, FormatRgbHex(old)), FormatRgbHex(*chosen));
-        dialog.Change(Pairs, [&](Control& list) { list.items[static_cast<std::size_t>(index)] = EntryOf(old, *chosen); });
+        dialog.Change(Pairs,
+                      [&](Control& list) { list.items[static_cast<std::size_t>(index)] = EntryOf(old, *chosen); });
     }
 
     void DeletePair(Dialog& dialog, int index) {
@@ -102,7 +103,9 @@ PackedRgb ColorToGrey(const Engine& engine, PackedRgb colour) {
     const DocView* view = engine.display.current;
     if (!view || view->layout.requested.greyMode != "G")
         return colour;
-    return GreyLevel({static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour)}) * kEveryChannel;
+    return GreyLevel({static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                      static_cast<std::uint8_t>(colour)}) *
+           kEveryChannel;
 }
 
 }  // namespace qv

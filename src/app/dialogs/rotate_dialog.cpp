@@ -18,11 +18,13 @@ constexpr double kWholeTurn = 360;
 class RotateDialog final : public OptionsDialog {
 public:
     explicit RotateDialog(Engine& engine)
-        : OptionsDialog{engine, HelpContext::Rotate, {
-              bind::RealCombo(Degrees, {Dest, "ROT"}, ListId::Angles),
-              bind::Radio(Absolute, Incremental, {Program, "ROTTYPE"}, ListId::RotationTypeCodes),
-              bind::Radio(Clockwise, Counterclockwise, {Program, "ROTDIR"}, ListId::DirectionCodes),
-          }} {}
+        : OptionsDialog{engine,
+                        HelpContext::Rotate,
+                        {
+                            bind::RealCombo(Degrees, {Dest, "ROT"}, ListId::Angles),
+                            bind::Radio(Absolute, Incremental, {Program, "ROTTYPE"}, ListId::RotationTypeCodes),
+                            bind::Radio(Clockwise, Counterclockwise, {Program, "ROTDIR"}, ListId::DirectionCodes),
+                        }} {}
 
 private:
     void Prepare(Dialog& dialog) override {

@@ -77,7 +77,8 @@ OpenFileName RequestOf(const Engine& engine) {
 class SaveAsDlgHook final : public FileDialogWithHelp {
 public:
     explicit SaveAsDlgHook(Engine& engine)
-        : FileDialogWithHelp{engine, engine.job.dialogMode == OpCode::Convert ? HelpContext::Convert : HelpContext::SaveAs,
+        : FileDialogWithHelp{engine,
+                             engine.job.dialogMode == OpCode::Convert ? HelpContext::Convert : HelpContext::SaveAs,
                              RequestOf(engine)},
           job_{engine.job} {}
 

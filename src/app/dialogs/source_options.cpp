@@ -155,7 +155,9 @@ private:
         }
     }
 
-    static void SelectFile(Dialog& dialog, int index) { SelectOrDisable(dialog, id::pcl::Files, index, {id::pcl::Delete}); }
+    static void SelectFile(Dialog& dialog, int index) {
+        SelectOrDisable(dialog, id::pcl::Files, index, {id::pcl::Delete});
+    }
 
     const ScopeSetAside aside_;
 };

@@ -33,7 +33,8 @@ void Fill(Dc& dc, Box box, gdi::Colour colour) {
 void Invert(Dc& dc, Box box) {
     const ScopedValue inverting{dc.state.rop2, gdi::Rop2::Not};
     const ScopedValue noOutline{dc.state.pen.style, WmfPenStyle::Null};
-    const gdi::Point corners[] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+    const gdi::Point corners[] = {
+        {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
     dc.Polygon(corners);
 }
 
@@ -51,7 +52,8 @@ void DrawGround(Dc& dc, Box box) {
 }
 
 gdi::DcState TextState(Box box) {
-    return {.font = {.height = box.Height() - kTextMargin, .face = "Helv"}, .bkMode = WmfBkMode::Transparent, .clip = box};
+    return {
+        .font = {.height = box.Height() - kTextMargin, .face = "Helv"}, .bkMode = WmfBkMode::Transparent, .clip = box};
 }
 
 void DrawCentred(Dc& dc, Box box, const std::string& text) {

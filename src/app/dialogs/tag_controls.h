@@ -83,8 +83,13 @@ constexpr Binding RealCombo(ControlId combo, TagName tag, ListId numbers) {
 // A button beyond the end of the list deletes the tag.
 constexpr Binding Radio(ControlId first, ControlId last, TagName tag, ListId values, ControlId whenAbsent = 0,
                         ControlId whenUnknown = 0) {
-    return {.kind = Kind::Radio, .control = first, .tag = tag, .partner = last, .values = values,
-            .whenAbsent = whenAbsent != 0 ? whenAbsent : first, .whenUnknown = whenUnknown};
+    return {.kind = Kind::Radio,
+            .control = first,
+            .tag = tag,
+            .partner = last,
+            .values = values,
+            .whenAbsent = whenAbsent != 0 ? whenAbsent : first,
+            .whenUnknown = whenUnknown};
 }
 
 constexpr Binding Scroll(ControlId slider, ControlId field, ControlId label, TagName tag, ValueRange range) {

@@ -41,7 +41,8 @@ struct TagRange {
 };
 
 // The tags of TIFF 5.0. A flavour has no others.
-constexpr TagRange kKnownTags[] = {{254, 259}, {262, 266}, {269, 274}, {277, 293}, {296, 297}, {301, 301}, {305, 306}, {315, 320}};
+constexpr TagRange kKnownTags[] = {{254, 259}, {262, 266}, {269, 274}, {277, 293},
+                                   {296, 297}, {301, 301}, {305, 306}, {315, 320}};
 
 // These belong to one image, or are told in another way.
 constexpr TagNumber kUnlistedTags[] = {ImageWidth,      ImageLength, Compression, Photometric, RowsPerStrip,
@@ -100,7 +101,8 @@ Status ReadDirectory(FieldReader& in, Entries& entries) {
     for (int left = in.U16(); left > 0 && in.Ok(); --left) {
         const std::uint16_t tag = in.U16();
         const Entry entry{FieldType{in.U16()}, in.U32()};
-        if (std::ranges::any_of(kKnownTags, [tag](TagRange known) { return tag >= known.first && tag <= known.last; })) {
+        if (std::ranges::any_of(kKnownTags,
+                                [tag](TagRange known) { return tag >= known.first && tag <= known.last; })) {
             entries.insert_or_assign(tag, entry);
             valueFields[tag] = in.Position();
         }
@@ -145,7 +147,8 @@ void AppendMarkers(std::string& text, const Entries& entries, std::span<const Ta
 }
 
 void TiffAppendEntry(std::string& text, std::uint16_t tag, const Entry& entry) {
-    text += Concat('+', std::to_string(tag), ',', std::to_string(static_cast<int>(entry.type)), ',', std::to_string(entry.count));
+    text += Concat('+', std::to_string(tag), ',', std::to_string(static_cast<int>(entry.type)), ',',
+                   std::to_string(entry.count));
     if (entry.type == FieldType::Ascii)
         text += ',';
     for (const std::uint32_t cell : entry.cells) {
@@ -159,7 +162,8 @@ void TiffAppendEntry(std::string& text, std::uint16_t tag, const Entry& entry) {
 std::string FlavourText(char byteOrder, const Entries& entries) {
     const std::uint64_t depth = DepthOf(entries);
     const char letter = ClassLetter(entries, depth);
-    std::string text = Concat(byteOrder, std::to_string(depth), letter, std::to_string(FirstValue(entries, Compression, 1)));
+    std::string text =
+        Concat(byteOrder, std::to_string(depth), letter, std::to_string(FirstValue(entries, Compression, 1)));
     if (entries.contains(SubfileType) || !entries.contains(NewSubfileType))
         text += '-' + std::to_string(NewSubfileType);
     AppendMarkers(text, entries, kMarkedWhenAbsent);

@@ -51,7 +51,8 @@ private:
 }  // namespace
 
 bool TiffCustomFlavor(Engine& engine, Dialog& dialog) {
-    TiffCustDlgHook hook{engine, HelpContext::TiffFlavour,
+    TiffCustDlgHook hook{engine,
+                         HelpContext::TiffFlavour,
                          {.filters = ResListFilters(ListId::TiffFilter),
                           .directory = TagText(engine.tags, "OPENDIR"),
                           .name = ResListItem(ListId::TiffFilter, 1)}};

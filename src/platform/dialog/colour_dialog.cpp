@@ -45,9 +45,9 @@ struct ColourDlgProc final : DialogProcedure {
         if (action == ControlAction::Clicked)
             return id == kIdHelp ? help() : dialog.End(id == kIdOk);
         if (action == ControlAction::Moved)
-            colour = static_cast<PackedRgb>(
-                (dialog.Position(Red) << kBitsPerChannel | dialog.Position(Green)) << kBitsPerChannel |
-                dialog.Position(Blue));
+            colour = static_cast<PackedRgb>((dialog.Position(Red) << kBitsPerChannel | dialog.Position(Green))
+                                                << kBitsPerChannel |
+                                            dialog.Position(Blue));
         else if (action == ControlAction::Selected && dialog.Selection(Custom) != kNoSelection)
             colour = custom[static_cast<std::size_t>(dialog.Selection(Custom))];
         Show(dialog);

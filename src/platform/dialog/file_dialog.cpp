@@ -46,7 +46,8 @@ std::string DirectoryLabel(std::string_view directory) {
     std::string label;
     if (directory.size() > kLongestDirectoryLabel) {
         const std::size_t lastComponent = directory.rfind('/', directory.size() - 2);
-        directory.remove_prefix(std::min(directory.find('/', directory.size() - kLongestDirectoryLabel), lastComponent));
+        directory.remove_prefix(
+            std::min(directory.find('/', directory.size() - kLongestDirectoryLabel), lastComponent));
         label = "...";
     }
     for (const char c : directory)

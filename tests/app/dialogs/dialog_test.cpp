@@ -2,12 +2,7 @@
 
 #include "app/dialogs/dialog_test.h"
 
-#include <algorithm>
-
-#include "app/dde_server.h"
 #include "app/dialogs/resource_list.h"
-#include "app/frame.h"
-#include "app/settings.h"
 #include "platform/window/queue.h"
 
 namespace qv {
@@ -44,9 +39,7 @@ std::string User::Refused(ControlId button) {
 }
 
 DialogTest::DialogTest() {
-    LoadSettings(app);
     ConnectDialogs(app);
-    CreateFrame(app);
     SetDialogDisplay(this);
     app.job.optionsContext = OptionsContext::Processing;
     app.connections.showHelp = [this](const HelpRequest& request) { helpAsked.push_back(*request.context); };
@@ -64,12 +57,11 @@ DialogTest::~DialogTest() {
     EXPECT_EQ(scripts_.size(), 0u) << "dialogs did not open";
     DestroyWindow(app.frame);
     SetDialogDisplay(nullptr);
-    while (PeekMessage()) {
-    }
 }
 
 void DialogTest::Open(WindowHandle, WindowHandle, Modality modality, const DialogTemplate&, DialogInput& input) {
-    PostMessage({player_.Handle(), Msg::User, static_cast<WParam>(modality), reinterpret_cast<LParam>(&static_cast<Dialog&>(input))});
+    PostMessage({player_.Handle(), Msg::User, static_cast<WParam>(modality),
+                 reinterpret_cast<LParam>(&static_cast<Dialog&>(input))});
 }
 
 void DialogTest::Play(Dialog& dialog, Modality modality) {
@@ -89,10 +81,6 @@ void DialogTest::Play(Dialog& dialog, Modality modality) {
 bool DialogTest::Show(DialogId dialog, Script script) {
     scripts_.push_front(std::move(script));
     return DoDialog(app, dialog);
-}
-
-std::string DialogTest::Request(const std::string& item) {
-    return DdeCallback(app, {DdeTransactionType::Request, app.frame, "Request", item}).text;
 }
 
 void DialogTest::Supply(DialogId dialog, form::Controls controls) {

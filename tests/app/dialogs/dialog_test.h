@@ -7,9 +7,8 @@
 
 #include "app/dialogs/control_ids.h"
 #include "app/dialogs/dialogs.h"
+#include "app/engine_fixture.h"
 #include "platform/dialog/form.h"
-#include "platform/window/window.h"
-#include "support/program.h"
 
 namespace qv {
 
@@ -31,7 +30,7 @@ public:
     const Dialog& sees;
 };
 
-class DialogTest : public ProgramTest, private DialogDisplay {
+class DialogTest : public EngineTest, private DialogDisplay {
 protected:
     using Script = std::function<void(User&)>;
 
@@ -42,7 +41,6 @@ protected:
     void Next(Script script) { scripts_.push_back(std::move(script)); }
 
     bool Show(DialogId dialog, Script script);
-    std::string Request(const std::string& item);
 
     // Stands in for a template that the program lacks.
     void Supply(DialogId dialog, form::Controls controls);
@@ -54,7 +52,6 @@ protected:
     std::string Tags(std::string_view keys) const;
     std::string AllTags() const;
 
-    Engine app{StartKind::Resident};
     std::vector<int> helpAsked;
 
 private:

@@ -65,7 +65,9 @@ TEST_F(Dialogs, EachPenKeepsItsOwnColourAndWidth) {
 
 TEST_F(Dialogs, PclFontFilesAreAddedAndDeletedWithoutHarmToOtherSettings) {
     using namespace id::pcl;
-    const std::string font = dir.Write("Font.pcl", "\x1B" "EHello\f");
+    const std::string font = dir.Write("Font.pcl",
+                                       "\x1B"
+                                       "EHello\f");
     Set("PCLLF/old=1 PCLMINMAX=ON PCLFPATH=" + dir.Path());
     Next([&](User& user) {
         user.Click(Delete);
@@ -99,8 +101,9 @@ TEST_F(Dialogs, DestinationOptionsAddToTheSizeGroup) {
     EXPECT_EQ(Tags("DCXVOFF DCXCF DCXHR DCXVR"), "0.5 3207 1245 2592");
 
     Convert("DXF", "EPS");
-    Supply(DialogId::EpsDest, {CheckBox(id::eps::SmoothOrStroke, ""), Edit(id::eps::Removal), DropList(id::eps::Preview),
-                               Radio(id::eps::RgbModel, ""), Radio(id::eps::CmykModel, "")});
+    Supply(DialogId::EpsDest,
+           {CheckBox(id::eps::SmoothOrStroke, ""), Edit(id::eps::Removal), DropList(id::eps::Preview),
+            Radio(id::eps::RgbModel, ""), Radio(id::eps::CmykModel, "")});
     Show(DialogId::EpsDest, [](User& user) {
         EXPECT_EQ(user.sees.Text(id::eps::Removal), "25");
         user.Type(id::eps::Removal, "50");
@@ -111,7 +114,8 @@ TEST_F(Dialogs, DestinationOptionsAddToTheSizeGroup) {
     EXPECT_EQ(Tags("EPSUCR EPSMODEL EPSSTK EPSEMBVIEW"), "0.5 CMYK ON IFF");
 
     Convert("PCX", "JPG");
-    Supply(DialogId::JpgDest, {Label(id::jpg::QualityLabel, "&Quality:"), Slider(id::jpg::Quality), Edit(id::jpg::QualityText)});
+    Supply(DialogId::JpgDest,
+           {Label(id::jpg::QualityLabel, "&Quality:"), Slider(id::jpg::Quality), Edit(id::jpg::QualityText)});
     Show(DialogId::JpgDest, [](User& user) {
         user.Type(id::jpg::QualityText, "1");
         EXPECT_THAT(user.Refused(), testing::HasSubstr("QUALITY must be between 2 and 255."));
@@ -176,7 +180,8 @@ TEST(TiffFlavour, DescribesASample) {
     }
     EXPECT_EQ(AnalyzeTiffFile(dir.Write("a.tif", "GIF89a.."), flavour), Status::WrongFlavour);
     EXPECT_EQ(AnalyzeTiffFile(dir.Write("a.tif", Bytes{cases[0].first}.first(30)), flavour), Status::UnexpectedEnd);
-    EXPECT_EQ(AnalyzeTiffFile(dir.Write("a.tif", Sample('I', {{291, 5, 0x80000000, {}}})), flavour), Status::OutOfBounds);
+    EXPECT_EQ(AnalyzeTiffFile(dir.Write("a.tif", Sample('I', {{291, 5, 0x80000000, {}}})), flavour),
+              Status::OutOfBounds);
 }
 
 TEST_F(Dialogs, ACustomTiffFlavourBecomesTheType) {

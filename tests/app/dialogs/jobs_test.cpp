@@ -133,7 +133,9 @@ TEST_F(FileDialogs, SaveAsCarriesTheSettingsFromTypeToType) {
 using JobProgress = DialogTest;
 
 TEST_F(JobProgress, AnImportClosesItsDialogUnlessItFails) {
-    const auto import = [this](Bytes file) { return Request(Concat("ImportForFilter (", dir.Write("in.bmp", file), ",BMP,DIB)")); };
+    const auto import = [this](Bytes file) {
+        return Request(Concat("ImportForFilter (", dir.Write("in.bmp", file), ",BMP,DIB)"));
+    };
     const ByteVector picture = FlatBmp(64, 64);
     const Dialog* shown = nullptr;
     Next([&](User& user) { shown = &user.sees; });
@@ -145,7 +147,8 @@ TEST_F(JobProgress, AnImportClosesItsDialogUnlessItFails) {
     Next([](User& user) { user.Click(id::import::Cancel); });
     EXPECT_EQ(import(picture), "-1011");
 
-    Next([this](User& user) { EXPECT_EQ(user.sees.Items(id::import::Lines)[1], "Importing " + dir.Path("in.bmp...")); });
+    Next(
+        [this](User& user) { EXPECT_EQ(user.sees.Items(id::import::Lines)[1], "Importing " + dir.Path("in.bmp...")); });
     EXPECT_THAT(import(picture), testing::EndsWith(",64,64"));
     EXPECT_EQ(app.job.progressDialog, kNoWindow);
     EXPECT_FALSE(app.job.busy);
@@ -155,7 +158,9 @@ TEST_F(JobProgress, AFailureBesideARestoredFrameShowsItsDetails) {
     Supply(DialogId::ConvertProgress, {});
     Supply(DialogId::FailureDetails, {form::List(id::details::Lines, 0, 0)});
     Next([](User&) {});
-    Next([](User& user) { EXPECT_THAT(user.sees.Items(id::details::Lines), ElementsAre(HasSubstr("-1017"), StatusText(Status::Corrupt))); });
+    Next([](User& user) {
+        EXPECT_THAT(user.sees.Items(id::details::Lines), ElementsAre(HasSubstr("-1017"), StatusText(Status::Corrupt)));
+    });
     app.job.errorBoxes = true;
     const WindowHandle dialog = app.connections.createConvertDialog();
     app.ReportResult(Status::Corrupt);

@@ -31,7 +31,8 @@ TEST(DialogLayouts, HaveOneDefaultButtonAndNoIdOrMnemonicTwice) {
         Walk(layout->root, [&](const Control& control) {
             const std::size_t mark = control.text.find('&');
             EXPECT_TRUE(control.id == 0 || ids.insert(control.id).second) << control.id;
-            EXPECT_TRUE(mark == std::string::npos || mnemonics.insert(ToUpper(control.text[mark + 1])).second) << control.text;
+            EXPECT_TRUE(mark == std::string::npos || mnemonics.insert(ToUpper(control.text[mark + 1])).second)
+                << control.text;
             defaults += control.isDefault;
         });
         EXPECT_EQ(defaults, 1) << layout->caption;
@@ -59,7 +60,8 @@ TEST_F(Dialogs, CancelChangesNoSetting) {
     Set("BMPA=1 ROTDIR=CLOCK BMPROT=90 BMPHR=1245 BMPDEP=8 BMPSFREQ=1245");
     const std::string before = AllTags();
     using enum DialogId;
-    for (const DialogId dialog : {RasterOptions, VectorOptions, Contrast, Colours, Rotate, PglPens, PclSource, PixSource}) {
+    for (const DialogId dialog :
+         {RasterOptions, VectorOptions, Contrast, Colours, Rotate, PglPens, PclSource, PixSource}) {
         EXPECT_FALSE(Show(dialog, [](User& user) { user.Click(kIdHelp); }));
         EXPECT_EQ(AllTags(), before);
     }
@@ -177,7 +179,8 @@ TEST_F(Dialogs, SlidersFieldsAndCurveStayInStep) {
 TEST_F(Dialogs, ColourCountsAreStoredAsBits) {
     using namespace id::colours;
     Convert("PCX", "BMP");
-    for (const auto& [choice, depth] : {std::pair{"16", "4"}, {"Black and White", "1"}, {"16777216", "24"}, {"Same", "-"}}) {
+    for (const auto& [choice, depth] :
+         {std::pair{"16", "4"}, {"Black and White", "1"}, {"16777216", "24"}, {"Same", "-"}}) {
         Set("BMPDEP=8");
         Show(DialogId::Colours, [&choice = choice](User& user) {
             EXPECT_EQ(user.sees.SelectedText(Count), "256");
@@ -231,7 +234,8 @@ TEST_F(Dialogs, ColourPairsAreChangedAndDeleted) {
     using namespace id::remap;
     Convert("PCX", "BMP");
     EXPECT_FALSE(DoDialog(app, DialogId::Remap));
-    Supply(DialogId::Remap, {form::List(Pairs, 0, 0), form::Button(Change, ""), form::Button(Delete, ""), form::CheckBox(Enabled, "")});
+    Supply(DialogId::Remap,
+           {form::List(Pairs, 0, 0), form::Button(Change, ""), form::Button(Delete, ""), form::CheckBox(Enabled, "")});
     Set("RGBFF0000=00FF00 RGB102030=000000");
     Next([](User& user) {
         user.Do({.control = id::colour::Green, .action = ControlAction::Moved, .position = 0xAB});
