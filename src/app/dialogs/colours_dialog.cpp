@@ -7,7 +7,6 @@
 #include "app/dialogs/procedures.h"
 #include "app/texts.h"
 #include "base/numeric.h"
-#include "display/view_queries.h"
 #include "picture/geometry.h"
 #include "platform/gdi/screen.h"
 #include "raster/depths.h"
@@ -53,12 +52,6 @@ private:
     }
 
     void AfterLoad(Dialog& dialog) override {
-        const DocumentPtr document = DocCurrent(engine_.documents);
-        if (document && IsForDisplay() && !TagGet(tags_, Key(Dest, "DEP"))) {
-            const std::uint32_t count = DocColourCount(*document);
-            const std::vector<std::string> counts = dialog.Items(Count);
-            dialog.Select(Count, std::max(IndexOfText(counts, count != 0 ? std::to_string(count) : counts.back()), 0));
-        }
         dialog.Change(Count, [](Control& list) {
             for (ListItem& item : list.items)
                 item.text = item.text == kTwoColours ? Text(TextId::BlackAndWhite) : item.text;

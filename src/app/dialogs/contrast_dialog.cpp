@@ -7,8 +7,6 @@
 #include "app/dialogs/procedures.h"
 #include "app/units.h"
 #include "base/numeric.h"
-#include "display/adjust_preview.h"
-#include "display/view_queries.h"
 #include "raster/correction.h"
 
 namespace qv {
@@ -38,13 +36,6 @@ void IntensityCurveDraw(Control& box, const Dialog& dialog) {
     }
 }
 
-ControlImage ImageOf(const gdi::Bitmap& bitmap) {
-    ControlImage image{bitmap.Width(), bitmap.Height()};
-    for (const gdi::Pixel pixel : bitmap.Pixels())
-        image.pixels.push_back(pixel & ~gdi::kOpaque);
-    return image;
-}
-
 class ContrastDialog final : public AdjustmentDialog {
 public:
     explicit ContrastDialog(Engine& engine)
@@ -62,12 +53,7 @@ private:
     void Prepare(Dialog& dialog) override {
         AdjustmentDialog::Prepare(dialog);
         dialog.Enable({Histogram}, raster_);
-        if (!WantsPreview() || CreatePreview(*dialog.Find(Preview)) != Status::Ok) {
-            preview_.reset();
-            return dialog.Remove(Preview);
-        }
-        for (const ControlId part : {Curve, CurveLabel, AxisIn, AxisOut})
-            dialog.Remove(part);
+        dialog.Remove(Preview);
     }
 
     void AfterLoad(Dialog& dialog) override {
@@ -82,40 +68,13 @@ private:
             ShowSettings(dialog);
     }
 
-    bool WantsPreview() const {
-        using enum OptionsContext;
-        const bool ofShownPicture = context_ == None || context_ == View || context_ == Clipboard ||
-                                    (context_ == SaveAsDialog && engine_.job.dialogMode == OpCode::Save);
-        return ofShownPicture && !engine_.job.namesPreset && DocCurrent(engine_.documents) && engine_.display.current;
-    }
-
-    // The picture is to fit the frame even when it is turned.
-    Status CreatePreview(const Control& frame) {
-        const DocView& view = *engine_.display.current;
-        const Extents size{static_cast<double>(ViewImageWidth(view)), static_cast<double>(ViewImageHeight(view))};
-        const Extents turned = RotatedExtents(TagGetDouble(tags_, Key(Per::Dest, "ROT")), size);
-        if (turned.width == 0 || turned.height == 0)
-            return Status::OutOfBounds;
-        const double scale = std::min(frame.width / turned.width, frame.height / turned.height);
-        return AdjustPreviewCreate(preview_.emplace(), engine_.display, std::max(Saturate<int>(size.width * scale), 1),
-                                   std::max(Saturate<int>(size.height * scale), 1));
-    }
-
     void ShowSettings(Dialog& dialog) {
         const bool equalised = dialog.IsChecked(Histogram);
         dialog.Enable({ContrastLabel, ContrastText, Contrast, BrightnessLabel, BrightnessText, Brightness, GammaLabel,
                        GammaText, Gamma, CurveLabel, AxisIn, AxisOut},
                       !equalised);
-        if (!preview_)
-            return dialog.Change(Curve, [&dialog](Control& box) { IntensityCurveDraw(box, dialog); });
-        const Status result = equalised ? AdjustGrey(*preview_)
-                                        : AdjustBrightness(*preview_, dialog.Position(Brightness),
-                                                           dialog.Position(Contrast), dialog.Position(Gamma));
-        if (result == Status::Ok)
-            dialog.Change(Preview, [this](Control& frame) { frame.image = ImageOf(preview_->pixels); });
+        return dialog.Change(Curve, [&dialog](Control& box) { IntensityCurveDraw(box, dialog); });
     }
-
-    std::optional<AdjustPreview> preview_;
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "app/dialogs/adjustment_dialog.h"
 #include "app/dialogs/control_ids.h"
 #include "app/dialogs/procedures.h"
-#include "display/render.h"
 #include "platform/dialog/colour_dialog.h"
 #include "raster/correction.h"
 
@@ -61,11 +60,6 @@ private:
             TagSet(tags_, change.key, change.value);
             KeepForGood(change.key);
         }
-        DocView* view = engine_.display.current;
-        if (changes_.entries.empty() || !view || !view->document)
-            return;
-        TagSet(tags_, Concat(view->document->formatKey, kDisplayKey, "REMAP"), "ON");
-        static_cast<void>(RenderDocToView(view->document, {OpCommand::Repaint}, *view));  // It reports by itself.
     }
 
     void ChangePair(Dialog& dialog, int index) {
@@ -96,16 +90,6 @@ private:
 
 DlgProc RemapDlgProc(Engine& engine) {
     return std::make_unique<RemapDialog>(engine);
-}
-
-PackedRgb ColorToGrey(const Engine& engine, PackedRgb colour) {
-    constexpr PackedRgb kEveryChannel = 0x010101;
-    const DocView* view = engine.display.current;
-    if (!view || view->layout.requested.greyMode != "G")
-        return colour;
-    return GreyLevel({static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
-                      static_cast<std::uint8_t>(colour)}) *
-           kEveryChannel;
 }
 
 }  // namespace qv

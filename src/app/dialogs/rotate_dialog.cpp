@@ -5,7 +5,6 @@
 #include "app/dialogs/control_ids.h"
 #include "app/dialogs/options_dialog.h"
 #include "app/dialogs/procedures.h"
-#include "display/display.h"
 
 namespace qv {
 namespace {
@@ -36,8 +35,6 @@ private:
             TagSet(tags_, "ROTDIR", "COUNTER");
         if (context_ == OptionsContext::View)
             baseAngle_ = Rotation();
-        else if (const DocView* view = engine_.display.current)
-            baseAngle_ = view->rotation;
         dialog.Focus(Degrees);
     }
 

@@ -50,6 +50,8 @@ struct ColourDlgProc final : DialogProcedure {
                                             dialog.Position(Blue));
         else if (action == ControlAction::Selected && dialog.Selection(Custom) != kNoSelection)
             colour = custom[static_cast<std::size_t>(dialog.Selection(Custom))];
+        else
+            return;
         Show(dialog);
     }
 

@@ -74,7 +74,7 @@ TEST_F(Dialogs, PclFontFilesAreAddedAndDeletedWithoutHarmToOtherSettings) {
         EXPECT_FALSE(user.sees.IsEnabled(Delete));
         user.Click(Add);
         EXPECT_THAT(user.sees.Items(Files), ElementsAre(font));
-        user.Click(Trim);
+        user.Click(id::pcl::Trim);
         user.Ok();
     });
     Next([](User& user) {

@@ -107,7 +107,7 @@ TEST_F(FileDialogs, AFolderFileLeadsToItsDirectory) {
 }
 
 TEST_F(FileDialogs, SaveAsCarriesTheSettingsFromTypeToType) {
-    const auto chooseSource = [](User& user) { user.Type(Name, "R&D/c.bmp"), user.Ok(); };
+    const auto chooseSource = [this](User& user) { user.Type(Name, dir.Path("R&D/c.bmp")), user.Ok(); };
     Next(chooseSource);
     SendMessage({app.frame, Msg::Command, kConvertCommand});
     EXPECT_FALSE(FileExists(dir.Path("R&D/c.BMP")));
@@ -136,10 +136,10 @@ TEST_F(JobProgress, AnImportClosesItsDialogUnlessItFails) {
     const auto import = [this](Bytes file) {
         return Request(Concat("ImportForFilter (", dir.Write("in.bmp", file), ",BMP,DIB)"));
     };
-    const ByteVector picture = FlatBmp(64, 64);
+    const ByteVector picture = FlatBmp(640, 640);
     const Dialog* shown = nullptr;
     Next([&](User& user) { shown = &user.sees; });
-    EXPECT_EQ(import(Bytes{picture}.first(200)), "-1010");
+    EXPECT_EQ(import(Bytes{picture}.first(picture.size() / 2)), "-1010");
     ASSERT_NE(app.job.progressDialog, kNoWindow);
     EXPECT_THAT(shown->Items(id::import::Lines), testing::Contains("Conversion Failed with code : -1010"));
     EXPECT_EQ(shown->Text(id::import::Cancel), "OK");
@@ -149,7 +149,7 @@ TEST_F(JobProgress, AnImportClosesItsDialogUnlessItFails) {
 
     Next(
         [this](User& user) { EXPECT_EQ(user.sees.Items(id::import::Lines)[1], "Importing " + dir.Path("in.bmp...")); });
-    EXPECT_THAT(import(picture), testing::EndsWith(",64,64"));
+    EXPECT_THAT(import(picture), testing::EndsWith(",640,640"));
     EXPECT_EQ(app.job.progressDialog, kNoWindow);
     EXPECT_FALSE(app.job.busy);
 }
