@@ -7,6 +7,28 @@
 #include "base/path.h"
 
 namespace qv {
+namespace {
+
+// Deletes the new file unless it was handed on, as happens when there is no memory for its Stream.
+struct NewFile {
+    ~NewFile() {
+        if (file.IsOpen())
+            FileDelete(path);
+    }
+
+    File file;
+    std::string path;
+};
+
+template <class Made>
+Status CreateUnique(std::unique_ptr<Made>& stream, std::string_view pattern, FileMode mode, FileLife life) {
+    NewFile created;
+    QV_TRY(TempFileName(pattern, mode, created.file, created.path));
+    stream = std::make_unique<FileStream>(std::move(created.file), std::move(created.path), kStreamCreate, life);
+    return Status::Ok;
+}
+
+}  // namespace
 
 FileStream::FileStream(File file, std::string path, StreamFlags flags, FileLife life)
     : Stream{flags}, file_{std::move(file)}, path_{std::move(path)}, life_{life}, size_{file_.Size()} {}
@@ -25,12 +47,12 @@ Status FileStream::Close() {
     return closeError_;
 }
 
-Status FileStream::CommitAs(const std::string& path) {
+Status FileStream::CommitAs(std::string path) {
     QV_TRY(Close());
     if (const int error = FileRename(path_, path))
         return OpenError(error);
     life_ = FileLife::Kept;
-    path_ = path;
+    path_ = std::move(path);
     return Status::Ok;
 }
 
@@ -53,20 +75,12 @@ Status FileStream::EmptyStore() {
 }
 
 Status TempStreamCreate(std::unique_ptr<Stream>& stream, FileLife life) {
-    File file;
-    std::string path;
-    QV_TRY(TempFileName({}, FileMode::CreateNewPrivate, file, path));
-    stream = std::make_unique<FileStream>(std::move(file), std::move(path), kStreamCreate, life);
-    return Status::Ok;
+    return CreateUnique(stream, {}, FileMode::CreateNewPrivate, life);
 }
 
 Status ReplacementStreamCreate(std::unique_ptr<FileStream>& stream, const std::string& destination) {
-    File file;
-    std::string path;
     const std::string directory = destination.substr(0, destination.rfind('/') + 1);
-    QV_TRY(TempFileName(directory + "wek.tmp", FileMode::CreateNew, file, path));
-    stream = std::make_unique<FileStream>(std::move(file), std::move(path), kStreamCreate, FileLife::Temporary);
-    return Status::Ok;
+    return CreateUnique(stream, directory + "wek.tmp", FileMode::CreateNew, FileLife::Temporary);
 }
 
 }  // namespace qv

@@ -17,8 +17,8 @@ public:
 
     Status Close() override;
 
-    // Closes the file and puts it in the place of `path` with one atomic rename.
-    Status CommitAs(const std::string& path);
+    // Closes the file and puts it in the place of `path` with one atomic rename. It allocates nothing.
+    Status CommitAs(std::string path);
 
     const std::string& Path() const { return path_; }
 

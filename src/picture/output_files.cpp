@@ -16,7 +16,7 @@ Status OutputFiles::Commit() {
     QV_TRY(CloseLast());
     // The file that was asked for by name comes last, so that it stays as it was if any rename fails.
     for (; !outputs_.empty(); outputs_.pop_back())
-        QV_TRY(outputs_.back().stream->CommitAs(outputs_.back().path));
+        QV_TRY(outputs_.back().stream->CommitAs(std::move(outputs_.back().path)));
     return Status::Ok;
 }
 

@@ -36,6 +36,12 @@ protected:
     bool JobIsUnderWay() const {
         return Eventually([this] { return !FindFiles(dir.Path(), "*.tmp").empty(); });
     }
+    bool OutputHasBegun() const {
+        return Eventually([this] {
+            const auto names = FindFiles(dir.Path(), "*.tmp");
+            return !names.empty() && FileSizeOf(dir.Path(names[0])) > 1000;
+        });
+    }
 };
 
 // The parameter says whether a resident engine does the work.
@@ -121,12 +127,21 @@ TEST_P(EitherStart, InterruptLeavesNothingBehind) {
     EXPECT_EQ(Run("a.bmp old.bmp +BMPW=8 +BMPH=4"), kSilentSuccess);
 }
 
+TEST_P(EitherStart, KillLeavesTheOldDestinationAndTheSettings) {
+    home.Write("qvimport.set", "SKIPVERIFY=ON\nMINE=1\n");
+    dir.Write("old.bmp", "old");
+    Program job{dir.Path(), SlowLine()};
+    ASSERT_TRUE(OutputHasBegun());
+    (engine ? *engine : job).Signal(SIGKILL);
+    EXPECT_NE(job.Wait().status, 0);
+    EXPECT_EQ(dir.ReadText("old.bmp"), "old");
+    EXPECT_EQ(home.ReadText("qvimport.set"), "SKIPVERIFY=ON\nMINE=1\n");
+    EXPECT_EQ(Run("a.bmp old.bmp"), kSilentSuccess);
+}
+
 TEST_P(EitherStart, ArithmeticFaultEndsTheJobWithItsOwnError) {
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(Eventually([this] {
-        const auto names = FindFiles(dir.Path(), "*.tmp");
-        return !names.empty() && FileSizeOf(dir.Path(names[0])) > 1000;
-    }));
+    ASSERT_TRUE(OutputHasBegun());
     (engine ? *engine : job).Signal(SIGFPE);
     EXPECT_EQ(job.Wait(), (Outcome{1, "a.bmp: Error -234:  Math function returned an invalid answer.\n"}));
     EXPECT_THAT(dir.Names(), ElementsAre("a.bmp"));

@@ -1,8 +1,10 @@
 // Other programs write a generated picture, the real program converts their file, and netpbm reads the result.
 
+#include "base/path.h"
 #include "platform/text.h"
 #include "support/bytes.h"
 #include "support/program.h"
+#include "support/seeds.h"
 
 namespace qv {
 namespace {
@@ -41,6 +43,7 @@ public:
     }
 
     Outcome Convert(const std::string& source) const {
+        KeepSourceSeed(PathGetExt(source), Read(source));
         return Program{Path(), source + " out.bmp +BMPMAT=ON '+?\?\?BMPCPROC=SNAP' UNLOAD"}.Wait();
     }
 

@@ -7,6 +7,7 @@
 #include "base/path.h"
 #include "support/bytes.h"
 #include "support/device.h"
+#include "support/seeds.h"
 
 namespace qv {
 namespace {
@@ -33,6 +34,7 @@ Converted ConvertToMemory(const SourceSpec& source, std::string_view sourceKey, 
         return result;
     const Bytes contents = output.Contents();
     result.bytes.assign(contents.begin(), contents.end());
+    KeepSourceSeed(destinationKey, contents);
     if (destinationKey == "BMP")
         result.picture = DecodeBmp(result.bytes);
     return result;
@@ -79,6 +81,7 @@ TestDocuments::TestDocuments(std::string_view settings) {
 
 Converted Convert(std::string_view sourceKey, ByteVector contents, std::string_view destinationKey,
                   std::string_view settings) {
+    KeepSourceSeed(sourceKey, contents);
     MemoryStream input{std::move(contents)};
     return ConvertToMemory({"", &input}, sourceKey, destinationKey, settings);
 }

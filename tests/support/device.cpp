@@ -3,6 +3,7 @@
 #include "support/device.h"
 
 #include "readers/reader_table.h"
+#include "support/seeds.h"
 
 namespace qv {
 namespace {
@@ -54,6 +55,7 @@ TestDevice::TestDevice(std::string_view formatKey, std::string_view settings) : 
 
 TestDevice::TestDevice(std::string_view formatKey, ByteVector contents, std::string_view settings)
     : TestDevice{formatKey, settings} {
+    KeepSourceSeed(formatKey, contents);
     file = std::make_unique<MemoryStream>(std::move(contents));
     stream = file.get();
 }

@@ -57,6 +57,13 @@ int ScratchDir::Run(const std::string& command) const {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+PrivateEnvironment::PrivateEnvironment() {
+    setenv("QVIMPORT_HOME", home_.Path().c_str(), 1);
+    setenv("TEMP", temporary_.Path().c_str(), 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+}
+
 FileSizeLimit::FileSizeLimit(std::size_t bytes) {
     LimitFileSize(bytes);
 }

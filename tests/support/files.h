@@ -37,6 +37,16 @@ private:
     std::string path_;
 };
 
+// Keeps the process away from the user's settings, temporary files and display.
+class PrivateEnvironment {
+public:
+    PrivateEnvironment();
+
+private:
+    ScratchDir home_;
+    ScratchDir temporary_;
+};
+
 // While this lives, no file can grow beyond that size, as on a full disk.
 class FileSizeLimit {
 public:

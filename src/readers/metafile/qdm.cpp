@@ -6,13 +6,16 @@
 #include <cmath>
 
 #include "base/fields.h"
+#include "picture/geometry.h"
 #include "picture/ops.h"
 #include "picture/qdm_format.h"
+#include "readers/raster/row_reader.h"
 
 namespace qv {
 namespace {
 
 constexpr std::size_t kCellSize = 2;
+constexpr std::int64_t kBestLzwRatio = 2600;  // The longest string, for a code of 12 bits.
 
 // The part of a text screen to keep; the last column and row belong to it.
 struct TextWindow {
@@ -116,9 +119,9 @@ public:
         QV_TRY(ReadFonts(*file_, source));
         const std::optional<TextWindow> window = ReadTextWindow(*file_);
         QV_TRY(IFileOpenEntry(*file_, kQdmOperators, ops_));
-        pageTop_ = source.y;
-        pageHeight_ = source.height;
-        return source.IsRaster() ? Status::Ok : CopyAll(source, window);
+        missingBits_ = -8 * source.stream->Size() * (file_->type & kIFileCompressed ? kBestLzwRatio : 1);
+        page_ = {source.x, source.y, source.width, source.height};
+        return source.IsRaster() ? ClaimPage(source) : CopyAll(source, window);
     }
 
     // Delivers the operators up to and including the next band.
@@ -128,7 +131,7 @@ public:
             if (IsBand(op_.Code()))
                 return FirstError(DeliverBand(source), CheckCancel(source));
             if (op_.Code() == Gop::Page)
-                QV_TRY(NotePage());
+                QV_TRY(NotePage(source));
             QV_TRY(source.opStream->Write(op_));
         }
         return End(source);
@@ -164,21 +167,25 @@ private:
         return End(source);
     }
 
-    Status NotePage() {
+    // Rows that are not stored come out blank, so the pages must not be far larger than the file could hold.
+    Status ClaimPage(const Device& source) {
+        missingBits_ += std::int64_t{page_.width} * page_.height * source.bits;
+        return CheckMissingBits(missingBits_);
+    }
+
+    Status NotePage(const Device& source) {
         op::Page page;
         QV_TRY(ReadOp(op_, page));
-        if (page.geometry) {
-            pageTop_ = page.geometry->origin.y;
-            pageHeight_ = page.geometry->height;
-        }
-        return Status::Ok;
+        if (const auto& geometry = page.geometry)
+            page_ = {geometry->origin.x, geometry->origin.y, geometry->width, geometry->height};
+        return ClaimPage(source);
     }
 
     // A band that runs past the bottom of the page is cut there, and ends the picture.
     Status DeliverBand(Device& source) {
         Band band;
         QV_TRY(ReadBand(op_, band));
-        const int rowsLeft = pageHeight_ - static_cast<std::uint16_t>(band.firstRow - pageTop_);
+        const int rowsLeft = page_.height - static_cast<std::uint16_t>(band.firstRow - page_.y);
         if (band.rows <= rowsLeft)
             return source.opStream->Write(op_);
         source.end = true;
@@ -196,8 +203,8 @@ private:
     std::unique_ptr<OpStream> ops_;
     std::vector<Cap> caps_;
     GraphOp op_;
-    int pageTop_ = 0;
-    int pageHeight_ = 0;
+    Area page_;
+    std::int64_t missingBits_ = 0;  // What the pages so far claim, less the most that the file could hold.
 };
 
 }  // namespace

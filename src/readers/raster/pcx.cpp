@@ -140,7 +140,7 @@ private:
         std::uint8_t* out = buffer_.data() + filled_;
         std::uint8_t* const rowEnd = buffer_.data() + size_;
         const std::uint8_t* in = input.data();
-        const std::uint8_t* const inputEnd = in + std::max(input.size(), kWord) - kWord;
+        const std::uint8_t* const inputEnd = in + (std::max(input.size(), kWord) - kWord);
         while (out < rowEnd && in < inputEnd) {
             if (*in < kRunMarker) {
                 const std::size_t count = std::min<std::size_t>(LiteralCount(in), rowEnd - out);
