@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/exchange/scan.h"
 #include "app/job.h"
 #include "app/messages.h"
 #include "platform/engine_protocol.h"
@@ -118,7 +119,9 @@ bool IsTimeToShow(ShownProgress& shown) {
 }
 
 // A scroll would start a render inside the running operation.
-void DispatchDuringJob(const Engine& engine, const Message& message) {
+void DispatchDuringJob(Engine& engine, const Message& message) {
+    if (engine.display.mdiClient != kNoWindow && ScannerTakesMessage(engine, message))
+        return;
     if (message.id == Msg::HScroll || message.id == Msg::VScroll)
         return;
     DispatchMessage(message);

@@ -1,0 +1,138 @@
+// The OLE server, as a client meets it.
+
+#include "app/exchange/ole_server.h"
+
+#include "app/engine_fixture.h"
+#include "app/exchange/clip_data.h"
+#include "platform/exchange/ole_library.h"
+#include "platform/profile.h"
+#include "support/convert.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+using enum OleNotification;
+
+class Ole : public EngineTest, public OleClient {
+protected:
+    void CallBack(OleNotification notification, OleObject&) override { heard.push_back(notification); }
+
+    bool Start(const std::vector<std::string>& arguments = {}) { return OleServerInit(app, arguments, show); }
+
+    OleStatus Open(const std::string& path) {
+        return OleRequestDoc(
+            "QVPRO", [&](OleServer& server, auto handle, auto& made) { return server.Open(handle, path, made); },
+            document);
+    }
+
+    OleObject& Embed() {
+        EXPECT_EQ(OleRequestDoc("QVPRO", &OleServer::Edit, document), OleStatus::Ok);
+        return *OleConnect(*document, *this);
+    }
+
+    static ClipData Get(OleObject& object, ClipFormat format) {
+        ClipData data;
+        EXPECT_EQ(object.GetData(format, data), OleStatus::Ok);
+        return data;
+    }
+
+    static std::vector<std::string> RowsOf(OleObject& object) {
+        return DecodeBmp(BmpFileOf(std::get<ByteVector>(Get(object, ClipFormat::Dib)))).Rows();
+    }
+
+    const std::string path = dir.Write("a.bmp", MakeBmp(2, 1, 24, {0xFF0000, 0x0000FF}));
+    ShowState show = ShowState::Normal;
+    OleServerDoc* document = nullptr;
+    std::vector<OleNotification> heard;
+};
+
+TEST_F(Ole, RegistersOnlyWhenStarted) {
+    OleRevokeDoc(app);
+    EXPECT_FALSE(RegQueryValue("QVPRO"));
+    EXPECT_FALSE(OleFindServer("QVPRO"));
+
+    ASSERT_TRUE(Start({"/Embedding", path}));
+    EXPECT_EQ(show, ShowState::Hidden);
+    EXPECT_EQ(RegQueryValue("QVPRO"), "Vimbra Image");
+    EXPECT_EQ(RegQueryValue("QVPRO\\protocol\\StdFileEditing\\verb\\0"), "Edit");
+    EXPECT_TRUE(OleFindServerDoc(path));
+    EXPECT_FALSE(Start());
+    OleRevokeDoc(app);
+    EXPECT_FALSE(OleFindServerDoc(path));
+}
+
+TEST_F(Ole, ALinkedFileIsRenderedInEveryListedFormat) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Open(dir.Path("missing.bmp")), OleStatus::CannotOpen);
+    ASSERT_EQ(Open(path), OleStatus::Ok);
+    ASSERT_EQ(Open(path), OleStatus::Ok);
+    EXPECT_EQ(app.documents.documents.size(), 1U);
+    OleObject& object = *OleConnect(*document, *this);
+    TagSet(app.tags, "BMPFLAV", "OS/2");
+
+    std::vector<ClipFormat> formats;
+    for (auto format = object.EnumFormats({}); format != ClipFormat::None; format = object.EnumFormats(format))
+        formats.push_back(format);
+    ASSERT_THAT(formats,
+                ElementsAre(FindClipboardFormat("Native"), FindClipboardFormat("OwnerLink"), ClipFormat::MetafilePict,
+                            ClipFormat::Dib, ClipFormat::Bitmap, FindClipboardFormat("ObjectLink")));
+    EXPECT_THAT(Convert("QDM", std::get<ByteVector>(Get(object, formats[0]))).picture.Rows(), ElementsAre("RB"));
+    EXPECT_EQ(AsText(std::get<ByteVector>(Get(object, formats[1]))),
+              Concat("QVPRO", '\0', path, '\0', "Vimbra Image", '\0', '\0'));
+    EXPECT_OK(Convert("WMF", std::get<MetafilePict>(Get(object, formats[2])).bits).status);
+    EXPECT_THAT(RowsOf(object), ElementsAre("RB"));
+    EXPECT_EQ(std::get<gdi::Bitmap>(Get(object, formats[4])).Width(), 2);
+    ClipData none;
+    EXPECT_EQ(object.GetData(ClipFormat::Tiff, none), OleStatus::NoMemory);
+}
+
+TEST_F(Ole, AnEmbeddedPictureComesBackAsItWasSet) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(OleRequestDoc("QVPRO", &OleServer::Create, document), OleStatus::CannotCreate);
+    OleObject& object = Embed();
+    EXPECT_EQ(object.QueryProtocol("StdFileEditing"), &object);
+    EXPECT_EQ(object.DoVerb(1, true, true), OleStatus::CannotDoVerb);
+    EXPECT_EQ(object.SetData(ClipFormat::Palette, gdi::Colours{}), OleStatus::BadFormat);
+    const ClipFormat native = FindClipboardFormat("Native");
+    EXPECT_EQ(object.SetData(native, ByteVector{1, 2, 3}), OleStatus::Aborted);
+
+    ASSERT_EQ(object.SetData(native, Convert("BMP", MakeBmp(1, 1, 24, {0x00FF00}), "QDM").bytes), OleStatus::Ok);
+    EXPECT_THAT(RowsOf(object), ElementsAre("G"));
+    ASSERT_EQ(object.SetData(ClipFormat::Dib, Get(object, ClipFormat::Dib)), OleStatus::Ok);
+    EXPECT_THAT(RowsOf(object), ElementsAre("G"));
+}
+
+TEST_F(Ole, TheClientHearsOfChangesUntilTheServerIsRevoked) {
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(Open(path), OleStatus::Ok);
+    OleConnect(*document, *this);
+    EXPECT_FALSE(OleDocSetChanged(app, true));
+    EXPECT_TRUE(OleDocSetChanged(app, false));
+    EXPECT_TRUE(OleDocSaved(app));
+    EXPECT_TRUE(OleQuerySave(app));
+    DocCurrent(app.documents)->flags.Set(DocumentFlag::Changed);
+    EXPECT_FALSE(OleQuerySave(app));
+
+    EXPECT_TRUE(OleServerRevoke(app));
+    EXPECT_THAT(heard, ElementsAre(Changed, Changed, Saved, Closed));
+    EXPECT_FALSE(OleFindServer("QVPRO"));
+    EXPECT_FALSE(OleDocSaved(app));
+    EXPECT_FALSE(OleServerRevoke(app));
+}
+
+TEST_F(Ole, ClosingWaitsForTheClientAndExitEndsTheFrame) {
+    ASSERT_TRUE(Start());
+    Embed();
+    EXPECT_EQ(document->Close(), OleStatus::WaitForRelease);
+    EXPECT_TRUE(heard.empty());
+    PumpMessages();
+    EXPECT_THAT(heard, ElementsAre(Closed));
+
+    EXPECT_EQ(OleFindServer("QVPRO")->Exit(), OleStatus::Ok);
+    EXPECT_FALSE(OleFindServer("QVPRO"));
+    EXPECT_EQ(app.frame, kNoWindow);
+}
+
+}  // namespace
+}  // namespace qv
