@@ -67,7 +67,8 @@ struct Grid {
 // All of an upright screen is drawn in cells of whole pixels, so that they look alike.
 Grid MapToPixels(gdi::Dc& dc, const DocView& view, const op::CellText& page) {
     dc.SetMapping(gdi::MapMode::Text, view.extent, view.extent);
-    const RealExtents cell{std::floor(1.0 * view.extent.Width() / page.columns), std::floor(1.0 * view.extent.Height() / page.rows)};
+    const RealExtents cell{std::floor(1.0 * view.extent.Width() / page.columns),
+                           std::floor(1.0 * view.extent.Height() / page.rows)};
     return {{view.extent.left + cell.width * page.columns / 2, view.extent.top + cell.height * page.rows / 2}, cell};
 }
 
@@ -78,12 +79,14 @@ Grid LayGrid(const GpiState& state, const op::CellText& page) {
     const WorldWindow picture = WorldOf(view.picture);
     const double radians = RotationRadians(view.rotation);
     const double ratio = 1.0 * view.firstPicture.height / std::max(view.firstPicture.width, 1);
-    const RealExtents size = ExtentsUnrotate(std::sin(radians), std::cos(radians), {picture.width, picture.height}, ratio);
+    const RealExtents size =
+        ExtentsUnrotate(std::sin(radians), std::cos(radians), {picture.width, picture.height}, ratio);
     return {picture.Centre(), {size.width / page.columns, size.height / page.rows}, radians};
 }
 
 gdi::Point CornerOf(const Grid& grid, const op::CellText& page, int column, int row) {
-    const RealPoint upright{(column - page.columns / 2.0) * grid.cell.width, (row - page.rows / 2.0) * grid.cell.height};
+    const RealPoint upright{(column - page.columns / 2.0) * grid.cell.width,
+                            (row - page.rows / 2.0) * grid.cell.height};
     const RealPoint turned = RotatePoint(std::sin(grid.radians), std::cos(grid.radians), upright);
     return {RoundReal(grid.centre.x + turned.x), RoundReal(grid.centre.y + turned.y)};
 }
@@ -107,7 +110,8 @@ Status GpiDrawCellText(const GpiState& state, const op::CellText& page, const Pa
         FitWindowToCells(state.view, page);
     gdi::Dc& dc = state.dc;
     const Grid grid = LayGrid(state, page);
-    const ScopedValue tools{dc.state, {.font = CellFont(grid, state.view.rotation), .palette = dc.state.palette, .clip = dc.state.clip}};
+    const ScopedValue tools{
+        dc.state, {.font = CellFont(grid, state.view.rotation), .palette = dc.state.palette, .clip = dc.state.clip}};
     Bytes cell = page.cells;
     for (int row = 0; row < page.rows; ++row) {
         QV_TRY(CheckCancel(state.destination));

@@ -30,7 +30,8 @@ gdi::Dib DibOf(const Band& band, const Palette& colours) {
     }
     dib.rows.resize(dib.Stride() * band.rows);
     for (int row = 0; row < band.rows; ++row)
-        StoreBitmapRow(band.Row(band.rows - 1 - row), shape, MutableBytes{dib.rows}.subspan(row * dib.Stride(), dib.Stride()));
+        StoreBitmapRow(band.Row(band.rows - 1 - row), shape,
+                       MutableBytes{dib.rows}.subspan(row * dib.Stride(), dib.Stride()));
     return dib;
 }
 
@@ -41,7 +42,8 @@ bool GdiFprintOn(const DocView& view, const Device& destination) {
 GpiImages::GpiImages(const GpiState& state)
     : state_{state},
       pixelSize_{state.destination.pitchX, state.destination.pitchY},
-      colours_{state.colours.GdiMapPalette(state.source.palette.empty() ? state.destination.palette : state.source.palette)} {}
+      colours_{state.colours.GdiMapPalette(state.source.palette.empty() ? state.destination.palette
+                                                                        : state.source.palette)} {}
 
 void GpiImages::Set(op::ColorMap entry) {
     const auto index = static_cast<std::uint8_t>(entry.index);
@@ -63,7 +65,8 @@ Status GpiImages::Draw(GraphOp& op) {
         return Status::Ok;
     const int viewBits = state_.view.caps.bits;
     const bool masked = !transparent_.empty() && band.bits <= kMaxPaletteDepth;  // Reducing would lose the index.
-    if (viewBits <= kMaxPaletteDepth && viewBits < band.bits && !masked && !GdiFprintOn(state_.view, state_.destination))
+    if (viewBits <= kMaxPaletteDepth && viewBits < band.bits && !masked &&
+        !GdiFprintOn(state_.view, state_.destination))
         return GdiReduceColours(op, band);
     Stretch(band, band.Place(), colours_);
     return Status::Ok;
@@ -84,7 +87,8 @@ Status GpiImages::GdiReduceColours(GraphOp& op, const BandShape& shape) {
 }
 
 Status GpiImages::PlanReduction(int bits) {
-    auto& [from, to, plan, place] = reduction_.emplace(Reduction{DeviceClone(state_.destination), DeviceClone(state_.destination)});
+    auto& [from, to, plan, place] =
+        reduction_.emplace(Reduction{DeviceClone(state_.destination), DeviceClone(state_.destination)});
     DescribeBands(to, state_.view.caps.bits);
     QV_TRY(PaletteLoadDefault(state_.source, to));
     DescribeBands(from, bits);
@@ -105,7 +109,9 @@ Status GpiImages::Put(GraphOp& op) {
 }
 
 void GpiImages::Stretch(const Band& band, Point place, const Palette& colours) {
-    const auto scale = [](std::int64_t pixels, int pitch, int size) { return Saturate<int>(pixels * pitch / std::max(size, 1)); };
+    const auto scale = [](std::int64_t pixels, int pitch, int size) {
+        return Saturate<int>(pixels * pitch / std::max(size, 1));
+    };
     const auto across = [&](int x) { return scale(x, state_.destination.pitchX, pixelSize_.x); };
     const auto down = [&](int y) { return scale(y, state_.destination.pitchY, pixelSize_.y); };
     const gdi::Rect to{across(place.x), down(place.y), across(place.x + band.width), down(place.y + band.rows)};

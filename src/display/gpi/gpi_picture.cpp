@@ -46,8 +46,9 @@ public:
     Status Draw() {
         OpStream& ops = *state_.destination.opStream;
         GraphOp op;
+        CancelPacer pacer;
         while (ops.Read(op) && (op.Code() != Gop::Page || state_.view.IsPrinter())) {
-            QV_TRY(CheckCancel(state_.destination));
+            QV_TRY(pacer.Check(state_.destination));
             QV_TRY(DrawOp(op));
         }
         drawing_.Prepare(Gop::End);
@@ -65,8 +66,8 @@ private:
         Status drawn = Status::Ok;
         QV_TRY((VisitOp<LineTo, MoveTo, Polygon, Polyline, Text, Arc, Pie, ArcClosed, PathBegin, PathEnd, LineWidth,
                         LineStyle, LineColor, EdgeVisible, FillColor, op::FillStyle, FillPattern, BkColor, BkMode,
-                        SelectFont, CharSize, TextAngle, CharAngle, TextAlign, PixelSize, ColorMap, op::Palette, ClipRect,
-                        CellText, Page>(op, [&](auto& payload) { drawn = Draw(std::move(payload)); })));
+                        SelectFont, CharSize, TextAngle, CharAngle, TextAlign, PixelSize, ColorMap, op::Palette,
+                        ClipRect, CellText, Page>(op, [&](auto& payload) { drawn = Draw(std::move(payload)); })));
         return drawn;
     }
 

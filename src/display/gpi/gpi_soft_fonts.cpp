@@ -14,7 +14,8 @@ Status DrawGlyphBand(gdi::Dc& dc, Point pen, OpView op) {
         return Status::BadFontFile;
     const int left = pen.x + band.Place().x;
     const int top = pen.y - band.Place().y;
-    dc.StretchDIBits({left, top, left + band.width, top + band.rows}, DibOf(band, {kWhite, kBlack}), gdi::RasterOp::SrcAnd);
+    dc.StretchDIBits({left, top, left + band.width, top + band.rows}, DibOf(band, {kWhite, kBlack}),
+                     gdi::RasterOp::SrcAnd);
     return Status::Ok;
 }
 

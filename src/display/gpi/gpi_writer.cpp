@@ -139,7 +139,7 @@ void SetUpContext(gdi::Dc& dc, const DocView& view, const Device& destination, c
     if (view.crop)
         dc.FillRect(window, dc.state.brush);
     if (view.kind == ViewKind::Desktop)
-        dc.FillRect(dc.RectToLogical(view.windowRect), dc.state.brush);
+        dc.FillRect(dc.RectToLogical({0, 0, view.caps.width, view.caps.height}), dc.state.brush);
 }
 
 class GpiWriter final : public Driver {

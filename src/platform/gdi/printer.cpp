@@ -14,7 +14,8 @@ namespace {
 std::optional<Colour> ClearColour(RasterOp op, const DcState& state, int bits) {
     if (op != RasterOp::SrcCopy)
         return op == RasterOp::SrcAnd ? kWhite : kBlack;
-    return state.bkMode == WmfBkMode::Transparent ? std::optional{NearestColour(bits, state.bkColour.colour)} : std::nullopt;
+    return state.bkMode == WmfBkMode::Transparent ? std::optional{NearestColour(bits, state.bkColour.colour)}
+                                                  : std::nullopt;
 }
 
 Bitmap ImageOf(const BlitJob& job, std::optional<Colour> clear) {

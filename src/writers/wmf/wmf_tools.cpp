@@ -111,7 +111,8 @@ void WmfTools::Set(op::SelectFont font) {
         return;
     }
     font_.face = id >= 0 && id <= kSymbolFontId ? StockFace(id) : InstalledFace(id);
-    font_.face.naturalWidth = id == kSymbolFontId || (target_.sourceIsWmf && id > kSymbolFontId && id <= kLastWellKnownFontId);
+    font_.face.naturalWidth =
+        id == kSymbolFontId || (target_.sourceIsWmf && id > kSymbolFontId && id <= kLastWellKnownFontId);
 }
 
 void WmfTools::Set(op::CharSize size) {
@@ -150,7 +151,8 @@ void WmfTools::UseBrush() {
         return;
     records_.Build(WmfFunction::CreateBrushIndirect, [&](FieldWriter& out) {
         out.U16(Word(brush_.style));
-        brush_.style == WmfBrushStyle::Solid ? records_.PutColour(out, brush_.colour) : WmfPutColour(out, brush_.colour);
+        brush_.style == WmfBrushStyle::Solid ? records_.PutColour(out, brush_.colour)
+                                             : WmfPutColour(out, brush_.colour);
         out.U16(Word(brush_.hatch));
     });
     records_.SelectNewObject(selectedBrush_.slot);
