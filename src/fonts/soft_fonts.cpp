@@ -13,7 +13,6 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kCatalogueName = "SOFTFNT.HDR";
-constexpr std::string_view kLockName = "SOFTFNT.LCK";
 constexpr std::uint8_t kDeletedStatus = 11;
 constexpr std::size_t kFileNameField = 9;
 constexpr std::size_t kPathField = 81;
@@ -43,12 +42,12 @@ void WriteRecord(FieldWriter& out, const SoftFontDesc& desc) {
     out.I32(desc.pageHeight).I32(desc.pageWidth).Write(desc.printed);
 }
 
-// A catalogue that came with the program serves until the home directory has one. Without a home that can be written
-// there is nothing to lock.
+// A catalogue that came with the program serves until the home directory has one. The lock is taken on the home
+// directory itself, so that no lock file is left there; without a home there is nothing to lock.
 Status LockAndRead(SoftFontRegistry& registry) {
     std::string path;
     if (GetWinDir(path) == Status::Ok &&
-        registry.lock.Open(Concat(HomeDirectory(), kLockName), FileMode::UpdateOrCreate) == 0)
+        registry.lock.Open(HomeDirectory(), FileMode::Directory) == 0)
         registry.lock.Lock();
     if (FontFindFile(path, kCatalogueName) != Status::Ok)
         return Status::Ok;

@@ -33,6 +33,7 @@ int OpenFlagsFor(FileMode mode) {
     case FileMode::Update: return O_RDWR;
     case FileMode::UpdateOrCreate: return O_RDWR | O_CREAT;
     case FileMode::Create: return O_RDWR | O_CREAT | O_TRUNC;
+    case FileMode::Directory: return O_RDONLY | O_DIRECTORY;
     case FileMode::CreateNew:
     case FileMode::CreateNewPrivate: break;
     }

@@ -18,6 +18,7 @@ enum class FileMode {
     Create,            // Creates the file or empties it.
     CreateNew,         // Fails when the name is taken.
     CreateNewPrivate,  // As CreateNew, and only the user can read it.
+    Directory,         // An existing directory, held open only to be locked.
 };
 
 class File {
