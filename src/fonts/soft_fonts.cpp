@@ -46,8 +46,7 @@ void WriteRecord(FieldWriter& out, const SoftFontDesc& desc) {
 // directory itself, so that no lock file is left there; without a home there is nothing to lock.
 Status LockAndRead(SoftFontRegistry& registry) {
     std::string path;
-    if (GetWinDir(path) == Status::Ok &&
-        registry.lock.Open(HomeDirectory(), FileMode::Directory) == 0)
+    if (GetWinDir(path) == Status::Ok && registry.lock.Open(HomeDirectory(), FileMode::Directory) == 0)
         registry.lock.Lock();
     if (FontFindFile(path, kCatalogueName) != Status::Ok)
         return Status::Ok;
