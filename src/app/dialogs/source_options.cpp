@@ -18,7 +18,7 @@ constexpr TagName kTrimTag{Source, "MINMAX"};
 constexpr std::string_view kFontFileTags = "PCLLF";
 
 DlgProc OneRowDialog(Engine& engine, HelpContext help, Binding row) {
-    return std::make_unique<OptionsDialog>(engine, help, std::initializer_list{row});
+    return std::make_unique<OptionsDialog>(engine, help, std::initializer_list<Binding>{row});
 }
 
 class PixOptions final : public OptionsDialog {
