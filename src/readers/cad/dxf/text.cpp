@@ -194,6 +194,25 @@ TextStyle ReadStyle(DxfState& state) {
     return style;
 }
 
+// The room that the text takes, one character wider than it is, about its anchor as aligned and turned.
+void AddTextBox(Extents& box, const TextStyle& style, const op::TextAlign& align, Point3F anchor, std::size_t count,
+                bool upsideDown) {
+    const double width = static_cast<double>(count + 1) * style.charWidth;
+    const double height = (upsideDown ? -kBoxHeight : kBoxHeight) * style.height;
+    const double left = align.horizontal == HorizontalAlign::Centre  ? -width / 2
+                        : align.horizontal == HorizontalAlign::Right ? -width
+                                                                     : 0;
+    const double bottom = align.vertical == VerticalAlign::Middle ? -height / 2
+                          : align.vertical == VerticalAlign::Top  ? -height
+                                                                  : 0;
+    const double cos = std::cos(style.degrees * std::numbers::pi / 180);
+    const double sin = std::sin(style.degrees * std::numbers::pi / 180);
+    for (const double x : {left, left + width}) {
+        for (const double y : {bottom, bottom + height})
+            box.Add(anchor.x + x * cos - y * sin, anchor.y + x * sin + y * cos);
+    }
+}
+
 void DrawText(DxfState& state, int verticalGroup) {
     const DxfRecord& record = state.record;
     if (record.Int(group::kFlags) & kInvisibleFlag || record.Real(group::kSize) == 0)
@@ -208,8 +227,7 @@ void DrawText(DxfState& state, int verticalGroup) {
 
     const op::TextAlign align = ReadAlignment(record, verticalGroup);
     const Point3F anchor = ReadAnchor(record, align);
-    state.box.Add(anchor.x + static_cast<double>(decoded.text.size() + 1) * style.charWidth,
-                  anchor.y + kBoxHeight * style.height);
+    AddTextBox(state.box, style, align, anchor, decoded.text.size(), upsideDown);
     state.out.Emit(align);
     state.MoveTo(anchor);
     state.out.Text(decoded.text);
