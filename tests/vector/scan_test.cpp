@@ -93,6 +93,14 @@ Picture BusyPage(std::string_view settings) {
         rig.Add(op::LineColor{colour}, op::LineWidth{static_cast<std::int16_t>(i % 9)}).Line(point(), point());
     }
     rig.Add(op::FillStyle{FillStyle::Hollow}, op::LineWidth{9}, op::LineStyle{1}).Polygon({point(), point(), point()});
+    // Painted and stroked glyphs, turned so that each crosses many strips.
+    for (const char* typeface : {"Times New Roman", "DEFAULT"}) {
+        const auto id = static_cast<std::int16_t>(rig.source.fonts.size() + 1);
+        FontAdd(rig.source, typeface, id);
+        TagSet(*rig.source.tags, Concat("SRCSF", typeface), typeface);
+        rig.Add(op::SelectFont{id}, op::CharSize{60, 150}, op::TextAngle{kQuarterTurn / 3});
+        rig.Add(op::MoveTo{MakePoint(100, id * 600)}, op::Text{"Banded Hxg%"});
+    }
     return rig.Rasterise().pages.at(0);
 }
 

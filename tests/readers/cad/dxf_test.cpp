@@ -136,6 +136,7 @@ TEST(Dxf, DecodesAndPlacesText) {
             {"0 ATTRIB 40 1 10 3 11 7 73 2 1 a 0 ATTRIB 40 1 10 3 11 7 74 2 1 b", "M3,0 'a' M7,0 'b'"},
             {"0 ATTRIB 40 1 70 1 1 a 0 TEXT 1 b", ""},
             {"0 TEXT 40 10 7 MONO 1 a%%ubc%%u%%od", "M10,-2.06 L30,-2.06 M30,12.06 L40,12.06 M0,0 'abcd'"},
+            {"0 TEXT 40 10 1 a%%ubc%%u", "M10,-2.06 L30,-2.06 M0,0 'abc'"},
         },
         Section("TABLES", "0 STYLE 2 mono 3 MONOTXT"));
     Dxf styled{"0 TEXT 40 7 41 2 50 30 51 15 71 4 1 a 0 TEXT 40 7 71 2 1 b", "", "DXFTW=50 DXFTH=200"};
@@ -183,6 +184,10 @@ TEST(Dxf, FindsTheSizeInTheHeaderOrInTheData) {
     EXPECT_THAT(Dxf("0 LINE 11 100").Box(), IsBox(0, -0.5, 100, 1));
     EXPECT_THAT(Dxf("0 POLYLINE 10 0 20 0" + Vertex(10, 10, " 42 1") + Vertex(14, 10)).Box(), IsBox(10, 8, 4, 2));
     EXPECT_THAT(Dxf("0 CIRCLE 10 5 20 5 40 1 210 0 220 0 230 -1").Box(), IsBox(-6, 4, 2, 2));
+    EXPECT_THAT(Dxf("0 TEXT 40 1 10 10 1 ab").Box(), IsBox(10, 0, 3, 1.2F));
+    EXPECT_THAT(Dxf("0 TEXT 40 1 10 10 11 10 72 2 1 ab").Box(), IsBox(7, 0, 3, 1.2F));
+    EXPECT_THAT(Dxf("0 TEXT 40 1 10 1 11 1 72 4 1 ab").Box(), IsBox(-0.5F, -0.6F, 3, 1.2F));
+    EXPECT_THAT(Dxf("0 TEXT 40 1 50 90 1 ab").Box(), IsBox(-1.2F, 0, 1.2F, 3));
 
     const std::string blocks = Section("BLOCKS",
                                        "0 BLOCK 2 Outer 0 INSERT 2 Inner 10 10 0 ENDBLK "

@@ -73,7 +73,6 @@ Status DxfReadFile(Device& source) {
     DxfState state{source};
     state.textFactors = ReadTextFactors(*source.tags);
     QV_TRY(LoadResource(source, kClassTableId, state.classes));
-    QV_TRY(FontOpenOrDefault("Arial", state.typeface));
     QV_TRY(DxfFindSections(*source.stream, state.sections));
     QV_TRY(DxfReadHeader(state));
     if (state.sections.tables)

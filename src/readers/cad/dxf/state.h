@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <map>
+
 #include "fonts/typeface.h"
 #include "readers/cad/dxf/space.h"
 #include "readers/cad/dxf/tables.h"
@@ -55,7 +57,7 @@ struct DxfState {
     DxfSections sections;
     DxfHeader header;
     DxfTables tables;
-    TpfFont typeface;  // Measures underlined text.
+    std::map<std::int16_t, TpfFont> measures;  // By font id: the typefaces that underlined text is drawn in.
     DxfTextFactors textFactors;
 
     // Of the entity in hand.

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "readers/cad/dxf/state.h"
+#include "vector/text/text_state.h"
 
 namespace qv::dxf {
 namespace {
@@ -138,11 +139,27 @@ Point3F ReadAnchor(const DxfRecord& record, const op::TextAlign& align) {
     return {aligned.x, aligned.y, start.z};
 }
 
-double DxfTextAdvance(const DxfState& state, const TextStyle& style, std::string_view text) {
-    if (style.font == kMonospacedFont)
+// Lines under and over the text must meet the glyphs that the translator will draw, so they are measured with the
+// typeface that it chooses for the font: in a 3-D view always the default one.
+const TpfFont* MeasuringTypeface(DxfState& state, std::int16_t fontId) {
+    const auto [known, added] = state.measures.try_emplace(fontId);
+    if (added) {
+        const Device& source = state.source;
+        const FontEntry* font = FontFindById(source, fontId);
+        const std::string name = source.flags.Has(DeviceFlag::View3D) || !font
+                                     ? std::string{kDefaultTypeface}
+                                     : TypefaceNameFor(source, *font).value_or(DefaultTypefaceName(source));
+        // Without a typeface each character advances by its width.
+        static_cast<void>(FontOpenOrDefault(name, known->second));
+    }
+    return known->second.IsOpen() && known->second.Header().width > 0 ? &known->second : nullptr;
+}
+
+double DxfTextAdvance(DxfState& state, const TextStyle& style, std::string_view text) {
+    const TpfFont* typeface = style.font == kMonospacedFont ? nullptr : MeasuringTypeface(state, style.font);
+    if (!typeface)
         return static_cast<double>(text.size()) * style.charWidth;
-    const int nominalWidth = std::max<int>(1, state.typeface.Header().width);
-    return FontTextAdvance(text, state.typeface) * style.charWidth / nominalWidth * state.textFactors.advance;
+    return FontTextAdvance(text, *typeface) * style.charWidth / typeface->Header().width * state.textFactors.advance;
 }
 
 void DxfDecorLine(DxfState& state, const TextStyle& style, std::string_view text, const Rule& rule) {
@@ -177,6 +194,25 @@ TextStyle ReadStyle(DxfState& state) {
     return style;
 }
 
+// The room that the text takes, one character wider than it is, about its anchor as aligned and turned.
+void AddTextBox(Extents& box, const TextStyle& style, const op::TextAlign& align, Point3F anchor, std::size_t count,
+                bool upsideDown) {
+    const double width = static_cast<double>(count + 1) * style.charWidth;
+    const double height = (upsideDown ? -kBoxHeight : kBoxHeight) * style.height;
+    const double left = align.horizontal == HorizontalAlign::Centre  ? -width / 2
+                        : align.horizontal == HorizontalAlign::Right ? -width
+                                                                     : 0;
+    const double bottom = align.vertical == VerticalAlign::Middle ? -height / 2
+                          : align.vertical == VerticalAlign::Top  ? -height
+                                                                  : 0;
+    const double cos = std::cos(style.degrees * std::numbers::pi / 180);
+    const double sin = std::sin(style.degrees * std::numbers::pi / 180);
+    for (const double x : {left, left + width}) {
+        for (const double y : {bottom, bottom + height})
+            box.Add(anchor.x + x * cos - y * sin, anchor.y + x * sin + y * cos);
+    }
+}
+
 void DrawText(DxfState& state, int verticalGroup) {
     const DxfRecord& record = state.record;
     if (record.Int(group::kFlags) & kInvisibleFlag || record.Real(group::kSize) == 0)
@@ -191,8 +227,7 @@ void DrawText(DxfState& state, int verticalGroup) {
 
     const op::TextAlign align = ReadAlignment(record, verticalGroup);
     const Point3F anchor = ReadAnchor(record, align);
-    state.box.Add(anchor.x + static_cast<double>(decoded.text.size() + 1) * style.charWidth,
-                  anchor.y + kBoxHeight * style.height);
+    AddTextBox(state.box, style, align, anchor, decoded.text.size(), upsideDown);
     state.out.Emit(align);
     state.MoveTo(anchor);
     state.out.Text(decoded.text);
