@@ -51,8 +51,10 @@ ByteVector WithDirectory(const ByteVector& page, std::initializer_list<std::pair
 ByteVector FaxTiff(const ByteVector& page) {
     ByteBuilder file;
     file.Text("II").U16(42).U32(8 + page.size()).Add(page).U16(7);
-    for (const auto& [tag, value] : {std::pair{256, 1728}, {257, 3}, {258, 1}, {259, 3}, {262, 1}, {273, 8}, {279, 0}})
-        file.U16(tag, 4).U32(1, tag == 279 ? page.size() : value);
+    const int size = static_cast<int>(page.size());
+    for (const auto& [tag, value] :
+         {std::pair{256, 1728}, {257, 3}, {258, 1}, {259, 3}, {262, 1}, {273, 8}, {279, size}})
+        file.U16(tag, 4).U32(1, value);
     return file.U32(0);
 }
 
