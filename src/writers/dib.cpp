@@ -63,9 +63,11 @@ Status WriteHead(const Device& destination, const Area& picture) {
     WmfPutRecord(out, WmfFunction::StretchDib, stretchSize).U32(kSourceCopy).U16(0);
     out.I16(destination.height).I16(destination.width).I16(0).I16(0);
     out.I16(picture.height).I16(picture.width).I16(0).I16(0);
-    WriteInfoHeader(
-        out, shape,
-        {.imageSize = imageSize, .pixelsPerMetreX = kWmfPixelsPerMetre, .pixelsPerMetreY = kWmfPixelsPerMetre});
+    WriteInfoHeader(out, shape,
+                    {.imageSize = imageSize,
+                     .pixelsPerMetreX = kWmfPixelsPerMetre,
+                     .pixelsPerMetreY = kWmfPixelsPerMetre,
+                     .coloursUsed = destination.palette.size()});
     WriteColourTable(out, destination.palette, kColourQuadSize);
     QV_TRY(out.Result());
 

@@ -22,8 +22,9 @@ protected:
         ASSERT_EQ(Run("in.plt " + name + " +PGLMINMAX=ON +PGLP2=FF0000 +PGLP3=0000FF"), Outcome{});
     }
 
-    Picture DrawnByLibwmf() const {
-        EXPECT_EQ(dir.Run("wmf2gd -o out.png out.wmf >log 2>&1 && pngtopnm out.png | ppmtobmp -quiet -bpp 24 >out.bmp"),
+    Picture DrawnByLibwmf(const std::string& metafile = "out.wmf") const {
+        EXPECT_EQ(dir.Run(Concat("wmf2gd -o out.png ", metafile,
+                                 " >log 2>&1 && pngtopnm out.png | ppmtobmp -quiet -bpp 24 >out.bmp")),
                   0);
         return DecodeBmp(dir.Read("out.bmp"));
     }
@@ -46,14 +47,20 @@ TEST_F(DrawingInterop, LibwmfDrawsOurMetafileTheRightWayUp) {
     EXPECT_EQ(Quarters(DrawnByLibwmf()), (std::vector<Rgb>{kWhite, {0, 0, 255}, {255, 0, 0}, kWhite}));
 }
 
-TEST_F(DrawingInterop, LibwmfDrawsOurBitmapInAMetafile) {
-    std::vector<std::uint32_t> pixels(64 * 64, 0x102030);
-    std::fill_n(pixels.begin(), 64 * 32, 0xC0B0A0);
-    dir.Write("in.bmp", MakeBmp(64, 64, 24, pixels));
-    ASSERT_EQ(Run("in.bmp out.wmf"), Outcome{});
+TEST_F(DrawingInterop, LibwmfDrawsOurBitmapsOfEveryDepth) {
     const Rgb light{0xC0, 0xB0, 0xA0};
     const Rgb dark{0x10, 0x20, 0x30};
-    EXPECT_EQ(Quarters(DrawnByLibwmf()), (std::vector{light, light, dark, dark}));
+    for (const int bits : {1, 4, 8, 24}) {
+        const bool isIndexed = bits < 24;
+        std::vector<std::uint32_t> pixels(64 * 64, isIndexed ? 1 : 0x102030);
+        std::fill_n(pixels.begin(), 64 * 32, isIndexed ? 0 : 0xC0B0A0);
+        dir.Write("in.bmp", MakeBmp(64, 64, bits, pixels, isIndexed ? Palette{light, dark} : Palette{}));
+        for (const char* destination : {"out.wmf", "out.dib"}) {
+            SCOPED_TRACE(Concat(std::to_string(bits), " bits to ", destination));
+            ASSERT_EQ(Run(Concat("in.bmp ", destination)), Outcome{});
+            EXPECT_EQ(Quarters(DrawnByLibwmf(destination)), (std::vector{light, light, dark, dark}));
+        }
+    }
 }
 
 TEST_F(DrawingInterop, LibwpgReadsOurShapesAndTheirColours) {

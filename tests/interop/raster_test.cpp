@@ -123,12 +123,65 @@ INSTANTIATE_TEST_SUITE_P(, RasterInterop, testing::ValuesIn(kCases), [](const au
     return name;
 });
 
+// The second page is a noisy picture on a narrower sheet.
+constexpr const char* kFaxTiffs[] = {
+    "tiffcp -c g3:1d a b fax.tif",
+    "tiffcp -c g3:2d:fill -f lsb2msb a b fax.tif",
+    "tiffcp -c g4 a b fax.tif",
+    "convert sheet second -compress Group4 fax.tif",
+    "convert sheet second -compress Fax fax.tif",
+};
+
 TEST(RasterFiles, AFaxTiffGivesAFileForEachPage) {
+    for (const char* writer : kFaxTiffs) {
+        SCOPED_TRACE(writer);
+        const Workbench bench;
+        bench.Shell(
+            Concat("pgmtopbm grey | pamcut -width 250 >second; pamtotiff sheet >a; pamtotiff second >b; ", writer));
+        ASSERT_EQ(bench.Convert("fax.tif"), Outcome{});
+        bench.ExpectSamePixels("out.bmp", "sheet");
+        bench.ExpectSamePixels("out2.bmp", "second");
+        EXPECT_TRUE(bench.Read("out3.bmp").empty());
+    }
+}
+
+// Pages of 24, 8 and 1 bits, each PCX page with its own palette, and GIF images of other sizes than the screen.
+TEST(RasterFiles, EachPageOfADcxOrAGifIsAFileOfItsOwn) {
     const Workbench bench;
-    bench.Shell("pgmtopbm grey >second; pamtotiff sheet >a; pamtotiff second >b; tiffcp -c g3:2d a b fax.tif");
-    ASSERT_EQ(bench.Convert("fax.tif"), Outcome{});
-    bench.ExpectSamePixels("out.bmp", "sheet");
-    bench.ExpectSamePixels("out2.bmp", "second");
+    bench.Shell(
+        "ppmtopcx -24bit photo >1; ppmtopcx -8bit c216 >2; pamcut -width 700 sheet | ppmtopcx >3; "
+        "pamcut -width 700 sheet >bilevel");
+    ByteBuilder dcx;
+    dcx.U32(0x3ADE68B1);
+    std::size_t offset = 4 * 5;
+    for (const char* page : {"1", "2", "3"}) {
+        dcx.U32(offset);
+        offset += bench.Read(page).size();
+    }
+    dcx.U32(0);
+    for (const char* page : {"1", "2", "3"})
+        dcx.Add(bench.Read(page));
+    bench.Write("netpbm.dcx", dcx);
+    bench.Shell(
+        "convert photo '(' c216 -type Palette ')' magick.dcx; pamcut -width 90 -height 100 c216 >narrow; "
+        "convert c8 narrow bilevel magick.gif");
+    const struct {
+        const char* file;
+        std::vector<const char*> pages;
+    } files[] = {
+        {"netpbm.dcx", {"photo", "c216", "bilevel"}},
+        {"magick.dcx", {"photo", "c216"}},
+        {"magick.gif", {"c8", "narrow", "bilevel"}},
+    };
+    for (const auto& [file, pages] : files) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(bench.Convert(file).status, 0);
+        for (std::size_t page = 0; page < pages.size(); ++page)
+            bench.ExpectSamePixels(page == 0 ? "out.bmp" : Concat("out", std::to_string(page + 1), ".bmp"),
+                                   pages[page]);
+        EXPECT_TRUE(bench.Read(Concat("out", std::to_string(pages.size() + 1), ".bmp")).empty());
+        EXPECT_EQ(bench.Run("rm out*.bmp"), 0);
+    }
 }
 
 TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutIsAnError) {

@@ -7,6 +7,7 @@
 #include "support/bytes.h"
 #include "support/convert.h"
 #include "support/device.h"
+#include "support/metafile.h"
 #include "writers/cmf/cmf_records.h"
 #include "writers/writer_table.h"
 
@@ -98,7 +99,8 @@ TEST(WmfWriter, HeadersHoldTheBoxTheChecksumAndTheSize) {
     const Words head = WordsOf(file);
     EXPECT_EQ(Words(head.begin() + 3, head.begin() + 8), (Words{-24, -12, 2448, 1224, 606}));
     EXPECT_EQ(std::accumulate(head.begin(), head.begin() + 11, 0, std::bit_xor{}), 0);
-    EXPECT_EQ(Words(head.begin() + 11, head.begin() + 18), (Words{1, 9, 0x300, (static_cast<int>(file.size()) - 22) / 2, 0, 1, 54}));
+    EXPECT_EQ(Words(head.begin() + 11, head.begin() + 18),
+              (Words{1, 9, 0x300, (static_cast<int>(file.size()) - 22) / 2, 0, 1, 54}));
     EXPECT_EQ(Drawing("WMF", "WMFFLAV=ventura").File(), ByteVector(file.begin() + 22, file.end()));
 }
 
@@ -151,6 +153,83 @@ TEST(WmfWriter, TextPatternsAndTransparentBands) {
     EXPECT_EQ(passes[1][1], 0xEE);
 }
 
+// Every primitive of a metafile, in red with blue edges on a page of 400 by 300 units: lines, polyline, polygon,
+// rectangle, rounded rectangle, ellipse, arc, pie, a square with a square hole, text and a bitmap.
+ByteVector Gallery() {
+    using F = WmfFunction;
+    Metafile file{{0, 0, 400, 300}, 100};
+    file(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 300, 400);
+    file(F::CreatePenIndirect, 0, 3, 0, 0, 0xFF)(F::SelectObject, 0)(F::CreateBrushIndirect, 0, 0xFF, 0, 0);
+    file(F::SelectObject, 1)(F::MoveTo, 10, 10)(F::LineTo, 50, 50)(F::Polyline, 3, 70, 10, 110, 10, 110, 50);
+    file(F::Polygon, 3, 130, 50, 170, 50, 150, 10)(F::Rectangle, 50, 240, 10, 190)(F::RoundRect, 20, 20, 50, 320, 10,
+                                                                                   260);
+    file(F::Ellipse, 50, 390, 10, 340)(F::Arc, 80, 40, 110, 70, 140, 70, 80, 10)(F::Pie, 80, 120, 110, 150, 140, 150,
+                                                                                 80, 90);
+    file(F::PolyPolygon, 2, 4, 4, 170, 80, 250, 80, 250, 160, 170, 160, 190, 100, 230, 100, 230, 140, 190, 140);
+    file.Raw(F::CreateFontIndirect,
+             ByteBuilder{}.U16(-30, 0, 0, 0, 400).U8(0, 0, 0, 0, 0, 0, 0, 0).Text("Arial").Align(2));
+    file(F::SelectObject, 2)(F::SetTextColor, 0, 0)(F::SetBkMode, 1);
+    file.Raw(F::TextOut, ByteBuilder{}.U16(4).Text("Text").U16(90, 270));
+    // Sixteen pixels square, stored from the bottom row up: red and black above black and red.
+    ByteVector rows;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x)
+            rows.push_back((x < 8) == (y >= 8));
+    }
+    return file.Bitmap({0, 0, 16, 16}, {300, 200, 80, 80}, 16, 16, rows).Data();
+}
+
+TEST(WmfWriter, ADrawingOfEveryPrimitiveSurvivesQdmAndBack) {
+    const std::string settings = "BMPUNITS=PIX BMPW=400 BMPDEP=24";
+    const Converted qdm = Convert("WMF", Gallery(), "QDM");
+    ASSERT_OK(qdm.status);
+    const Converted wmf = Convert("QDM", qdm.bytes, "WMF");
+    ASSERT_OK(wmf.status);
+    const Picture direct = Convert("WMF", Gallery(), "BMP", settings).picture;
+    const Picture again = Convert("WMF", wmf.bytes, "BMP", settings).picture;
+    ASSERT_EQ(again.width, direct.width);
+    ASSERT_NEAR(again.height, direct.height, 1);
+    const struct {
+        int x;
+        int y;
+        Rgb colour;
+    } probes[] = {
+        {30, 30, {0, 0, 255}},   {110, 30, {0, 0, 255}}, {150, 40, {255, 0, 0}},  {215, 30, {255, 0, 0}},
+        {290, 30, {255, 0, 0}},  {365, 30, {255, 0, 0}}, {61, 89, {0, 0, 255}},   {25, 125, kWhite},
+        {130, 100, {255, 0, 0}}, {100, 125, kWhite},     {180, 120, {255, 0, 0}}, {210, 120, kWhite},
+        {320, 220, {255, 0, 0}}, {360, 220, kBlack},     {320, 260, kBlack},      {360, 260, {255, 0, 0}},
+    };
+    for (const auto& [x, y, colour] : probes) {
+        EXPECT_EQ(direct.At(x, y), colour) << x << ", " << y;
+        EXPECT_EQ(again.At(x, y), colour) << x << ", " << y;
+    }
+    int inked = 0;
+    int different = 0;
+    for (int y = 1; y + 2 < direct.height; ++y) {
+        for (int x = 1; x + 1 < direct.width; ++x) {
+            // Edges may move by a pixel, so only the insides of areas and of blanks are compared.
+            const Rgb colour = direct.At(x, y);
+            if (direct.At(x - 1, y - 1) == colour && direct.At(x + 1, y + 1) == colour &&
+                direct.At(x + 1, y - 1) == colour && direct.At(x - 1, y + 1) == colour) {
+                inked += colour != kWhite;
+                different += again.At(x, y) != colour;
+            }
+        }
+    }
+    EXPECT_GT(inked, 10000);
+    const auto textInk = [](const Picture& picture) {
+        int count = 0;
+        for (int y = 90; y < 120; ++y) {
+            for (int x = 270; x < 330; ++x)
+                count += picture.At(x, y) == kBlack;
+        }
+        return count;
+    };
+    EXPECT_GT(textInk(direct), 60);
+    EXPECT_NEAR(textInk(again), textInk(direct), textInk(direct) / 10);
+    EXPECT_LT(different, inked / 50);
+}
+
 // An element's type is 100 times its class plus its id. Each partition is a record of its own.
 Records CgmRecordsOf(Bytes file) {
     Records records;
@@ -175,7 +254,8 @@ TEST(CgmWriter, LongListsAreCutAndLinesGoOnFromThePolygonBefore) {
     EXPECT_THAT(records.Of(407), ElementsAre(Words(2 * 8191, 7), Words(2 * 809, 7)));
     const auto lines = records.Of(401);
     ASSERT_EQ(lines.size(), 3U);
-    EXPECT_EQ((Words{lines[0][0], lines[1][0], lines[2][0], static_cast<int>(lines[2].size())}), (Words{7, 100, 200, 102}));
+    EXPECT_EQ((Words{lines[0][0], lines[1][0], lines[2][0], static_cast<int>(lines[2].size())}),
+              (Words{7, 100, 200, 102}));
     EXPECT_EQ(records.Of(111).at(0).size(), 127U);
     EXPECT_THAT(records.Of(534), IsEmpty());
 }
@@ -307,9 +387,10 @@ TEST(CmfRecords, StringsHexAndHatches) {
     out.CmfPutComment("note");
     out.PutDashes(6);
     out.PutFill(FillStyle{5}, {1, 2, 3, 4}, {});
-    EXPECT_THAT(Lines(file.Contents()),
-                testing::StartsWith("@t \"" + std::string(78, 'x') + "\\\nxx\ny\" < 01020304 ab000000 >\n%note\n" +
-                                    "@dt 6 5 4 1 2 1 4\n@mbF 100 100 0 0 0 0 1 3 2 4 0 0 0 0 32 32\n<\n7ffffffe\nbffffffd\n"));
+    EXPECT_THAT(
+        Lines(file.Contents()),
+        testing::StartsWith("@t \"" + std::string(78, 'x') + "\\\nxx\ny\" < 01020304 ab000000 >\n%note\n" +
+                            "@dt 6 5 4 1 2 1 4\n@mbF 100 100 0 0 0 0 1 3 2 4 0 0 0 0 32 32\n<\n7ffffffe\nbffffffd\n"));
 }
 
 }  // namespace

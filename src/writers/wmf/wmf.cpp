@@ -82,10 +82,12 @@ private:
             out.U32(operation).U16(0).I16(band.rows).I16(band.width).I16(0).I16(0);
             out.I16(down(top + band.rows) - down(top) + kOverlap).I16(across(band.width));
             out.I16(down(top) - kOverlap / 2).I16(across(band.x));
+            // The colours are counted although a full table may go uncounted: some players read none then.
             WriteInfoHeader(out, shape,
                             {.imageSize = std::ssize(stored) * band.rows,
                              .pixelsPerMetreX = kWmfPixelsPerMetre,
-                             .pixelsPerMetreY = kWmfPixelsPerMetre});
+                             .pixelsPerMetreY = kWmfPixelsPerMetre,
+                             .coloursUsed = colours.size()});
             WriteColourTable(out, colours, kColourQuadSize);
             for (int row = band.rows - 1; row >= 0; --row) {
                 StoreBitmapRow(band.Row(row), shape, stored);

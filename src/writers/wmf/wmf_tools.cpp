@@ -83,8 +83,10 @@ void WmfTools::Set(const op::FillPattern& pattern) {
     UseTextColour(brush_.colour);
     records_.Build(WmfFunction::DibCreatePatternBrush, [&](FieldWriter& out) {
         out.U16(Word(WmfBrushStyle::Pattern)).U16(0);
-        WriteInfoHeader(out, {pattern.width, pattern.rows, 1}, {.imageSize = std::ssize(*bits)});
-        WriteColourTable(out, {kBlack, kWhite}, kColourQuadSize);
+        const Palette colours{kBlack, kWhite};
+        WriteInfoHeader(out, {pattern.width, pattern.rows, 1},
+                        {.imageSize = std::ssize(*bits), .coloursUsed = colours.size()});
+        WriteColourTable(out, colours, kColourQuadSize);
         out.Write(*bits);
     });
     records_.SelectNewObject(patternSlot_);

@@ -119,6 +119,10 @@ TEST(MetafileReaders, RefuseFilesOfOtherFormats) {
         for (const ByteVector& file : {Bmp(), NoiseBytes(4000), ByteVector(4000)})
             EXPECT_EQ(OpenStatus(key, file), Status::WrongFlavour) << key;
     }
+    // A PIX file is an indexed file first.
+    EXPECT_EQ(OpenStatus("PIX", Bmp()), Status::CreateFailed);
+    EXPECT_EQ(OpenStatus("PIX", NoiseBytes(4000)), Status::CreateFailed);
+    EXPECT_EQ(OpenStatus("PIX", ByteVector(4000)), Status::UnreadableItem);
 }
 
 }  // namespace

@@ -292,6 +292,72 @@ TEST(Sun, SkipsPaddingAndHonoursTheColourOrder) {
                         });
 }
 
+// A picture to look at, of an odd width: a red square, a green diagonal, a black and yellow chequer and a blue bar
+// on white, as indices into kLookColours.
+constexpr int kLookWidth = 44;
+constexpr int kLookHeight = 32;
+constexpr Rgb kLookColours[] = {kWhite, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, kBlack};
+
+std::uint8_t LookIndex(int x, int y) {
+    if (y >= 26)
+        return 3;
+    if (x >= 4 && x < 20 && y >= 4 && y < 20)
+        return 1;
+    if (x - y >= 20 && x - y < 24)
+        return 2;
+    if (x >= 32 && y < 12)
+        return (x / 3 + y / 3) % 2 == 0 ? 4 : 5;
+    return 0;
+}
+
+ByteVector LookRow(int y) {
+    ByteVector row;
+    for (int x = 0; x < kLookWidth; ++x)
+        row.push_back(LookIndex(x, y));
+    return row;
+}
+
+// The picture's colours, each level as `scale` x (level / scale) to model a palette of fewer bits.
+std::vector<Rgb> LookPixels(int scale = 1) {
+    const auto level = [&](std::uint8_t value) { return static_cast<std::uint8_t>(value / scale * scale); };
+    std::vector<Rgb> pixels;
+    for (int y = 0; y < kLookHeight; ++y) {
+        for (const std::uint8_t index : LookRow(y)) {
+            const Rgb colour = kLookColours[index];
+            pixels.push_back({level(colour.red), level(colour.green), level(colour.blue)});
+        }
+    }
+    return pixels;
+}
+
+// Runs of three or more as 0x80 + count and a byte, other bytes as count and literals.
+ByteVector PackRuns(Bytes bytes) {
+    constexpr std::size_t kLongest = 120;
+    ByteBuilder packed;
+    std::size_t literals = 0;
+    const auto flush = [&](std::size_t end) {
+        if (literals > 0)
+            packed.U8(literals).Add(bytes.subspan(end - literals, literals));
+        literals = 0;
+    };
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t run = 1;
+        while (at + run < bytes.size() && run < kLongest && bytes[at + run] == bytes[at])
+            ++run;
+        if (run >= 3) {
+            flush(at);
+            packed.U8(0x80 | run, bytes[at]);
+            at += run;
+        } else {
+            ++at;
+            if (++literals == kLongest)
+                flush(at);
+        }
+    }
+    flush(bytes.size());
+    return packed;
+}
+
 TEST(Cut, TakesItsColoursFromACompanionFileInAnyCase) {
     const ByteVector picture = ByteBuilder{}.U16(3, 2, 0, 6).U8(0x82, 1, 0x80, 1, 78, 0).U16(3).U8(0x85, 78, 0);
     const auto palette = [](int type, int blue) {
@@ -324,6 +390,27 @@ TEST(Cut, TakesItsColoursFromACompanionFileInAnyCase) {
     EXPECT_EQ(ReadRaster("CUT", CutShort(picture, 2)).status, Status::UnexpectedEnd);
 }
 
+TEST(Cut, APictureAndItsPaletteFileConvertWhole) {
+    ByteBuilder picture;
+    picture.U16(kLookWidth, kLookHeight, 0);
+    for (int y = 0; y < kLookHeight; ++y) {
+        // A skipped code byte begins every other row.
+        const ByteVector row = ByteBuilder{}.Fill(y % 2, 0x80).Add(PackRuns(LookRow(y)));
+        picture.U16(row.size()).Add(row);
+    }
+    ByteBuilder palette;
+    palette.PadTo(6).U8(0x0A).PadTo(12).U16(std::size(kLookColours) - 1).PadTo(40);
+    for (const Rgb colour : kLookColours)
+        palette.U16(colour.red, colour.green, colour.blue);
+    const ScratchDir dir;
+    dir.Write("look.PAL", palette.PadTo(1024));
+    for (const char* settings : {"", "BUFFERSIZE=1"}) {
+        const Converted converted = ConvertFile("CUT", dir.Write("look.cut", picture), "BMP", settings);
+        EXPECT_OK(converted.status);
+        EXPECT_EQ(converted.picture.pixels, LookPixels()) << settings;
+    }
+}
+
 ByteBuilder Storyboard(int signature, int mode, int first, int second) {
     return ByteBuilder{}.U8(0).U16(signature, mode, 3, 2, first, second);
 }
@@ -349,6 +436,83 @@ TEST(Storyboard, ReadsColumnsRowsAndCopiesOfTheRowAbove) {
         EXPECT_EQ(ReadRaster("SBP", CutShort(file, 1)).status, Status::EndOfFile);
     }
     EXPECT_EQ(ReadRaster("SBP", Storyboard256(0xC184, 10, 2, 1, 1856)).status, Status::WrongFlavour);
+}
+
+// Each level of 6 bits.
+ByteVector SixBits(Rgb colour) {
+    return {static_cast<std::uint8_t>(colour.red / 4), static_cast<std::uint8_t>(colour.green / 4),
+            static_cast<std::uint8_t>(colour.blue / 4)};
+}
+
+ByteBuilder StoryboardHeader(int signature, int mode, int first, int second) {
+    return ByteBuilder{}.U8(0).U16(signature, mode, kLookWidth, kLookHeight, first, second);
+}
+
+ByteVector StoryboardPlanes() {
+    constexpr int kRegisterEntries[] = {0, 15, 6, 9, 3, 12, 2, 13, 8, 7, 14, 1, 11, 4, 10, 5};
+    ByteBuilder file = StoryboardHeader(0xC184, 7, 4, 2).PadTo(55).U8(1);
+    for (const int entry : kRegisterEntries)
+        file.Add(SixBits(entry < static_cast<int>(std::size(kLookColours)) ? kLookColours[entry] : kBlack));
+    file.PadTo(2048);
+    // Each plane goes column by column, each column of bytes from the top row down.
+    constexpr int kColumns = (kLookWidth + 15) / 16 * 2;
+    ByteVector planes;
+    for (int plane = 0; plane < 4; ++plane) {
+        for (int column = 0; column < kColumns; ++column) {
+            for (int y = 0; y < kLookHeight; ++y) {
+                std::uint8_t byte = 0;
+                for (int x = 8 * column; x < 8 * column + 8 && x < kLookWidth; ++x)
+                    byte |= (LookIndex(x, y) >> plane & 1) << (7 - x % 8);
+                planes.push_back(byte);
+            }
+        }
+    }
+    return file.Add(PackRuns(planes));
+}
+
+ByteBuilder StoryboardColours(int signature, int mode, int first, int second) {
+    ByteBuilder file = StoryboardHeader(signature, mode, first, second).PadTo(128);
+    for (int component = 0; component < 3; ++component) {
+        for (const Rgb colour : kLookColours)
+            file.U8(SixBits(colour)[component]);
+        file.Fill(256 - std::size(kLookColours));
+    }
+    return file;
+}
+
+// Codes run on from row to row.
+ByteVector StoryboardRows() {
+    ByteVector rows;
+    for (int y = 0; y < kLookHeight; ++y) {
+        const ByteVector row = LookRow(y);
+        rows.insert(rows.end(), row.begin(), row.end());
+    }
+    return StoryboardColours(0xC185, 10, 2, 1).PadTo(1856).Add(PackRuns(rows));
+}
+
+// A row like the one above is copied, a row of one byte is one long run, others are runs and literals.
+ByteVector StoryboardCopies() {
+    ByteBuilder file = StoryboardColours(0xC186, 11, 4, 2).PadTo(2816);
+    for (int y = 0; y < kLookHeight; ++y) {
+        const ByteVector row = LookRow(y);
+        if (y > 0 && row == LookRow(y - 1))
+            file.U8(0xFE, kLookWidth);
+        else if (std::ranges::count(row, row[0]) == kLookWidth)
+            file.U8(0xFF).U16(kLookWidth).U8(row[0]);
+        else
+            file.Add(PackRuns(row));
+    }
+    return file;
+}
+
+TEST(Storyboard, APictureOfEveryKindOfCodingConvertsWhole) {
+    for (const ByteVector& file : {StoryboardPlanes(), StoryboardRows(), StoryboardCopies()}) {
+        for (const char* settings : {"", "BUFFERSIZE=1"}) {
+            const Converted converted = Convert("SBP", file, "BMP", settings);
+            EXPECT_OK(converted.status);
+            EXPECT_EQ(converted.picture.pixels, LookPixels(4)) << settings;
+        }
+    }
 }
 
 }  // namespace

@@ -47,6 +47,17 @@ ByteVector WithDirectory(const ByteVector& page, std::initializer_list<std::pair
     return file;
 }
 
+// A TIFF file of one strip that says black is zero, as these fax products' files do.
+ByteVector FaxTiff(const ByteVector& page) {
+    ByteBuilder file;
+    file.Text("II").U16(42).U32(8 + page.size()).Add(page).U16(7);
+    const int size = static_cast<int>(page.size());
+    for (const auto& [tag, value] :
+         {std::pair{256, 1728}, {257, 3}, {258, 1}, {259, 3}, {262, 1}, {273, 8}, {279, size}})
+        file.U16(tag, 4).U32(1, value);
+    return file.U32(0);
+}
+
 ByteVector CanRecord(int fine, int rows, const ByteVector& page) {
     return ByteBuilder{}.U8(0, 0, fine).U16(0, rows).U32(page.size()).Fill(3).Add(page);
 }
@@ -88,6 +99,7 @@ TEST(FaxFiles, EveryContainerGivesTheSamePage) {
         {"TGS", Header().PadTo(5).U16(3).PadTo(256).Add(Records(kHigh, 1)).Add(Records(kHigh, 1)), 1270, 2540},
         {"JET FFF", Header().Text("xSSF..").Add(Records(kLow, 0)), 1270, 1270},
         {"CPF", Header().PadTo(100).U8(105, 105, 0xE3, 105, 1, 3, 105, 90, 62, 4, 105), 1270, 2540},
+        {"EFX EF3 FTF", FaxTiff(Page(kHigh, 0)), 846, 846},
         {"CAN", Header().Text("FX01").PadTo(18).Add(CanRecord(1, 3, Page(kLow, 0))), 1270, 1270},
     };
     for (const auto& [keys, bytes, pitchX, pitchY] : cases) {
