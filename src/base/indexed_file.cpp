@@ -242,6 +242,9 @@ Status IFileOpenEntry(IFile& file, std::uint16_t id, std::unique_ptr<OpStream>& 
     const IFileEntry* entry = IFileFindEntry(file, id);
     if (!entry)
         return Status::ResourceNotFound;
+    // A reader could not tell operators that the end of a cut file breaks off from the last ones.
+    if (std::int64_t{entry->offset} + entry->size > file.stream->Size())
+        return Status::ReadFailed;
     ops = std::make_unique<OpStream>(*file.stream, entry->offset, CodingOf(file));
     return Status::Ok;
 }

@@ -77,7 +77,12 @@ TEST(IFile, ACutFileNeverPassesForAWholeOne) {
             OpStream ops;
             if (IFileOpen(file, stream, type) != Status::Ok)
                 continue;
-            if (IFileEntryToOps(*file, 100, ops) == Status::Ok) {
+            const IFileEntry* entry = IFileFindEntry(*file, 100);
+            ASSERT_NE(entry, nullptr);
+            const Status copied = IFileEntryToOps(*file, 100, ops);
+            if (std::int64_t{entry->offset} + entry->size > stream.Size()) {
+                EXPECT_EQ(copied, Status::ReadFailed);
+            } else if (copied == Status::Ok) {
                 EXPECT_EQ(AllOps(ops).at(0).data, NoiseBytes(20));
             }
             EXPECT_EQ(IFileLoadEntry(*file, 1).value_or(NoiseBytes(1)), NoiseBytes(1));
@@ -96,8 +101,9 @@ TEST(IFile, HasTheStoredLayoutAndReusesSpace) {
     ASSERT_OK(IFileAppendEntry(*file, AsBytes("1st"), 7));
     EXPECT_EQ(IFileAppendEntry(*file, ByteVector(65536), 9), Status::OutOfBounds);
     ASSERT_OK(IFileClose(*file));
-    EXPECT_EQ(dir.Read("f"),
-              ByteBuilder{}.U16(0x0123, 2, 7, 3).U32(84).U16(8, 6).U32(89).PadTo(84).Text({"1ststa\0b\0\0c", 11}).Data());
+    EXPECT_EQ(
+        dir.Read("f"),
+        ByteBuilder{}.U16(0x0123, 2, 7, 3).U32(84).U16(8, 6).U32(89).PadTo(84).Text({"1ststa\0b\0\0c", 11}).Data());
 
     ASSERT_OK(IFileOpenRead(file, dir.Path("f"), kIFileAnyType));
     ByteVector pair(2);

@@ -106,6 +106,17 @@ TEST(Lzw, AStreamHasExactCodesAndKnowsItsEnds) {
     EXPECT_EQ(lzw.Read(text), Status::LzwPastEnd);
     ASSERT_OK(coded.Seek(2));
     EXPECT_EQ(lzw.Read(text), Status::LzwBadPosition);
+
+    // Cut before its end code, or with a code that is not yet in the table.
+    const std::pair<ByteVector, Status> damaged[] = {
+        {{0x00, 0x83, 0x08, 0x11}, Status::EndOfFile},
+        {{0x00, 0x83, 0x08, 0xFF, 0x48, 0x30, 0x20}, Status::LzwBadPosition},
+    };
+    for (const auto& [codes, status] : damaged) {
+        MemoryStream stream{codes};
+        LzwStream reader{stream};
+        EXPECT_EQ(reader.Read(text), status);
+    }
 }
 
 }  // namespace

@@ -24,8 +24,12 @@ TEST(Tags, TheClosestThenInnermostThenEarliestKeyWins) {
         const char* inner;
         const char* expected;
     };
-    for (const Case& test : {Case{"???X=1 pcxX=2", "", "2"}, {"P??X=1 PC?X=2", "", "2"}, {"P?XX=1 PC?X=2", "", "1"},
-                             {"PC?X=1", "P?XX=2", "2"}, {"PCXX=1", "PC?X=2", "1"}, {"PCXX=1", "PCXX=", "none"},
+    for (const Case& test : {Case{"???X=1 pcxX=2", "", "2"},
+                             {"P??X=1 PC?X=2", "", "2"},
+                             {"P?XX=1 PC?X=2", "", "1"},
+                             {"PC?X=1", "P?XX=2", "2"},
+                             {"PCXX=1", "PC?X=2", "1"},
+                             {"PCXX=1", "PCXX=", "none"},
                              {"PCXX?=1 PC?=2", "", "none"}}) {
         TagList outer;
         SetTags(outer, test.outer);
@@ -85,9 +89,12 @@ TEST(Tags, KeysAreRenamedAndFoundByTheirStart) {
 TEST(TagFile, ReadsLooseLinesAndWritesTidyOnes) {
     const ScratchDir dir;
     TagList tags;
-    ASSERT_OK(TagFileRead(tags, dir.Write("a.set", "GONE=1\r\r\n  Key = a = b  \nno sign\nGONE=\rUNITS=IN\x1A")));
+    // A zero ends a line's text.
+    constexpr std::string_view kLines{"GONE=1\r\r\n  Key = a = b  \nno sign\nCUT=1\0=2\n\0\xFF=3\nGONE=\rUNITS=IN\x1A",
+                                      62};
+    ASSERT_OK(TagFileRead(tags, dir.Write("a.set", kLines)));
     ASSERT_OK(TagListWrite(tags, dir.Path("a.set")));
-    EXPECT_EQ(dir.ReadText("a.set"), "Key=a = b\r\nUNITS=IN\r\n");
+    EXPECT_EQ(dir.ReadText("a.set"), "Key=a = b\r\nCUT=1\r\nUNITS=IN\r\n");
     EXPECT_EQ(TagFileRead(tags, dir.Path("missing.set")), Status::TagFileOpenFailed);
     EXPECT_EQ(TagListWrite(tags, dir.Path("missing/a.set")), Status::TagFileCreateFailed);
 }

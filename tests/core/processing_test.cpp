@@ -125,6 +125,9 @@ TEST(Processing, SourcesThatContradictThemselvesAreRefused) {
     QdmFile mixed = QdmFile::Raster(2, 2).AddRows({"R#"}).AddRows({"R#"}, 1);
     mixed.ops[1].data[8] = 4;  // The second band's depth.
     EXPECT_EQ(Convert("QDM", mixed.Data()).status, Status::Corrupt);
+    ByteVector cut = QdmFile::Raster(2, 2).AddRows({"R#"}).AddRows({".B"}, 1).Data();
+    cut.resize(cut.size() - 6);
+    EXPECT_EQ(Convert("QDM", cut).status, Status::ReadFailed) << "Cut inside its last band.";
     EXPECT_EQ(Convert("BMP", Flat(0, 2), "BMP", "BMPUNITS=PIX BMPW=70000").status, Status::OutOfBounds);
 }
 

@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <future>
@@ -30,6 +32,51 @@ auto EntriesOf(const std::string& directory) {
     return std::distance(std::filesystem::directory_iterator{directory}, {});
 }
 
+std::vector<std::uintptr_t> SignalHandlers() {
+    std::vector<std::uintptr_t> handlers;
+    for (int signal = 1; signal < SIGRTMAX; ++signal) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        handlers.push_back(reinterpret_cast<std::uintptr_t>(action.sa_handler));
+    }
+    return handlers;
+}
+
+// What a library must leave as it found it in its host. Standard output and error go to memory meanwhile.
+class HostWatch {
+public:
+    HostWatch() {
+        std::fflush(nullptr);
+        for (const int standard : {STDOUT_FILENO, STDERR_FILENO}) {
+            saved_.emplace_back(dup(standard));
+            dup2(log_.Get(), standard);
+        }
+    }
+
+    void GiveBackTheOutput() {
+        std::fflush(nullptr);
+        for (int standard = STDOUT_FILENO; const Descriptor& saved : saved_)
+            dup2(saved.Get(), standard++);
+        saved_.clear();
+        output_.resize(lseek(log_.Get(), 0, SEEK_END));
+        EXPECT_EQ(pread(log_.Get(), output_.data(), output_.size(), 0), std::ssize(output_));
+        log_ = Descriptor{};
+    }
+
+    void ExpectNothingChanged() const {
+        EXPECT_EQ(output_, "");
+        EXPECT_EQ(SignalHandlers(), handlers_);
+        EXPECT_EQ(EntriesOf("/proc/self/task"), threads_);
+    }
+
+private:
+    std::vector<std::uintptr_t> handlers_ = SignalHandlers();
+    std::ptrdiff_t threads_ = EntriesOf("/proc/self/task");
+    Descriptor log_{memfd_create("host output", 0)};
+    std::vector<Descriptor> saved_;
+    std::string output_;
+};
+
 class Filter : public ProgramTest {
 protected:
     explicit Filter(const std::string& name) : path_{InstallDirectory() + "lib/lib" + name + ".so"} {
@@ -41,9 +88,11 @@ protected:
     }
 
     ~Filter() override {
+        host_.GiveBackTheOutput();
         EXPECT_EQ(EntriesOf("/proc/self/fd"), descriptors_);
         dlclose(library);
         EXPECT_EQ(dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+        host_.ExpectNothingChanged();
         Run("UNLOAD");
         engine.reset();
         EXPECT_EQ(EntriesOf(temp.Path()), 0);
@@ -66,6 +115,7 @@ protected:
 private:
     std::string path_;
     std::ptrdiff_t descriptors_ = EntriesOf("/proc/self/fd");
+    HostWatch host_;
 };
 
 class Corel : public Filter {
