@@ -4,11 +4,15 @@
 
 #include <future>
 
+#include "app/dialogs/control_ids.h"
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/file_dialogs.h"
 #include "app/frame.h"
 #include "app/settings.h"
 #include "desktop/fixture.h"
+#include "platform/dialog/file_dialog.h"
+#include "platform/file.h"
+#include "platform/home.h"
 #include "platform/text.h"
 
 namespace qv {
@@ -150,6 +154,49 @@ TEST_F(DialogsOnDisplay, EachShowsWithinTheScreenAndEscapeChangesNothing) {
             EXPECT_LE(height, unsigned{VirtualDisplay::kHeight}) << line;
         }
     }
+}
+
+// The dialog hears where the keyboard goes.
+struct Silent final : DialogProcedure {
+    void OnInit(Dialog& opened) override { dialog = &opened; }
+    void OnCommand(Dialog&, ControlId, ControlAction) override {}
+    Dialog* dialog = nullptr;
+};
+
+TEST_F(DialogsOnDisplay, AMnemonicTakesTheKeyboardToTheControlThatItsLabelNames) {
+    struct Case {
+        DialogId dialog;
+        const char* keys;
+        ControlId reached;
+    };
+    const Case cases[] = {
+        {DialogId::OpenFile, "alt+d", id::file::Directories},   {DialogId::OpenFile, "alt+t", id::file::Types},
+        {DialogId::OpenFile, "alt+n", id::file::Name},          {DialogId::RasterOptions, "alt+w", id::raster::Width},
+        {DialogId::Contrast, "alt+g", id::contrast::GammaText},
+    };
+    for (const Case& each : cases) {
+        const DialogTemplate layout = *LoadDialogTemplate(each.dialog);
+        auto owned = std::make_unique<Silent>();
+        const Silent& seen = *owned;
+        const WindowHandle window = CreateDialog(kNoWindow, layout, std::move(owned));
+        PressIn(layout.caption, each.keys);
+        EXPECT_TRUE(Await([&] { return seen.dialog->Focused() == each.reached; })) << each.keys;
+        DestroyWindow(window);
+        EXPECT_TRUE(Await([&] { return !IsShown(layout.caption); }));
+    }
+}
+
+TEST_F(DialogsOnDisplay, HelpOpensTheInstalledUserGuide) {
+    const std::string path = Environment("PATH").value_or("");
+    dir.Write("bin/xdg-open", Concat("#!/bin/sh\necho \"$@\" >", dir.Path("opened"), '\n'));
+    dir.Run("chmod +x bin/xdg-open");
+    setenv("PATH", Concat(dir.Path("bin"), ':', path).c_str(), 1);
+    ShowDialogHelp(app, HelpContext::Processing);
+    setenv("PATH", path.c_str(), 1);
+    const std::string guide = InstallDirectory() + "share/doc/qvimport/user-guide.md";
+    EXPECT_TRUE(Await([this] { return FileExists(dir.Path("opened")); }));
+    EXPECT_EQ(dir.ReadText("opened"), guide + '\n');
+    EXPECT_TRUE(FileExists(guide));
 }
 
 }  // namespace
