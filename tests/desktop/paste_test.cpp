@@ -43,8 +43,16 @@ TEST_F(Paste, APictureIsPastedAsABitmapAndADrawingAsAMetafile) {
     dir.Write("flag.bmp",
               MakeBmp(4, 2, 24, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
     Copy("flag.bmp");
-    EXPECT_THAT(Targets(), Not(HasSubstr("image/x-wmf")));
     EXPECT_THAT(DecodeBmp(PasteAs("image/bmp", "pasted.bmp")).Rows(), ElementsAre("RGB.", "RGB."));
+    EXPECT_THAT(Targets(), Not(HasSubstr("image/x-wmf")));
+    // The copy converts the file only when another program asks, as it is then. Another copy comes between, so
+    // that what is pasted cannot be the former offer.
+    dir.Run("printf text | xclip -selection clipboard");
+    EXPECT_TRUE(Await([] { return Targets().find("image/bmp") == std::string::npos; }));
+    Copy("flag.bmp");
+    dir.Write("black.bmp", MakeBmp(1, 1, 24, {0x000000}));
+    ASSERT_EQ(std::rename(dir.Path("black.bmp").c_str(), dir.Path("flag.bmp").c_str()), 0);
+    EXPECT_THAT(DecodeBmp(PasteAs("image/bmp", "again.bmp")).Rows(), ElementsAre("#"));
 
     // A placeable metafile: a header that gives its size, then what a conversion to WMF writes.
     constexpr std::size_t kPlaceableHeader = 22;
