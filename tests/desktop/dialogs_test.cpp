@@ -68,12 +68,12 @@ protected:
         )sh";
         for (const std::string& step : visit.steps)
             script += step.starts_with("see ") ? step + '\n' : "xdotool " + step + '\n';
-        dir.Write("person", script);
-        auto person = std::async(std::launch::async, [this] { return dir.Run("sh person >seen 2>&1"); });
+        home.Write("person", script);
+        auto person = std::async(std::launch::async, [this] { return home.Run("sh person >seen 2>&1"); });
         visit.open();
         EXPECT_EQ(person.get(), 0);
         std::vector<std::string> seen;
-        const std::string text = dir.ReadText("seen");
+        const std::string text = home.ReadText("seen");
         for (const std::string_view line : Split(text, '\n')) {
             if (!line.empty())
                 seen.emplace_back(line);
