@@ -38,9 +38,8 @@ protected:
         app.job.optionsContext = OptionsContext::Processing;
         for (const char* name : {"a.pcx", "b.gif", "plan.pgl", "halo.pal", "fonts.sfp"})
             dir.Write(name, FlatBmp(4, 4));
-        app.tags.entries.push_back({"OPENDIR", dir.Path()});
-        app.tags.entries.push_back({"CUTPATH", dir.Path()});
-        app.tags.entries.push_back({"PCLFPATH", dir.Path()});
+        for (const char* key : {"OPENDIR", "CUTPATH", "PCLFPATH"})
+            TagSet(app.tags, key, dir.Path());
     }
 
     ~DialogsOnDisplay() override { DestroyWindow(app.frame); }
@@ -52,7 +51,7 @@ protected:
         app.job.dest.resolvedKey = dest;
     }
 
-    // The sizes of the windows seen, as "NAME WIDTHxHEIGHT".
+    // A line for each window seen, "TITLE WIDTHxHEIGHT", or "NAME does not show".
     std::vector<std::string> Play(const Visit& visit) {
         std::string script = R"sh(see() {
             for i in $(seq 600); do
