@@ -71,12 +71,13 @@ TEST_F(FilterOptions, AValueOutOfRangeKeepsTheDialogOpenAndCancelChangesNothing)
 }
 
 TEST_F(FilterOptions, WithNoDisplayTheStoredOptionsAreTakenAtOnce) {
+    home.Write("qvimport.set", "DIBUNITS=PIX\nDIBW=16\n");
     display.reset();
     const auto start = std::chrono::steady_clock::now();
     auto answer = AskForOptions();
     ASSERT_EQ(answer.wait_for(20s), std::future_status::ready);
     EXPECT_EQ(answer.get(), QV_OK);
-    EXPECT_EQ(Import(), std::pair(64, 48));
+    EXPECT_EQ(Import(), std::pair(16, 12));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
