@@ -19,10 +19,9 @@ Control FileList() {
 
 DialogTemplate FileLayout(std::string_view caption, const Control& files, const Control& buttons) {
     return Layout(caption, {
-        Grid({
-            Row({Label("File &Name:"), Label(DirectoryName, "")}),
-            Row({Edit(Name), Label("&Directories:")}),
-            Row({files, List(Directories, 30, 12)}),
+        Row({
+            Column({Label("File &Name:"), Edit(Name), files}),
+            Column({Label("&Directories:"), Label(DirectoryName, "", 30), List(Directories, 30, 12)}),
         }),
         Grid({Row({Label("List Files of &Type:"), DropList(Types)})}),
         buttons,

@@ -6,6 +6,7 @@
 #include "app/exchange/clip_data.h"
 #include "platform/exchange/ole_library.h"
 #include "platform/profile.h"
+#include "readers/raster/describe.h"
 #include "support/convert.h"
 
 namespace qv {
@@ -82,6 +83,9 @@ TEST_F(Ole, ALinkedFileIsRenderedInEveryListedFormat) {
               Concat("QVPRO", '\0', path, '\0', "Vimbra Image", '\0', '\0'));
     EXPECT_OK(Convert("WMF", std::get<MetafilePict>(Get(object, formats[2])).bits).status);
     EXPECT_THAT(RowsOf(object), ElementsAre("RB"));
+    const ByteVector dib = std::get<ByteVector>(Get(object, ClipFormat::Dib));
+    EXPECT_EQ(dib.size(), 40U + 8);  // No colour table before the row of two pixels.
+    EXPECT_EQ(LongAt(dib, 32), 0U);
     EXPECT_EQ(std::get<gdi::Bitmap>(Get(object, formats[4])).Width(), 2);
     ClipData none;
     EXPECT_EQ(object.GetData(ClipFormat::Tiff, none), OleStatus::NoMemory);

@@ -9,7 +9,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/qt/controls.h"
 #include "platform/scoped_value.h"
@@ -113,14 +115,22 @@ private:
         return layout;
     }
 
-    // The labels stay narrow: the last column takes the room that is left.
+    // The labels stay narrow: the last column takes the room that is left. A grid would give a column no more than
+    // its widgets' size hints, which are nothing for those whose width is set in characters.
     QLayout* BuildGrid(const Control& grid) {
         auto* layout = new QGridLayout;
+        std::vector<int> widths;
         for (int row = 0; const Control& cells : grid.children) {
-            for (int column = 0; const Control& cell : cells.children)
-                layout->addWidget(Build(cell), row, column++);
+            widths.resize(std::max(widths.size(), cells.children.size()));
+            for (int column = 0; const Control& cell : cells.children) {
+                QWidget* widget = Build(cell);
+                widths[column] = std::max(widths[column], widget->minimumWidth());
+                layout->addWidget(widget, row, column++);
+            }
             layout->setRowStretch(row++, Stretches(cells, QBoxLayout::TopToBottom) ? 1 : 0);
         }
+        for (int column = 0; const int width : widths)
+            layout->setColumnMinimumWidth(column++, width);
         layout->setColumnStretch(layout->columnCount() - 1, 1);
         return layout;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/qt/windows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -86,6 +87,8 @@ public:
         QMessageBox box{IconOf(spec.icon), QString::fromStdString(spec.caption), QString::fromStdString(spec.text),
                         ButtonsOf(spec.buttons)};
         box.setTextFormat(Qt::PlainText);
+        for (QAbstractButton* button : box.buttons())
+            button->setIcon({});  // As on the buttons of the dialogs.
         QObject::connect(&box, &QDialog::finished, [this] { pump_.Wake(); });
         box.setParent(owner, box.windowFlags());
         box.show();

@@ -5,10 +5,12 @@
 #include "app/job.h"
 #include "app/messages.h"
 #include "app/system_menu.h"
+#include "base/path.h"
 #include "platform/dialog/file_dialog.h"
 #include "platform/file.h"
 #include "platform/profile.h"
 #include "platform/window/queue.h"
+#include "support/bytes.h"
 
 namespace qv {
 namespace {
@@ -132,24 +134,37 @@ TEST_F(FileDialogs, SaveAsCarriesTheSettingsFromTypeToType) {
 
 using JobProgress = DialogTest;
 
+// A GIF of 640 x 640 pixels whose codes end after the first few: it fails while the pixels are read.
+ByteVector EndlessGif() {
+    ByteBuilder gif;
+    gif.Text("GIF87a").U16(640, 640).U8(0x80, 0, 0).Fill(6);
+    gif.U8(0x2C).U16(0, 0, 640, 640).U8(0, 2, 2, 0x44, 0x01);
+    return gif;
+}
+
 TEST_F(JobProgress, AnImportClosesItsDialogUnlessItFails) {
-    const auto import = [this](Bytes file) {
-        return Request(Concat("ImportForFilter (", dir.Write("in.bmp", file), ",BMP,DIB)"));
+    const auto import = [this](const char* name, Bytes file) {
+        const std::string path = dir.Write(name, file);
+        return Request(Concat("ImportForFilter (", path, ',', PathGetExt(path), ",DIB)"));
     };
     const ByteVector picture = FlatBmp(640, 640);
     const Dialog* shown = nullptr;
     Next([&](User& user) { shown = &user.sees; });
-    EXPECT_EQ(import(Bytes{picture}.first(picture.size() / 2)), "-1010");
+    EXPECT_EQ(import("in.gif", EndlessGif()), "-1010");
     ASSERT_NE(app.job.progressDialog, kNoWindow);
     EXPECT_THAT(shown->Items(id::import::Lines), testing::Contains("Conversion Failed with code : -1010"));
     EXPECT_EQ(shown->Text(id::import::Cancel), "OK");
 
+    // The reader refuses this one before the job has begun, so the host alone hears of it.
+    EXPECT_EQ(import("in.bmp", Bytes{picture}.first(picture.size() / 2)), "-1010");
+    EXPECT_EQ(app.job.progressDialog, kNoWindow);
+
     Next([](User& user) { user.Click(id::import::Cancel); });
-    EXPECT_EQ(import(picture), "-1011");
+    EXPECT_EQ(import("in.bmp", picture), "-1011");
 
     Next(
         [this](User& user) { EXPECT_EQ(user.sees.Items(id::import::Lines)[1], "Importing " + dir.Path("in.bmp...")); });
-    EXPECT_THAT(import(picture), testing::EndsWith(",640,640"));
+    EXPECT_THAT(import("in.bmp", picture), testing::EndsWith(",640,640"));
     EXPECT_EQ(app.job.progressDialog, kNoWindow);
     EXPECT_FALSE(app.job.busy);
 }
