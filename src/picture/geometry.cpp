@@ -10,7 +10,8 @@ namespace {
 
 constexpr double kInchesPerCentimetre = 0.3937007874;
 constexpr double kDefaultDrawingInches = 5.0;
-constexpr int kLongestSide = 1 << 30;  // Far beyond any format; keeps sums of sides in range.
+constexpr int kLongestSide = 1 << 30;           // Far beyond any format; keeps sums of sides in range.
+constexpr int kLongestDefaultSide = INT16_MAX;  // What the scan converter and 16-bit metafiles can draw.
 
 struct RealSize {
     double width;
@@ -133,8 +134,10 @@ public:
     }
 
     RealSize Requested() const {
+        if (!spec_.width && !spec_.height)
+            return DefaultSize();
         if (!spec_.height)
-            return FromWidth(spec_.width.value_or(DefaultWidth()));
+            return FromWidth(*spec_.width);
         if (!spec_.width)
             return FromHeight(*spec_.height);
         if (!spec_.aspect)
@@ -148,9 +151,16 @@ private:
         return std::trunc(request.amount * scale);
     }
 
-    SizeRequest DefaultWidth() const {
+    SizeRequest DefaultSide() const {
         const double inches = destination_.IsRaster() ? TagGetDouble(*destination_.tags, "V2RDEFW") : 0;
         return {inches != 0 ? inches : kDefaultDrawingInches, SizeUnit::Inches};
+    }
+
+    // The default is the width, unless the drawing is too narrow for the height to follow it; a single line from
+    // top to bottom then takes the default as its height.
+    RealSize DefaultSize() const {
+        const RealSize wide = FromWidth(DefaultSide());
+        return wide.height <= kLongestDefaultSide ? wide : FromHeight(DefaultSide());
     }
 
     RealSize FromWidth(SizeRequest request) const {

@@ -62,6 +62,12 @@ TEST(Geometry, SizeFollowsTheTags) {
         {kDrawing, "BMPMAT=ON V2RDEFW=1", 300, 150},
         {kDrawing, "BMPROT=90 BMPW=1", 300, 600},
         {{DeviceFlag::Vector, 0, 0, 0, 0}, "BMPW=1", 300, 300},
+        // Too narrow for the height to follow the default width, a drawing gets the default height.
+        {{DeviceFlag::Vector, 100, 2184}, "", 1500, 32760},
+        {{DeviceFlag::Vector, 100, 2200}, "", 68, 1500},
+        {{DeviceFlag::Vector, 0, 1900}, "", 1, 1500},
+        {{DeviceFlag::Vector, 0, 1900}, "V2RDEFW=1", 1, 300},
+        {{DeviceFlag::Vector, 1900, 0}, "", 1500, 1},
     };
     for (const auto& test : cases) {
         const Sized sized{test.source, test.settings};

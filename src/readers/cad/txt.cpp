@@ -91,6 +91,7 @@ private:
         if (!run_.empty()) {
             out_.MoveTo(start);
             out_.Text(run_);
+            printed_ = true;
         }
         return c;
     }
@@ -141,9 +142,9 @@ private:
         paged_ = true;
     }
 
-    // A single page shrinks to its text, with a right margin of about a fortieth.
+    // A single page shrinks to its text, with a right margin of about a fortieth. Without text it stays whole.
     Status FitSheet() const {
-        if (paged_)
+        if (paged_ || !printed_)
             return Status::Ok;
         const std::int64_t width = widest_ + (widest_ + 20) / 40;
         if (width > kMaxX)
@@ -160,6 +161,7 @@ private:
     bool controlsCount_ = true;  // Control characters are printed, and a form feed breaks the page.
     bool hasReturns_ = false;    // Without any, a line feed ends the line.
     bool paged_ = false;
+    bool printed_ = false;
     std::int64_t x_ = 0;
     int y_ = kLineHeight;
     int bottom_ = kLineHeight + kBottomMargin;

@@ -96,6 +96,32 @@ TEST(Txt, ASinglePageShrinksToItsText) {
     EXPECT_GT(std::ranges::count(page.pixels, kWhite), std::ssize(page.pixels) / 2);
 }
 
+TEST(CadReaders, AThinLineOrABlankPageIsStillAPicture) {
+    const struct {
+        const char* key;
+        std::string file;
+        const char* settings;
+        int width;
+        int height;
+        bool inked;
+    } cases[] = {
+        {"PGL", "IN;SP1;PU100,100;PD100,2000;", "PGLMINMAX=ON", 1, 1500, true},
+        {"DXF", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n20\n1\n11\n1\n21\n5\n0\nENDSEC\n0\nEOF\n", "", 14, 1500,
+         true},
+        {"TXT", "", "", 1500, 1941, false},
+        {"TXT", "\n", "", 1500, 1941, false},
+        {"TXT", "\r\n", "TXTNOMARGIN=ON", 1500, 1941, false},
+        {"TXT", "\x1A", "", 1500, 1941, false},
+    };
+    for (const auto& test : cases) {
+        const Converted converted = Convert(test.key, ByteBuilder{}.Text(test.file), "BMP", test.settings);
+        EXPECT_OK(converted.status) << test.file;
+        const Picture& picture = converted.picture;
+        EXPECT_EQ(std::pair(picture.width, picture.height), std::pair(test.width, test.height)) << test.file;
+        EXPECT_EQ(std::ranges::count(picture.pixels, kBlack) > 0, test.inked) << test.file;
+    }
+}
+
 // Fails where its contents end.
 class FailingStream final : public Stream {
 public:
