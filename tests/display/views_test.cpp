@@ -1,0 +1,270 @@
+// Documents shown in viewer windows by the render driver, and what the viewers' messages make of them.
+
+#include "base/memory_stream.h"
+#include "display/render.h"
+#include "display/view_messages.h"
+#include "platform/gdi/window_dc.h"
+#include "platform/window/client_area.h"
+#include "platform/window/mdi.h"
+#include "platform/window/queue.h"
+#include "raster/colour.h"
+#include "support/convert.h"
+#include "support/device.h"
+#include "support/screen.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kOrange{200, 120, 40};
+
+// A main window that answers the viewers' notifications as the program's would.
+class Views : public testing::Test, protected TestDocuments {
+protected:
+    explicit Views(int screenBits = 24) {
+        gdi::SetScreenMode({.bits = screenBits});
+        display_.emplace(list, host_);
+        display_->frame = CreateWindow({.procedure = [this](const Message& message) { return Notified(message); }});
+        display_->mdiClient = CreateMdiClient(kNoWindow, {0, 0, 200, 160});
+    }
+
+    ~Views() override {
+        PumpMessages();
+        const WindowHandle windows[] = {display_->mdiClient, display_->frame};
+        display_.reset();
+        for (const WindowHandle window : windows)
+            DestroyWindow(window);
+        gdi::SetScreenMode({});
+    }
+
+    // Shows a picture in a new viewer.
+    DocView* Show(ByteVector file, std::string_view key = "BMP", std::string_view settings = {}) {
+        SetTags(tags, settings);
+        inputs_.push_back(std::make_unique<MemoryStream>(std::move(file)));
+        DocumentPtr document;
+        EXPECT_OK(DocOpen(list, document, {"", inputs_.back().get()}, key));
+        DocView* view = nullptr;
+        EXPECT_OK(ViewCreateDevice(*display_, view, ViewKind::Window));
+        display_->current = view;
+        EXPECT_OK(RenderDocToView(document, {}, *view));
+        EXPECT_TRUE(ViewIndex(*view)) << "The view was destroyed";
+        PumpMessages();
+        return view;
+    }
+
+    static Picture Shown(const DocView& view) {
+        Picture whole = PictureOf(*gdi::WindowPixels(view.window));
+        Picture picture{view.extent.Width(), view.extent.Height(), whole.bits, {}};
+        for (int y = view.extent.top; y < view.extent.bottom; ++y) {
+            for (int x = view.extent.left; x < view.extent.right; ++x)
+                picture.pixels.push_back(whole.At(x, y));
+        }
+        return picture;
+    }
+
+    std::vector<Message> notices;
+
+private:
+    LResult Notified(const Message& message) {
+        notices.push_back(message);
+        RenderForViewer(*display_, message);
+        return 0;
+    }
+
+    DisplayHost host_;
+    std::vector<std::unique_ptr<MemoryStream>> inputs_;
+    std::optional<Display> display_;
+};
+
+// Eight stripes of 8 x 16 pixels.
+constexpr int kStripe = 8;
+constexpr int kStripeCount = 8;
+
+ByteVector Stripes(int bits, const Palette& colours) {
+    std::vector<std::uint32_t> values;
+    for (int y = 0; y < 2 * kStripe; ++y) {
+        for (int x = 0; x < kStripe * kStripeCount; ++x) {
+            const std::size_t index = x / kStripe % colours.size();
+            values.push_back(bits == 24 ? PixelOf(colours[index]) : static_cast<std::uint32_t>(index));
+        }
+    }
+    return MakeBmp(kStripe * kStripeCount, 2 * kStripe, bits, values, bits == 24 ? Palette{} : colours);
+}
+
+struct Mean {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+
+    double Grey() const { return 0.30 * red + 0.59 * green + 0.11 * blue; }
+    double Distance(Rgb colour) const {
+        return std::max({std::abs(red - colour.red), std::abs(green - colour.green), std::abs(blue - colour.blue)});
+    }
+};
+
+Mean MeanOfStripe(const Picture& picture, int stripe) {
+    Mean mean;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = stripe * kStripe; x < (stripe + 1) * kStripe; ++x) {
+            const Rgb colour = picture.At(x, y);
+            mean.red += colour.red;
+            mean.green += colour.green;
+            mean.blue += colour.blue;
+        }
+    }
+    const double count = 1.0 * picture.height * kStripe;
+    return {mean.red / count, mean.green / count, mean.blue / count};
+}
+
+struct DepthCase {
+    int sourceBits;
+    int screenBits;
+    double tolerance;  // Of the mean colour of a stripe, in levels of each channel; of its grey on a bilevel screen.
+};
+
+class Depths : public Views, public testing::WithParamInterface<DepthCase> {
+protected:
+    Depths() : Views{GetParam().screenBits} {}
+};
+
+TEST_P(Depths, APictureLooksAsItsSourceAsFarAsTheScreenAllows) {
+    const auto [sourceBits, screenBits, tolerance] = GetParam();
+    const Palette colours = sourceBits == 1
+                                ? Palette{kBlack, kWhite}
+                                : Palette{kBlack, kWhite, kRed, kGreen, kBlue, {255, 255, 0}, kOrange, GreyOf(100)};
+    const DocView* view = Show(Stripes(sourceBits, colours));
+    ASSERT_TRUE(view);
+    const Picture shown = Shown(*view);
+    ASSERT_EQ(std::pair(shown.width, shown.height), std::pair(kStripe * kStripeCount, 2 * kStripe));
+    for (int stripe = 0; stripe < kStripeCount; ++stripe) {
+        SCOPED_TRACE(stripe);
+        const Rgb wanted = colours[stripe % colours.size()];
+        const Mean mean = MeanOfStripe(shown, stripe);
+        if (screenBits == 1)
+            EXPECT_NEAR(mean.Grey(), GreyLevel(wanted), tolerance);
+        else
+            EXPECT_LE(mean.Distance(wanted), tolerance);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, Depths,
+                         testing::Values(DepthCase{1, 24, 0}, DepthCase{4, 24, 0}, DepthCase{8, 24, 0},
+                                         DepthCase{24, 24, 0}, DepthCase{24, 32, 0}, DepthCase{24, 16, 7},
+                                         DepthCase{1, 8, 0}, DepthCase{8, 8, 3}, DepthCase{24, 8, 3},
+                                         DepthCase{4, 4, 3}, DepthCase{24, 4, 3}, DepthCase{1, 1, 0},
+                                         DepthCase{8, 1, 5}, DepthCase{24, 1, 5}),
+                         [](const auto& info) {
+                             return Concat(std::to_string(info.param.sourceBits), "On",
+                                           std::to_string(info.param.screenBits));
+                         });
+
+// Each pixel tells where it comes from: red is its column and green its row.
+ByteVector Coordinates(int width, int height) {
+    std::vector<std::uint32_t> values;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            values.push_back(PixelOf({static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0x80}));
+    }
+    return MakeBmp(width, height, 24, values);
+}
+
+gdi::Point SourceOf(Rgb shown) {
+    return {shown.red, shown.green};
+}
+
+class Viewer : public Views {
+protected:
+    void Send(Msg id, WParam wParam = 0, LParam lParam = 0) {
+        SendMessage({view->window, id, wParam, lParam});
+        PumpMessages();
+    }
+
+    void Drag(gdi::Point from, gdi::Point to) {
+        Send(Msg::LButtonDown, 0, MakeLParam(from.x, from.y));
+        Send(Msg::MouseMove, 0, MakeLParam(to.x, to.y));
+        Send(Msg::LButtonUp, 0, MakeLParam(to.x, to.y));
+    }
+
+    // Where the corners of the extent come from.
+    std::pair<gdi::Point, gdi::Point> Corners() const {
+        const Picture shown = Shown(*view);
+        return {SourceOf(shown.At(0, 0)), SourceOf(shown.At(shown.width - 1, shown.height - 1))};
+    }
+
+    DocView* view = nullptr;
+};
+
+TEST_F(Viewer, ScrollsZoomsAndGoesBackAsItsMessagesAsk) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->flags.Has(ViewFlag::HorizontalBar) && view->flags.Has(ViewFlag::VerticalBar));
+    const gdi::Rect extent = view->extent;
+    EXPECT_EQ(Corners(), std::pair(gdi::Point{0, 0}, gdi::Point{extent.right - 1, extent.bottom - 1}));
+
+    // A scroll bar's line is a tenth of the window, cut short; a key's is rounded.
+    Send(Msg::HScroll, WParam(ScrollRequest::LineDown));
+    EXPECT_EQ(Corners().first, (gdi::Point{extent.Width() / 10, 0}));
+    Send(Msg::KeyDown, WParam(Key::Down));
+    const auto [corner, end] = Corners();
+    EXPECT_EQ(corner, (gdi::Point{extent.Width() / 10, (extent.Height() + 5) / 10}));
+    Send(Msg::KeyDown, WParam(Key::Home));  // A raster view's Home is for the main window.
+    EXPECT_EQ(notices.back().id, Msg::KeyDown);
+
+    // A rubber band of 40 x 30 pixels is widened to the window's shape and fills it.
+    Drag({20, 20}, {60, 50});
+    const auto [zoomedCorner, zoomedEnd] = Corners();
+    EXPECT_EQ(view->extent, extent);
+    EXPECT_NEAR(zoomedCorner.x, corner.x + 20, 1);
+    EXPECT_NEAR(zoomedCorner.y, corner.y + 35 - 20 * extent.Height() / extent.Width(), 1);
+    EXPECT_NEAR(zoomedEnd.x - zoomedCorner.x, 40, 1);
+
+    Send(Msg::KeyDown, WParam(Key::Escape));
+    EXPECT_EQ(Corners(), std::pair(corner, end));
+    EXPECT_EQ(std::ranges::count(notices, kUmGoBack, &Message::id), 1);
+    Send(Msg::VScroll, WParam(ScrollRequest::PageDown));
+    EXPECT_EQ(Corners().second.y, 199) << "A page stops at the picture's end";
+}
+
+TEST_F(Viewer, AFrameSelectionCropsThePicture) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    ViewSetFlags(*view, ViewFlag::FrameSelection);
+    EXPECT_TRUE(view->flags.Has(ViewFlag::FrameSelection));
+    Drag({30, 20}, {90, 60});
+    EXPECT_FALSE(view->flags.Has(ViewFlag::FrameSelection));
+    ASSERT_THAT(std::ranges::count(notices, kUmFrameSelected, &Message::id), 1);
+    EXPECT_EQ(view->crop, (Area{30, 20, 60, 40}));
+    EXPECT_EQ(Corners(), std::pair(gdi::Point{30, 20}, gdi::Point{89, 59}));
+    EXPECT_FALSE(view->flags.HasAny({ViewFlag::HorizontalBar, ViewFlag::VerticalBar}));
+}
+
+TEST_F(Viewer, PicksTheColourUnderThePointer) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    Send(Msg::HScroll, WParam(ScrollRequest::LineDown));
+    const int scrolled = Corners().first.x;
+    Send(kUmPickColour);
+    Send(Msg::LButtonDown, 0, MakeLParam(5, 7));
+    const auto picked = std::ranges::find(notices, kUmPickColour, &Message::id);
+    ASSERT_NE(picked, notices.end());
+    EXPECT_EQ(picked->wParam, 1U);
+    EXPECT_EQ(RgbOf(static_cast<std::uint32_t>(picked->lParam)),
+              (Rgb{static_cast<std::uint8_t>(scrolled + 5), 7, 0x80}));
+}
+
+TEST_F(Viewer, ATurnShowsThePictureOnItsSide) {
+    view = Show(Coordinates(120, 60));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->extent, (gdi::Rect{0, 0, 120, 60}));
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", "90"}}}}, *view));
+    PumpMessages();
+    EXPECT_EQ(view->extent, (gdi::Rect{0, 0, 60, 120}));
+    EXPECT_EQ(Corners(), std::pair(gdi::Point{119, 0}, gdi::Point{0, 59}));
+}
+
+}  // namespace
+}  // namespace qv
