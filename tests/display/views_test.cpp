@@ -1,8 +1,11 @@
 // Documents shown in viewer windows by the render driver, and what the viewers' messages make of them.
 
+#include <sstream>
+
 #include "base/memory_stream.h"
 #include "display/render.h"
 #include "display/view_messages.h"
+#include "platform/gdi/printer.h"
 #include "platform/gdi/window_dc.h"
 #include "platform/window/client_area.h"
 #include "platform/window/mdi.h"
@@ -10,6 +13,8 @@
 #include "raster/colour.h"
 #include "support/convert.h"
 #include "support/device.h"
+#include "support/files.h"
+#include "support/qdm_file.h"
 #include "support/screen.h"
 
 namespace qv {
@@ -76,6 +81,8 @@ private:
     }
 
     DisplayHost host_;
+
+protected:
     std::vector<std::unique_ptr<MemoryStream>> inputs_;
     std::optional<Display> display_;
 };
@@ -264,6 +271,77 @@ TEST_F(Viewer, ATurnShowsThePictureOnItsSide) {
     PumpMessages();
     EXPECT_EQ(view->extent, (gdi::Rect{0, 0, 60, 120}));
     EXPECT_EQ(Corners(), std::pair(gdi::Point{119, 0}, gdi::Point{0, 59}));
+}
+
+// A binary portable pixmap of 8 bits a channel.
+Picture ReadPpm(Bytes file) {
+    std::istringstream in{std::string{AsText(file)}};
+    std::string word;
+    std::vector<int> header;
+    while (header.size() < 4 && in >> word) {
+        if (word.starts_with('#'))
+            std::getline(in, word);
+        else
+            header.push_back(word == "P6" ? 6 : std::stoi(word));
+    }
+    Picture picture{header.at(1), header.at(2), 24, {}};
+    in.get();
+    for (char rgb[3]; in.read(rgb, 3);)
+        picture.pixels.push_back({std::uint8_t(rgb[0]), std::uint8_t(rgb[1]), std::uint8_t(rgb[2])});
+    return picture;
+}
+
+// The pages of a PDF file as ghostscript sees them, at 4 dots an inch.
+std::vector<Picture> PrintedPages(const ScratchDir& dir, const std::string& name) {
+    const std::string command =
+        Concat("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r4 -sOutputFile=", dir.Path("page%d.ppm"), " ",
+               dir.Path(name));
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::vector<Picture> pages;
+    for (int number = 1;; ++number) {
+        const ByteVector file = dir.Read(Concat("page", std::to_string(number), ".ppm"));
+        if (file.empty())
+            return pages;
+        pages.push_back(ReadPpm(file));
+    }
+}
+
+// The colours at the middles of the four quarters of a square picture in the middle of the page.
+std::vector<Rgb> Quarters(const Picture& page) {
+    const int side = std::min(page.width, page.height);
+    const int left = (page.width - side) / 2;
+    const int top = (page.height - side) / 2;
+    std::vector<Rgb> colours;
+    for (const auto& [x, y] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}})
+        colours.push_back(page.At(left + x * side / 4, top + y * side / 4));
+    return colours;
+}
+
+TEST_F(Views, ADocumentOfTwoPagesPrintsTwoPages) {
+    const QdmFile raster = QdmFile::Raster(2, 2).AddRows({"#.", "RB"}).Add(op::Page{}).AddRows({"..", "#R"});
+    QdmFile drawing = QdmFile::Drawing(200, 200);
+    drawing.description.pitchX = drawing.description.pitchY = kPitch100Dpi;
+    drawing.Add(op::FillColor{kRed}).Add(op::Polygon{{0, 0, 100, 100}, {{0, 0}, {100, 0}, {100, 100}, {0, 100}}});
+    drawing.Add(op::Page{}).Add(op::FillColor{kBlue});
+    drawing.Add(op::Polygon{{100, 100, 200, 200}, {{100, 100}, {200, 100}, {200, 200}, {100, 200}}});
+    const std::pair<const QdmFile*, std::vector<std::vector<Rgb>>> cases[] = {
+        {&raster, {{kBlack, kWhite, kRed, kBlue}, {kWhite, kWhite, kBlack, kRed}}},
+        {&drawing, {{kWhite, kWhite, kRed, kWhite}, {kWhite, kBlue, kWhite, kWhite}}},
+    };
+    for (const auto& [file, pages] : cases) {
+        const ScratchDir dir;
+        inputs_.push_back(std::make_unique<MemoryStream>(file->Data()));
+        DocumentPtr document;
+        ASSERT_OK(DocOpen(list, document, {"", inputs_.back().get()}, "QDM"));
+        DocView* view = nullptr;
+        ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Printer, gdi::CreatePrinterDC({dir.Path("out.pdf")})));
+        ASSERT_OK(RenderDocToView(document, {}, *view));
+        std::vector<std::vector<Rgb>> printed;
+        for (const Picture& page : PrintedPages(dir, "out.pdf"))
+            printed.push_back(Quarters(page));
+        EXPECT_EQ(printed, pages);
+        ViewDestroy(*view);
+    }
 }
 
 }  // namespace
