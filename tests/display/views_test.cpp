@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "base/memory_stream.h"
+#include "display/adjust_preview.h"
 #include "display/render.h"
 #include "display/view_messages.h"
 #include "platform/gdi/printer.h"
@@ -341,6 +342,39 @@ TEST_F(Views, ADocumentOfTwoPagesPrintsTwoPages) {
             printed.push_back(Quarters(page));
         EXPECT_EQ(printed, pages);
         ViewDestroy(*view);
+    }
+}
+
+// A preview of one pixel for each stripe, and two rows.
+TEST_F(Views, ThePreviewFollowsAChangeOfContrast) {
+    const Palette colours{GreyOf(40), GreyOf(90), GreyOf(128), GreyOf(170), GreyOf(220), kRed, {0, 0, 160}, kWhite};
+    Palette twice = colours;
+    twice.insert(twice.end(), colours.begin(), colours.end());
+    AdjustPreview none;
+    EXPECT_EQ(AdjustPreviewCreate(none, *display_, kStripeCount, 2), Status::Internal) << "There is no view";
+    for (const int bits : {8, 24}) {
+        SCOPED_TRACE(bits);
+        ASSERT_TRUE(Show(Stripes(bits, colours)));
+        AdjustPreview preview;
+        ASSERT_OK(AdjustPreviewCreate(preview, *display_, kStripeCount, 2));
+        const auto shown = [&] { return PictureOf(preview.pixels).pixels; };
+        ASSERT_OK(AdjustBrightness(preview, 0, 0, 0));
+        EXPECT_EQ(shown(), twice);
+
+        ASSERT_OK(AdjustBrightness(preview, 0, 50, 0));
+        const Palette sharper = shown();
+        ASSERT_EQ(sharper.size(), twice.size());
+        EXPECT_LT(sharper[0].red, colours[0].red);
+        EXPECT_LT(sharper[1].red, colours[1].red);
+        EXPECT_NEAR(sharper[2].red, 128, 2);
+        EXPECT_GT(sharper[3].red, colours[3].red);
+        EXPECT_GT(sharper[4].red, colours[4].red);
+        EXPECT_EQ(sharper[5], kRed);
+        EXPECT_GT(sharper[6].blue, colours[6].blue);
+        EXPECT_EQ(sharper[7], kWhite);
+
+        ASSERT_OK(AdjustBrightness(preview, 0, 0, 0));
+        EXPECT_EQ(shown(), twice) << "Each change starts from the picture as it was";
     }
 }
 
