@@ -378,5 +378,24 @@ TEST_F(Views, ThePreviewFollowsAChangeOfContrast) {
     }
 }
 
+TEST_F(Viewer, AZoomFrameAndADoubleClickPlaceTheView) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    // A frame of half the window's size, dropped with its centre at (100, 60).
+    Send(kUmZoomFrame, 2);
+    Send(Msg::MouseMove, 0, MakeLParam(100, 60));
+    Send(Msg::LButtonDown, 0, MakeLParam(100, 60));
+    EXPECT_EQ(Corners(), std::pair(gdi::Point{56, 31}, gdi::Point{143, 89}));
+    EXPECT_EQ(view->world, (WorldWindow{56, 31, 88, 59}));
+    // Each pixel is now two wide, so (10, 10) is the picture's (61, 36).
+    Send(Msg::LButtonDoubleClick, 0, MakeLParam(10, 10));
+    EXPECT_EQ(view->world, (WorldWindow{17, 7, 88, 59}));
+    Send(Msg::RButtonDown);
+    EXPECT_EQ(view->world, (WorldWindow{56, 31, 88, 59}));
+    Send(Msg::KeyDown, WParam(Key::Backspace));
+    Send(Msg::HScroll, WParam(ScrollRequest::ThumbPosition), MakeLParam(88, 0));
+    EXPECT_EQ(Corners(), std::pair(gdi::Point{32, 0}, gdi::Point{207, 116})) << "The thumb halfway";
+}
+
 }  // namespace
 }  // namespace qv
