@@ -397,5 +397,23 @@ TEST_F(Viewer, AZoomFrameAndADoubleClickPlaceTheView) {
     EXPECT_EQ(Corners(), std::pair(gdi::Point{32, 0}, gdi::Point{207, 116})) << "The thumb halfway";
 }
 
+// The ink of each block shows as its share, wherever in the block it lies.
+TEST_F(Viewer, ABilevelPictureShrunkByAPowerOfTwoShowsGreys) {
+    std::vector<std::uint32_t> values;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x)
+            values.push_back(x % 4 == (y < 16 ? 0 : 3));
+    }
+    for (const int factor : {4, 8, 16}) {
+        SCOPED_TRACE(factor);
+        view = Show(MakeBmp(64, 32, 1, values, {kBlack, kWhite}));
+        ASSERT_TRUE(view);
+        ASSERT_OK(RenderDocToView(view->document, {OpCommand::ZoomBy, {}, {}, 1.0 * factor}, *view));
+        const Picture shown = Shown(*view);
+        EXPECT_EQ(std::pair(shown.width, shown.height), std::pair(64 / factor, 32 / factor));
+        EXPECT_THAT(shown.pixels, testing::Each(GreyOf(63)));
+    }
+}
+
 }  // namespace
 }  // namespace qv
