@@ -415,5 +415,28 @@ TEST_F(Viewer, ABilevelPictureShrunkByAPowerOfTwoShowsGreys) {
     }
 }
 
+TEST_F(Viewer, FontBoxesTellOfAClickAndOfAResize) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    std::vector<FontBox> boxes{{5, 9, {20, 20, 60, 40}}, {6, 1, {80, 60, 120, 70}}};
+    Send(kUmFontBoxes, 0, reinterpret_cast<LParam>(&boxes));
+    Send(Msg::LButtonDown, 0, MakeLParam(30, 30));
+    Send(Msg::LButtonUp, 0, MakeLParam(30, 30));
+    // The handle in the middle of the right edge doubles the width.
+    Send(Msg::LButtonDown, 0, MakeLParam(60, 30));
+    Send(Msg::MouseMove, 0, MakeLParam(61, 30));
+    Send(Msg::MouseMove, 0, MakeLParam(100, 35));
+    Send(Msg::LButtonUp, 0, MakeLParam(100, 35));
+    ASSERT_EQ(notices.back().id, kUmFontResized);
+    EXPECT_EQ(notices.back().wParam, 5U);
+    EXPECT_EQ(notices.back().lParam, MakeLParam(4096, 2048));
+
+    Send(kUmFontBoxes, 0, reinterpret_cast<LParam>(&boxes));
+    Send(Msg::LButtonDown, 0, MakeLParam(100, 65));
+    Send(Msg::LButtonUp, 0, MakeLParam(100, 65));
+    Send(Msg::LButtonDown, 0, MakeLParam(90, 66));
+    ASSERT_EQ(notices.back().id, kUmFontClicked);
+    EXPECT_EQ(notices.back().lParam, MakeLParam(6, 1));
+}
 }  // namespace
 }  // namespace qv
