@@ -73,6 +73,9 @@ protected:
     }
 
     std::vector<Message> notices;
+    DisplayHost host_;
+    std::vector<std::unique_ptr<MemoryStream>> inputs_;
+    std::optional<Display> display_;
 
 private:
     LResult Notified(const Message& message) {
@@ -80,12 +83,6 @@ private:
         RenderForViewer(*display_, message);
         return 0;
     }
-
-    DisplayHost host_;
-
-protected:
-    std::vector<std::unique_ptr<MemoryStream>> inputs_;
-    std::optional<Display> display_;
 };
 
 // Eight stripes of 8 x 16 pixels.
@@ -438,5 +435,22 @@ TEST_F(Viewer, FontBoxesTellOfAClickAndOfAResize) {
     ASSERT_EQ(notices.back().id, kUmFontClicked);
     EXPECT_EQ(notices.back().lParam, MakeLParam(6, 1));
 }
+
+class ScreenOfAPalette : public Views {
+protected:
+    ScreenOfAPalette() : Views{8} {}
+};
+
+// The fixed palette is in place before the first picture, and the view made for it is gone again.
+TEST_F(ScreenOfAPalette, TheStartPreparesThePaletteOnlyWhenItIsFixed) {
+    for (const auto& [mode, prepared] : {std::pair{"FIX", true}, {"VAR", false}}) {
+        SetTags(tags, Concat("DEFPAL=", mode));
+        Display display{list, host_};
+        InitDisplayOutput(display);
+        EXPECT_EQ(display.palette.Colours().colours.size(), prepared ? 256U : 0U) << mode;
+        EXPECT_TRUE(display.views.ordered.empty());
+    }
+}
+
 }  // namespace
 }  // namespace qv
