@@ -261,6 +261,15 @@ TEST_F(Viewer, PicksTheColourUnderThePointer) {
               (Rgb{static_cast<std::uint8_t>(scrolled + 5), 7, 0x80}));
 }
 
+QdmFile Quadrants() {
+    QdmFile drawing = QdmFile::Drawing(200, 100);
+    drawing.description.pitchX = drawing.description.pitchY = kPitch100Dpi;
+    drawing.Add(op::FillColor{kRed}).Add(op::Polygon{{0, 0, 100, 50}, {{0, 0}, {100, 0}, {100, 50}, {0, 50}}});
+    drawing.Add(op::FillColor{kBlue})
+        .Add(op::Polygon{{100, 50, 200, 100}, {{100, 50}, {200, 50}, {200, 100}, {100, 100}}});
+    return drawing;
+}
+
 TEST_F(Viewer, ATurnShowsThePictureOnItsSide) {
     view = Show(Coordinates(120, 60));
     ASSERT_TRUE(view);
@@ -269,6 +278,16 @@ TEST_F(Viewer, ATurnShowsThePictureOnItsSide) {
     PumpMessages();
     EXPECT_EQ(view->extent, (gdi::Rect{0, 0, 60, 120}));
     EXPECT_EQ(Corners(), std::pair(gdi::Point{119, 0}, gdi::Point{0, 59}));
+
+    // A drawing turns as well, and is then shown whole.
+    view = Show(Quadrants().Data(), "QDM");
+    ASSERT_TRUE(view);
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", "90"}}}}, *view));
+    Send(Msg::KeyDown, WParam(Key::Home));
+    const Picture shown = Shown(*view);
+    EXPECT_NEAR(shown.height, 2 * shown.width, 2);
+    const auto at = [&](int x, int y) { return shown.At(x * shown.width / 4, y * shown.height / 4); };
+    EXPECT_THAT((Palette{at(1, 1), at(3, 1), at(1, 3), at(3, 3)}), ElementsAre(kBlue, kWhite, kWhite, kRed));
 }
 
 // A binary portable pixmap of 8 bits a channel.
@@ -373,6 +392,13 @@ TEST_F(Views, ThePreviewFollowsAChangeOfContrast) {
         ASSERT_OK(AdjustBrightness(preview, 0, 0, 0));
         EXPECT_EQ(shown(), twice) << "Each change starts from the picture as it was";
     }
+
+    // A drawing is taken from its window.
+    ASSERT_TRUE(Show(Quadrants().Data(), "QDM"));
+    AdjustPreview drawing;
+    ASSERT_OK(AdjustPreviewCreate(drawing, *display_, 8, 4));
+    ASSERT_OK(AdjustBrightness(drawing, 0, 0, 0));
+    EXPECT_THAT(PictureOf(drawing.pixels).Rows(), ElementsAre("....####", "....#BBB", "########", "#RRR#..."));
 }
 
 TEST_F(Viewer, AZoomFrameAndADoubleClickPlaceTheView) {
