@@ -438,6 +438,27 @@ TEST_F(Viewer, ABilevelPictureShrunkByAPowerOfTwoShowsGreys) {
     }
 }
 
+TEST_F(Viewer, ClosingTheWindowEndsTheViewUnlessTheHostKeepsIt) {
+    view = Show(Coordinates(40, 30));
+    ASSERT_TRUE(view);
+    struct Keeper : DisplayHost {
+        bool MayClose(DocView&) override { return false; }
+    } keeper;
+    Display kept{list, keeper};
+    kept.frame = display_->frame;
+    kept.mdiClient = display_->mdiClient;
+    DocView* held = nullptr;
+    ASSERT_OK(ViewCreateDevice(kept, held, ViewKind::Window));
+    ASSERT_OK(RenderDocToView(view->document, {}, *held));
+    SendMessage({held->window, Msg::Close});
+    EXPECT_TRUE(IsWindow(held->window));
+
+    const std::weak_ptr<DocView> watched = view->weak_from_this();
+    Send(Msg::Close);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(std::ranges::count(notices, kUmViewDestroyed, &Message::id), 1);
+}
+
 TEST_F(Viewer, FontBoxesTellOfAClickAndOfAResize) {
     view = Show(Coordinates(240, 200));
     ASSERT_TRUE(view);
