@@ -6,6 +6,7 @@
 #include "display/adjust_preview.h"
 #include "display/render.h"
 #include "display/view_messages.h"
+#include "display/visible_area.h"
 #include "platform/gdi/printer.h"
 #include "platform/gdi/window_dc.h"
 #include "platform/window/client_area.h"
@@ -80,7 +81,8 @@ protected:
 private:
     LResult Notified(const Message& message) {
         notices.push_back(message);
-        RenderForViewer(*display_, message);
+        if (display_)  // Not while the windows go.
+            RenderForViewer(*display_, message);
         return 0;
     }
 };
@@ -457,6 +459,31 @@ TEST_F(Viewer, ClosingTheWindowEndsTheViewUnlessTheHostKeepsIt) {
     Send(Msg::Close);
     EXPECT_TRUE(watched.expired());
     EXPECT_EQ(std::ranges::count(notices, kUmViewDestroyed, &Message::id), 1);
+}
+
+TEST(RectListSubtract, LeavesThePiecesAroundTheCutInOrder) {
+    EXPECT_THAT(RectListSubtract({2, 2, 4, 4}, {{0, 0, 6, 6}, {7, 0, 8, 1}}),
+                ElementsAre(gdi::Rect{0, 0, 6, 2}, gdi::Rect{0, 2, 2, 4}, gdi::Rect{4, 2, 6, 4}, gdi::Rect{0, 4, 6, 6},
+                            gdi::Rect{7, 0, 8, 1}));
+    EXPECT_THAT(RectListSubtract({0, 0, 9, 9}, {{1, 1, 3, 3}}), testing::IsEmpty());
+}
+
+TEST_F(Viewer, AViewUnderAnotherIsVisibleOnlyWhereThatLeavesIt) {
+    view = Show(Coordinates(100, 80));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(ViewVisibleSize(*view), (gdi::Rect{0, 0, 100, 80}));
+    DocView* above = Show(Coordinates(100, 80));
+    ASSERT_TRUE(above);
+    const Window* window = GetWindow(view->window);
+    MoveWindow(above->window, {window->bounds.x + 30, window->bounds.y, window->bounds.width, window->bounds.height});
+    PumpMessages();
+    EXPECT_EQ(ViewVisibleSize(*view), (gdi::Rect{0, 0, 30 - kFrameThickness, 80}));
+    EXPECT_EQ(ViewVisibleSize(*above), (gdi::Rect{0, 0, 100, 80}));
+    MoveWindow(above->window, window->bounds);
+    PumpMessages();
+    EXPECT_TRUE(ViewVisibleSize(*view).IsEmpty());
+    ShowWindow(above->window, ShowState::Hidden);
+    EXPECT_TRUE(ViewVisibleSize(*above).IsEmpty());
 }
 
 TEST_F(Viewer, FontBoxesTellOfAClickAndOfAResize) {
