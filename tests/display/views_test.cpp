@@ -526,5 +526,26 @@ TEST_F(ScreenOfAPalette, TheStartPreparesThePaletteOnlyWhenItIsFixed) {
     }
 }
 
+// A picture of 256 colours or fewer brings its own palette to the screen.
+TEST_F(ScreenOfAPalette, APictureShowsInItsOwnColoursUnlessThePaletteIsFixed) {
+    const Palette colours{kBlack, kWhite, kRed, kGreen, kBlue, {255, 255, 0}, kOrange, GreyOf(100)};
+    // A picture of many colours leaves the default palette on the screen, even where the static colours lie.
+    SetTags(tags, "DEFPAL=SVAR");
+    InitDisplayOutput(*display_);
+    ViewDestroyNow(*Show(Stripes(24, colours)));
+    for (const char* settings : {"DEFPAL=VAR MERGEPAL=ON", "DEFPAL=VAR", "DEFPAL=SVAR", "DEFPAL=AUTO"}) {
+        SCOPED_TRACE(settings);
+        tags.entries.clear();
+        SetTags(tags, settings);
+        InitDisplayOutput(*display_);
+        DocView* view = Show(Stripes(8, colours));
+        ASSERT_TRUE(view);
+        const Picture shown = Shown(*view);
+        for (int stripe = 0; stripe < kStripeCount; ++stripe)
+            EXPECT_EQ(MeanOfStripe(shown, stripe).Distance(colours[stripe]), 0) << stripe;
+        ViewDestroyNow(*view);
+    }
+}
+
 }  // namespace
 }  // namespace qv
