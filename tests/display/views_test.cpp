@@ -48,9 +48,10 @@ protected:
         gdi::SetScreenMode({});
     }
 
-    // Shows a picture in a new viewer.
+    // Shows a picture in a new viewer. The settings are the program's, and not those of the active view.
     DocView* Show(ByteVector file, std::string_view key = "BMP", std::string_view settings = {}) {
-        SetTags(tags, settings);
+        for (const std::string_view setting : Split(settings, ' '))
+            TagSetLocal(tags, setting.substr(0, setting.find('=')), setting.substr(setting.find('=') + 1));
         inputs_.push_back(std::make_unique<MemoryStream>(std::move(file)));
         DocumentPtr document;
         EXPECT_OK(DocOpen(list, document, {"", inputs_.back().get()}, key));
@@ -394,6 +395,20 @@ TEST_F(Views, ThePreviewFollowsAChangeOfContrast) {
         ASSERT_OK(AdjustBrightness(preview, 0, 0, 0));
         EXPECT_EQ(shown(), twice) << "Each change starts from the picture as it was";
     }
+
+    // What the view does already is not done twice.
+    const DocView* sharp = Show(Stripes(24, colours), "BMP", "BMP~~~CONTRAST=50");
+    ASSERT_TRUE(sharp);
+    Palette shownTwice;
+    for (int copy = 0; copy < 2; ++copy) {
+        for (int stripe = 0; stripe < kStripeCount; ++stripe)
+            shownTwice.push_back(Shown(*sharp).At(stripe * kStripe, 0));
+    }
+    AdjustPreview adjusted;
+    ASSERT_OK(AdjustPreviewCreate(adjusted, *display_, kStripeCount, 2));
+    ASSERT_OK(AdjustBrightness(adjusted, 0, 50, 0));
+    EXPECT_EQ(PictureOf(adjusted.pixels).pixels, shownTwice);
+    EXPECT_NE(shownTwice, twice);
 
     // A drawing is taken from its window.
     ASSERT_TRUE(Show(Quadrants().Data(), "QDM"));
