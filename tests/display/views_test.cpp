@@ -159,6 +159,8 @@ TEST_P(Depths, APictureLooksAsItsSourceAsFarAsTheScreenAllows) {
     }
 }
 
+// A screen of few colours dithers, which keeps the mean of a stripe near its colour; 16 bits drop each channel's low
+// bits.
 INSTANTIATE_TEST_SUITE_P(, Depths,
                          testing::Values(DepthCase{1, 24, 0}, DepthCase{4, 24, 0}, DepthCase{8, 24, 0},
                                          DepthCase{24, 24, 0}, DepthCase{24, 32, 0}, DepthCase{24, 16, 7},
