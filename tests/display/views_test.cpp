@@ -398,6 +398,16 @@ TEST_F(Views, ThePreviewFollowsAChangeOfContrast) {
         EXPECT_EQ(shown(), twice) << "Each change starts from the picture as it was";
     }
 
+    // Equalising spreads four greys evenly.
+    const Palette greys{GreyOf(40), GreyOf(90), GreyOf(170), GreyOf(220)};
+    ASSERT_TRUE(Show(Stripes(24, greys)));
+    AdjustPreview equalised;
+    ASSERT_OK(AdjustPreviewCreate(equalised, *display_, kStripeCount, 1));
+    ASSERT_OK(AdjustGrey(equalised));
+    const Palette spread{GreyOf(63), GreyOf(127), GreyOf(191), GreyOf(255)};
+    EXPECT_THAT(PictureOf(equalised.pixels).pixels,
+                ElementsAre(spread[0], spread[1], spread[2], spread[3], spread[0], spread[1], spread[2], spread[3]));
+
     // What the view does already is not done twice.
     const DocView* sharp = Show(Stripes(24, colours), "BMP", "BMP~~~CONTRAST=50");
     ASSERT_TRUE(sharp);
