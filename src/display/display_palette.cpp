@@ -108,6 +108,9 @@ Status DisplayPalette::Build(DocView& view, const Device& source, const Device& 
         std::ranges::transform(destination.palette, colours.begin(),
                                [&](Rgb colour) { return system[PaletteNearest(colour, system)]; });
     QV_TRY(Realise(request));
+    // Realising gives a colour that the system's palette held twice one entry, which moves the entries after it.
+    if (destination.bits == displayBits_)
+        colours = ReadSystemColours(request);
     UserSet(view, true);
     return Status::Ok;
 }

@@ -12,17 +12,12 @@ namespace {
 constexpr int kByteBits = 8;
 constexpr int kLargestBlock = 16;
 
-// What one row of a block adds to its grey, from the row's bits taken as a number.
-int RowShare(Bytes row, int factor, std::size_t block) {
-    static constexpr std::uint8_t kOfTwoBits[] = {0, 42, 85, 127};
-    static constexpr std::uint8_t kOfFourBits[] = {0, 4, 8, 13, 17, 21, 25, 29, 34, 38, 42, 46, 50, 55, 59, 63};
-    const auto ofByte = [&](std::size_t index) { return row[index] >> 3; };
-    switch (factor) {
-    case 2: return kOfTwoBits[GetRowCell(row.data(), factor, block)];
-    case 4: return kOfFourBits[GetRowCell(row.data(), factor, block)];
-    case kByteBits: return ofByte(block);
-    default: return (ofByte(2 * block) + ofByte(2 * block + 1)) / 2;
-    }
+// The set bits of one row of a block. Weighing them by their place would let a thin line vanish at some places.
+int SetBitsOfBlock(Bytes row, int factor, std::size_t block) {
+    int count = 0;
+    for (std::size_t bit = block * factor; bit < (block + 1) * factor; ++bit)
+        count += static_cast<int>(GetRowCell(row.data(), 1, bit));
+    return count;
 }
 
 }  // namespace
@@ -64,11 +59,9 @@ Status GreyScaleRow(ImageRows& rows, int row, MutableBytes greys) {
         Bytes bits;
         QV_TRY(rows.Read(row * factor + line, bits));
         for (std::size_t block = 0; block < sums.size(); ++block)
-            sums[block] += RowShare(bits, factor, block);
+            sums[block] += SetBitsOfBlock(bits, factor, block);
     }
-    // Sixteen rows have shares as large as those of eight.
-    const int divisor = factor == kLargestBlock ? 2 : 1;
-    std::ranges::transform(sums, greys.begin(), [divisor](int sum) { return ClampLevel(sum / divisor); });
+    std::ranges::transform(sums, greys.begin(), [factor](int sum) { return sum * kTopLevel / (factor * factor); });
     return Status::Ok;
 }
 

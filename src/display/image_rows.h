@@ -36,7 +36,7 @@ gdi::Rect ImageBounds(const RasterStore& image);
 // Whether an image of one bit shrinks by 2, 4, 8 or 16 in both directions, so that blocks of it can become greys.
 bool GreyScaleFits(const ImageRows& rows, int width, int height);
 
-// Row `row` of such an image: for each block, how far it is from the first colour to the second, up to about 255.
+// Row `row` of such an image: for each block, the share of its pixels that have the second colour, up to 255.
 Status GreyScaleRow(ImageRows& rows, int row, MutableBytes greys);
 
 // 256 colours from the first of the two to the second.

@@ -4,6 +4,7 @@
 
 #include "base/memory_stream.h"
 #include "core/conversion.h"
+#include "display/blt_writer.h"
 #include "display/display.h"
 #include "display/gpi/gpi_soft_fonts.h"
 #include "fonts/bitmap_typeface.h"
@@ -61,11 +62,13 @@ QdmFile Shapes() {
     return file;
 }
 
-// The pixels of `a` whose colour `b` has nowhere within a pixel of their place.
+// The pixels of `a` whose colour `b` has nowhere within two pixels of their place, since the two may round the edges
+// of thick lines and arcs differently.
 int Strays(const Picture& a, const Picture& b) {
+    constexpr int kReach = 2;
     const auto isNear = [&](int x, int y) {
-        for (int v = std::max(y - 1, 0); v <= std::min(y + 1, b.height - 1); ++v) {
-            for (int u = std::max(x - 1, 0); u <= std::min(x + 1, b.width - 1); ++u) {
+        for (int v = std::max(y - kReach, 0); v <= std::min(y + kReach, b.height - 1); ++v) {
+            for (int u = std::max(x - kReach, 0); u <= std::min(x + kReach, b.width - 1); ++u) {
                 if (b.At(u, v) == a.At(x, y))
                     return true;
             }
@@ -128,7 +131,7 @@ protected:
 };
 
 TEST_F(Gpi, ADrawingMatchesTheScanConvertersPicture) {
-    constexpr int kTolerance = 400 * 300 / 250;  // Fewer pixels than the thinnest of the shapes has.
+    constexpr int kTolerance = 60;  // The thinnest shape, the line of 70 points, has some 350 pixels.
     ASSERT_OK(Show(Shapes(), 400, 300));
     const Picture scanned = Convert("QDM", Shapes().Data(), "BMP", "BMPUNITS=PIX BMPW=400 BMPH=300 BMPDEP=24").picture;
     ASSERT_EQ(std::pair(scanned.width, scanned.height), std::pair(400, 300));
@@ -138,9 +141,11 @@ TEST_F(Gpi, ADrawingMatchesTheScanConvertersPicture) {
 }
 
 TEST_F(Gpi, AFileConversionHasNoViewToDrawOn) {
-    TestDevice source{"QDM"};
-    TestDevice destination{"GPI"};
-    EXPECT_EQ(GpiBegin(source, destination), Status::Internal);
+    for (const auto& [key, open] : {std::pair{"GPI", &GpiBegin}, {"BLT", &BltBegin}}) {
+        TestDevice source{"QDM"};
+        TestDevice destination{key};
+        EXPECT_EQ(open(source, destination), Status::Internal) << key;
+    }
 }
 
 TEST_F(Gpi, AClipRectangleIsInThePicturesUnits) {

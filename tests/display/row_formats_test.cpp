@@ -1,6 +1,7 @@
 // Rows for each pixel format of a display.
 
 #include "display/row_formats.h"
+#include "display/display_output.h"
 
 #include "raster/palette.h"
 #include "support/picture.h"
@@ -106,6 +107,16 @@ TEST(RowScale, RepeatsDropsOrAveragesPixels) {
     EXPECT_THAT(row, ElementsAre(1, 3, 5));
     RowScale1ToGrey(ByteVector{0xF8, 0x00}, row, 10, 3);
     EXPECT_THAT(row, ElementsAre(255, 85, 0));
+}
+
+// A screen of 32 bits keeps its depth, and has cells of four bytes.
+TEST(DisplayFormatProbe, FindsTheFormOfEachDepthOfScreen) {
+    const std::pair<int, RowFormat> cases[] = {{1, RowFormat::Mono},         {4, RowFormat::Packed4},
+                                               {8, RowFormat::Indexed8},     {16, RowFormat::Rgb565},
+                                               {24, RowFormat::BlueFirst24}, {32, RowFormat::BlueFirst32}};
+    for (const auto& [bits, format] : cases)
+        EXPECT_EQ(DisplayFormatProbe(bits), format) << bits;
+    EXPECT_EQ(DisplayFormatProbe(15), std::nullopt);
 }
 
 }  // namespace

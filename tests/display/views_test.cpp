@@ -1,0 +1,578 @@
+// Documents shown in viewer windows by the render driver, and what the viewers' messages make of them.
+
+#include <sstream>
+
+#include "base/memory_stream.h"
+#include "display/adjust_preview.h"
+#include "display/render.h"
+#include "display/view_messages.h"
+#include "display/visible_area.h"
+#include "platform/gdi/printer.h"
+#include "platform/gdi/window_dc.h"
+#include "platform/window/client_area.h"
+#include "platform/window/mdi.h"
+#include "platform/window/queue.h"
+#include "raster/colour.h"
+#include "support/convert.h"
+#include "support/device.h"
+#include "support/files.h"
+#include "support/qdm_file.h"
+#include "support/screen.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kOrange{200, 120, 40};
+
+// A main window that answers the viewers' notifications as the program's would.
+class Views : public testing::Test, protected TestDocuments {
+protected:
+    explicit Views(int screenBits = 24) {
+        gdi::SetScreenMode({.bits = screenBits});
+        display_.emplace(list, host_);
+        display_->frame = CreateWindow({.procedure = [this](const Message& message) { return Notified(message); }});
+        display_->mdiClient = CreateMdiClient(kNoWindow, {0, 0, 200, 160});
+    }
+
+    ~Views() override {
+        PumpMessages();
+        const WindowHandle windows[] = {display_->mdiClient, display_->frame};
+        display_.reset();
+        for (const WindowHandle window : windows)
+            DestroyWindow(window);
+        gdi::SetScreenMode({});
+    }
+
+    // Shows a picture in a new viewer. The settings are the program's, and not those of the active view.
+    DocView* Show(ByteVector file, std::string_view key = "BMP", std::string_view settings = {}) {
+        for (const std::string_view setting : Split(settings, ' '))
+            TagSetLocal(tags, setting.substr(0, setting.find('=')), setting.substr(setting.find('=') + 1));
+        inputs_.push_back(std::make_unique<MemoryStream>(std::move(file)));
+        DocumentPtr document;
+        EXPECT_OK(DocOpen(list, document, {"", inputs_.back().get()}, key));
+        DocView* view = nullptr;
+        EXPECT_OK(ViewCreateDevice(*display_, view, ViewKind::Window));
+        display_->current = view;
+        EXPECT_OK(RenderDocToView(document, {}, *view));
+        EXPECT_TRUE(ViewIndex(*view)) << "The view was destroyed";
+        PumpMessages();
+        return view;
+    }
+
+    static Picture Shown(const DocView& view) {
+        Picture whole = PictureOf(*gdi::WindowPixels(view.window));
+        Picture picture{view.extent.Width(), view.extent.Height(), whole.bits, {}};
+        for (int y = view.extent.top; y < view.extent.bottom; ++y) {
+            for (int x = view.extent.left; x < view.extent.right; ++x)
+                picture.pixels.push_back(whole.At(x, y));
+        }
+        return picture;
+    }
+
+    std::vector<Message> notices;
+    DisplayHost host_;
+    std::vector<std::unique_ptr<MemoryStream>> inputs_;
+    std::optional<Display> display_;
+
+private:
+    LResult Notified(const Message& message) {
+        notices.push_back(message);
+        if (display_)  // Not while the windows go.
+            RenderForViewer(*display_, message);
+        return 0;
+    }
+};
+
+// Eight stripes of 8 x 16 pixels.
+constexpr int kStripe = 8;
+constexpr int kStripeCount = 8;
+
+ByteVector Stripes(int bits, const Palette& colours) {
+    std::vector<std::uint32_t> values;
+    for (int y = 0; y < 2 * kStripe; ++y) {
+        for (int x = 0; x < kStripe * kStripeCount; ++x) {
+            const std::size_t index = x / kStripe % colours.size();
+            values.push_back(bits == 24 ? PixelOf(colours[index]) : static_cast<std::uint32_t>(index));
+        }
+    }
+    return MakeBmp(kStripe * kStripeCount, 2 * kStripe, bits, values, bits == 24 ? Palette{} : colours);
+}
+
+struct Mean {
+    double red = 0;
+    double green = 0;
+    double blue = 0;
+
+    double Grey() const { return 0.30 * red + 0.59 * green + 0.11 * blue; }
+    double Distance(Rgb colour) const {
+        return std::max({std::abs(red - colour.red), std::abs(green - colour.green), std::abs(blue - colour.blue)});
+    }
+};
+
+Mean MeanOfStripe(const Picture& picture, int stripe) {
+    Mean mean;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = stripe * kStripe; x < (stripe + 1) * kStripe; ++x) {
+            const Rgb colour = picture.At(x, y);
+            mean.red += colour.red;
+            mean.green += colour.green;
+            mean.blue += colour.blue;
+        }
+    }
+    const double count = 1.0 * picture.height * kStripe;
+    return {mean.red / count, mean.green / count, mean.blue / count};
+}
+
+struct DepthCase {
+    int sourceBits;
+    int screenBits;
+    double tolerance;  // Of the mean colour of a stripe, in levels of each channel; of its grey on a bilevel screen.
+};
+
+class Depths : public Views, public testing::WithParamInterface<DepthCase> {
+protected:
+    Depths() : Views{GetParam().screenBits} {}
+};
+
+TEST_P(Depths, APictureLooksAsItsSourceAsFarAsTheScreenAllows) {
+    const auto [sourceBits, screenBits, tolerance] = GetParam();
+    const Palette colours = sourceBits == 1
+                                ? Palette{kBlack, kWhite}
+                                : Palette{kBlack, kWhite, kRed, kGreen, kBlue, {255, 255, 0}, kOrange, GreyOf(100)};
+    const DocView* view = Show(Stripes(sourceBits, colours));
+    ASSERT_TRUE(view);
+    const Picture shown = Shown(*view);
+    ASSERT_EQ(std::pair(shown.width, shown.height), std::pair(kStripe * kStripeCount, 2 * kStripe));
+    for (int stripe = 0; stripe < kStripeCount; ++stripe) {
+        SCOPED_TRACE(stripe);
+        const Rgb wanted = colours[stripe % colours.size()];
+        const Mean mean = MeanOfStripe(shown, stripe);
+        if (screenBits == 1)
+            EXPECT_NEAR(mean.Grey(), GreyLevel(wanted), tolerance);
+        else
+            EXPECT_LE(mean.Distance(wanted), tolerance);
+    }
+}
+
+// A screen of few colours dithers, which keeps the mean of a stripe near its colour; 16 bits drop each channel's low
+// bits.
+INSTANTIATE_TEST_SUITE_P(, Depths,
+                         testing::Values(DepthCase{1, 24, 0}, DepthCase{4, 24, 0}, DepthCase{8, 24, 0},
+                                         DepthCase{24, 24, 0}, DepthCase{24, 32, 0}, DepthCase{24, 16, 7},
+                                         DepthCase{1, 8, 0}, DepthCase{8, 8, 3}, DepthCase{24, 8, 3},
+                                         DepthCase{4, 4, 3}, DepthCase{24, 4, 3}, DepthCase{1, 1, 0},
+                                         DepthCase{8, 1, 5}, DepthCase{24, 1, 5}),
+                         [](const auto& info) {
+                             return Concat(std::to_string(info.param.sourceBits), "On",
+                                           std::to_string(info.param.screenBits));
+                         });
+
+// Each pixel tells where it comes from: red is its column and green its row.
+ByteVector Coordinates(int width, int height) {
+    std::vector<std::uint32_t> values;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            values.push_back(PixelOf({static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0x80}));
+    }
+    return MakeBmp(width, height, 24, values);
+}
+
+gdi::Point SourceOf(Rgb shown) {
+    return {shown.red, shown.green};
+}
+
+class Viewer : public Views {
+protected:
+    void Send(Msg id, WParam wParam = 0, LParam lParam = 0) {
+        SendMessage({view->window, id, wParam, lParam});
+        PumpMessages();
+    }
+
+    void Drag(gdi::Point from, gdi::Point to) {
+        Send(Msg::LButtonDown, 0, MakeLParam(from.x, from.y));
+        Send(Msg::MouseMove, 0, MakeLParam(to.x, to.y));
+        Send(Msg::LButtonUp, 0, MakeLParam(to.x, to.y));
+    }
+
+    // Where the corners of the extent come from.
+    std::pair<gdi::Point, gdi::Point> Corners() const {
+        const Picture shown = Shown(*view);
+        return {SourceOf(shown.At(0, 0)), SourceOf(shown.At(shown.width - 1, shown.height - 1))};
+    }
+
+    DocView* view = nullptr;
+};
+
+TEST_F(Viewer, ScrollsZoomsAndGoesBackAsItsMessagesAsk) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->flags.Has(ViewFlag::HorizontalBar) && view->flags.Has(ViewFlag::VerticalBar));
+    const gdi::Rect extent = view->extent;
+    EXPECT_EQ(Corners(), std::pair(gdi::Point{0, 0}, gdi::Point{extent.right - 1, extent.bottom - 1}));
+
+    // A scroll bar's line is a tenth of the window, cut short; a key's is rounded.
+    Send(Msg::HScroll, WParam(ScrollRequest::LineDown));
+    EXPECT_EQ(Corners().first, (gdi::Point{extent.Width() / 10, 0}));
+    Send(Msg::KeyDown, WParam(Key::Down));
+    const auto [corner, end] = Corners();
+    EXPECT_EQ(corner, (gdi::Point{extent.Width() / 10, (extent.Height() + 5) / 10}));
+    Send(Msg::KeyDown, WParam(Key::Home));  // A raster view's Home is for the main window.
+    EXPECT_EQ(notices.back().id, Msg::KeyDown);
+
+    // A rubber band of 40 x 30 pixels is widened to the window's shape and fills it.
+    Drag({20, 20}, {60, 50});
+    const auto [zoomedCorner, zoomedEnd] = Corners();
+    EXPECT_EQ(view->extent, extent);
+    EXPECT_NEAR(zoomedCorner.x, corner.x + 20, 1);
+    EXPECT_NEAR(zoomedCorner.y, corner.y + 35 - 20 * extent.Height() / extent.Width(), 1);
+    EXPECT_NEAR(zoomedEnd.x - zoomedCorner.x, 40, 1);
+
+    Send(Msg::KeyDown, WParam(Key::Escape));
+    EXPECT_EQ(Corners(), std::pair(corner, end));
+    EXPECT_EQ(std::ranges::count(notices, kUmGoBack, &Message::id), 1);
+    Send(Msg::VScroll, WParam(ScrollRequest::PageDown));
+    EXPECT_EQ(Corners().second.y, 199) << "A page stops at the picture's end";
+}
+
+TEST_F(Viewer, AFrameSelectionCropsThePicture) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    ViewSetFlags(*view, ViewFlag::FrameSelection);
+    EXPECT_TRUE(view->flags.Has(ViewFlag::FrameSelection));
+    Drag({30, 20}, {90, 60});
+    EXPECT_FALSE(view->flags.Has(ViewFlag::FrameSelection));
+    ASSERT_THAT(std::ranges::count(notices, kUmFrameSelected, &Message::id), 1);
+    EXPECT_EQ(view->crop, (Area{30, 20, 60, 40}));
+    EXPECT_EQ(Corners(), std::pair(gdi::Point{30, 20}, gdi::Point{89, 59}));
+    EXPECT_FALSE(view->flags.HasAny({ViewFlag::HorizontalBar, ViewFlag::VerticalBar}));
+}
+
+TEST_F(Viewer, PicksTheColourUnderThePointer) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    Send(Msg::HScroll, WParam(ScrollRequest::LineDown));
+    const int scrolled = Corners().first.x;
+    Send(kUmPickColour);
+    Send(Msg::LButtonDown, 0, MakeLParam(5, 7));
+    const auto picked = std::ranges::find(notices, kUmPickColour, &Message::id);
+    ASSERT_NE(picked, notices.end());
+    EXPECT_EQ(picked->wParam, 1U);
+    EXPECT_EQ(RgbOf(static_cast<std::uint32_t>(picked->lParam)),
+              (Rgb{static_cast<std::uint8_t>(scrolled + 5), 7, 0x80}));
+}
+
+QdmFile Quadrants() {
+    QdmFile drawing = QdmFile::Drawing(200, 100);
+    drawing.description.pitchX = drawing.description.pitchY = kPitch100Dpi;
+    drawing.Add(op::FillColor{kRed}).Add(op::Polygon{{0, 0, 100, 50}, {{0, 0}, {100, 0}, {100, 50}, {0, 50}}});
+    drawing.Add(op::FillColor{kBlue})
+        .Add(op::Polygon{{100, 50, 200, 100}, {{100, 50}, {200, 50}, {200, 100}, {100, 100}}});
+    return drawing;
+}
+
+TEST_F(Viewer, ATurnShowsThePictureOnItsSide) {
+    view = Show(Coordinates(120, 60));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->extent, (gdi::Rect{0, 0, 120, 60}));
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", "90"}}}}, *view));
+    PumpMessages();
+    EXPECT_EQ(view->extent, (gdi::Rect{0, 0, 60, 120}));
+    EXPECT_EQ(Corners(), std::pair(gdi::Point{119, 0}, gdi::Point{0, 59}));
+
+    // A drawing turns as well, and is then shown whole.
+    view = Show(Quadrants().Data(), "QDM");
+    ASSERT_TRUE(view);
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", "90"}}}}, *view));
+    Send(Msg::KeyDown, WParam(Key::Home));
+    const Picture shown = Shown(*view);
+    EXPECT_NEAR(shown.height, 2 * shown.width, 2);
+    const auto at = [&](int x, int y) { return shown.At(x * shown.width / 4, y * shown.height / 4); };
+    EXPECT_THAT((Palette{at(1, 1), at(3, 1), at(1, 3), at(3, 3)}), ElementsAre(kBlue, kWhite, kWhite, kRed));
+}
+
+// A binary portable pixmap of 8 bits a channel.
+Picture ReadPpm(Bytes file) {
+    std::istringstream in{std::string{AsText(file)}};
+    std::string word;
+    std::vector<int> header;
+    while (header.size() < 4 && in >> word) {
+        if (word.starts_with('#'))
+            std::getline(in, word);
+        else
+            header.push_back(word == "P6" ? 6 : std::stoi(word));
+    }
+    Picture picture{header.at(1), header.at(2), 24, {}};
+    in.get();
+    for (char rgb[3]; in.read(rgb, 3);)
+        picture.pixels.push_back({std::uint8_t(rgb[0]), std::uint8_t(rgb[1]), std::uint8_t(rgb[2])});
+    return picture;
+}
+
+// The pages of a PDF file as ghostscript sees them, at 4 dots an inch.
+std::vector<Picture> PrintedPages(const ScratchDir& dir, const std::string& name) {
+    const std::string command =
+        Concat("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r4 -sOutputFile=", dir.Path("page%d.ppm"), " ",
+               dir.Path(name));
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::vector<Picture> pages;
+    for (int number = 1;; ++number) {
+        const ByteVector file = dir.Read(Concat("page", std::to_string(number), ".ppm"));
+        if (file.empty())
+            return pages;
+        pages.push_back(ReadPpm(file));
+    }
+}
+
+// The colours at the middles of the four quarters of a square picture in the middle of the page.
+std::vector<Rgb> Quarters(const Picture& page) {
+    const int side = std::min(page.width, page.height);
+    const int left = (page.width - side) / 2;
+    const int top = (page.height - side) / 2;
+    std::vector<Rgb> colours;
+    for (const auto& [x, y] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}})
+        colours.push_back(page.At(left + x * side / 4, top + y * side / 4));
+    return colours;
+}
+
+TEST_F(Views, ADocumentOfTwoPagesPrintsTwoPages) {
+    const QdmFile raster = QdmFile::Raster(2, 2).AddRows({"#.", "RB"}).Add(op::Page{}).AddRows({"..", "#R"});
+    QdmFile drawing = QdmFile::Drawing(200, 200);
+    drawing.description.pitchX = drawing.description.pitchY = kPitch100Dpi;
+    drawing.Add(op::FillColor{kRed}).Add(op::Polygon{{0, 0, 100, 100}, {{0, 0}, {100, 0}, {100, 100}, {0, 100}}});
+    drawing.Add(op::Page{}).Add(op::FillColor{kBlue});
+    drawing.Add(op::Polygon{{100, 100, 200, 200}, {{100, 100}, {200, 100}, {200, 200}, {100, 200}}});
+    const std::pair<const QdmFile*, std::vector<std::vector<Rgb>>> cases[] = {
+        {&raster, {{kBlack, kWhite, kRed, kBlue}, {kWhite, kWhite, kBlack, kRed}}},
+        {&drawing, {{kWhite, kWhite, kRed, kWhite}, {kWhite, kBlue, kWhite, kWhite}}},
+    };
+    for (const auto& [file, pages] : cases) {
+        const ScratchDir dir;
+        inputs_.push_back(std::make_unique<MemoryStream>(file->Data()));
+        DocumentPtr document;
+        ASSERT_OK(DocOpen(list, document, {"", inputs_.back().get()}, "QDM"));
+        DocView* view = nullptr;
+        ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Printer, gdi::CreatePrinterDC({dir.Path("out.pdf")})));
+        ASSERT_OK(RenderDocToView(document, {}, *view));
+        std::vector<std::vector<Rgb>> printed;
+        for (const Picture& page : PrintedPages(dir, "out.pdf"))
+            printed.push_back(Quarters(page));
+        EXPECT_EQ(printed, pages);
+        ViewDestroy(*view);
+    }
+}
+
+// A preview of one pixel for each stripe, and two rows.
+TEST_F(Views, ThePreviewFollowsAChangeOfContrast) {
+    const Palette colours{GreyOf(40), GreyOf(90), GreyOf(128), GreyOf(170), GreyOf(220), kRed, {0, 0, 160}, kWhite};
+    Palette twice = colours;
+    twice.insert(twice.end(), colours.begin(), colours.end());
+    AdjustPreview none;
+    EXPECT_EQ(AdjustPreviewCreate(none, *display_, kStripeCount, 2), Status::Internal) << "There is no view";
+    for (const int bits : {8, 24}) {
+        SCOPED_TRACE(bits);
+        ASSERT_TRUE(Show(Stripes(bits, colours)));
+        AdjustPreview preview;
+        ASSERT_OK(AdjustPreviewCreate(preview, *display_, kStripeCount, 2));
+        const auto shown = [&] { return PictureOf(preview.pixels).pixels; };
+        ASSERT_OK(AdjustBrightness(preview, 0, 0, 0));
+        EXPECT_EQ(shown(), twice);
+
+        ASSERT_OK(AdjustBrightness(preview, 0, 50, 0));
+        const Palette sharper = shown();
+        ASSERT_EQ(sharper.size(), twice.size());
+        EXPECT_LT(sharper[0].red, colours[0].red);
+        EXPECT_LT(sharper[1].red, colours[1].red);
+        EXPECT_NEAR(sharper[2].red, 128, 2);
+        EXPECT_GT(sharper[3].red, colours[3].red);
+        EXPECT_GT(sharper[4].red, colours[4].red);
+        EXPECT_EQ(sharper[5], kRed);
+        EXPECT_GT(sharper[6].blue, colours[6].blue);
+        EXPECT_EQ(sharper[7], kWhite);
+
+        ASSERT_OK(AdjustBrightness(preview, 0, 0, 0));
+        EXPECT_EQ(shown(), twice) << "Each change starts from the picture as it was";
+    }
+
+    // Equalising spreads four greys evenly.
+    const Palette greys{GreyOf(40), GreyOf(90), GreyOf(170), GreyOf(220)};
+    ASSERT_TRUE(Show(Stripes(24, greys)));
+    AdjustPreview equalised;
+    ASSERT_OK(AdjustPreviewCreate(equalised, *display_, kStripeCount, 1));
+    ASSERT_OK(AdjustGrey(equalised));
+    const Palette spread{GreyOf(63), GreyOf(127), GreyOf(191), GreyOf(255)};
+    EXPECT_THAT(PictureOf(equalised.pixels).pixels,
+                ElementsAre(spread[0], spread[1], spread[2], spread[3], spread[0], spread[1], spread[2], spread[3]));
+
+    // What the view does already is not done twice.
+    const DocView* sharp = Show(Stripes(24, colours), "BMP", "BMP~~~CONTRAST=50");
+    ASSERT_TRUE(sharp);
+    Palette shownTwice;
+    for (int copy = 0; copy < 2; ++copy) {
+        for (int stripe = 0; stripe < kStripeCount; ++stripe)
+            shownTwice.push_back(Shown(*sharp).At(stripe * kStripe, 0));
+    }
+    AdjustPreview adjusted;
+    ASSERT_OK(AdjustPreviewCreate(adjusted, *display_, kStripeCount, 2));
+    ASSERT_OK(AdjustBrightness(adjusted, 0, 50, 0));
+    EXPECT_EQ(PictureOf(adjusted.pixels).pixels, shownTwice);
+    EXPECT_NE(shownTwice, twice);
+
+    // A drawing is taken from its window.
+    ASSERT_TRUE(Show(Quadrants().Data(), "QDM"));
+    AdjustPreview drawing;
+    ASSERT_OK(AdjustPreviewCreate(drawing, *display_, 8, 4));
+    ASSERT_OK(AdjustBrightness(drawing, 0, 0, 0));
+    EXPECT_THAT(PictureOf(drawing.pixels).Rows(), ElementsAre("....####", "....#BBB", "########", "#RRR#..."));
+}
+
+TEST_F(Viewer, AZoomFrameAndADoubleClickPlaceTheView) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    // A frame of half the window's size, dropped with its centre at (100, 60).
+    Send(kUmZoomFrame, 2);
+    Send(Msg::MouseMove, 0, MakeLParam(100, 60));
+    Send(Msg::LButtonDown, 0, MakeLParam(100, 60));
+    EXPECT_EQ(Corners(), std::pair(gdi::Point{56, 31}, gdi::Point{143, 89}));
+    EXPECT_EQ(view->world, (WorldWindow{56, 31, 88, 59}));
+    // Each pixel is now two wide, so (10, 10) is the picture's (61, 36).
+    Send(Msg::LButtonDoubleClick, 0, MakeLParam(10, 10));
+    EXPECT_EQ(view->world, (WorldWindow{17, 7, 88, 59}));
+    Send(Msg::RButtonDown);
+    EXPECT_EQ(view->world, (WorldWindow{56, 31, 88, 59}));
+    Send(Msg::KeyDown, WParam(Key::Backspace));
+    Send(Msg::HScroll, WParam(ScrollRequest::ThumbPosition), MakeLParam(88, 0));
+    EXPECT_EQ(Corners(), std::pair(gdi::Point{32, 0}, gdi::Point{207, 116})) << "The thumb halfway";
+}
+
+// The ink of each block shows as its share, wherever in the block it lies.
+TEST_F(Viewer, ABilevelPictureShrunkByAPowerOfTwoShowsGreys) {
+    std::vector<std::uint32_t> values;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x)
+            values.push_back(x % 4 == (y < 16 ? 0 : 3));
+    }
+    for (const int factor : {4, 8, 16}) {
+        SCOPED_TRACE(factor);
+        view = Show(MakeBmp(64, 32, 1, values, {kBlack, kWhite}));
+        ASSERT_TRUE(view);
+        ASSERT_OK(RenderDocToView(view->document, {OpCommand::ZoomBy, {}, {}, 1.0 * factor}, *view));
+        const Picture shown = Shown(*view);
+        EXPECT_EQ(std::pair(shown.width, shown.height), std::pair(64 / factor, 32 / factor));
+        EXPECT_THAT(shown.pixels, testing::Each(GreyOf(63)));
+    }
+}
+
+TEST_F(Viewer, ClosingTheWindowEndsTheViewUnlessTheHostKeepsIt) {
+    view = Show(Coordinates(40, 30));
+    ASSERT_TRUE(view);
+    struct Keeper : DisplayHost {
+        bool MayClose(DocView&) override { return false; }
+    } keeper;
+    Display kept{list, keeper};
+    kept.frame = display_->frame;
+    kept.mdiClient = display_->mdiClient;
+    DocView* held = nullptr;
+    ASSERT_OK(ViewCreateDevice(kept, held, ViewKind::Window));
+    ASSERT_OK(RenderDocToView(view->document, {}, *held));
+    SendMessage({held->window, Msg::Close});
+    EXPECT_TRUE(IsWindow(held->window));
+
+    const std::weak_ptr<DocView> watched = view->weak_from_this();
+    Send(Msg::Close);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(std::ranges::count(notices, kUmViewDestroyed, &Message::id), 1);
+}
+
+TEST(RectListSubtract, LeavesThePiecesAroundTheCutInOrder) {
+    EXPECT_THAT(RectListSubtract({2, 2, 4, 4}, {{0, 0, 6, 6}, {7, 0, 8, 1}}),
+                ElementsAre(gdi::Rect{0, 0, 6, 2}, gdi::Rect{0, 2, 2, 4}, gdi::Rect{4, 2, 6, 4}, gdi::Rect{0, 4, 6, 6},
+                            gdi::Rect{7, 0, 8, 1}));
+    EXPECT_THAT(RectListSubtract({0, 0, 9, 9}, {{1, 1, 3, 3}}), testing::IsEmpty());
+}
+
+TEST_F(Viewer, AViewUnderAnotherIsVisibleOnlyWhereThatLeavesIt) {
+    view = Show(Coordinates(100, 80));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(ViewVisibleSize(*view), (gdi::Rect{0, 0, 100, 80}));
+    DocView* above = Show(Coordinates(100, 80));
+    ASSERT_TRUE(above);
+    const Window* window = GetWindow(view->window);
+    MoveWindow(above->window, {window->bounds.x + 30, window->bounds.y, window->bounds.width, window->bounds.height});
+    PumpMessages();
+    EXPECT_EQ(ViewVisibleSize(*view), (gdi::Rect{0, 0, 30 - kFrameThickness, 80}));
+    EXPECT_EQ(ViewVisibleSize(*above), (gdi::Rect{0, 0, 100, 80}));
+    MoveWindow(above->window, window->bounds);
+    PumpMessages();
+    EXPECT_TRUE(ViewVisibleSize(*view).IsEmpty());
+    ShowWindow(above->window, ShowState::Hidden);
+    EXPECT_TRUE(ViewVisibleSize(*above).IsEmpty());
+}
+
+TEST_F(Viewer, FontBoxesTellOfAClickAndOfAResize) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    std::vector<FontBox> boxes{{5, 9, {20, 20, 60, 40}}, {6, 1, {80, 60, 120, 70}}};
+    Send(kUmFontBoxes, 0, reinterpret_cast<LParam>(&boxes));
+    Send(Msg::LButtonDown, 0, MakeLParam(30, 30));
+    Send(Msg::LButtonUp, 0, MakeLParam(30, 30));
+    // The handle in the middle of the right edge doubles the width.
+    Send(Msg::LButtonDown, 0, MakeLParam(60, 30));
+    Send(Msg::MouseMove, 0, MakeLParam(61, 30));
+    Send(Msg::MouseMove, 0, MakeLParam(100, 35));
+    Send(Msg::LButtonUp, 0, MakeLParam(100, 35));
+    ASSERT_EQ(notices.back().id, kUmFontResized);
+    EXPECT_EQ(notices.back().wParam, 5U);
+    EXPECT_EQ(notices.back().lParam, MakeLParam(4096, 2048));
+
+    Send(kUmFontBoxes, 0, reinterpret_cast<LParam>(&boxes));
+    Send(Msg::LButtonDown, 0, MakeLParam(100, 65));
+    Send(Msg::LButtonUp, 0, MakeLParam(100, 65));
+    Send(Msg::LButtonDown, 0, MakeLParam(90, 66));
+    ASSERT_EQ(notices.back().id, kUmFontClicked);
+    EXPECT_EQ(notices.back().lParam, MakeLParam(6, 1));
+}
+
+class ScreenOfAPalette : public Views {
+protected:
+    ScreenOfAPalette() : Views{8} {}
+};
+
+// The fixed palette is in place before the first picture, and the view made for it is gone again.
+TEST_F(ScreenOfAPalette, TheStartPreparesThePaletteOnlyWhenItIsFixed) {
+    for (const auto& [mode, prepared] : {std::pair{"FIX", true}, {"VAR", false}}) {
+        SetTags(tags, Concat("DEFPAL=", mode));
+        Display display{list, host_};
+        InitDisplayOutput(display);
+        EXPECT_EQ(display.palette.Colours().colours.size(), prepared ? 256U : 0U) << mode;
+        EXPECT_TRUE(display.views.ordered.empty());
+    }
+}
+
+// A picture of 256 colours or fewer brings its own palette to the screen.
+TEST_F(ScreenOfAPalette, APictureShowsInItsOwnColoursUnlessThePaletteIsFixed) {
+    const Palette colours{kBlack, kWhite, kRed, kGreen, kBlue, {255, 255, 0}, kOrange, GreyOf(100)};
+    // A picture of many colours leaves the default palette on the screen, even where the static colours lie.
+    SetTags(tags, "DEFPAL=SVAR");
+    InitDisplayOutput(*display_);
+    ViewDestroyNow(*Show(Stripes(24, colours)));
+    for (const char* settings : {"DEFPAL=VAR MERGEPAL=ON", "DEFPAL=VAR", "DEFPAL=SVAR", "DEFPAL=AUTO"}) {
+        SCOPED_TRACE(settings);
+        tags.entries.clear();
+        SetTags(tags, settings);
+        InitDisplayOutput(*display_);
+        DocView* view = Show(Stripes(8, colours));
+        ASSERT_TRUE(view);
+        const Picture shown = Shown(*view);
+        for (int stripe = 0; stripe < kStripeCount; ++stripe)
+            EXPECT_EQ(MeanOfStripe(shown, stripe).Distance(colours[stripe]), 0) << stripe;
+        ViewDestroyNow(*view);
+    }
+}
+
+}  // namespace
+}  // namespace qv
