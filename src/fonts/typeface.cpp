@@ -9,6 +9,7 @@
 #include "base/fields.h"
 #include "base/indexed_file.h"
 #include "base/path.h"
+#include "platform/file.h"
 #include "platform/home.h"
 #include "platform/truetype.h"
 
@@ -55,11 +56,16 @@ Status ReadWidths(IFile& file, std::size_t count, std::vector<TpfWidthEntry>& wi
     return in.Ok() ? Status::Ok : Status::BadFontFile;
 }
 
-Status OpenTypefaceFile(std::string_view name, std::unique_ptr<IFile>& file) {
+// Where FontFindFile finds it, else the name as it stands.
+std::string TypefacePath(std::string_view name) {
     std::string path;
     if (FontFindFile(path, name) != Status::Ok)
         path = WithExtension(name);
-    const Status opened = IFileOpenRead(file, path, kTpfFileType);
+    return path;
+}
+
+Status OpenTypefaceFile(std::string_view name, std::unique_ptr<IFile>& file) {
+    const Status opened = IFileOpenRead(file, TypefacePath(name), kTpfFileType);
     return opened == Status::FileNotFound ? Status::FontNotFound : opened;
 }
 
@@ -188,6 +194,10 @@ Status FontOpen(std::string_view name, TpfFont& font) {
     }
     font.data_ = data;
     return face || !data->widths.empty() ? Status::Ok : Status::EmptySoftFont;
+}
+
+bool FontExists(std::string_view name) {
+    return (name != kDosFaceName && FindInstalledFace(name)) || FileAllows(TypefacePath(name), FileAccess::Read);
 }
 
 Status FontOpenOrDefault(std::string_view name, TpfFont& font) {

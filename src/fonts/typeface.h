@@ -89,6 +89,9 @@ private:
 // open all the same; after any other failure `font` is unchanged.
 Status FontOpen(std::string_view name, TpfFont& font);
 
+// Whether FontOpen would find a face or a readable file of that name. It opens no file, so a damaged one counts.
+bool FontExists(std::string_view name);
+
 // As FontOpen, but takes kDefaultTypeface in place of one that does not open.
 Status FontOpenOrDefault(std::string_view name, TpfFont& font);
 

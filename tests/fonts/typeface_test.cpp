@@ -65,6 +65,19 @@ TEST(Typeface, DamagedFilesGiveTheirErrors) {
     EXPECT_EQ(font.LoadGlyph('A', glyph), Status::BadFontFile);
 }
 
+TEST(Typeface, ExistsWhereverFontOpenFindsItDamagedOrNot) {
+    const ScratchDir dir;
+    dir.Write("text.TPF", "This is no typeface.");
+    const std::pair<std::string, bool> cases[] = {{dir.Path("text"), true}, {"default", true},
+                                                  {"Arial", true},          {"arial", false},
+                                                  {"NOSUCH", false},        {dir.Path("NOSUCH"), false}};
+    for (const auto& [name, exists] : cases) {
+        TpfFont font;
+        EXPECT_EQ(FontExists(name), exists) << name;
+        EXPECT_EQ(FontOpen(name, font) != Status::FontNotFound, exists) << name;
+    }
+}
+
 TEST(Typeface, ADownloadedNameCannotLeaveTheHome) {
     const std::pair<std::string_view, std::string_view> cases[] = {{"../a:b/C_1-", "abC_1-"}, {"/..", "Generic"}};
     for (const auto& [name, stem] : cases) {

@@ -117,15 +117,30 @@ TEST(Text, PaintedTextEndsAtItsPointWhenRightAlignedLevelOrTurned) {
     }
 }
 
-TEST(Text, AFontWithoutATagGoesBackToTheDefaultAndAMissingTypefaceFails) {
+TEST(Text, AFontWithoutATagGoesBackToTheDefault) {
     const auto paint = [](std::string_view before) {
         DrawingRig rig{40, 20};
         FontAdd(rig.source, "Untagged", 2);
         UseFont(rig, before);
         return rig.Add(op::SelectFont{2}, op::CharSize{9, 18}, op::MoveTo{{1, 15}}, op::Text{"Wag"}).Rasterise();
     };
-    EXPECT_EQ(paint("Arial").pages.at(0).Rows(), paint("DEFAULT").pages.at(0).Rows());
-    EXPECT_EQ(paint("NOSUCH").status, Status::FontNotFound);
+    const std::vector<std::string> inDefault = paint("DEFAULT").pages.at(0).Rows();
+    EXPECT_EQ(paint("Arial").pages.at(0).Rows(), inDefault);
+    // No text needs the typeface that was selected first.
+    EXPECT_EQ(paint("NOSUCH").pages.at(0).Rows(), inDefault);
+}
+
+TEST(Text, AMissingTypefaceFailsOnlyAPictureWithText) {
+    const auto paint = [](bool withText) {
+        DrawingRig rig{40, 20};
+        UseFont(rig, "NOSUCH");
+        rig.Add(op::CharSize{9, 18}).Line({1, 1}, {30, 10});
+        if (withText)
+            rig.Add(op::MoveTo{{1, 15}}, op::Text{"Wag"});
+        return rig.Rasterise().status;
+    };
+    EXPECT_OK(paint(false));
+    EXPECT_EQ(paint(true), Status::FontNotFound);
 }
 
 TEST(Text, AHugeGlyphIsPaintedWhereItMeetsThePage) {

@@ -2,9 +2,14 @@
 
 #include "vector/xlat/translator.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/home.h"
 #include "raster/band_access.h"
 #include "support/device.h"
 #include "vector/shapes.h"
+#include "vector/text/text_state.h"
 
 namespace qv {
 namespace {
@@ -150,6 +155,38 @@ TEST(Translator, LostOutputIsAnError) {
     Translation xlat{{}};
     xlat.dest.opStream = &full;
     EXPECT_EQ(xlat.Try(op::MoveTo{}), Status::NoTempSpace);
+}
+
+TEST(Translator, OpensATypefaceOnlyForText) {
+    // Readers select a font before they know whether any text follows.
+    for (const bool raster : {false, true}) {
+        for (const bool selects : {false, true}) {
+            Translation xlat{{{SelectFont}, {Text}, {CharSize}}, "SRCSFOwn=CAD"};
+            if (raster)
+                xlat.CollectColours();
+            FontAdd(xlat.source, "Own", 1);
+            if (selects)
+                xlat(op::SelectFont{1});
+            xlat(op::CharSize{20, 40}, op::MoveTo{{10, 10}}, op::LineTo{{90, 90}});
+            EXPECT_FALSE(xlat.State().text->typeface.IsOpen()) << raster << selects;
+            xlat(op::Text{"A"});
+            EXPECT_TRUE(xlat.State().text->typeface.IsOpen()) << raster << selects;
+        }
+    }
+}
+
+TEST(Translator, ADefaultTypefaceThatDoesNotOpenFailsOnlyText) {
+    const std::string shadow = HomeDirectory() + std::string{kDefaultTypeface};
+    std::ofstream{shadow} << "This is no typeface.";
+    // The font of id 2 is not in the list, so it leaves the default typeface chosen.
+    for (const std::int16_t font : {1, 2}) {
+        Translation xlat{{{SelectFont}, {Text}}, "SRCSFOwn=CAD USFCAD=NOSUCH"};
+        FontAdd(xlat.source, "Own", 1);
+        EXPECT_OK(xlat.Try(op::SelectFont{font}));
+        EXPECT_OK(xlat.Try(op::MoveTo{{10, 10}}));
+        EXPECT_EQ(xlat.Try(op::Text{"A"}), Status::FontNotFound) << font;
+    }
+    std::filesystem::remove(shadow);
 }
 
 TEST(Translator, RunEndsWithAPaletteOrWithTheFirstFailure) {

@@ -176,9 +176,13 @@ Status ScanConverter::DrawBand(OpView op) {
     return Status::Ok;
 }
 
+// A drawing without text opens no font file.
 Status ScanConverter::DrawText(const op::Text& text) {
-    if (!now_.typeface.IsOpen())
-        QV_TRY(typefaces_.OpenOrDefault(DefaultTypefaceName(picture_), now_.typeface));
+    if (!now_.typeface.IsOpen()) {
+        const std::optional<std::string>& name = now_.typefaceName;
+        QV_TRY(name ? typefaces_.Open(*name, now_.typeface)
+                    : typefaces_.OpenOrDefault(DefaultTypefaceName(picture_), now_.typeface));
+    }
     return textPainter_.ScanDrawGlyphs(
         {text.text, now_.current, now_.textStyle, now_.lineColour, now_.fillColour, picture_.paletteInfo.blackIndex},
         now_.typeface);
@@ -189,21 +193,19 @@ Status ScanConverter::ScanSelectFont(op::SelectFont font) {
     if (!entry)
         return Status::Ok;
     const std::optional<std::string> name = TypefaceNameFor(picture_, *entry);
-    if (!name) {
-        if (picture_.key != kPclKey)
-            now_.typeface = {};
+    if (!name && picture_.key == kPclKey)
         return Status::Ok;
-    }
-    if (!softFonts_.empty()) {
+    TpfFont downloaded;
+    if (name && !softFonts_.empty()) {
         const auto slot = std::find_if(softFonts_.begin(), softFonts_.end(),
                                        [&](const PclFontSlot& soft) { return soft.fontId == font.value; });
         if (slot == softFonts_.end())
             return Status::NoFontMatrix;
-        now_.typeface = slot->typeface;
-        if (now_.typeface.IsOpen())
-            return Status::Ok;
+        downloaded = slot->typeface;
     }
-    return typefaces_.Open(*name, now_.typeface);
+    now_.typefaceName = name;
+    now_.typeface = downloaded;
+    return Status::Ok;
 }
 
 void ScanConverter::SetTransparency(op::ColorMap entry) {

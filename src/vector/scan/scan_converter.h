@@ -34,8 +34,9 @@ private:
         FillPatternRecord pattern;
         Edges edges = Edges::Visible;
         Opacity background = Opacity::Opaque;
-        std::vector<bool> transparent;  // By colour index, for images.
-        TpfFont typeface;               // None stands for the source's default.
+        std::vector<bool> transparent;            // By colour index, for images.
+        std::optional<std::string> typefaceName;  // None stands for the source's default.
+        TpfFont typeface;                         // The named one, once the first text has opened it.
         TextStyle textStyle{.yAxis = YAxis::Down};
     };
 

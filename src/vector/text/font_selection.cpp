@@ -40,10 +40,9 @@ const FontEntry* DestinationFont(const XlatState& state, std::string& typeface) 
     return fallback;
 }
 
-Status OpenStrokeTypeface(XlatState& state, const std::string& name) {
-    TextState& text = *state.text;
-    QV_TRY(text.typefaces.OpenOrDefault(TagGet(*state.source.tags, "USF" + name).value_or(name), text.typeface));
-    return text.typeface.IsBitmap() ? text.typefaces.Open(kDefaultTypeface, text.typeface) : Status::Ok;
+void Choose(TextState& text, TypefaceChoice choice) {
+    text.chosen = std::move(choice);
+    text.typeface = {};
 }
 
 Status SelectForDrawing(XlatState& state, std::string typeface) {
@@ -53,16 +52,18 @@ Status SelectForDrawing(XlatState& state, std::string typeface) {
         QV_TRY(state.Write(op::SelectFont{font->id}));
     text.stroked = !font;
     // Native text needs the typeface too, to be measured or to be drawn after all.
-    return OpenStrokeTypeface(state, DrawsTextIn3D(state) ? std::string{kDefaultName} : typeface);
+    const std::string name = DrawsTextIn3D(state) ? std::string{kDefaultName} : typeface;
+    Choose(text, {.name = TagGet(*state.source.tags, "USF" + name).value_or(name), .strokable = true});
+    return Status::Ok;
 }
 
 // The scan converter draws the text, but it is aligned here, so it must be measured with the same typeface.
 Status SelectForRaster(XlatState& state, op::SelectFont font, const std::string& typeface) {
     TextState& text = *state.text;
     QV_TRY(state.Write(font));
-    if (text.strokesForced || state.source.key == kPclKey)
-        return Status::Ok;
-    return text.typefaces.OpenOrDefault(typeface, text.typeface);
+    if (!text.strokesForced && state.source.key != kPclKey)
+        Choose(text, {.name = typeface});
+    return Status::Ok;
 }
 
 Status SetEngineCharSize(XlatState& state, Point3F size) {
@@ -120,6 +121,16 @@ Status XlatSelectFont(XlatState& state, op::SelectFont font) {
     XlatReadSizeFactors(state, entry);
     QV_TRY(state.dest.IsRaster() ? SelectForRaster(state, {entry->id}, typeface) : SelectForDrawing(state, typeface));
     return text.requestedSize ? XlatSetCharSize(state, *text.requestedSize) : Status::Ok;
+}
+
+Status TextOpenTypeface(TextState& text) {
+    if (text.typeface.IsOpen())
+        return Status::Ok;
+    const TypefaceChoice& chosen = text.chosen;
+    Status opened = text.typefaces.OpenOrDefault(chosen.name, text.typeface);
+    if (opened == Status::Ok && chosen.strokable && text.typeface.IsBitmap())
+        opened = text.typefaces.Open(kDefaultTypeface, text.typeface);
+    return opened == Status::Ok ? Status::Ok : Status::FontNotFound;
 }
 
 Status XlatSetCharSize(XlatState& state, Point3F size) {

@@ -54,7 +54,8 @@ bool IsNativeAngle(NativeAngles native, Angle angle) {
     case NativeAngles::Level: return angle == 0;
     case NativeAngles::QuarterTurns: {
         const auto shifted = static_cast<Angle>(angle + kQuarterTurnShort);
-        return angle == 0 || (shifted >= kQuarterTurn && shifted % kQuarterTurn <= kQuarterTurnShort + kQuarterTurnOver);
+        return angle == 0 ||
+               (shifted >= kQuarterTurn && shifted % kQuarterTurn <= kQuarterTurnShort + kQuarterTurnOver);
     }
     default: return false;
     }
@@ -142,7 +143,8 @@ Status TextNew(XlatState& state) {
     InstallHandler(state, Gop::CellText, passesCells ? XlatPassCellText : Typed<XlatCellTextToText>);
 
     const std::string name = DrawsTextIn3D(state) ? std::string{kDefaultTypeface} : DefaultTypefaceName(source);
-    return text.typefaces.OpenOrDefault(name, text.typeface) == Status::Ok ? Status::Ok : Status::FontNotFound;
+    text.chosen = {.name = name};
+    return FontExists(name) || FontExists(kDefaultTypeface) ? Status::Ok : Status::FontNotFound;
 }
 
 bool DrawsTextIn3D(const XlatState& state) {
@@ -155,6 +157,7 @@ TextStyle TextStyleOf(const XlatState& state) {
 }
 
 Status XlatText(XlatState& state, op::Text string) {
+    QV_TRY(TextOpenTypeface(*state.text));
     const TextState& text = *state.text;
     if (text.recode)
         string.text = text.recode(string.text);

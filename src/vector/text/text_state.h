@@ -15,9 +15,16 @@ enum class NativeAngles : std::uint16_t { None = 0, Level = 1, QuarterTurns = 2,
 // A size in units of the source's own.
 constexpr int kUnitSizeFactor = 10000;
 
+// A typeface for the text to come. A conversion without text opens no font file.
+struct TypefaceChoice {
+    std::string name;        // kDefaultTypeface stands in for one that does not open.
+    bool strokable = false;  // A bitmap typeface gives way to kDefaultTypeface.
+};
+
 struct TextState {
     TypefaceCache typefaces;
-    TpfFont typeface;  // What text is drawn or measured with.
+    TypefaceChoice chosen;
+    TpfFont typeface;  // What text is drawn or measured with: the chosen one, once the first text has opened it.
     std::int16_t fontId = 0;
     bool stroked = false;  // The destination has no font for the present one.
 
@@ -37,8 +44,13 @@ struct TextState {
 // The value of `emulatedAlignments` for a destination that takes no alignment at all.
 constexpr std::uint16_t kNoNativeAlignment = 0x00FF;
 
-// Makes `state.text`, opens the default typeface and takes over the rows of the text operators.
+// Makes `state.text`, chooses the default typeface and takes over the rows of the text operators. It fails when
+// neither that typeface nor kDefaultTypeface can be found, but it opens neither.
 Status TextNew(XlatState& state);
+
+// Opens the chosen typeface, unless one is open. Only a kDefaultTypeface that does not open fails it, and that gives
+// FontNotFound whatever the reason.
+Status TextOpenTypeface(TextState& text);
 
 // The name of the typeface for a source's font, from the tag <source>SF<font>.
 std::optional<std::string> TypefaceNameFor(const Device& source, const FontEntry& font);
