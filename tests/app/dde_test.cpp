@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "app/engine_fixture.h"
 #include "platform/link/socket.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -177,6 +178,30 @@ TEST_F(Dde, GarbledPeersAreDroppedAndAnIdleEngineSleeps) {
         usleep(100'000);
         return processorTime() == before;
     }));
+}
+
+using DdeItems = EngineTest;
+
+// What the Open dialog of an Import sets stays, unless it lands in a scope that the client opened.
+TEST_F(DdeItems, ConversionsEndOnlyTheScopeThatTheClientOpened) {
+    const std::string source = dir.Write("a.bmp", FlatBmp(4, 2));
+    std::string chosenTag = "FIRST";
+    app.connections.showOpenDialog = [&] {
+        TagSet(app.tags, chosenTag, "1");
+        app.job.source.path = source;
+        return FileDialogResult::Chosen;
+    };
+    const std::string import = Concat("Import (wmf,qdm,Pick,", dir.Path(), ")");
+    EXPECT_EQ(Request(import), dir.Path("a.QDM "));
+    EXPECT_EQ(Request(Concat("Convert (", source, ",", dir.Path("b.bmp"), ")")), "0");
+    EXPECT_EQ(TagGet(app.tags, "FIRST"), "1");
+
+    chosenTag = "SECOND";
+    EXPECT_EQ(Request("SetTag (MINE,1)"), "1");
+    EXPECT_EQ(Request(import), dir.Path("a.QDM "));
+    EXPECT_FALSE(TagGet(app.tags, "SECOND"));
+    EXPECT_FALSE(TagGet(app.tags, "MINE"));
+    EXPECT_FALSE(app.tags.child);
 }
 
 }  // namespace
