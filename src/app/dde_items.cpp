@@ -148,7 +148,7 @@ std::string DdeConvert(Engine& engine, const DdeRequest& request) {
 std::string DdeSetDestOptions(Engine& engine, const DdeRequest& request) {
     const auto [sourceKey, destKey, modeField] = Fields<3>(request.arguments);
     const std::int64_t mode = LeadingInteger(modeField);
-    if (request.arguments.empty() || !BeginOptions(engine, mode))
+    if (!BeginOptions(engine, mode))
         return {};
     JobRecord& job = engine.job;
     job.source.key = KeyField(sourceKey);

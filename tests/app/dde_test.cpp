@@ -204,5 +204,13 @@ TEST_F(DdeItems, ConversionsEndOnlyTheScopeThatTheClientOpened) {
     EXPECT_FALSE(app.tags.child);
 }
 
+// Without arguments only the mode, which is then 0, decides: the general dialog of a raster is shown.
+TEST_F(DdeItems, DestinationOptionsWithoutArgumentsAreShown) {
+    std::vector<DialogId> shown;
+    app.connections.doDialog = [&](DialogId dialog) { return shown.push_back(dialog), true; };
+    EXPECT_EQ(Request("SetDestOptions"), "1");
+    EXPECT_THAT(shown, ElementsAre(DialogId::RasterOptions));
+}
+
 }  // namespace
 }  // namespace qv
