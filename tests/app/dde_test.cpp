@@ -138,7 +138,7 @@ TEST_F(Dde, ClientSeesProgressAndCancelsWhileOthersAreTurnedAway) {
     EXPECT_EQ(client.Ask(Convert()), "0");
 }
 
-TEST_F(Dde, ProtectionFaultTellsTheClientAndSavesTheSettings) {
+TEST_F(Dde, ProtectionFaultTellsTheClientSavesTheSettingsAndLeavesNoTemporaryFile) {
     TestClient client;
     WParam fault = 0;
     client.onNotice = [&](const Message& notice) {
@@ -153,6 +153,8 @@ TEST_F(Dde, ProtectionFaultTellsTheClientAndSavesTheSettings) {
     EXPECT_EQ(fault, 13U);
     EXPECT_EQ(engine->Wait().status, 1);
     EXPECT_THAT(home.ReadText("qvimport.set"), HasSubstr("SKIPVERIFY=ON"));
+    EXPECT_THAT(dir.Names(), ElementsAre("A b.bmp"));
+    EXPECT_THAT(temp.Names(), testing::IsEmpty());
 }
 
 TEST_F(Dde, GarbledPeersAreDroppedAndAnIdleEngineSleeps) {
