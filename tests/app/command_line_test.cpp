@@ -198,6 +198,14 @@ TEST_F(CommandLine, TerminatedEngineAbortsItsJobAndSavesItsSettings) {
     EXPECT_THAT(home.ReadText("qvimport.set"), Not(IsEmpty()));
 }
 
+TEST_F(CommandLine, WithoutIntregAFaultIsLeftToTheSystem) {
+    home.Write("qvimport.set", "SKIPVERIFY=ON\nINTREG=OFF\n");
+    Program job{dir.Path(), SlowLine()};
+    ASSERT_TRUE(OutputHasBegun());
+    job.Signal(SIGFPE);
+    EXPECT_EQ(job.Wait().status, 128 + SIGFPE);
+}
+
 TEST_F(CommandLine, HelpPrintsTheUsage) {
     EXPECT_THAT(Run("--help"), testing::FieldsAre(0, StartsWith("Usage: qvimport SOURCE DEST")));
 }
