@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/engine_fixture.h"
+#include "app/system_menu.h"
 #include "platform/link/socket.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -59,6 +60,11 @@ TEST_F(Dde, AnswersItemsByTopicAndName) {
         {"Request", "SetSourceOptions (a.pcx,2)", "0"},
         {"Request", "SetDestOptions (PCX,TIF,2)", "-1"},
         {"Request", "Minimize", "0"},
+        {"Request", "PrintOptions", "0"},
+        {"Request", "Print (x)", "-1"},
+        {"Request", "RegisterHandler", "0"},
+        {"Request", "Export", TestClient::kRefused},
+        {"Poke", "Cancel", TestClient::kRefused},
         {"Request", ")(", TestClient::kRefused},
         {"Request", "", TestClient::kRefused},
     };
@@ -212,6 +218,25 @@ TEST_F(DdeItems, DestinationOptionsWithoutArgumentsAreShown) {
     app.connections.doDialog = [&](DialogId dialog) { return shown.push_back(dialog), true; };
     EXPECT_EQ(Request("SetDestOptions"), "1");
     EXPECT_THAT(shown, ElementsAre(DialogId::RasterOptions));
+}
+
+TEST_F(DdeItems, SourceOptionsAndTheBrowserAnswerWhatTheUserChose) {
+    bool paletteChosen = false;
+    app.connections.showCutPaletteDialog = [&] { return paletteChosen; };
+    std::optional<std::string> picked;
+    app.connections.chooseFromFolder = [&](const std::string&) { return picked; };
+    EXPECT_EQ(Request("SetSourceOptions (a.cut,2)"), "0");
+    paletteChosen = true;
+    EXPECT_EQ(Request("SetSourceOptions (a.cut,2)"), "1");
+    EXPECT_EQ(Request("SetSourceOptions (a.cut,1)"), "1");
+    Choose(kScToggleOptions);
+    EXPECT_EQ(Request("SetSourceOptions (a.cut,1)"), "0");
+
+    EXPECT_EQ(Request("Browser (a.fld)"), "-1");
+    picked = dir.Path("My pictures/b.pcx");
+    EXPECT_EQ(Request("Browser (a.fld)"), *picked);
+    EXPECT_EQ(app.job.source.key, "PCX");
+    EXPECT_EQ(Request("Browser"), "-1");
 }
 
 }  // namespace
