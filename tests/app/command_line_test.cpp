@@ -174,6 +174,14 @@ TEST_F(CommandLine, ResidentEngineKeepsSettingsAndSavesThemOnUnload) {
     EXPECT_EQ(engine->Wait(), kSilentSuccess);
 }
 
+TEST_F(CommandLine, ASetFileReplacesTheResidentEnginesSettingsForGood) {
+    StartEngine();
+    dir.Write("only.set", "MINE=1\n");
+    EXPECT_EQ(Run("-only UNLOAD"), kSilentSuccess);
+    EXPECT_EQ(engine->Wait(), kSilentSuccess);
+    EXPECT_THAT(home.ReadText("qvimport.set"), AllOf(HasSubstr("MINE=1"), Not(HasSubstr("SKIPVERIFY"))));
+}
+
 TEST_F(CommandLine, KilledEngineFailsItsLineAndDoesNotStopTheNextStart) {
     StartEngine();
     Program job{dir.Path(), SlowLine()};
