@@ -92,6 +92,10 @@ TEST_P(EitherStart, BadInputGivesItsErrorAndTouchesNothing) {
         EXPECT_EQ(outcome.status, 1) << line;
         EXPECT_THAT(outcome.output, StartsWith(error));
     }
+    if (!GetParam()) {  // A resident engine asks on its own terminal.
+        EXPECT_THAT(Run("a.bmp old.bmp -missing").output,
+                    HasSubstr(": Cannot open setfile, do you wish to proceed?\n"));
+    }
     EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "a.xyz", "cut.bmp", "old.bmp"));
     EXPECT_EQ(dir.ReadText("old.bmp"), "old");
 
