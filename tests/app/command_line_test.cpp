@@ -61,6 +61,9 @@ TEST_P(EitherStart, KeepsBlanksCaseAndDotsInNames) {
     EXPECT_EQ(WidthOf("out.bmp"), 16);
     EXPECT_EQ(Run(Concat("'", dir.Path("My Scans/long name.v2.bmp"), "' 'AB*.Qdm'")), kSilentSuccess);
     EXPECT_THAT(dir.Names(), Contains("ABng name.v2.Qdm"));
+    dir.Write("b.bmp", FlatBmp(8, 4));
+    EXPECT_EQ(Run("'My Scans/long name.v2.bmp' b.bmp '?X?*.bmp'"), kSilentSuccess);
+    EXPECT_THAT(dir.Names(), testing::IsSupersetOf({"lXng name.v2.bmp", "bX.bmp"}));
 }
 
 TEST_P(EitherStart, ConvertsAFolderWhoeverExpandsTheWildcard) {
