@@ -50,10 +50,16 @@ void DdeScopePush(Engine& engine) {
         engine.requestScope = TagListPushChild(engine.tags);
 }
 
+// Whether a conversion item opens the request scope itself, or only uses one that the client has opened.
+enum class ScopeUse : std::uint8_t { Open, Existing };
+
 // The request scope of a conversion item, which ends with it.
 class ConversionScope {
 public:
-    explicit ConversionScope(Engine& engine) : engine_{engine} { DdeScopePush(engine); }
+    ConversionScope(Engine& engine, ScopeUse use) : engine_{engine} {
+        if (use == ScopeUse::Open)
+            DdeScopePush(engine);
+    }
     ConversionScope(const ConversionScope&) = delete;
     ConversionScope& operator=(const ConversionScope&) = delete;
     ~ConversionScope() { engine_.requestScope.reset(); }
@@ -115,7 +121,7 @@ bool ChooseImportSource(Engine& engine, const std::string& caption) {
 
 std::string DdeImport(Engine& engine, const DdeRequest& request) {
     const auto [vectorKey, rasterKey, caption, directory] = Fields<4>(request.arguments);
-    const ConversionScope scope{engine};
+    const ConversionScope scope{engine, ScopeUse::Existing};
     if (!ChooseImportSource(engine, caption))
         return {};
     JobFile& dest = engine.job.dest;
@@ -128,7 +134,7 @@ std::string DdeImport(Engine& engine, const DdeRequest& request) {
 }
 
 std::string DdeConvert(Engine& engine, const DdeRequest& request) {
-    const ConversionScope scope{engine};
+    const ConversionScope scope{engine, ScopeUse::Existing};
     if (request.arguments.empty())
         return {};
     const auto [source, dest] = Fields<2>(request.arguments);
@@ -142,7 +148,7 @@ std::string DdeConvert(Engine& engine, const DdeRequest& request) {
 std::string DdeSetDestOptions(Engine& engine, const DdeRequest& request) {
     const auto [sourceKey, destKey, modeField] = Fields<3>(request.arguments);
     const std::int64_t mode = LeadingInteger(modeField);
-    if (request.arguments.empty() || !BeginOptions(engine, mode))
+    if (!BeginOptions(engine, mode))
         return {};
     JobRecord& job = engine.job;
     job.source.key = KeyField(sourceKey);
@@ -172,7 +178,7 @@ std::string DdeSetSourceOptions(Engine& engine, const DdeRequest& request) {
 }
 
 std::string DdeImportForFilter(Engine& engine, const DdeRequest& request) {
-    const ConversionScope scope{engine};
+    const ConversionScope scope{engine, ScopeUse::Open};
     if (request.arguments.empty())
         return {};
     const auto [path, sourceKey, destKey] = Fields<3>(request.arguments);
@@ -202,7 +208,7 @@ std::string DdeSetTag(Engine& engine, const DdeRequest& request) {
 }
 
 std::string DdeImportToClipboard(Engine& engine, const DdeRequest& request) {
-    const ConversionScope scope{engine};
+    const ConversionScope scope{engine, ScopeUse::Existing};
     const auto& copy = engine.connections.copyDocumentToClipboard;
     const bool copied = ChooseImportSource(engine, request.arguments) && copy &&
                         WithSourceDocument(engine, OpCode::Import, copy, DocumentUse::Repeated) == Status::Ok;
@@ -241,7 +247,7 @@ std::string DdeBrowser(Engine& engine, const DdeRequest& request) {
 }
 
 std::string DdeCorelImport(Engine& engine, const DdeRequest& request) {
-    const ConversionScope scope{engine};
+    const ConversionScope scope{engine, ScopeUse::Open};
     if (request.arguments.empty())
         return {};
     const auto [source, dest] = Fields<2>(request.arguments);

@@ -4,6 +4,7 @@
 
 #include "app/job.h"
 #include "app/settings.h"
+#include "base/file_stream.h"
 #include "platform/engine_protocol.h"
 #include "platform/link/link.h"
 #include "platform/system.h"
@@ -37,8 +38,10 @@ bool FaultReact(Engine& engine, Fault fault) {
     Beep();
     // Posted, because waiting for the client would serve other messages with the program in an unknown state.
     PostMessage({engine.job.clientWindow, kUmEngineFault, static_cast<WParam>(fault)});
-    if (fault == Fault::Protection)
+    if (fault == Fault::Protection) {
         static_cast<void>(SaveSettings(engine));
+        RemoveTemporaryFiles();
+    }
     CloseLinks();
     TerminateApp();
 }

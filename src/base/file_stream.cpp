@@ -3,11 +3,14 @@
 #include "base/file_stream.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/path.h"
 
 namespace qv {
 namespace {
+
+FileStream* firstTemporary = nullptr;  // The temporary files whose Streams live, linked through their Streams.
 
 // Deletes the new file unless it was handed on, as happens when there is no memory for its Stream.
 struct NewFile {
@@ -31,9 +34,13 @@ Status CreateUnique(std::unique_ptr<Made>& stream, std::string_view pattern, Fil
 }  // namespace
 
 FileStream::FileStream(File file, std::string path, StreamFlags flags, FileLife life)
-    : Stream{flags}, file_{std::move(file)}, path_{std::move(path)}, life_{life}, size_{file_.Size()} {}
+    : Stream{flags}, file_{std::move(file)}, path_{std::move(path)}, life_{life}, size_{file_.Size()} {
+    if (life_ == FileLife::Temporary)
+        Link();
+}
 
 FileStream::~FileStream() {
+    Unlink();
     if (life_ == FileLife::Temporary)
         FileDelete(path_);
     else
@@ -51,6 +58,7 @@ Status FileStream::CommitAs(std::string path) {
     QV_TRY(Close());
     if (const int error = FileRename(path_, path))
         return OpenError(error);
+    Unlink();
     life_ = FileLife::Kept;
     path_ = std::move(path);
     return Status::Ok;
@@ -81,6 +89,26 @@ Status TempStreamCreate(std::unique_ptr<Stream>& stream, FileLife life) {
 Status ReplacementStreamCreate(std::unique_ptr<FileStream>& stream, const std::string& destination) {
     const std::string directory = destination.substr(0, destination.rfind('/') + 1);
     return CreateUnique(stream, directory + "wek.tmp", FileMode::CreateNew, FileLife::Temporary);
+}
+
+void FileStream::Link() {
+    nextTemporary_ = std::exchange(firstTemporary, this);
+    if (nextTemporary_)
+        nextTemporary_->previousTemporary_ = this;
+}
+
+void FileStream::Unlink() {
+    if (life_ != FileLife::Temporary)
+        return;
+    (previousTemporary_ ? previousTemporary_->nextTemporary_ : firstTemporary) = nextTemporary_;
+    if (nextTemporary_)
+        nextTemporary_->previousTemporary_ = previousTemporary_;
+    previousTemporary_ = nextTemporary_ = nullptr;
+}
+
+void RemoveTemporaryFiles() {
+    for (const FileStream* stream = firstTemporary; stream; stream = stream->nextTemporary_)
+        FileDelete(stream->path_);
 }
 
 }  // namespace qv

@@ -28,11 +28,17 @@ private:
     Status WriteStore(std::int64_t offset, Bytes bytes) override;
     Status EmptyStore() override;
 
+    void Link();
+    void Unlink();
+    friend void RemoveTemporaryFiles();
+
     File file_;
     std::string path_;
     FileLife life_;
     std::int64_t size_;
     Status closeError_ = Status::Ok;
+    FileStream* previousTemporary_ = nullptr;  // The other temporary files, for RemoveTemporaryFiles.
+    FileStream* nextTemporary_ = nullptr;
 };
 
 // A new private file in the temporary directory.
@@ -40,5 +46,8 @@ Status TempStreamCreate(std::unique_ptr<Stream>& stream, FileLife life = FileLif
 
 // A new temporary file beside `destination`, with ordinary permissions, to be committed in its place.
 Status ReplacementStreamCreate(std::unique_ptr<FileStream>& stream, const std::string& destination);
+
+// Deletes every temporary file that is still open, for a program that must end at once. It allocates nothing.
+void RemoveTemporaryFiles();
 
 }  // namespace qv

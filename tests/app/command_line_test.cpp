@@ -61,6 +61,9 @@ TEST_P(EitherStart, KeepsBlanksCaseAndDotsInNames) {
     EXPECT_EQ(WidthOf("out.bmp"), 16);
     EXPECT_EQ(Run(Concat("'", dir.Path("My Scans/long name.v2.bmp"), "' 'AB*.Qdm'")), kSilentSuccess);
     EXPECT_THAT(dir.Names(), Contains("ABng name.v2.Qdm"));
+    dir.Write("b.bmp", FlatBmp(8, 4));
+    EXPECT_EQ(Run("'My Scans/long name.v2.bmp' b.bmp '?X?*.bmp'"), kSilentSuccess);
+    EXPECT_THAT(dir.Names(), testing::IsSupersetOf({"lXng name.v2.bmp", "bX.bmp"}));
 }
 
 TEST_P(EitherStart, ConvertsAFolderWhoeverExpandsTheWildcard) {
@@ -91,6 +94,10 @@ TEST_P(EitherStart, BadInputGivesItsErrorAndTouchesNothing) {
         const Outcome outcome = Run(line);
         EXPECT_EQ(outcome.status, 1) << line;
         EXPECT_THAT(outcome.output, StartsWith(error));
+    }
+    if (!GetParam()) {  // A resident engine asks on its own terminal.
+        EXPECT_THAT(Run("a.bmp old.bmp -missing").output,
+                    HasSubstr(": Cannot open setfile, do you wish to proceed?\n"));
     }
     EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "a.xyz", "cut.bmp", "old.bmp"));
     EXPECT_EQ(dir.ReadText("old.bmp"), "old");
@@ -174,6 +181,14 @@ TEST_F(CommandLine, ResidentEngineKeepsSettingsAndSavesThemOnUnload) {
     EXPECT_EQ(engine->Wait(), kSilentSuccess);
 }
 
+TEST_F(CommandLine, ASetFileReplacesTheResidentEnginesSettingsForGood) {
+    StartEngine();
+    dir.Write("only.set", "MINE=1\n");
+    EXPECT_EQ(Run("-only UNLOAD"), kSilentSuccess);
+    EXPECT_EQ(engine->Wait(), kSilentSuccess);
+    EXPECT_THAT(home.ReadText("qvimport.set"), AllOf(HasSubstr("MINE=1"), Not(HasSubstr("SKIPVERIFY"))));
+}
+
 TEST_F(CommandLine, KilledEngineFailsItsLineAndDoesNotStopTheNextStart) {
     StartEngine();
     Program job{dir.Path(), SlowLine()};
@@ -196,6 +211,14 @@ TEST_F(CommandLine, TerminatedEngineAbortsItsJobAndSavesItsSettings) {
     EXPECT_EQ(engine->Wait(), kSilentSuccess);
     EXPECT_THAT(dir.Names(), ElementsAre("a.bmp"));
     EXPECT_THAT(home.ReadText("qvimport.set"), Not(IsEmpty()));
+}
+
+TEST_F(CommandLine, WithoutIntregAFaultIsLeftToTheSystem) {
+    home.Write("qvimport.set", "SKIPVERIFY=ON\nINTREG=OFF\n");
+    Program job{dir.Path(), SlowLine()};
+    ASSERT_TRUE(OutputHasBegun());
+    job.Signal(SIGFPE);
+    EXPECT_EQ(job.Wait().status, 128 + SIGFPE);
 }
 
 TEST_F(CommandLine, HelpPrintsTheUsage) {

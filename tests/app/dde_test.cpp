@@ -5,6 +5,8 @@
 #include <csignal>
 #include <fstream>
 
+#include "app/engine_fixture.h"
+#include "app/system_menu.h"
 #include "platform/link/socket.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -58,6 +60,11 @@ TEST_F(Dde, AnswersItemsByTopicAndName) {
         {"Request", "SetSourceOptions (a.pcx,2)", "0"},
         {"Request", "SetDestOptions (PCX,TIF,2)", "-1"},
         {"Request", "Minimize", "0"},
+        {"Request", "PrintOptions", "0"},
+        {"Request", "Print (x)", "-1"},
+        {"Request", "RegisterHandler", "0"},
+        {"Request", "Export", TestClient::kRefused},
+        {"Poke", "Cancel", TestClient::kRefused},
         {"Request", ")(", TestClient::kRefused},
         {"Request", "", TestClient::kRefused},
     };
@@ -137,7 +144,7 @@ TEST_F(Dde, ClientSeesProgressAndCancelsWhileOthersAreTurnedAway) {
     EXPECT_EQ(client.Ask(Convert()), "0");
 }
 
-TEST_F(Dde, ProtectionFaultTellsTheClientAndSavesTheSettings) {
+TEST_F(Dde, ProtectionFaultTellsTheClientSavesTheSettingsAndLeavesNoTemporaryFile) {
     TestClient client;
     WParam fault = 0;
     client.onNotice = [&](const Message& notice) {
@@ -152,6 +159,8 @@ TEST_F(Dde, ProtectionFaultTellsTheClientAndSavesTheSettings) {
     EXPECT_EQ(fault, 13U);
     EXPECT_EQ(engine->Wait().status, 1);
     EXPECT_THAT(home.ReadText("qvimport.set"), HasSubstr("SKIPVERIFY=ON"));
+    EXPECT_THAT(dir.Names(), ElementsAre("A b.bmp"));
+    EXPECT_THAT(temp.Names(), testing::IsEmpty());
 }
 
 TEST_F(Dde, GarbledPeersAreDroppedAndAnIdleEngineSleeps) {
@@ -177,6 +186,57 @@ TEST_F(Dde, GarbledPeersAreDroppedAndAnIdleEngineSleeps) {
         usleep(100'000);
         return processorTime() == before;
     }));
+}
+
+using DdeItems = EngineTest;
+
+// What the Open dialog of an Import sets stays, unless it lands in a scope that the client opened.
+TEST_F(DdeItems, ConversionsEndOnlyTheScopeThatTheClientOpened) {
+    const std::string source = dir.Write("a.bmp", FlatBmp(4, 2));
+    std::string chosenTag = "FIRST";
+    app.connections.showOpenDialog = [&] {
+        TagSet(app.tags, chosenTag, "1");
+        app.job.source.path = source;
+        return FileDialogResult::Chosen;
+    };
+    const std::string import = Concat("Import (wmf,qdm,Pick,", dir.Path(), ")");
+    EXPECT_EQ(Request(import), dir.Path("a.QDM "));
+    EXPECT_EQ(Request(Concat("Convert (", source, ",", dir.Path("b.bmp"), ")")), "0");
+    EXPECT_EQ(TagGet(app.tags, "FIRST"), "1");
+
+    chosenTag = "SECOND";
+    EXPECT_EQ(Request("SetTag (MINE,1)"), "1");
+    EXPECT_EQ(Request(import), dir.Path("a.QDM "));
+    EXPECT_FALSE(TagGet(app.tags, "SECOND"));
+    EXPECT_FALSE(TagGet(app.tags, "MINE"));
+    EXPECT_FALSE(app.tags.child);
+}
+
+// Without arguments only the mode, which is then 0, decides: the general dialog of a raster is shown.
+TEST_F(DdeItems, DestinationOptionsWithoutArgumentsAreShown) {
+    std::vector<DialogId> shown;
+    app.connections.doDialog = [&](DialogId dialog) { return shown.push_back(dialog), true; };
+    EXPECT_EQ(Request("SetDestOptions"), "1");
+    EXPECT_THAT(shown, ElementsAre(DialogId::RasterOptions));
+}
+
+TEST_F(DdeItems, SourceOptionsAndTheBrowserAnswerWhatTheUserChose) {
+    bool paletteChosen = false;
+    app.connections.showCutPaletteDialog = [&] { return paletteChosen; };
+    std::optional<std::string> picked;
+    app.connections.chooseFromFolder = [&](const std::string&) { return picked; };
+    EXPECT_EQ(Request("SetSourceOptions (a.cut,2)"), "0");
+    paletteChosen = true;
+    EXPECT_EQ(Request("SetSourceOptions (a.cut,2)"), "1");
+    EXPECT_EQ(Request("SetSourceOptions (a.cut,1)"), "1");
+    Choose(kScToggleOptions);
+    EXPECT_EQ(Request("SetSourceOptions (a.cut,1)"), "0");
+
+    EXPECT_EQ(Request("Browser (a.fld)"), "-1");
+    picked = dir.Path("My pictures/b.pcx");
+    EXPECT_EQ(Request("Browser (a.fld)"), *picked);
+    EXPECT_EQ(app.job.source.key, "PCX");
+    EXPECT_EQ(Request("Browser"), "-1");
 }
 
 }  // namespace

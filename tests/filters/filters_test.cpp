@@ -234,6 +234,11 @@ TEST_F(Aldus, ListsAndRecognisesItsFormats) {
     EXPECT_EQ(Recognise("art.pcx/logo"), QV_NOT_MY_FILE);
     EXPECT_EQ(Recognise("logo", "DXF"), QV_OK);
     EXPECT_EQ(Recognise("scan.tif"), QV_NOT_MY_FILE);
+
+    const auto full = std::make_unique<QvHostFile>();
+    std::memset(full->name, '/', sizeof full->name);
+    std::memcpy(std::end(full->name) - 4, ".PCX", 4);
+    EXPECT_EQ(EXPORTED(V2_ISTHISMYFILE)(full.get()), QV_OK);
 }
 
 TEST_F(Aldus, HandsOverAMetafileThatOutlivesTheEngine) {

@@ -66,7 +66,7 @@ std::int16_t ListTypes(std::uint16_t& handle, std::int16_t& count, std::string_v
 }
 
 std::int16_t Recognise(const QvHostFile& file) {
-    state.sourcePath = file.name;
+    state.sourcePath = {file.name, strnlen(file.name, sizeof file.name)};  // The host may have filled it.
     state.sourceType = TypeOfFile(state.sourcePath).value_or(StrUpr({file.type, sizeof file.type}));
     if (state.sourceType == kFolderType && !DdeClientRequest(state, FilterRequest::Browser))
         return QV_NOT_MY_FILE;
