@@ -1,10 +1,19 @@
-// The box of a circular arc.
+// The box of a circular arc, and the room around a drawing.
 
 #include "readers/cad/extents.h"
 
 #include <cmath>
 
 namespace qv {
+namespace {
+
+constexpr double kFrameShare = 0.005;
+
+Reach Widened(const Reach& reach, double margin) {
+    return {reach.low - margin, reach.high + margin};
+}
+
+}  // namespace
 
 void Extents::AddArc(double centreX, double centreY, double radius, Angle start, Angle end) {
     const auto addRim = [&](Angle angle) {
@@ -17,6 +26,11 @@ void Extents::AddArc(double centreX, double centreY, double radius, Angle start,
         if (start == end || static_cast<Angle>(axis - start) < static_cast<Angle>(end - start))
             addRim(static_cast<Angle>(axis));
     }
+}
+
+Extents FramedDrawing(const Extents& drawn) {
+    const double margin = std::max(drawn.x.Length(), drawn.y.Length()) * kFrameShare;
+    return {Widened(drawn.x, margin), Widened(drawn.y, margin), drawn.z};
 }
 
 }  // namespace qv

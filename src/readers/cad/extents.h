@@ -51,4 +51,8 @@ struct Extents {
     void AddArc(double centreX, double centreY, double radius, Angle start, Angle end);
 };
 
+// The box of a picture cropped to a drawing. The far edges of a picture map just outside its last pixels, so the box
+// leaves half a percent of the drawing's longer side all round; a line alone then also has room across it.
+Extents FramedDrawing(const Extents& drawn);
+
 }  // namespace qv

@@ -30,10 +30,11 @@ void ExpectMarks(std::initializer_list<DrawingCase> cases, const std::string& be
         EXPECT_EQ(Dxf(entities, before).Marks(), expected) << entities;
 }
 
-// With the margin that keeps lines on its very edge in the picture.
+// With the margin that keeps lines on its very edge in the picture: half a percent of the longer side all round.
 auto IsBox(float x, float y, float width, float height) {
+    const float margin = std::max(width, height) / 200;
     return testing::Pointwise(testing::FloatNear(0.001F),
-                              std::array{x - width / 200, y - height / 200, width * 1.01F, height * 1.01F});
+                              std::array{x - margin, y - margin, width + 2 * margin, height + 2 * margin});
 }
 
 std::string Vertex(double x, double y, const std::string& more = {}) {
@@ -181,7 +182,7 @@ TEST(Dxf, FindsTheSizeInTheHeaderOrInTheData) {
     EXPECT_EQ(std::pair(stated.width, stated.height), std::pair(10, 5));
     EXPECT_THAT(Dxf(kLine, header, "DXFMINMAX=ON").Box(), IsBox(0, 0, 1, 2));
     EXPECT_THAT(Dxf("0 VIEWPORT 10 500 20 500").Box(), testing::ElementsAre(0, 0, 100, 100));
-    EXPECT_THAT(Dxf("0 LINE 11 100").Box(), IsBox(0, -0.5, 100, 1));
+    EXPECT_THAT(Dxf("0 LINE 11 100").Box(), IsBox(0, 0, 100, 0));
     EXPECT_THAT(Dxf("0 POLYLINE 10 0 20 0" + Vertex(10, 10, " 42 1") + Vertex(14, 10)).Box(), IsBox(10, 8, 4, 2));
     EXPECT_THAT(Dxf("0 CIRCLE 10 5 20 5 40 1 210 0 220 0 230 -1").Box(), IsBox(-6, 4, 2, 2));
     EXPECT_THAT(Dxf("0 TEXT 40 1 10 10 1 ab").Box(), IsBox(10, 0, 3, 1.2F));

@@ -71,14 +71,15 @@ TEST(Hpgl, MapsPensLineTypesAndFills) {
     EXPECT_EQ(plot.palette[1], (Rgb{255, 0, 0}));
 }
 
+// A cropped sheet leaves half a percent of the drawing's longer side all round.
 TEST(Hpgl, SheetGrowsOrIsCroppedToAllThatIsDrawn) {
     const std::tuple<const char*, const char*, std::array<int, 4>> cases[] = {
         {"PU1000,1000;PD2000,1500;", "", {0, 0, 10365, 7962}},
         {"PU-100,0;PD12000,0;", "", {-100, 0, 12100, 7962}},
         {"RO90;PD1,1;", "", {0, 0, 13493, 10365}},
-        {"PU1000,1000;PD2000,1500;", "PGLMINMAX=ON", {1000, 1000, 1000, 500}},
-        {"PU1000,1000;CI100;WG300,45,90;", "PGLMINMAX=ON", {788, 900, 424, 400}},
-        {"RO90;PU1000,1000;LBabc\x03", "PGLMINMAX=ON", {946, 6626, 162, 336}},
+        {"PU1000,1000;PD2000,1500;", "PGLMINMAX=ON", {995, 995, 1010, 510}},
+        {"PU1000,1000;CI100;WG300,45,90;", "PGLMINMAX=ON", {785, 897, 430, 406}},
+        {"RO90;PU1000,1000;LBabc\x03", "PGLMINMAX=ON", {944, 6624, 166, 340}},
         {"IN;", "PGLMINMAX=ON", {0, 0, 10365, 7962}},
     };
     for (const auto& [file, tags, sheet] : cases) {

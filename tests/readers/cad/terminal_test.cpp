@@ -96,29 +96,62 @@ TEST(Txt, ASinglePageShrinksToItsText) {
     EXPECT_GT(std::ranges::count(page.pixels, kWhite), std::ssize(page.pixels) / 2);
 }
 
+// The rows and the columns that ink crosses for at least three quarters of the way.
+std::pair<int, int> CrossingLines(const Picture& picture) {
+    std::vector<int> inRow(picture.height);
+    std::vector<int> inColumn(picture.width);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const bool ink = picture.At(x, y) == kBlack;
+            inRow[y] += ink;
+            inColumn[x] += ink;
+        }
+    }
+    const auto crossing = [](const std::vector<int>& inked, int length) {
+        return static_cast<int>(std::ranges::count_if(inked, [&](int count) { return count * 4 >= length * 3; }));
+    };
+    return {crossing(inRow, picture.width), crossing(inColumn, picture.height)};
+}
+
+// A drawing cropped to its extents keeps the lines on its edges; a blank page is still a whole page.
 TEST(CadReaders, AThinLineOrABlankPageIsStillAPicture) {
+    const auto entities = [](const std::string& lines) {
+        return "0\nSECTION\n2\nENTITIES\n" + lines + "0\nENDSEC\n0\nEOF\n";
+    };
+    const auto line = [](int x1, int y1, int x2, int y2) {
+        std::string record = "0\nLINE\n";
+        for (const auto& [code, value] : {std::pair{10, x1}, {20, y1}, {11, x2}, {21, y2}})
+            record += std::to_string(code) + "\n" + std::to_string(value) + "\n";
+        return record;
+    };
+    const std::string kUprightLine = entities(line(1, 1, 1, 5));
+    const std::string kFlatFrame =
+        entities(line(0, 0, 100, 0) + line(100, 0, 100, 4) + line(100, 4, 0, 4) + line(0, 4, 0, 0));
     const struct {
         const char* key;
         std::string file;
         const char* settings;
         int width;
         int height;
-        bool inked;
+        std::pair<int, int> lines;  // Rows and columns.
     } cases[] = {
-        {"PGL", "IN;SP1;PU100,100;PD100,2000;", "PGLMINMAX=ON", 1, 1500, true},
-        {"DXF", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n20\n1\n11\n1\n21\n5\n0\nENDSEC\n0\nEOF\n", "", 14, 1500,
-         true},
-        {"TXT", "", "", 1500, 1941, false},
-        {"TXT", "\n", "", 1500, 1941, false},
-        {"TXT", "\r\n", "TXTNOMARGIN=ON", 1500, 1941, false},
-        {"TXT", "\x1A", "", 1500, 1941, false},
+        {"PGL", "IN;SP1;PU100,100;PD100,2000;", "PGLMINMAX=ON", 15, 1500, {0, 1}},
+        {"PGL", "IN;SP1;PU100,100;PD2000,100;", "PGLMINMAX=ON", 1500, 15, {1, 0}},
+        {"PGL", "IN;SP1;PU1000,1000;PD3000,1000,3000,2000,1000,2000,1000,1000;", "PGLMINMAX=ON", 1500, 757, {2, 2}},
+        {"DXF", kUprightLine, "", 14, 1500, {0, 1}},
+        {"DXF", kFlatFrame, "", 1500, 74, {2, 2}},
+        {"TXT", "", "", 1500, 1941, {0, 0}},
+        {"TXT", "\n", "", 1500, 1941, {0, 0}},
+        {"TXT", "\r\n", "TXTNOMARGIN=ON", 1500, 1941, {0, 0}},
+        {"TXT", "\x1A", "", 1500, 1941, {0, 0}},
     };
     for (const auto& test : cases) {
         const Converted converted = Convert(test.key, ByteBuilder{}.Text(test.file), "BMP", test.settings);
         EXPECT_OK(converted.status) << test.file;
         const Picture& picture = converted.picture;
         EXPECT_EQ(std::pair(picture.width, picture.height), std::pair(test.width, test.height)) << test.file;
-        EXPECT_EQ(std::ranges::count(picture.pixels, kBlack) > 0, test.inked) << test.file;
+        EXPECT_EQ(CrossingLines(picture), test.lines) << test.file;
+        EXPECT_EQ(std::ranges::count(picture.pixels, kBlack) > 0, test.lines != std::pair(0, 0)) << test.file;
     }
 }
 

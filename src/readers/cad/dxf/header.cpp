@@ -126,9 +126,10 @@ bool HasArea(const Extents& box) {
 }
 
 void ChooseGeometry(Device& source, const Extents& box, const Extents& limits) {
-    if (HasArea(box))
-        SetGeometry(source, {Framed(box.x), Framed(box.y), Framed(box.z)}, std::round);
-    else if (HasArea(limits))
+    if (HasArea(box)) {
+        const Extents framed = FramedDrawing(box);
+        SetGeometry(source, {framed.x, framed.y, Framed(box.z)}, std::round);
+    } else if (HasArea(limits))
         SetGeometry(source, {limits.x, limits.y, {0, 0}}, std::round);
     else
         SetGeometry(source, {{0, kUnknownSide}, {0, kUnknownSide}, {0, kUnknownSide}}, std::round);
@@ -168,7 +169,7 @@ void SetUpPicture(DxfState& state, const Variables& variables, const Viewport& v
     }
 }
 
-// A drawing along one line still needs some room across it.
+// A drawing at a single point still needs some room around it.
 Reach AtLeast(const Reach& reach, double length) {
     return reach.Length() >= kNoSize ? reach : Reach{reach.low - length / 2, reach.high + length / 2};
 }
@@ -196,9 +197,10 @@ void DxfFitToData(DxfState& state, const Extents& drawn) {
     if (drawn.IsEmpty())
         return;
     const Extents box = state.header.view ? MapExtents(drawn, *state.header.view) : drawn;
-    const double longer = std::max(box.x.Length(), box.y.Length());
-    const double least = longer >= kNoSize ? longer * kPercent : kUnknownSide;
-    SetGeometry(state.source, {Framed(AtLeast(box.x, least)), Framed(AtLeast(box.y, least)), {0, 0}}, std::trunc);
+    const bool point = std::max(box.x.Length(), box.y.Length()) < kNoSize;
+    const Extents framed =
+        FramedDrawing(point ? Extents{AtLeast(box.x, kUnknownSide), AtLeast(box.y, kUnknownSide), {}} : box);
+    SetGeometry(state.source, {framed.x, framed.y, {0, 0}}, std::trunc);
 }
 
 }  // namespace qv::dxf

@@ -122,9 +122,9 @@ Status HpglInterpret(HpglState& plotter) {
     return plotter.drew || (knownSeen && !unknownSeen) ? plotter.out.Finish() : Status::WrongFlavour;
 }
 
-void CropSheet(const Reach& drawn, int& origin, int& size) {
-    origin = Saturate<std::int16_t>(std::round(drawn.low));
-    size = std::max(1, Saturate<std::int16_t>(std::round(drawn.high)) - origin);
+void CropSheet(const Reach& framed, int& origin, int& size) {
+    origin = Saturate<std::int16_t>(std::floor(framed.low));
+    size = std::max(1, Saturate<std::int16_t>(std::ceil(framed.high)) - origin);
 }
 
 void GrowSheet(const Reach& drawn, int& origin, int& size) {
@@ -135,9 +135,14 @@ void GrowSheet(const Reach& drawn, int& origin, int& size) {
 void FitSheet(const HpglState& plotter, Device& source) {
     if (plotter.extents.IsEmpty() || (plotter.tracking == Tracking::Everything && !plotter.drew))
         return;
-    const auto fit = plotter.tracking == Tracking::Everything ? CropSheet : GrowSheet;
-    fit(plotter.extents.x, source.x, source.width);
-    fit(plotter.extents.y, source.y, source.height);
+    if (plotter.tracking == Tracking::Everything) {
+        const Extents framed = FramedDrawing(plotter.extents);
+        CropSheet(framed.x, source.x, source.width);
+        CropSheet(framed.y, source.y, source.height);
+    } else {
+        GrowSheet(plotter.extents.x, source.x, source.width);
+        GrowSheet(plotter.extents.y, source.y, source.height);
+    }
 }
 
 }  // namespace
