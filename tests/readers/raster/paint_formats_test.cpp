@@ -55,6 +55,17 @@ TEST(Pcx, ReadsEachLayoutAndFindsItsPalette) {
                    {"cut off in the second row", Pcx{8, 3, 1, 2, 1}.With({0xC2, 255, 0, 0xC1, 255}), {"Y", "#"}},
                });
     EXPECT_EQ(Described("PCC", Pcx{}.With(runs)).palette.size(), 256U);
+    for (const char* key : {"PCC", "FCX"})
+        EXPECT_EQ(Described(key, Pcx{}.With(runs)).key, "PCX") << key;
+}
+
+TEST(Pcx, AHeaderPaletteOfZerosIsAGreyRamp) {
+    for (const int bits : {2, 4}) {
+        const Palette palette = Described("PCX", Pcx{bits, 1, 4, 1, 1}.With({0}).Patch(16, 12, 0)).palette;
+        ASSERT_EQ(palette.size(), std::size_t{1} << bits);
+        for (std::size_t i = 0; i < palette.size(); ++i)
+            EXPECT_EQ(palette[i], (Rgb{std::uint8_t(16 * i), std::uint8_t(16 * i), std::uint8_t(16 * i)})) << bits;
+    }
 }
 
 TEST(Pcx, RefusesWhatItWouldMisread) {
