@@ -172,6 +172,11 @@ TEST(Targa, ReadsEveryOrderAndCarriesPacketsOverRows) {
     for (const ByteVector& file :
          {Targa(2, 16, 0x10).U16(0, 0, 0, 0, 0, 0xFC01).Data(), Targa(10, 15, 0x10).U8(0x85).U16(0xFC01).Data()})
         EXPECT_EQ(ReadRaster("TGA", file).pages.at(0).At(0, 0), (Rgb{248, 0, 8}));
+    const DeviceFields mapped = Described("TGA", Targa(1, 8, 0, 200, 24).Fill(600).U8(4, 5, 6, 7, 8, 9));
+    EXPECT_EQ(mapped.bits, 8);
+    EXPECT_EQ(mapped.palette.size(), 256U);
+    EXPECT_EQ(mapped.paletteInfo.lowestIndex, 4);
+    EXPECT_EQ(mapped.paletteInfo.highestIndex, 204);
     ExpectErrors("TGA", {
                             {"no image", Targa(0, 8, 0), Status::Corrupt},
                             {"grey with alpha", Targa(3, 16, 0), Status::Corrupt},
