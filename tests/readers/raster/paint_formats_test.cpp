@@ -227,6 +227,32 @@ TEST(Ilbm, HeldColoursStartAfreshInEachRowFromThatRowsTable) {
     EXPECT_EQ(ReadRaster("IFF", Body(file, ByteBuilder{}.Add(row).Add(row))).pages.at(0).pixels, expected);
 }
 
+TEST(Ilbm, ColourTablesServeOneRowOrTwo) {
+    constexpr Rgb kRed{0xF0, 0, 0}, kBlue{0, 0, 0xF0};
+    const auto tables = [](ByteBuilder& file) { file.U16(0, 0xF00).Fill(28).U16(0, 0x00F).Fill(28); };
+    const ByteVector row{0x80, 0, 0, 0, 0, 0, 0, 0};
+    ByteBuilder perRow = Iff("ILBM", 4).Text("CTBL").U32(64);
+    tables(perRow);
+    ByteBuilder perTwoRows = Iff("ILBM", 4).Patch(22, 2, 4).Text("SHAM").U32(66).U16(0);
+    tables(perTwoRows);
+    const struct {
+        ByteVector file;
+        std::vector<Rgb> firstColumn;
+    } cases[] = {
+        {Body(perRow, ByteBuilder{}.Add(row).Add(row)), {kRed, kBlue}},
+        {Body(perTwoRows, ByteBuilder{}.Add(row).Add(row).Add(row).Add(row)), {kRed, kRed, kBlue, kBlue}},
+    };
+    for (const auto& [file, firstColumn] : cases) {
+        for (const char* settings : {"", "BUFFERSIZE=1"}) {
+            const Picture page = ReadRaster("IFF", file, settings).pages.at(0);
+            for (int y = 0; y < page.height; ++y) {
+                EXPECT_EQ(page.At(0, y), firstColumn.at(y)) << y << " " << settings;
+                EXPECT_EQ(page.At(1, y), kBlack) << y << " " << settings;
+            }
+        }
+    }
+}
+
 ByteBuilder GemImage(int planes, int width, int height) {
     return BigEndian().U16(1, 9, planes, 1, 85, 85, width, height, 0xEEEE);
 }
