@@ -272,6 +272,18 @@ TEST(GemImage, ReadsEveryKindOfItem) {
     EXPECT_EQ(Described("IMG", GemImage(1, 8, 1)).pitchX, 850);
 }
 
+TEST(GemImage, HasAFixedTableAndTheDefaultPitchWhereThePixelSizeDoesNotFit) {
+    const DeviceFields four = Described("IMG", GemImage(4, 8, 1));
+    ASSERT_EQ(four.palette.size(), 16U);
+    EXPECT_EQ(four.palette[7], (Rgb{170, 170, 170}));
+    EXPECT_EQ(four.palette[15], kBlack);
+    EXPECT_EQ(four.paletteInfo.blackIndex, 15);
+    EXPECT_EQ(four.paletteInfo.whiteIndex, 0);
+    const DeviceFields odd = Described("IMG", GemImage(1, 8, 1).Patch(8, 2, 0).Patch(10, 2, 7000));
+    EXPECT_EQ(odd.pitchX, 847);
+    EXPECT_EQ(odd.pitchY, 847);
+}
+
 TEST(MacPaint, SkipsAWrapperAndNoticesACut) {
     ByteBuilder file;
     file.PadTo(65).Text("PNTG").PadTo(640).U8(0, 0x80, 0xBA, 0);
