@@ -293,6 +293,21 @@ TEST(MacPaint, SkipsAWrapperAndNoticesACut) {
     EXPECT_EQ(ReadRaster("MAC", CutShort(file, 1)).status, Status::UnexpectedEnd);
 }
 
+TEST(MacPaint, OnlyAWrapperOfItsOwnTypeMovesTheRows) {
+    const auto withRows = [](ByteBuilder file) {
+        file.U8(0, 0x80, 0xBA, 0);
+        for (int row = 1; row < 720; ++row)
+            file.U8(0xB9, 0);
+        return file;
+    };
+    for (ByteBuilder start : {ByteBuilder{}.PadTo(512), BigEndian().U32(2).PadTo(65).Text("PNTG").PadTo(512),
+                              ByteBuilder{}.PadTo(65).Text("PICT").PadTo(512)}) {
+        const RasterResult result = ReadRaster("MAC", withRows(start));
+        EXPECT_OK(result.status);
+        EXPECT_THAT(result.pages.at(0).Rows()[0], testing::StartsWith("#..."));
+    }
+}
+
 ByteBuilder Msp(int key1, int key2, int width) {
     return ByteBuilder{}.U16(key1, key2, width, 2, 2, 1).PadTo(24).U16(key1 ^ key2 ^ width ^ 1).PadTo(32);
 }
