@@ -342,6 +342,20 @@ TEST(Icon, ReadsTheColoursOfTheFirstImageAtItsStatedDepth) {
                         });
 }
 
+// The mask rows that would follow the colours are left out: they are never read.
+TEST(Icon, EightAndSixteenColoursAreFourBitPixels) {
+    for (const int colours : {8, 16}) {
+        ByteBuilder file;
+        file.U16(0, 1, 1).U8(32, 32).U16(colours).U32(0, 0, 22).U32(40, 32, 64).U16(1, 4).PadTo(62);
+        file.U32(0xFFFFFF, 0, 0xFF0000).Fill(52).Fill(16, 0x11).Fill(31 * 16, 0x22);
+        Rows rows(32, std::string(32, 'R'));
+        rows[31] = std::string(32, '#');
+        SCOPED_TRACE(colours);
+        EXPECT_EQ(Described("ICO", file).bits, 4);
+        ExpectPictures("ICO", {{"four bits", file, rows}});
+    }
+}
+
 ByteBuilder Sun(int width, int depth, int type, int mapBytes = 0) {
     return BigEndian().U32(0x59A66A95, width, 2, depth, 0, type, 1, mapBytes);
 }
