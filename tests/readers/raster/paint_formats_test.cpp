@@ -375,6 +375,14 @@ TEST(Sun, SkipsPaddingAndHonoursTheColourOrder) {
                         });
 }
 
+TEST(Sun, WithoutAMapEightBitsAreGreyAndALongMapIsCut) {
+    const DeviceFields grey = Described("SUN", Sun(2, 8, 1).Fill(4));
+    ASSERT_EQ(grey.palette.size(), 256U);
+    EXPECT_EQ(grey.palette[100], (Rgb{100, 100, 100}));
+    const DeviceFields cut = Described("SUN", Sun(2, 1, 1, 9).U8(0, 255, 9, 0, 255, 9, 0, 255, 9).Fill(4));
+    EXPECT_EQ(cut.palette, (Palette{kBlack, kWhite}));
+}
+
 // A picture to look at, of an odd width: a red square, a green diagonal, a black and yellow chequer and a blue bar
 // on white, as indices into kLookColours.
 constexpr int kLookWidth = 44;
