@@ -383,6 +383,30 @@ TEST(Sun, WithoutAMapEightBitsAreGreyAndALongMapIsCut) {
     EXPECT_EQ(cut.palette, (Palette{kBlack, kWhite}));
 }
 
+// Work done in open asks too: the search for a PCX palette, finding Targa's run-length rows, an interlaced GIF image.
+TEST(PaintFormats, LongWorkCanBeCancelledInOpenAndBetweenBands) {
+    const struct {
+        const char* key;
+        ByteVector file;
+        bool inOpen;
+    } cases[] = {
+        {"PCX", Pcx{}.With({2, 0xC4, 3, 1}).U8(10).Add(kPcxColours), true},
+        {"TGA", Targa(10, 24, 0).U8(0, 0, 255, 0, 0x83, 0, 0, 255, 0, 255, 0, 0), true},
+        {"GIF", GifScreen().Add(GifImage(1, 5, 0x40, {}, {0, 1, 2, 3, 3})).U8(';'), true},
+        {"PCX", Pcx{}.With({2, 0xC4, 3, 1}).U8(12).Add(kPcxColours), false},
+        {"GIF", GifScreen().Add(GifImage(3, 2, 0, {}, {0, 1, 2, 3, 2, 1})).U8(';'), false},
+    };
+    for (const auto& [key, file, inOpen] : cases) {
+        TestDevice source{key, file};
+        source.cancel = [](JobStatus&) { return true; };
+        const Status opened = OpenReader(source);
+        EXPECT_EQ(opened, inOpen ? Status::UserAbort : Status::Ok) << key;
+        if (!inOpen) {
+            EXPECT_EQ(ReadPages(source).status, Status::UserAbort) << key;
+        }
+    }
+}
+
 // A picture to look at, of an odd width: a red square, a green diagonal, a black and yellow chequer and a blue bar
 // on white, as indices into kLookColours.
 constexpr int kLookWidth = 44;
