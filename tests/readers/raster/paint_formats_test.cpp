@@ -186,6 +186,20 @@ TEST(Targa, ReadsEveryOrderAndCarriesPacketsOverRows) {
                         });
 }
 
+// Its read-ahead leaves the Stream's position no measure of how far it has got.
+TEST(Targa, ReportsItsProgressItself) {
+    TestDevice source{"TGA", Targa(3, 8, 0).U8(0, 255, 0, 255, 0, 0), "BUFFERSIZE=4"};
+    ASSERT_OK(OpenReader(source));
+    ASSERT_OK(DriverNext(source));
+    ASSERT_EQ(source.job.progress.size(), 1U);
+    const ProgressSource& progress = source.job.progress.front();
+    EXPECT_EQ(progress.weight, 20);
+    EXPECT_EQ(progress.percent(), 50);
+    EXPECT_OK(ReadPages(source).status);
+    EXPECT_EQ(progress.percent(), 100);
+    EXPECT_EQ(source.job.progress.size(), 1U);
+}
+
 ByteBuilder Iff(const char* type, int planes, int masking = 0, int compression = 0) {
     ByteBuilder file = BigEndian();
     file.Text("FORM").U32(0).Text(type).Text("BMHD").U32(20).U16(4, 2, 0, 0).U8(planes, masking, compression, 0);
