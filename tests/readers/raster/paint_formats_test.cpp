@@ -397,6 +397,39 @@ TEST(Sun, WithoutAMapEightBitsAreGreyAndALongMapIsCut) {
     EXPECT_EQ(cut.palette, (Palette{kBlack, kWhite}));
 }
 
+// Bitmap bands where the file stores planes, and a y axis that runs down, except in Targa files.
+TEST(PaintFormats, DeliverTheBandsTheirFilesSuggest) {
+    ByteBuilder icon;
+    icon.U16(0, 1, 1).U8(16, 16).U16(2).U32(0, 0, 22).U32(40, 16, 32).U16(1, 1).PadTo(62).Fill(8 + 64);
+    const struct {
+        const char* what;
+        const char* key;
+        ByteVector file;
+        BandForm form;
+        bool yDown = true;
+    } cases[] = {
+        {"one plane of 1 bit", "PCX", Pcx{.bits = 1, .lineBytes = 4}.With({0}), BandForm::Packed},
+        {"four planes of 1 bit", "PCX", Pcx{1, 4, 4, 1, 1}.With({0}), BandForm::Planar},
+        {"three planes of 8 bits", "PCX", Pcx{8, 3, 1, 1, 1}.With({0}), BandForm::Packed},
+        {"MSP", "MSP", Msp(0x6144, 0x4D6E, 4).U8(0x50, 0xC0), BandForm::Planar},
+        {"MacPaint", "MAC", ByteBuilder{}.PadTo(512), BandForm::Planar},
+        {"GEM image", "IMG", GemImage(2, 4, 1), BandForm::Planar},
+        {"ILBM", "IFF", Body(Iff("ILBM", 2), {}), BandForm::Planar},
+        {"PBM", "IFF", Body(Iff("PBM ", 8), {}), BandForm::Packed},
+        {"hold and modify", "IFF", Body(Iff("ILBM", 6).Text("CAMG").U32(4, 0x800), {}), BandForm::Packed},
+        {"GIF", "GIF", GifScreen().Add(GifImage(3, 2, 0, {}, {0, 1, 2, 3, 2, 1})).U8(';'), BandForm::Packed},
+        {"Sun", "SUN", Sun(1, 8, 1), BandForm::Packed},
+        {"icon", "ICO", icon, BandForm::Packed},
+        {"CUT", "CUT", ByteBuilder{}.U16(3, 2, 0), BandForm::Packed},
+        {"Targa", "TGA", Targa(3, 8, 0), BandForm::Packed, false},
+    };
+    for (const auto& [what, key, file, form, yDown] : cases) {
+        const DeviceFields described = Described(key, file);
+        EXPECT_EQ(described.Form(), form) << what;
+        EXPECT_EQ(described.flags.Has(DeviceFlag::YDown), yDown) << what;
+    }
+}
+
 // Work done in open asks too: the search for a PCX palette, finding Targa's run-length rows, an interlaced GIF image.
 TEST(PaintFormats, LongWorkCanBeCancelledInOpenAndBetweenBands) {
     const struct {
