@@ -133,6 +133,14 @@ TEST(Gif, PacksAtTheTablesDepthWhateverTheCodeSize) {
                         });
 }
 
+TEST(Gif, EightColoursAreThreeBitPixelsInFourBitCells) {
+    ByteBuilder file;
+    file.Text("GIF87a").U16(9, 9).U8(0x82, 0, 0).Add(kTriples).Fill(12, 255);
+    file.Add(GifImage(5, 1, 0, {}, {0, 1, 2, 3, 7})).U8(';');
+    EXPECT_EQ(Described("GIF", file).bits, 3);
+    ExpectPictures("GIF", {{"eight colours", file, {"#.RB."}}});
+}
+
 TEST(Gif, EachImageIsAPageAndTwoColoursAreNoNegative) {
     ByteBuilder file = GifScreen("GIF89a");
     file.Add(GifImage(2, 1, 0x80, {0, 0, 0, 255, 255, 255}, {0, 1})).U8('!', 0xFE, 2, 'h', 'i', 0);
