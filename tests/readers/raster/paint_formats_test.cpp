@@ -55,6 +55,17 @@ TEST(Pcx, ReadsEachLayoutAndFindsItsPalette) {
                    {"cut off in the second row", Pcx{8, 3, 1, 2, 1}.With({0xC2, 255, 0, 0xC1, 255}), {"Y", "#"}},
                });
     EXPECT_EQ(Described("PCC", Pcx{}.With(runs)).palette.size(), 256U);
+    for (const char* key : {"PCC", "FCX"})
+        EXPECT_EQ(Described(key, Pcx{}.With(runs)).key, "PCX") << key;
+}
+
+TEST(Pcx, AHeaderPaletteOfZerosIsAGreyRamp) {
+    for (const int bits : {2, 4}) {
+        const Palette palette = Described("PCX", Pcx{bits, 1, 4, 1, 1}.With({0}).Patch(16, 12, 0)).palette;
+        ASSERT_EQ(palette.size(), std::size_t{1} << bits);
+        for (std::size_t i = 0; i < palette.size(); ++i)
+            EXPECT_EQ(palette[i], (Rgb{std::uint8_t(16 * i), std::uint8_t(16 * i), std::uint8_t(16 * i)})) << bits;
+    }
 }
 
 TEST(Pcx, RefusesWhatItWouldMisread) {
@@ -122,6 +133,14 @@ TEST(Gif, PacksAtTheTablesDepthWhateverTheCodeSize) {
                         });
 }
 
+TEST(Gif, EightColoursAreThreeBitPixelsInFourBitCells) {
+    ByteBuilder file;
+    file.Text("GIF87a").U16(9, 9).U8(0x82, 0, 0).Add(kTriples).Fill(12, 255);
+    file.Add(GifImage(5, 1, 0, {}, {0, 1, 2, 3, 7})).U8(';');
+    EXPECT_EQ(Described("GIF", file).bits, 3);
+    ExpectPictures("GIF", {{"eight colours", file, {"#.RB."}}});
+}
+
 TEST(Gif, EachImageIsAPageAndTwoColoursAreNoNegative) {
     ByteBuilder file = GifScreen("GIF89a");
     file.Add(GifImage(2, 1, 0x80, {0, 0, 0, 255, 255, 255}, {0, 1})).U8('!', 0xFE, 2, 'h', 'i', 0);
@@ -161,6 +180,11 @@ TEST(Targa, ReadsEveryOrderAndCarriesPacketsOverRows) {
     for (const ByteVector& file :
          {Targa(2, 16, 0x10).U16(0, 0, 0, 0, 0, 0xFC01).Data(), Targa(10, 15, 0x10).U8(0x85).U16(0xFC01).Data()})
         EXPECT_EQ(ReadRaster("TGA", file).pages.at(0).At(0, 0), (Rgb{248, 0, 8}));
+    const DeviceFields mapped = Described("TGA", Targa(1, 8, 0, 200, 24).Fill(600).U8(4, 5, 6, 7, 8, 9));
+    EXPECT_EQ(mapped.bits, 8);
+    EXPECT_EQ(mapped.palette.size(), 256U);
+    EXPECT_EQ(mapped.paletteInfo.lowestIndex, 4);
+    EXPECT_EQ(mapped.paletteInfo.highestIndex, 204);
     ExpectErrors("TGA", {
                             {"no image", Targa(0, 8, 0), Status::Corrupt},
                             {"grey with alpha", Targa(3, 16, 0), Status::Corrupt},
@@ -168,6 +192,20 @@ TEST(Targa, ReadsEveryOrderAndCarriesPacketsOverRows) {
                             {"cut rows", Targa(3, 8, 0).Fill(5), Status::ShortRead},
                             {"cut packets", Targa(11, 8, 0).U8(5, 1, 2), Status::EndOfFile},
                         });
+}
+
+// Its read-ahead leaves the Stream's position no measure of how far it has got.
+TEST(Targa, ReportsItsProgressItself) {
+    TestDevice source{"TGA", Targa(3, 8, 0).U8(0, 255, 0, 255, 0, 0), "BUFFERSIZE=4"};
+    ASSERT_OK(OpenReader(source));
+    ASSERT_OK(DriverNext(source));
+    ASSERT_EQ(source.job.progress.size(), 1U);
+    const ProgressSource& progress = source.job.progress.front();
+    EXPECT_EQ(progress.weight, 20);
+    EXPECT_EQ(progress.percent(), 50);
+    EXPECT_OK(ReadPages(source).status);
+    EXPECT_EQ(progress.percent(), 100);
+    EXPECT_EQ(source.job.progress.size(), 1U);
 }
 
 ByteBuilder Iff(const char* type, int planes, int masking = 0, int compression = 0) {
@@ -211,6 +249,32 @@ TEST(Ilbm, HeldColoursStartAfreshInEachRowFromThatRowsTable) {
     EXPECT_EQ(ReadRaster("IFF", Body(file, ByteBuilder{}.Add(row).Add(row))).pages.at(0).pixels, expected);
 }
 
+TEST(Ilbm, ColourTablesServeOneRowOrTwo) {
+    constexpr Rgb kRed{0xF0, 0, 0}, kBlue{0, 0, 0xF0};
+    const auto tables = [](ByteBuilder& file) { file.U16(0, 0xF00).Fill(28).U16(0, 0x00F).Fill(28); };
+    const ByteVector row{0x80, 0, 0, 0, 0, 0, 0, 0};
+    ByteBuilder perRow = Iff("ILBM", 4).Text("CTBL").U32(64);
+    tables(perRow);
+    ByteBuilder perTwoRows = Iff("ILBM", 4).Patch(22, 2, 4).Text("SHAM").U32(66).U16(0);
+    tables(perTwoRows);
+    const struct {
+        ByteVector file;
+        std::vector<Rgb> firstColumn;
+    } cases[] = {
+        {Body(perRow, ByteBuilder{}.Add(row).Add(row)), {kRed, kBlue}},
+        {Body(perTwoRows, ByteBuilder{}.Add(row).Add(row).Add(row).Add(row)), {kRed, kRed, kBlue, kBlue}},
+    };
+    for (const auto& [file, firstColumn] : cases) {
+        for (const char* settings : {"", "BUFFERSIZE=1"}) {
+            const Picture page = ReadRaster("IFF", file, settings).pages.at(0);
+            for (int y = 0; y < page.height; ++y) {
+                EXPECT_EQ(page.At(0, y), firstColumn.at(y)) << y << " " << settings;
+                EXPECT_EQ(page.At(1, y), kBlack) << y << " " << settings;
+            }
+        }
+    }
+}
+
 ByteBuilder GemImage(int planes, int width, int height) {
     return BigEndian().U16(1, 9, planes, 1, 85, 85, width, height, 0xEEEE);
 }
@@ -230,6 +294,18 @@ TEST(GemImage, ReadsEveryKindOfItem) {
     EXPECT_EQ(Described("IMG", GemImage(1, 8, 1)).pitchX, 850);
 }
 
+TEST(GemImage, HasAFixedTableAndTheDefaultPitchWhereThePixelSizeDoesNotFit) {
+    const DeviceFields four = Described("IMG", GemImage(4, 8, 1));
+    ASSERT_EQ(four.palette.size(), 16U);
+    EXPECT_EQ(four.palette[7], (Rgb{170, 170, 170}));
+    EXPECT_EQ(four.palette[15], kBlack);
+    EXPECT_EQ(four.paletteInfo.blackIndex, 15);
+    EXPECT_EQ(four.paletteInfo.whiteIndex, 0);
+    const DeviceFields odd = Described("IMG", GemImage(1, 8, 1).Patch(8, 2, 0).Patch(10, 2, 7000));
+    EXPECT_EQ(odd.pitchX, 847);
+    EXPECT_EQ(odd.pitchY, 847);
+}
+
 TEST(MacPaint, SkipsAWrapperAndNoticesACut) {
     ByteBuilder file;
     file.PadTo(65).Text("PNTG").PadTo(640).U8(0, 0x80, 0xBA, 0);
@@ -237,6 +313,21 @@ TEST(MacPaint, SkipsAWrapperAndNoticesACut) {
         file.U8(0xB9, 0);
     EXPECT_THAT(ReadRaster("MAC", file).pages.at(0).Rows()[0], testing::StartsWith("#..."));
     EXPECT_EQ(ReadRaster("MAC", CutShort(file, 1)).status, Status::UnexpectedEnd);
+}
+
+TEST(MacPaint, OnlyAWrapperOfItsOwnTypeMovesTheRows) {
+    const auto withRows = [](ByteBuilder file) {
+        file.U8(0, 0x80, 0xBA, 0);
+        for (int row = 1; row < 720; ++row)
+            file.U8(0xB9, 0);
+        return file;
+    };
+    for (ByteBuilder start : {ByteBuilder{}.PadTo(512), BigEndian().U32(2).PadTo(65).Text("PNTG").PadTo(512),
+                              ByteBuilder{}.PadTo(65).Text("PICT").PadTo(512)}) {
+        const RasterResult result = ReadRaster("MAC", withRows(start));
+        EXPECT_OK(result.status);
+        EXPECT_THAT(result.pages.at(0).Rows()[0], testing::StartsWith("#..."));
+    }
 }
 
 ByteBuilder Msp(int key1, int key2, int width) {
@@ -273,6 +364,20 @@ TEST(Icon, ReadsTheColoursOfTheFirstImageAtItsStatedDepth) {
                         });
 }
 
+// The mask rows that would follow the colours are left out: they are never read.
+TEST(Icon, EightAndSixteenColoursAreFourBitPixels) {
+    for (const int colours : {8, 16}) {
+        ByteBuilder file;
+        file.U16(0, 1, 1).U8(32, 32).U16(colours).U32(0, 0, 22).U32(40, 32, 64).U16(1, 4).PadTo(62);
+        file.U32(0xFFFFFF, 0, 0xFF0000).Fill(52).Fill(16, 0x11).Fill(31 * 16, 0x22);
+        Rows rows(32, std::string(32, 'R'));
+        rows[31] = std::string(32, '#');
+        SCOPED_TRACE(colours);
+        EXPECT_EQ(Described("ICO", file).bits, 4);
+        ExpectPictures("ICO", {{"four bits", file, rows}});
+    }
+}
+
 ByteBuilder Sun(int width, int depth, int type, int mapBytes = 0) {
     return BigEndian().U32(0x59A66A95, width, 2, depth, 0, type, 1, mapBytes);
 }
@@ -290,6 +395,71 @@ TEST(Sun, SkipsPaddingAndHonoursTheColourOrder) {
                             {"1-bit runs", Sun(1, 1, 2), Status::Corrupt},
                             {"cut", Sun(1, 24, 1).Fill(6), Status::ShortRead},
                         });
+}
+
+TEST(Sun, WithoutAMapEightBitsAreGreyAndALongMapIsCut) {
+    const DeviceFields grey = Described("SUN", Sun(2, 8, 1).Fill(4));
+    ASSERT_EQ(grey.palette.size(), 256U);
+    EXPECT_EQ(grey.palette[100], (Rgb{100, 100, 100}));
+    const DeviceFields cut = Described("SUN", Sun(2, 1, 1, 9).U8(0, 255, 9, 0, 255, 9, 0, 255, 9).Fill(4));
+    EXPECT_EQ(cut.palette, (Palette{kBlack, kWhite}));
+}
+
+// Bitmap bands where the file stores planes, and a y axis that runs down, except in Targa files.
+TEST(PaintFormats, DeliverTheBandsTheirFilesSuggest) {
+    ByteBuilder icon;
+    icon.U16(0, 1, 1).U8(16, 16).U16(2).U32(0, 0, 22).U32(40, 16, 32).U16(1, 1).PadTo(62).Fill(8 + 64);
+    const struct {
+        const char* what;
+        const char* key;
+        ByteVector file;
+        BandForm form;
+        bool yDown = true;
+    } cases[] = {
+        {"one plane of 1 bit", "PCX", Pcx{.bits = 1, .lineBytes = 4}.With({0}), BandForm::Packed},
+        {"four planes of 1 bit", "PCX", Pcx{1, 4, 4, 1, 1}.With({0}), BandForm::Planar},
+        {"three planes of 8 bits", "PCX", Pcx{8, 3, 1, 1, 1}.With({0}), BandForm::Packed},
+        {"MSP", "MSP", Msp(0x6144, 0x4D6E, 4).U8(0x50, 0xC0), BandForm::Planar},
+        {"MacPaint", "MAC", ByteBuilder{}.PadTo(512), BandForm::Planar},
+        {"GEM image", "IMG", GemImage(2, 4, 1), BandForm::Planar},
+        {"ILBM", "IFF", Body(Iff("ILBM", 2), {}), BandForm::Planar},
+        {"PBM", "IFF", Body(Iff("PBM ", 8), {}), BandForm::Packed},
+        {"hold and modify", "IFF", Body(Iff("ILBM", 6).Text("CAMG").U32(4, 0x800), {}), BandForm::Packed},
+        {"GIF", "GIF", GifScreen().Add(GifImage(3, 2, 0, {}, {0, 1, 2, 3, 2, 1})).U8(';'), BandForm::Packed},
+        {"Sun", "SUN", Sun(1, 8, 1), BandForm::Packed},
+        {"icon", "ICO", icon, BandForm::Packed},
+        {"CUT", "CUT", ByteBuilder{}.U16(3, 2, 0), BandForm::Packed},
+        {"Targa", "TGA", Targa(3, 8, 0), BandForm::Packed, false},
+    };
+    for (const auto& [what, key, file, form, yDown] : cases) {
+        const DeviceFields described = Described(key, file);
+        EXPECT_EQ(described.Form(), form) << what;
+        EXPECT_EQ(described.flags.Has(DeviceFlag::YDown), yDown) << what;
+    }
+}
+
+// Work done in open asks too: the search for a PCX palette, finding Targa's run-length rows, an interlaced GIF image.
+TEST(PaintFormats, LongWorkCanBeCancelledInOpenAndBetweenBands) {
+    const struct {
+        const char* key;
+        ByteVector file;
+        bool inOpen;
+    } cases[] = {
+        {"PCX", Pcx{}.With({2, 0xC4, 3, 1}).U8(10).Add(kPcxColours), true},
+        {"TGA", Targa(10, 24, 0).U8(0, 0, 255, 0, 0x83, 0, 0, 255, 0, 255, 0, 0), true},
+        {"GIF", GifScreen().Add(GifImage(1, 5, 0x40, {}, {0, 1, 2, 3, 3})).U8(';'), true},
+        {"PCX", Pcx{}.With({2, 0xC4, 3, 1}).U8(12).Add(kPcxColours), false},
+        {"GIF", GifScreen().Add(GifImage(3, 2, 0, {}, {0, 1, 2, 3, 2, 1})).U8(';'), false},
+    };
+    for (const auto& [key, file, inOpen] : cases) {
+        TestDevice source{key, file};
+        source.cancel = [](JobStatus&) { return true; };
+        const Status opened = OpenReader(source);
+        EXPECT_EQ(opened, inOpen ? Status::UserAbort : Status::Ok) << key;
+        if (!inOpen) {
+            EXPECT_EQ(ReadPages(source).status, Status::UserAbort) << key;
+        }
+    }
 }
 
 // A picture to look at, of an odd width: a red square, a green diagonal, a black and yellow chequer and a blue bar
