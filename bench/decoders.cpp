@@ -1,0 +1,91 @@
+// The decoders that raster readers spend their time in, fed from memory.
+
+#include <benchmark/benchmark.h>
+
+#include "base/lzw.h"
+#include "base/memory_stream.h"
+#include "bench_data.h"
+#include "readers/raster/packbits.h"
+
+namespace qv {
+namespace {
+
+constexpr std::size_t kRowBytes = 12000;  // A row of a 4000-pixel photograph.
+constexpr std::size_t kRows = 200;
+
+ByteVector LzwCoded(const ByteVector& bytes) {
+    MemoryStream coded;
+    LzwStream lzw{coded};
+    if (lzw.Write(bytes) != Status::Ok || lzw.Flush() != Status::Ok)
+        return {};
+    const Bytes contents = coded.Contents();
+    return {contents.begin(), contents.end()};
+}
+
+// Row by row, as the GIF and TIFF readers ask for them.
+void LzwRows(benchmark::State& state, const ByteVector& plain) {
+    const ByteVector coded = LzwCoded(plain);
+    const auto decoder = std::make_unique<LzwDecoder>();
+    ByteVector row(kRowBytes);
+    for (auto _ : state) {
+        decoder->Restart();
+        Bytes input{coded};
+        for (std::size_t n = 0; n < plain.size() / kRowBytes; ++n) {
+            MutableBytes rest{row};
+            if (decoder->Decode(input, rest) != LzwResult::OutputFull)
+                state.SkipWithError("the codes ended early");
+        }
+        benchmark::DoNotOptimize(row.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plain.size()));
+}
+
+void LzwPhoto(benchmark::State& state) {
+    LzwRows(state, bench::PhotoBytes(kRowBytes * kRows));
+}
+BENCHMARK(LzwPhoto);
+
+// Long strings: a picture of few colours.
+void LzwFlat(benchmark::State& state) {
+    ByteVector plain(kRowBytes * kRows);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        plain[i] = static_cast<std::uint8_t>(i / 1000 % 7);
+    LzwRows(state, plain);
+}
+BENCHMARK(LzwFlat);
+
+// Each row as literal packets of up to 128 bytes, each followed by a run of four: the shape of a packed photograph.
+ByteVector PackBitsCoded(const ByteVector& plain) {
+    constexpr std::size_t kLiteral = 128;
+    constexpr std::size_t kRun = 4;
+    constexpr auto kRunOfFour = static_cast<std::uint8_t>(1 - kRun);
+    ByteVector coded;
+    for (std::size_t rowStart = 0; rowStart < plain.size(); rowStart += kRowBytes) {
+        const std::size_t rowEnd = std::min(rowStart + kRowBytes, plain.size());
+        for (std::size_t at = rowStart; at < rowEnd; at += kLiteral + kRun) {
+            const std::size_t literal = std::min(kLiteral, rowEnd - at);
+            coded.push_back(static_cast<std::uint8_t>(literal - 1));
+            coded.insert(coded.end(), plain.begin() + at, plain.begin() + at + literal);
+            coded.insert(coded.end(), {kRunOfFour, plain[at]});
+        }
+    }
+    return coded;
+}
+
+void PackBitsRows(benchmark::State& state) {
+    const ByteVector coded = PackBitsCoded(bench::PhotoBytes(kRowBytes * kRows));
+    ByteVector row(kRowBytes);
+    for (auto _ : state) {
+        MemoryStream stream{coded};
+        for (std::size_t n = 0; n < kRows; ++n) {
+            if (UnpackBits(stream, row) != Status::Ok)
+                state.SkipWithError("the packets ended early");
+        }
+        benchmark::DoNotOptimize(row.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRowBytes * kRows));
+}
+BENCHMARK(PackBitsRows);
+
+}  // namespace
+}  // namespace qv
