@@ -2,9 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/indexed_file.h"
 #include "base/lzw.h"
 #include "base/memory_stream.h"
 #include "bench_data.h"
+#include "readers/raster/fax/g3_decoder.h"
 #include "readers/raster/packbits.h"
 
 namespace qv {
@@ -86,6 +88,70 @@ void PackBitsRows(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRowBytes * kRows));
 }
 BENCHMARK(PackBitsRows);
+
+// Bits written first-highest, as the codes of a fax page are.
+class BitWriter {
+public:
+    void Put(std::string_view bits) {
+        for (const char bit : bits) {
+            if (count_++ % 8 == 0)
+                bytes.push_back(0);
+            bytes.back() |= static_cast<std::uint8_t>((bit == '1' ? 1 : 0) << (8 - count_ % 8) % 8);
+        }
+    }
+
+    ByteVector bytes;
+
+private:
+    std::size_t count_ = 0;
+};
+
+// A group 4 page of stripes two pixels wide: the first row in horizontal mode, each later one a vertical code for
+// every change of colour, which is what most rows of a scanned page consist of.
+constexpr int kFaxWidth = 1728;
+constexpr int kFaxRows = 500;
+
+ByteVector StripedPage() {
+    constexpr std::string_view kHorizontal = "001";
+    constexpr std::string_view kWhiteTwo = "0111";
+    constexpr std::string_view kBlackTwo = "11";
+    constexpr std::string_view kVerticalZero = "1";
+    BitWriter page;
+    for (int x = 0; x < kFaxWidth; x += 4) {
+        page.Put(kHorizontal);
+        page.Put(kWhiteTwo);
+        page.Put(kBlackTwo);
+    }
+    for (int row = 1; row < kFaxRows; ++row) {
+        for (int change = 0; change < kFaxWidth / 2; ++change)
+            page.Put(kVerticalZero);
+    }
+    return page.bytes;
+}
+
+void Group4Rows(benchmark::State& state) {
+    std::unique_ptr<IFile> resources;
+    if (ResOpen(resources) != Status::Ok) {
+        state.SkipWithError("CVT.RES is missing");
+        return;
+    }
+    MemoryStream stream{StripedPage()};
+    G3Decoder decoder{stream, BitOrder::HighFirst};
+    if (decoder.LoadTables(resources.get()) != Status::Ok)
+        state.SkipWithError("the fax tables do not load");
+    for (auto _ : state) {
+        decoder.Seek(0);
+        decoder.Row().clear();
+        for (int row = 0; row < kFaxRows; ++row) {
+            if (decoder.DecodeRow2D(kFaxWidth) != Status::Ok)
+                state.SkipWithError("the codes ended early");
+        }
+        if (decoder.MetIrregularCodes() || decoder.Row().size() != kFaxWidth / 2)
+            state.SkipWithError("the rows are not the stripes");
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kFaxRows));
+}
+BENCHMARK(Group4Rows);
 
 }  // namespace
 }  // namespace qv
