@@ -17,8 +17,21 @@ struct BitQueue {
     std::uint64_t bits;
     unsigned count;
 
+    // Where eight bytes are at hand it takes them in one load, and keeps the whole bytes among them that fit. The bits
+    // of the rest still lie beyond `count`, which is harmless: the next load puts the same bits there again.
     void Refill(Bytes& input) {
         constexpr unsigned kRoomForByte = 56;
+        constexpr std::size_t kWord = sizeof(bits);
+        if (input.size() >= kWord) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, input.data(), kWord);
+            static_assert(std::endian::native == std::endian::little);
+            bits |= dialect == LzwDialect::Gif ? word << count : __builtin_bswap64(word) >> count;
+            const unsigned taken = (kRoomForByte + 7 - count) / 8;
+            count += taken * 8;
+            input = input.subspan(taken);
+            return;
+        }
         std::size_t taken = 0;
         for (; count <= kRoomForByte && taken < input.size(); count += 8)
             bits |= std::uint64_t{input[taken++]} << (dialect == LzwDialect::Gif ? count : kRoomForByte - count);
@@ -44,7 +57,7 @@ LzwDecoder::LzwDecoder(unsigned literalCount, LzwDialect dialect) : dialect_{dia
 }
 
 void LzwDecoder::Restart() {
-    ClearTable();
+    codes_ = FirstCodes();
     bits_ = 0;
     bitCount_ = 0;
     ended_ = false;
@@ -61,10 +74,9 @@ LzwResult LzwDecoder::Decode(Bytes& input, MutableBytes& output) {
                                        : DecodeCodes<LzwDialect::Tiff>(input, output);
 }
 
-void LzwDecoder::ClearTable() {
-    nextFree_ = clearCode_ + 2;
-    width_ = std::bit_width(nextFree_);
-    previous_ = kNoCode;
+LzwDecoder::CodeState LzwDecoder::FirstCodes() const {
+    const unsigned nextFree = clearCode_ + 2;
+    return {.width = static_cast<unsigned>(std::bit_width(nextFree)), .nextFree = nextFree, .previous = kNoCode};
 }
 
 inline void LzwDecoder::AddString(unsigned code, unsigned prefix, std::uint8_t byte) {
@@ -93,43 +105,47 @@ void LzwDecoder::DeliverWaiting(MutableBytes& output) {
     output = output.subspan(count);
 }
 
-// The loop works on copies of the queue and the spans, which the compiler can then keep in registers.
+// The loop works on copies of the queue, the code state and the spans, which the compiler can then keep in registers
+// although the output might alias them.
 template <LzwDialect dialect>
 LzwResult LzwDecoder::DecodeCodes(Bytes& input, MutableBytes& output) {
     constexpr unsigned kWidensEarlierBy = dialect == LzwDialect::Tiff ? 1 : 0;
+    const unsigned clearCode = clearCode_;
     BitQueue<dialect> queue{bits_, bitCount_};
+    CodeState codes = codes_;
     Bytes in = input;
     MutableBytes out = output;
     const auto stop = [&](LzwResult result) {
         bits_ = queue.bits;
         bitCount_ = queue.count;
+        codes_ = codes;
         input = in;
         output = out;
         return result;
     };
 
     while (!out.empty()) {
-        if (queue.count < width_)
+        if (queue.count < codes.width)
             queue.Refill(in);
-        if (queue.count < width_)
+        if (queue.count < codes.width)
             return stop(LzwResult::NeedsInput);
-        const unsigned code = queue.Take(width_);
-        if (code == clearCode_) {
-            ClearTable();
+        const unsigned code = queue.Take(codes.width);
+        if (code == clearCode) {
+            codes = FirstCodes();
             continue;
         }
-        if (code == clearCode_ + 1) {
+        if (code == clearCode + 1) {
             ended_ = true;
             return stop(LzwResult::Ended);
         }
-        if (code > nextFree_ || (code == nextFree_ && previous_ == kNoCode))
+        if (code > codes.nextFree || (code == codes.nextFree && codes.previous == kNoCode))
             return stop(LzwResult::Corrupt);
-        if (previous_ != kNoCode && nextFree_ < kLzwTableSize) {
-            AddString(nextFree_, previous_, table_[code == nextFree_ ? previous_ : code].first);
-            if (++nextFree_ + kWidensEarlierBy == 1U << width_ && width_ < kLzwMaxWidth)
-                ++width_;
+        if (codes.previous != kNoCode && codes.nextFree < kLzwTableSize) {
+            AddString(codes.nextFree, codes.previous, table_[code == codes.nextFree ? codes.previous : code].first);
+            if (++codes.nextFree + kWidensEarlierBy == 1U << codes.width && codes.width < kLzwMaxWidth)
+                ++codes.width;
         }
-        previous_ = code;
+        codes.previous = code;
 
         const std::size_t length = table_[code].lastIndex + 1U;
         if (length + kPiece <= out.size()) {

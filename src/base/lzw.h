@@ -38,14 +38,22 @@ private:
     static constexpr unsigned kPiece = 8;
     static constexpr unsigned kNoCode = kLzwTableSize;
 
+    // What the codes read so far have set up.
+    struct CodeState {
+        unsigned width;
+        unsigned nextFree;
+        unsigned previous;
+    };
+
     template <LzwDialect dialect>
     LzwResult DecodeCodes(Bytes& input, MutableBytes& output);
-    void ClearTable();
+    CodeState FirstCodes() const;
     void AddString(unsigned code, unsigned prefix, std::uint8_t byte);
     void Expand(unsigned code, std::uint8_t* out) const;
     void DeliverWaiting(MutableBytes& output);
 
-    struct Entry {
+    // Sixteen bytes, so that copying one is a single move.
+    struct alignas(16) Entry {
         std::array<std::uint8_t, kPiece> tail;  // The string's last, perhaps partial, piece.
         std::uint16_t head;                     // The code of the whole pieces before it.
         std::uint16_t lastIndex;                // The string's length less one.
@@ -54,9 +62,7 @@ private:
 
     LzwDialect dialect_;
     unsigned clearCode_;
-    unsigned width_ = 0;
-    unsigned nextFree_ = 0;
-    unsigned previous_ = kNoCode;
+    CodeState codes_{};
     std::uint64_t bits_ = 0;
     unsigned bitCount_ = 0;
     bool ended_ = false;

@@ -94,14 +94,39 @@ Status BandSetHeader(GraphOp& op, const BandShape& shape) {
     return Status::Ok;
 }
 
-// Both loops move a pixel as one 32-bit word, and leave the last, where that word would overrun, to the end.
+// Both loops move pixels two at a time as 64-bit words, four in each step, and leave the last few, where such a word
+// would overrun, to a loop that moves one pixel as a 32-bit word, and the very last pixel to the end.
+namespace {
+
+constexpr std::uint64_t kFirstPixel = 0xFFFFFF;
+constexpr std::uint64_t kSecondCell = kFirstPixel << 32;
+constexpr std::uint64_t kSecondTriple = kFirstPixel << 24;
+
+std::uint64_t LoadPair(const std::uint8_t* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+void StorePair(std::uint8_t* bytes, std::uint64_t word) {
+    std::memcpy(bytes, &word, sizeof word);
+}
+
+}  // namespace
 
 void WidenTriples(Bytes triples, MutableBytes cells, std::size_t count) {
     if (count == 0)
         return;
-    constexpr std::uint32_t kColourBits = 0x00FFFFFF;
     const std::uint8_t* from = triples.first(3 * count).data();
     std::uint8_t* to = cells.first(kDirectCellBytes * count).data();
+    static_assert(std::endian::native == std::endian::little);
+    for (; count > 4; count -= 4, from += 12, to += 4 * kDirectCellBytes) {
+        const std::uint64_t first = LoadPair(from);
+        const std::uint64_t second = LoadPair(from + 6);
+        StorePair(to, (first & kFirstPixel) | (first << 8 & kSecondCell));
+        StorePair(to + 8, (second & kFirstPixel) | (second << 8 & kSecondCell));
+    }
+    constexpr std::uint32_t kColourBits = 0x00FFFFFF;
     for (; count > 1; --count, from += 3, to += kDirectCellBytes) {
         std::uint32_t cell;
         std::memcpy(&cell, from, sizeof cell);
@@ -112,11 +137,18 @@ void WidenTriples(Bytes triples, MutableBytes cells, std::size_t count) {
     to[3] = 0;
 }
 
+// The two bytes that each pair leaves spare behind its triples are overwritten by the next.
 void NarrowCells(Bytes cells, MutableBytes triples, std::size_t count) {
     if (count == 0)
         return;
     const std::uint8_t* from = cells.first(kDirectCellBytes * count).data();
     std::uint8_t* to = triples.first(3 * count).data();
+    for (; count > 4; count -= 4, from += 4 * kDirectCellBytes, to += 12) {
+        const std::uint64_t first = LoadPair(from);
+        const std::uint64_t second = LoadPair(from + 8);
+        StorePair(to, (first & kFirstPixel) | (first >> 8 & kSecondTriple));
+        StorePair(to + 6, (second & kFirstPixel) | (second >> 8 & kSecondTriple));
+    }
     for (; count > 1; --count, from += kDirectCellBytes, to += 3)
         std::memcpy(to, from, kDirectCellBytes);
     std::memcpy(to, from, 3);

@@ -3,6 +3,7 @@
 #include "writers/bitmap_parts.h"
 
 #include <algorithm>
+#include <array>
 
 #include "raster/palette.h"
 
@@ -66,9 +67,15 @@ void WriteInfoHeader(FieldWriter& out, BitmapShape shape, const InfoHeaderExtras
     out.U32(static_cast<std::int64_t>(extras.coloursUsed)).U32(0);
 }
 
+// Put together first and written at once, since a table has up to a thousand bytes.
 void WriteColourTable(FieldWriter& out, const Palette& palette, std::size_t entrySize) {
-    for (const Rgb colour : palette)
-        out.U8(colour.blue).U8(colour.green).U8(colour.red).Zeros(entrySize - kTripleSize);
+    ByteVector table(palette.size() * entrySize);
+    for (std::size_t entry = 0; entry < palette.size(); ++entry) {
+        const Rgb colour = palette[entry];
+        const std::array<std::uint8_t, kTripleSize> triple{colour.blue, colour.green, colour.red};
+        std::ranges::copy(triple, table.begin() + static_cast<std::ptrdiff_t>(entry * entrySize));
+    }
+    out.Write(table);
 }
 
 Status RowWriter::Next(Device& destination) {

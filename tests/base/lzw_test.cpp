@@ -28,14 +28,14 @@ ByteVector Pgm(Bytes pixels) {
     return ByteBuilder{}.Text("P5\n200 200\n255\n").Add(pixels);
 }
 
-// Hands over input and room in small, uneven pieces.
+// Hands over input and room in small, uneven pieces: some shorter than the decoder's eight-byte loads, some longer.
 ByteVector DecodeInPieces(Bytes codes, unsigned literals, LzwDialect dialect) {
     const auto decoder = std::make_unique<LzwDecoder>(literals, dialect);
     ByteVector decoded;
     for (LzwResult result = LzwResult::NeedsInput; result != LzwResult::Ended;) {
         ByteVector room(1 + decoded.size() % 61);
         MutableBytes output = room;
-        Bytes input = codes.first(std::min<std::size_t>(codes.size(), 5));
+        Bytes input = codes.first(std::min<std::size_t>(codes.size(), 1 + codes.size() % 11));
         const std::size_t offered = input.size();
         result = decoder->Decode(input, output);
         codes = codes.subspan(offered - input.size());

@@ -15,7 +15,8 @@ TEST(Payloads, HaveTheirStoredLayout) {
     EXPECT_EQ(AllOps(ops).at(0).data, ByteBuilder{}.U16(2, 2, -1, 5, 7, 5, -1, 2, 7).Data());
     EXPECT_EQ(EncodeOp(op::Pie{{1, 2, 3, 4, 5, 6}, {7, 8}}), ByteBuilder{}.U16(1, 2, 3, 4, 5, 6, 7, 8).Data());
     EXPECT_EQ(EncodeOp(op::FillPattern{1, 8, {3, 5}}), ByteBuilder{}.U16(1, 8, 3, 3, 5).Data());
-    EXPECT_EQ(EncodeOp(op::TextAlign{HorizontalAlign::Right, VerticalAlign::Top}), ByteBuilder{}.U16(0x1004, 0, 0).Data());
+    EXPECT_EQ(EncodeOp(op::TextAlign{HorizontalAlign::Right, VerticalAlign::Top}),
+              ByteBuilder{}.U16(0x1004, 0, 0).Data());
     EXPECT_THAT(EncodeOp(op::Text{"A"}), ElementsAre('A', 0));
     EXPECT_EQ(OpWord(Gop::Polygon, PointFormat::Float, Dimensions::Three).ToBits(), 0xB003);
 }
@@ -45,6 +46,27 @@ TEST(Bands, HoldAtLeastOneRowAndRefuseWhatTheirFieldsCannot) {
     EXPECT_EQ(CheckRasterSize(1, 65536, 1, BandForm::Packed), Status::OutOfBounds);
     EXPECT_EQ(CheckRasterSize(0, 1, 1, BandForm::Packed), Status::Corrupt);
     EXPECT_EQ(PaletteDepth(17), 5);
+}
+
+// Every length, so that each way through the word-wide loops and their ends is taken; nothing beyond is touched.
+TEST(Bands, CellsAndTriplesConvertPixelForPixelAtEveryLength) {
+    constexpr std::uint8_t kUntouchedCell = 0xA5;
+    constexpr std::uint8_t kUntouchedTriple = 0x5A;
+    for (std::size_t count = 0; count <= 19; ++count) {
+        const ByteVector triples = NoiseBytes(3 * count, static_cast<unsigned>(count));
+        ByteVector cells(4 * count + 8, kUntouchedCell);
+        WidenTriples(triples, cells, count);
+        ByteVector narrowed(3 * count + 8, kUntouchedTriple);
+        NarrowCells(cells, narrowed, count);
+        for (std::size_t x = 0; x < count; ++x) {
+            EXPECT_TRUE(std::equal(triples.begin() + 3 * x, triples.begin() + 3 * x + 3, cells.begin() + 4 * x))
+                << count << " " << x;
+            EXPECT_EQ(cells[4 * x + 3], 0) << count << " " << x;
+        }
+        EXPECT_TRUE(std::equal(triples.begin(), triples.end(), narrowed.begin())) << count;
+        EXPECT_EQ(std::count(cells.begin() + 4 * count, cells.end(), kUntouchedCell), 8) << count;
+        EXPECT_EQ(std::count(narrowed.begin() + 3 * count, narrowed.end(), kUntouchedTriple), 8) << count;
+    }
 }
 
 TEST(RasterStore, KeepsTriplesAndGivesBackBandsOfItsBudget) {

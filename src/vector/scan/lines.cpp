@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "vector/scan/primitives.h"
 
@@ -42,7 +44,8 @@ std::pair<int, int> StepsFor(const Axis& major, const Axis& minor, std::pair<int
             Saturate<int>(std::int64_t{last + 1} * major.length / minor.length)};
 }
 
-// Calls plot(major coordinate, minor coordinate) for the steps from `first` to `last` at which the pen is down.
+// Calls plot(first step, last step, minor coordinate) for each run of steps from `first` to `last` along which the pen
+// is down and the minor coordinate stays the same, so that a run of pixels is filled at once.
 template <class Plot>
 void Walk(const Axis& major, const Axis& minor, int first, int last, const DashPattern* dashes, Plot plot) {
     const int period = 2 * std::max(major.length, 1);
@@ -50,15 +53,23 @@ void Walk(const Axis& major, const Axis& minor, int first, int last, const DashP
     auto offset = static_cast<int>(reached / period);
     auto error = static_cast<int>(reached % period);
     const bool solid = !dashes || dashes->empty();
+    std::optional<int> run;  // Its first step.
     for (int step = first; step <= last; ++step) {
-        if (solid || (*dashes)[step % dashes->size()])
-            plot(major.At(step), minor.At(offset));
+        const bool down = solid || (*dashes)[step % dashes->size()];
+        if (down && !run)
+            run = step;
+        if (!down && run)
+            plot(*std::exchange(run, std::nullopt), step - 1, minor.At(offset));
         error += 2 * minor.length;
         if (error >= period) {
+            if (run)
+                plot(*std::exchange(run, std::nullopt), step, minor.At(offset));
             error -= period;
             ++offset;
         }
     }
+    if (run)
+        plot(*run, last, minor.At(offset));
 }
 
 }  // namespace
@@ -77,16 +88,21 @@ void ScanDrawLine(Canvas& canvas, const Pen& pen, Point from, Point to) {
     if (steep) {
         const auto [first, last] = y.Between(canvas.FirstRow(), canvas.EndRow() - 1);
         Walk(y, x, std::max(first, 0), std::min(last, y.length), pen.dashes,
-             [&](int row, int column) { canvas.Fill(column - before, column + after + 1, row, pen.colour); });
+             [&](int firstStep, int lastStep, int column) {
+                 for (int step = firstStep; step <= lastStep; ++step)
+                     canvas.Fill(column - before, column + after + 1, y.At(step), pen.colour);
+             });
         return;
     }
     const auto [left, right] = x.Between(0, canvas.Width() - 1);
     const auto [first, last] = StepsFor(x, y, y.Between(canvas.FirstRow() - after, canvas.EndRow() + before));
-    Walk(x, y, std::max({first, left, 0}), std::min({last, right, x.length}), pen.dashes, [&](int column, int row) {
-        const int end = std::min(row + after + 1, canvas.EndRow());
-        for (int at = std::max(row - before, canvas.FirstRow()); at < end; ++at)
-            canvas.Fill(column, column + 1, at, pen.colour);
-    });
+    Walk(x, y, std::max({first, left, 0}), std::min({last, right, x.length}), pen.dashes,
+         [&](int firstStep, int lastStep, int row) {
+             const auto [runLeft, runRight] = std::minmax({x.At(firstStep), x.At(lastStep)});
+             const int end = std::min(row + after + 1, canvas.EndRow());
+             for (int at = std::max(row - before, canvas.FirstRow()); at < end; ++at)
+                 canvas.Fill(runLeft, runRight + 1, at, pen.colour);
+         });
 }
 
 void ScanDrawPolyline(Canvas& canvas, const Pen& pen, std::span<const Point> points) {
