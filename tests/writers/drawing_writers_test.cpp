@@ -55,6 +55,40 @@ struct Drawing {
     SizeSpec size;
 };
 
+// A disk that takes nothing: writes fail once they reach it.
+class FullDisk final : public Stream {
+public:
+    FullDisk() : Stream{{StreamFlag::Write, StreamFlag::Create}} {}
+
+private:
+    Status ReadStore(std::int64_t, MutableBytes, std::size_t& count) override {
+        count = 0;
+        return Status::Ok;
+    }
+    std::int64_t StoreSize() const override { return 0; }
+    Status WriteStore(std::int64_t, Bytes) override { return Status::WriteFailed; }
+};
+
+TEST(DrawingWriters, ACancelOrAFullDiskEndsThePicture) {
+    for (const char* key : {"WMF", "CGM", "WPG", "CMF"}) {
+        Drawing cancelled{key};
+        cancelled.Add(op::MoveTo{}, op::LineTo{{5, 5}});
+        cancelled.dest.cancel = [](JobStatus&) { return true; };
+        ASSERT_OK(cancelled.dest.ops.Rewind());
+        EXPECT_EQ(DriverNext(cancelled.dest), Status::UserAbort) << key;
+
+        Drawing full{key};
+        FullDisk disk;
+        full.dest.stream = &disk;
+        ASSERT_OK(WriterLookup(key, *full.dest.tags)->open(full.source, full.dest));
+        // More than the Stream's buffer holds, so that the writes reach the disk.
+        const op::Polygon large{{}, std::vector<Point>(8000, {7, 9})};
+        full.Add(large, large, large);
+        ASSERT_OK(full.dest.ops.Rewind());
+        EXPECT_EQ(DriverNext(full.dest), Status::WriteFailed) << key;
+    }
+}
+
 struct Records : std::vector<std::pair<int, Words>> {
     std::vector<Words> Of(int type) const {
         std::vector<Words> found;
