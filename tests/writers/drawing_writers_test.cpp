@@ -187,6 +187,15 @@ TEST(WmfWriter, TextPatternsAndTransparentBands) {
     EXPECT_EQ(passes[1][1], 0xEE);
 }
 
+TEST(WmfWriter, BackgroundModesAndTheOpaqueModeAfterText) {
+    Drawing drawing{"WMF"};
+    drawing.Add(op::BkMode{Opacity{7}}, op::BkMode{Opacity::Transparent}, op::Text{"x"}, op::BkMode{Opacity{7}},
+                op::BkColor{kWhite}, op::BkColor{{1, 2, 3}}, op::BkColor{{1, 2, 3}});
+    const Records records = WmfRecordsOf(drawing.File());
+    EXPECT_THAT(records.Of(0x102), ElementsAre(Words{2}, Words{1}, Words{2}));
+    EXPECT_THAT(records.Of(0x201), ElementsAre(Words{-1, 255}, Words{-1, 255}, Words{0x201, 3}));
+}
+
 // Every primitive of a metafile, in red with blue edges on a page of 400 by 300 units: lines, polyline, polygon,
 // rectangle, rounded rectangle, ellipse, arc, pie, a square with a square hole, text and a bitmap.
 ByteVector Gallery() {
