@@ -290,6 +290,24 @@ Records CgmRecordsOf(Bytes file) {
     return records;
 }
 
+TEST(CgmWriter, TheHeaderOfEachColourMode) {
+    const Words direct{1, 101, 102, 102, 111, 103, 104, 108, 107, 110, 3, 201, 202, 203, 204, 205, 206, 4, 301, 530};
+    Words indexed = direct;
+    indexed.insert(indexed.begin() + 7, 106);
+    indexed.insert(indexed.begin() + 10, 109);
+    indexed.insert(indexed.end(), 16, 534);
+    for (const auto& [settings, types] : {std::pair{"", direct}, {"CGM16COL=ON", indexed}, {"CGM16COL=on", direct}}) {
+        const Records records = CgmRecordsOf(Drawing{"CGM", settings}.File());
+        const Words written = records.Types(0);
+        ASSERT_GE(written.size(), types.size());
+        EXPECT_EQ(Words(written.begin(), written.begin() + std::ssize(types)), types) << settings;
+        EXPECT_THAT(records.Of(202), ElementsAre(Words{types == indexed ? 0 : 1})) << settings;
+    }
+    const Records records = CgmRecordsOf(Drawing{"CGM", "CGM16COL=ON"}.File());
+    EXPECT_EQ(records.Of(534).at(9), (Words{9, 85, 85, 255}));
+    EXPECT_EQ(records.Of(111).at(0).at(0), 63);
+}
+
 TEST(CgmWriter, LongListsAreCutAndLinesGoOnFromThePolygonBefore) {
     Drawing drawing{"CGM"};
     drawing.Add(op::Polygon{{}, std::vector<Point>(9000, {7, 7})}).AddLines(250).Add(op::Text{std::string(256, 'x')});
