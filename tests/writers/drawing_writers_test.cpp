@@ -8,6 +8,7 @@
 #include "support/convert.h"
 #include "support/device.h"
 #include "support/metafile.h"
+#include "support/qdm_file.h"
 #include "writers/cmf/cmf_records.h"
 #include "writers/writer_table.h"
 
@@ -368,6 +369,17 @@ TEST(WpgWriter, DrawsInItsOwnUnitsAndWritesAttributesWhenTheyChange) {
     EXPECT_THAT(records.Of(1), ElementsAre(Words{1}));
     EXPECT_THAT(records.Of(9), ElementsAre(Words{2, 0, 5, 6, 0, 0, 360, 0}));
     EXPECT_EQ(records.Of(0x0D).at(0).back(), 270);
+}
+
+TEST(WpgWriter, APictureTooLargeForItsUnitsIsHalvedUntilItFits) {
+    for (const auto& [inches, width] : {std::pair{"10", 12000}, {"26", 31200}, {"30", 18000}, {"60", 18000}}) {
+        const Records records = WpgRecordsOf(Drawing{"WPG", Concat("WPGUNITS=IN WPGW=", inches)}.File());
+        EXPECT_EQ(records.at(0).second.at(1), width) << inches;
+    }
+    // A conversion opens the writer twice, and the second open starts from the same size.
+    const QdmFile drawing = QdmFile::Drawing(100, 50).Add(op::MoveTo{}).Add(op::LineTo{{100, 50}});
+    const Records converted = WpgRecordsOf(Convert("QDM", drawing.Data(), "WPG", "WPGUNITS=IN WPGW=10").bytes);
+    EXPECT_EQ(converted.at(0).second, (Words{1, 12000, 6000}));
 }
 
 TEST(WpgWriter, CodesRunsLiteralsAndRepeatedRows) {
