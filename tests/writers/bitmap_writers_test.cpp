@@ -125,8 +125,10 @@ TEST(QdmWriter, ADrawingIsStoredAtTheDestinationsSizeInItsOwnColours) {
 }
 
 TEST(NulWriter, ReadsEverythingAndWritesNothing) {
-    for (const ByteVector& source : {kGreys, kDirect}) {
-        const Converted result = Convert("BMP", source, "nul");
+    const ByteVector drawing =
+        QdmFile::Drawing(300, 200).Add(op::LineColor{{1, 2, 3}}).Add(op::MoveTo{}).Add(op::LineTo{{300, 200}}).Data();
+    for (const auto& [key, source] : {std::pair{"BMP", kGreys}, {"BMP", kDirect}, {"QDM", drawing}}) {
+        const Converted result = Convert(key, source, "nul");
         EXPECT_OK(result.status);
         EXPECT_TRUE(result.bytes.empty());
     }
