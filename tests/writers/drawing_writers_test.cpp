@@ -59,7 +59,8 @@ struct Drawing {
 // A disk that takes nothing: writes fail once they reach it.
 class FullDisk final : public Stream {
 public:
-    FullDisk() : Stream{{StreamFlag::Write, StreamFlag::Create}} {}
+    explicit FullDisk(Status failure = Status::WriteFailed)
+        : Stream{{StreamFlag::Write, StreamFlag::Create}}, failure_{failure} {}
 
 private:
     Status ReadStore(std::int64_t, MutableBytes, std::size_t& count) override {
@@ -67,10 +68,12 @@ private:
         return Status::Ok;
     }
     std::int64_t StoreSize() const override { return 0; }
-    Status WriteStore(std::int64_t, Bytes) override { return Status::WriteFailed; }
+    Status WriteStore(std::int64_t, Bytes) override { return failure_; }
+
+    Status failure_;
 };
 
-TEST(DrawingWriters, ACancelOrAFullDiskEndsThePicture) {
+TEST(DrawingWriters, ACancelAFullDiskOrCutOperatorsEndThePicture) {
     for (const char* key : {"WMF", "CGM", "WPG", "CMF"}) {
         Drawing cancelled{key};
         cancelled.Add(op::MoveTo{}, op::LineTo{{5, 5}});
@@ -87,6 +90,19 @@ TEST(DrawingWriters, ACancelOrAFullDiskEndsThePicture) {
         full.Add(large, large, large);
         ASSERT_OK(full.dest.ops.Rewind());
         EXPECT_EQ(DriverNext(full.dest), Status::WriteFailed) << key;
+
+        // The operators were cut short, or could not be stored: only the second is the temporary space's fault.
+        const auto withOperators = [&](OpStream& ops) {
+            Drawing drawing{key};
+            drawing.dest.opStream = &ops;
+            return DriverNext(drawing.dest);
+        };
+        OpStream cut{std::make_unique<MemoryStream>(ByteBuilder{}.U16(static_cast<int>(Gop::LineTo), 100, 7).Data())};
+        EXPECT_EQ(withOperators(cut), Status::ShortRead) << key;
+        OpStream unstored{std::make_unique<FullDisk>(Status::NoDiskSpace)};
+        for (int i = 0; i < 3; ++i)
+            (void)unstored.WriteData(Gop::Nop, ByteVector(40000));
+        EXPECT_EQ(withOperators(unstored), Status::NoTempSpace) << key;
     }
 }
 
