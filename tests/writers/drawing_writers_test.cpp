@@ -197,6 +197,7 @@ TEST(WmfWriter, TextPatternsAndTransparentBands) {
     const Words font = records.Of(0x2FB).at(0);
     EXPECT_EQ(Words(font.begin(), font.begin() + 7), (Words{100, 7, 900, 900, 700, 0, -256}));
     EXPECT_THAT(records.Of(0x521), ElementsAre(Words{1, 'A', 20, 75}));
+    EXPECT_THAT(records.Of(0x12E), ElementsAre(Words{24}, Words{6 + 8}));
     EXPECT_EQ(records.Of(0x142).at(0).at(26) & 0xFF, 0x1F);
     const auto passes = records.Of(0xF43);
     ASSERT_EQ(passes.size(), 2U);
@@ -376,7 +377,8 @@ Records WpgRecordsOf(Bytes file) {
 TEST(WpgWriter, DrawsInItsOwnUnitsAndWritesAttributesWhenTheyChange) {
     Drawing drawing{"WPG"};
     drawing.Add(op::LineStyle{-1}, op::FillStyle{FillStyle::Pattern}, op::LineColorIndex{4}).AddLines(2);
-    drawing.Add(op::Pie{{.rx = 5, .ry = 6}}, op::TextAngle{0xC000}, op::Text{"ab"}, op::Marker{5, 2});
+    drawing.Add(op::Pie{{.rx = 5, .ry = 6}}, op::TextAngle{0xC000},
+                op::TextAlign{HorizontalAlign::Right, VerticalAlign::Cap}, op::Text{"ab"}, op::Marker{5, 2});
     const Records records = WpgRecordsOf(drawing.File());
     EXPECT_EQ(records.Types(0), (Words{0x0F, 0x0E, 0x12, 2, 5, 5, 1, 9, 0x0D, 0x0C, 3, 4, 0x10}));
     EXPECT_EQ(records[0].second, (Words{1, 4800, 2400}));
@@ -384,7 +386,8 @@ TEST(WpgWriter, DrawsInItsOwnUnitsAndWritesAttributesWhenTheyChange) {
     EXPECT_THAT(records.Of(2), ElementsAre(Words{0x0401, 0}));
     EXPECT_THAT(records.Of(1), ElementsAre(Words{1}));
     EXPECT_THAT(records.Of(9), ElementsAre(Words{2, 0, 5, 6, 0, 0, 360, 0}));
-    EXPECT_EQ(records.Of(0x0D).at(0).back(), 270);
+    const Words text = records.Of(0x0D).at(0);
+    EXPECT_EQ(Words(text.end() - 3, text.end()), (Words{2 << 8, 2 | 4 << 8, 270}));
 }
 
 TEST(WpgWriter, APictureTooLargeForItsUnitsIsHalvedUntilItFits) {
