@@ -339,6 +339,24 @@ TEST(CgmWriter, LongListsAreCutAndLinesGoOnFromThePolygonBefore) {
     EXPECT_THAT(records.Of(534), IsEmpty());
 }
 
+TEST(CgmWriter, WholeEllipsesLineTypesAndEdges) {
+    Drawing drawing{"CGM"};
+    drawing.Add(op::MoveTo{{100, 200}}, op::Arc{.rx = 30, .ry = 30}, op::Arc{.rx = 30, .ry = 10},
+                op::Arc{.end = kQuarterTurn, .rx = 30, .ry = 30});
+    for (const std::int16_t style : {0, 1, 2, 3, 4, 5, 6, 7, -1})
+        drawing.Add(op::LineStyle{style});
+    drawing.Add(op::EdgeVisible{Edges::Hidden}, op::EdgeVisible{Edges::Visible});
+    const Records records = CgmRecordsOf(drawing.File());
+    EXPECT_THAT(records.Of(412), ElementsAre(Words{100, 200, 30}));
+    EXPECT_THAT(records.Of(417), ElementsAre(Words{100, 200, 130, 200, 100, 210}));
+    Words types;
+    for (const Words& type : records.Of(502))
+        types.push_back(type.at(0));
+    EXPECT_EQ(types, (Words{1, 2, 2, 3, 3, 4, 5, 1, 1}));
+    EXPECT_EQ(records.Of(527).size(), types.size());
+    EXPECT_THAT(records.Of(530), ElementsAre(Words{1}, Words{0}, Words{1}));
+}
+
 TEST(CgmWriter, TurnedTextKeepsItsRightAngle) {
     Drawing drawing{"CGM"};
     drawing.Add(op::CharSize{0, 1000}, op::TextAngle{kQuarterTurn / 2});
