@@ -357,6 +357,24 @@ TEST(CgmWriter, WholeEllipsesLineTypesAndEdges) {
     EXPECT_THAT(records.Of(530), ElementsAre(Words{1}, Words{0}, Words{1}));
 }
 
+TEST(CgmWriter, ASourceWithoutFillColoursFillsInTheColourOfItsLines) {
+    static constexpr Cap kFillColours[] = {{Gop::FillColorIndex}, {Gop::FillColor}};
+    for (const auto& [settings, colour] : {std::pair{"", Words{170, 0, 0}}, {"CGM16COL=ON", Words{4}}}) {
+        for (const bool sourceFills : {false, true}) {
+            Drawing drawing{"CGM", settings};
+            if (sourceFills) {
+                drawing.source.capList = kFillColours;
+                ASSERT_OK(drawing.dest.file->Truncate());
+                ASSERT_OK(WriterLookup("CGM", *drawing.dest.tags)->open(drawing.source, drawing.dest));
+            }
+            const Records records = CgmRecordsOf(drawing.Add(op::LineColorIndex{4}).File());
+            for (const int element : {504, 508, 529, 514})
+                EXPECT_THAT(records.Of(element), ElementsAre(colour)) << element << " " << settings;
+            EXPECT_EQ(records.Of(523), sourceFills ? std::vector<Words>{} : std::vector<Words>{colour}) << settings;
+        }
+    }
+}
+
 TEST(CgmWriter, TurnedTextKeepsItsRightAngle) {
     Drawing drawing{"CGM"};
     drawing.Add(op::CharSize{0, 1000}, op::TextAngle{kQuarterTurn / 2});
