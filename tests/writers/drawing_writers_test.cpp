@@ -180,11 +180,18 @@ TEST(WmfWriter, AFigureHasItsTrueCountAndAFirstBlackFillItsBrush) {
 TEST(WmfWriter, ArcsBecomeBoxesAndHiddenEdgesANullPen) {
     Drawing drawing{"WMF"};
     drawing.Add(op::MoveTo{{100, 50}}, op::Arc{.end = kQuarterTurn, .rx = 30, .ry = 10}, op::EdgeVisible{Edges::Hidden},
-                op::ArcClosed{kQuarterTurn, 0, 30, 10, {0, 0}});
+                op::ArcClosed{kQuarterTurn, 0, 30, 10, {0, 0}}, op::Pie{{.rx = 30, .ry = 10}},
+                op::Arc{.rx = 30, .ry = 10});
     const Records records = WmfRecordsOf(drawing.File());
-    EXPECT_THAT(records.Of(0x817), ElementsAre(Words{40, 100, 50, 130, 60, 130, 40, 70}));
-    EXPECT_THAT(records.Of(0x418), ElementsAre(Words{30, 10, -30, -10}));
-    EXPECT_EQ(records.Of(0x2FA).back()[0], 5);
+    EXPECT_THAT(records.Of(0x817),
+                ElementsAre(Words{40, 100, 50, 130, 60, 130, 40, 70}, Words{0, 30, 0, 30, 10, 30, -10, -30}));
+    EXPECT_THAT(records.Of(0x418), ElementsAre(Words{30, 10, -30, -10}, Words{10, 30, -10, -30}));
+    EXPECT_THAT(records.Of(0x81A), IsEmpty());
+    // The ellipses are drawn with hidden edges, the arc after them with the line's own pen again.
+    Words penStyles;
+    for (const Words& pen : records.Of(0x2FA))
+        penStyles.push_back(pen.at(0));
+    EXPECT_EQ(penStyles, (Words{0, 5, 0}));
 }
 
 TEST(WmfWriter, TextPatternsAndTransparentBands) {
