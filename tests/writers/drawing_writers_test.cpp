@@ -168,6 +168,25 @@ TEST(WmfWriter, MergesLinesAndReplacesItsPenOnlyForANewColour) {
     EXPECT_THAT(records.Of(0x12D), ElementsAre(Words{0}, Words{1}, Words{0}));
 }
 
+TEST(WmfWriter, LineAndFillStylesBecomePensAndBrushes) {
+    Drawing drawing{"WMF"};
+    for (std::int16_t style = 0; style <= 7; ++style)
+        drawing.Add(op::LineStyle{style}, op::LineTo{MakePoint(style, 1)}, op::MoveTo{});
+    drawing.Add(op::LineStyle{0});
+    for (std::int16_t style = 0; style <= 9; ++style)
+        drawing.Add(op::FillStyle{FillStyle{style}}, op::Polygon{{}, {{0, 0}, {9, 0}, {0, 9}}});
+    const Records records = WmfRecordsOf(drawing.File());
+    Words penStyles;
+    for (const Words& pen : records.Of(0x2FA))
+        penStyles.push_back(pen.at(0));
+    EXPECT_EQ(penStyles, (Words{0, 1, 2, 1, 3, 4, 1, 0}));
+    EXPECT_THAT(records.Of(0x102), ElementsAre(Words{2}, Words{1})) << "Dashes are drawn without their gaps painted.";
+    Words brushes;
+    for (const Words& brush : records.Of(0x2FC))
+        brushes.insert(brushes.end(), {brush.at(0), brush.at(3)});
+    EXPECT_EQ(brushes, (Words{0, 0, 1, 0, 2, 4, 2, 2, 2, 3, 2, 5, 2, 1, 2, 0, 2, 4}));
+}
+
 TEST(WmfWriter, AFigureHasItsTrueCountAndAFirstBlackFillItsBrush) {
     Drawing drawing{"WMF"};
     drawing.Add(op::FillColor{kBlack}, op::PathBegin{9}, op::Polygon{{}, {{5, 5}}},
