@@ -240,6 +240,26 @@ TEST(WmfWriter, BackgroundModesAndTheOpaqueModeAfterText) {
     EXPECT_THAT(records.Of(0x201), ElementsAre(Words{-1, 255}, Words{-1, 255}, Words{0x201, 3}));
 }
 
+TEST(WmfWriter, FontsOfTheStockIdsAndOfOthers) {
+    Drawing drawing{"WMF"};
+    drawing.Add(op::CharSize{7, 100});
+    for (const std::int16_t id : {3, 10, 14, 99})
+        drawing.Add(op::SelectFont{id}, op::Text{"x"});
+    // The face, then width, weight, italic, character set, output precision, quality, pitch and family.
+    using Font = std::pair<std::string, Words>;
+    std::vector<Font> fonts;
+    for (const Words& words : WmfRecordsOf(drawing.File()).Of(0x2FB)) {
+        std::string face;
+        for (auto word = words.begin() + 9; word != words.end(); ++word)
+            face += {static_cast<char>(*word & 0xFF), static_cast<char>(*word >> 8 & 0xFF)};
+        fonts.push_back({face.c_str(),
+                         {words[1], words[4], words[5] & 0xFF, words[6] >> 8 & 0xFF, words[7] & 0xFF, words[8] & 0xFF,
+                          words[8] >> 8 & 0xFF}});
+    }
+    EXPECT_THAT(fonts, ElementsAre(Font{"Courier", {7, 0, 0, 0, 0, 1, 2}}, Font{"Modern", {7, 0, 1, 255, 0, 1, 2}},
+                                   Font{"Symbol", {0, 0, 0, 2, 0, 0, 4}}, Font{"Arial", {7, 0, 0, 0, 7, 1, 2}}));
+}
+
 // Every primitive of a metafile, in red with blue edges on a page of 400 by 300 units: lines, polyline, polygon,
 // rectangle, rounded rectangle, ellipse, arc, pie, a square with a square hole, text and a bitmap.
 ByteVector Gallery() {
