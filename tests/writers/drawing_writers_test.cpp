@@ -153,6 +153,13 @@ TEST(WmfWriter, HeadersHoldTheBoxTheChecksumAndTheSize) {
     EXPECT_EQ(Words(head.begin() + 11, head.begin() + 18),
               (Words{1, 9, 0x300, (static_cast<int>(file.size()) - 22) / 2, 0, 1, 54}));
     EXPECT_EQ(Drawing("WMF", "WMFFLAV=ventura").File(), ByteVector(file.begin() + 22, file.end()));
+
+    // The largest record: a polygon of 100 points, closed by a 101st, takes 6 + 2 + 404 bytes.
+    std::vector<Point> points(100);
+    for (int i = 0; i < 100; ++i)
+        points[i] = MakePoint(i, i % 2);
+    const Words large = WordsOf(Drawing{"WMF"}.Add(op::Polygon{{}, points}).File());
+    EXPECT_EQ(large.at(11 + 6) | large.at(11 + 7) << 16, 206 + 4);
 }
 
 TEST(WmfWriter, MergesLinesAndReplacesItsPenOnlyForANewColour) {
