@@ -2,8 +2,10 @@
 
 #include "support/bytes.h"
 #include "support/convert.h"
+#include "support/device.h"
 #include "support/qdm_file.h"
 #include "writers/bmp_rle.h"
+#include "writers/writer_table.h"
 
 namespace qv {
 namespace {
@@ -114,6 +116,23 @@ TEST(QdmWriter, EntriesAndHeader) {
     fonts.U16(0, 0).Text("Serif").PadTo(36).U16(-1, 0).Text("Default").PadTo(72);
     EXPECT_EQ(Slice(file, 198 + capsSize, 72), fonts.Data());
     EXPECT_EQ(Slice(Convert("BMP", kDirect, "QDM", "QDMCOMP=ON").bytes, 0, 4), ByteBuilder{}.U16(0xC001, 4).Data());
+}
+
+TEST(QdmWriter, ASourceWithoutOperatorsLeavesTheirEntryEmpty) {
+    TestDevice source{"PGL"};
+    source.flags = {DeviceFlag::Vector, DeviceFlag::YUp};
+    source.width = source.height = 100;
+    source.pitchX = source.pitchY = kPitch100Dpi;
+    TestDevice dest{"QDM"};
+    SizeSpec size;
+    dest.sizeSpec = &size;
+    ASSERT_OK(SetupDestGeometry(source, dest));
+    ASSERT_OK(WriterLookup("QDM", *dest.tags)->open(source, dest));
+    ASSERT_OK(DriverNext(dest));
+    ASSERT_OK(DriverClose(dest));
+    const ByteVector file = ByteBuilder{}.Add(dest.file->Contents()).Data();
+    ASSERT_EQ(Slice(file, 0, 4), ByteBuilder{}.U16(0x8001, 4).Data());
+    EXPECT_EQ(Slice(file, 4 + 3 * 10, 6), ByteBuilder{}.U16(100).U32(0).Data());
 }
 
 TEST(QdmWriter, ADrawingIsStoredAtTheDestinationsSizeInItsOwnColours) {
