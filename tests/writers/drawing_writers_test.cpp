@@ -572,6 +572,13 @@ TEST(CmfRecords, StringsHexAndHatches) {
         Lines(file.Contents()),
         testing::StartsWith("@t \"" + std::string(78, 'x') + "\\\nxx\ny\" < 01020304 ab000000 >\n%note\n" +
                             "@dt 6 5 4 1 2 1 4\n@mbF 100 100 0 0 0 0 1 3 2 4 0 0 0 0 32 32\n<\n7ffffffe\nbffffffd\n"));
+
+    // Styles that the tables do not have: a user's pattern fills solidly, an unknown line is solid.
+    MemoryStream others;
+    CmfRecords plain{others};
+    plain.PutFill(FillStyle::Pattern, {1, 2, 3, 4}, {});
+    plain.PutDashes(-1);
+    EXPECT_EQ(Lines(others.Contents()), "@uF 1 2 3 4\n@dt 0\n");
 }
 
 }  // namespace
