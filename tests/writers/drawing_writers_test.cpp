@@ -547,6 +547,25 @@ TEST(CmfWriter, ADrawingIsTheExpectedText) {
 )");
 }
 
+TEST(CmfWriter, ClipsOpenArcsAndWholeEllipses) {
+    Drawing drawing{"CMF"};
+    drawing.Add(op::FillStyle{FillStyle::Solid}, op::ClipRect{{-5, -6}, {7, 8}}, op::MoveTo{{10, 20}},
+                op::Arc{.end = kQuarterTurn, .rx = 3, .ry = 4},
+                op::ArcClosed{.rotation = kHalfTurn, .rx = 5, .ry = 6, .centre = {1, 2}});
+    EXPECT_THAT(Lines(drawing.File()), testing::EndsWith(R"(@xF
+@uF 255 255 255 255
+@clp -5 -6 7 8
+@m 10 20
+@uO 255 255 255 255
+@dt 0
+@xF
+@e 10 20 6 8 0 900 0 0
+@uF 255 255 255 255
+@p
+@e 1 2 10 12 0 0 0 1800
+)"));
+}
+
 TEST(CmfWriter, APictureIsOneBitmapOfPaddedHexRows) {
     const ByteVector direct = MakeBmp(2, 1, 24, {0x010203, 0xA0B0C0});
     EXPECT_THAT(Lines(Convert("BMP", direct, "CMF").bytes),
