@@ -428,6 +428,26 @@ TEST(CgmWriter, ASourceWithoutFillColoursFillsInTheColourOfItsLines) {
     }
 }
 
+TEST(CgmWriter, StringsOfEveryLengthAndThePolygonsShortForm) {
+    Drawing drawing{"CGM"};
+    drawing.Add(op::MoveTo{{3, 4}}, op::Text{"ab"}, op::Text{std::string(254, 'x')}, op::Text{std::string(255, 'y')});
+    drawing.Add(op::Polygon{{}, std::vector<Point>(7, {1, 2})}, op::Polygon{{}, std::vector<Point>(8, {1, 2})});
+    const ByteVector file = drawing.File();
+    const Records records = CgmRecordsOf(file);
+    const auto texts = records.Of(404);
+    ASSERT_EQ(texts.size(), 3U);
+    // The current point, the final flag, then the length and the first character.
+    EXPECT_EQ(texts[0], (Words{3, 4, 1, 2 << 8 | 'a', 'b' << 8}));
+    EXPECT_EQ(Words(texts[1].begin(), texts[1].begin() + 4), (Words{3, 4, 1, static_cast<std::int16_t>(0xFE00 | 'x')}));
+    EXPECT_EQ(Words(texts[2].begin(), texts[2].begin() + 5),
+              (Words{3, 4, 1, -256, static_cast<std::int16_t>(0xFF00 | 'y')}));
+    // The short form states 28 bytes; the long form, a length word of 32.
+    const ByteVector shortPolygon = ByteBuilder{}.U8(0x40, 0xFC).Data();
+    const ByteVector longPolygon = ByteBuilder{}.U8(0x40, 0xFF, 0, 32).Data();
+    EXPECT_NE(std::ranges::search(file, shortPolygon).begin(), file.end());
+    EXPECT_NE(std::ranges::search(file, longPolygon).begin(), file.end());
+}
+
 TEST(CgmWriter, TurnedTextKeepsItsRightAngle) {
     Drawing drawing{"CGM"};
     drawing.Add(op::CharSize{0, 1000}, op::TextAngle{kQuarterTurn / 2});
