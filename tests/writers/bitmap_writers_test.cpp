@@ -151,6 +151,19 @@ TEST(NulWriter, ReadsEverythingAndWritesNothing) {
         EXPECT_OK(result.status);
         EXPECT_TRUE(result.bytes.empty());
     }
+
+    // Its palette has two entries, so its depth is one bit whatever it was; it may be driven any number of times.
+    TestDevice source{"BMP"};
+    TestDevice nul{"NUL"};
+    nul.bits = 8;
+    ASSERT_OK(WriterLookup("NUL", *nul.tags)->open(source, nul));
+    EXPECT_EQ(nul.bits, 1);
+    EXPECT_EQ(nul.palette, (Palette{kBlack, kWhite}));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_OK(DriverNext(nul));
+        EXPECT_OK(DriverClose(nul));
+    }
+    EXPECT_TRUE(nul.file->Contents().empty());
 }
 
 }  // namespace
