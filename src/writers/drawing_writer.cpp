@@ -2,6 +2,7 @@
 
 #include "writers/drawing_writer.h"
 
+#include "base/op_stream.h"
 #include "picture/geometry.h"
 #include "raster/colour.h"
 
@@ -25,8 +26,7 @@ void FindBlackAndWhite(Device& destination) {
 Status DrawingStreamError(const Device& destination) {
     if (destination.stream->WriteError() != Status::Ok)
         return Status::WriteFailed;
-    const Status ops = destination.opStream->Error();
-    return ops == Status::ShortWrite || ops == Status::EndOfFile ? Status::NoTempSpace : ops;
+    return TempSpaceError(destination.opStream->Error());
 }
 
 }  // namespace qv

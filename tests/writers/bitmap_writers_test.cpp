@@ -2,8 +2,10 @@
 
 #include "support/bytes.h"
 #include "support/convert.h"
+#include "support/device.h"
 #include "support/qdm_file.h"
 #include "writers/bmp_rle.h"
+#include "writers/writer_table.h"
 
 namespace qv {
 namespace {
@@ -116,6 +118,23 @@ TEST(QdmWriter, EntriesAndHeader) {
     EXPECT_EQ(Slice(Convert("BMP", kDirect, "QDM", "QDMCOMP=ON").bytes, 0, 4), ByteBuilder{}.U16(0xC001, 4).Data());
 }
 
+TEST(QdmWriter, ASourceWithoutOperatorsLeavesTheirEntryEmpty) {
+    TestDevice source{"PGL"};
+    source.flags = {DeviceFlag::Vector, DeviceFlag::YUp};
+    source.width = source.height = 100;
+    source.pitchX = source.pitchY = kPitch100Dpi;
+    TestDevice dest{"QDM"};
+    SizeSpec size;
+    dest.sizeSpec = &size;
+    ASSERT_OK(SetupDestGeometry(source, dest));
+    ASSERT_OK(WriterLookup("QDM", *dest.tags)->open(source, dest));
+    ASSERT_OK(DriverNext(dest));
+    ASSERT_OK(DriverClose(dest));
+    const ByteVector file = ByteBuilder{}.Add(dest.file->Contents()).Data();
+    ASSERT_EQ(Slice(file, 0, 4), ByteBuilder{}.U16(0x8001, 4).Data());
+    EXPECT_EQ(Slice(file, 4 + 3 * 10, 6), ByteBuilder{}.U16(100).U32(0).Data());
+}
+
 TEST(QdmWriter, ADrawingIsStoredAtTheDestinationsSizeInItsOwnColours) {
     const QdmFile drawing =
         QdmFile::Drawing(100, 50).Add(op::LineColor{{1, 2, 3}}).Add(op::MoveTo{}).Add(op::LineTo{{100, 50}});
@@ -125,11 +144,26 @@ TEST(QdmWriter, ADrawingIsStoredAtTheDestinationsSizeInItsOwnColours) {
 }
 
 TEST(NulWriter, ReadsEverythingAndWritesNothing) {
-    for (const ByteVector& source : {kGreys, kDirect}) {
-        const Converted result = Convert("BMP", source, "nul");
+    const ByteVector drawing =
+        QdmFile::Drawing(300, 200).Add(op::LineColor{{1, 2, 3}}).Add(op::MoveTo{}).Add(op::LineTo{{300, 200}}).Data();
+    for (const auto& [key, source] : {std::pair{"BMP", kGreys}, {"BMP", kDirect}, {"QDM", drawing}}) {
+        const Converted result = Convert(key, source, "nul");
         EXPECT_OK(result.status);
         EXPECT_TRUE(result.bytes.empty());
     }
+
+    // Its palette has two entries, so its depth is one bit whatever it was; it may be driven any number of times.
+    TestDevice source{"BMP"};
+    TestDevice nul{"NUL"};
+    nul.bits = 8;
+    ASSERT_OK(WriterLookup("NUL", *nul.tags)->open(source, nul));
+    EXPECT_EQ(nul.bits, 1);
+    EXPECT_EQ(nul.palette, (Palette{kBlack, kWhite}));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_OK(DriverNext(nul));
+        EXPECT_OK(DriverClose(nul));
+    }
+    EXPECT_TRUE(nul.file->Contents().empty());
 }
 
 }  // namespace

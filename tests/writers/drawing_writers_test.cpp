@@ -8,6 +8,7 @@
 #include "support/convert.h"
 #include "support/device.h"
 #include "support/metafile.h"
+#include "support/qdm_file.h"
 #include "writers/cmf/cmf_records.h"
 #include "writers/writer_table.h"
 
@@ -54,6 +55,56 @@ struct Drawing {
     TestDevice dest;
     SizeSpec size;
 };
+
+// A disk that takes nothing: writes fail once they reach it.
+class FullDisk final : public Stream {
+public:
+    explicit FullDisk(Status failure = Status::WriteFailed)
+        : Stream{{StreamFlag::Write, StreamFlag::Create}}, failure_{failure} {}
+
+private:
+    Status ReadStore(std::int64_t, MutableBytes, std::size_t& count) override {
+        count = 0;
+        return Status::Ok;
+    }
+    std::int64_t StoreSize() const override { return 0; }
+    Status WriteStore(std::int64_t, Bytes) override { return failure_; }
+
+    Status failure_;
+};
+
+TEST(DrawingWriters, ACancelAFullDiskOrCutOperatorsEndThePicture) {
+    for (const char* key : {"WMF", "CGM", "WPG", "CMF"}) {
+        Drawing cancelled{key};
+        cancelled.Add(op::MoveTo{}, op::LineTo{{5, 5}});
+        cancelled.dest.cancel = [](JobStatus&) { return true; };
+        ASSERT_OK(cancelled.dest.ops.Rewind());
+        EXPECT_EQ(DriverNext(cancelled.dest), Status::UserAbort) << key;
+
+        Drawing full{key};
+        FullDisk disk;
+        full.dest.stream = &disk;
+        ASSERT_OK(WriterLookup(key, *full.dest.tags)->open(full.source, full.dest));
+        // More than the Stream's buffer holds, so that the writes reach the disk.
+        const op::Polygon large{{}, std::vector<Point>(8000, {7, 9})};
+        full.Add(large, large, large);
+        ASSERT_OK(full.dest.ops.Rewind());
+        EXPECT_EQ(DriverNext(full.dest), Status::WriteFailed) << key;
+
+        // The operators were cut short, or could not be stored: only the second is the temporary space's fault.
+        const auto withOperators = [&](OpStream& ops) {
+            Drawing drawing{key};
+            drawing.dest.opStream = &ops;
+            return DriverNext(drawing.dest);
+        };
+        OpStream cut{std::make_unique<MemoryStream>(ByteBuilder{}.U16(static_cast<int>(Gop::LineTo), 100, 7).Data())};
+        EXPECT_EQ(withOperators(cut), Status::ShortRead) << key;
+        OpStream unstored{std::make_unique<FullDisk>(Status::NoDiskSpace)};
+        for (int i = 0; i < 3; ++i)
+            (void)unstored.WriteData(Gop::Nop, ByteVector(40000));
+        EXPECT_EQ(withOperators(unstored), Status::NoTempSpace) << key;
+    }
+}
 
 struct Records : std::vector<std::pair<int, Words>> {
     std::vector<Words> Of(int type) const {
@@ -102,6 +153,13 @@ TEST(WmfWriter, HeadersHoldTheBoxTheChecksumAndTheSize) {
     EXPECT_EQ(Words(head.begin() + 11, head.begin() + 18),
               (Words{1, 9, 0x300, (static_cast<int>(file.size()) - 22) / 2, 0, 1, 54}));
     EXPECT_EQ(Drawing("WMF", "WMFFLAV=ventura").File(), ByteVector(file.begin() + 22, file.end()));
+
+    // The largest record: a polygon of 100 points, closed by a 101st, takes 6 + 2 + 404 bytes.
+    std::vector<Point> points(100);
+    for (int i = 0; i < 100; ++i)
+        points[i] = MakePoint(i, i % 2);
+    const Words large = WordsOf(Drawing{"WMF"}.Add(op::Polygon{{}, points}).File());
+    EXPECT_EQ(large.at(11 + 6) | large.at(11 + 7) << 16, 206 + 4);
 }
 
 TEST(WmfWriter, MergesLinesAndReplacesItsPenOnlyForANewColour) {
@@ -117,6 +175,25 @@ TEST(WmfWriter, MergesLinesAndReplacesItsPenOnlyForANewColour) {
     EXPECT_THAT(records.Of(0x12D), ElementsAre(Words{0}, Words{1}, Words{0}));
 }
 
+TEST(WmfWriter, LineAndFillStylesBecomePensAndBrushes) {
+    Drawing drawing{"WMF"};
+    for (std::int16_t style = 0; style <= 7; ++style)
+        drawing.Add(op::LineStyle{style}, op::LineTo{MakePoint(style, 1)}, op::MoveTo{});
+    drawing.Add(op::LineStyle{0});
+    for (std::int16_t style = 0; style <= 9; ++style)
+        drawing.Add(op::FillStyle{FillStyle{style}}, op::Polygon{{}, {{0, 0}, {9, 0}, {0, 9}}});
+    const Records records = WmfRecordsOf(drawing.File());
+    Words penStyles;
+    for (const Words& pen : records.Of(0x2FA))
+        penStyles.push_back(pen.at(0));
+    EXPECT_EQ(penStyles, (Words{0, 1, 2, 1, 3, 4, 1, 0}));
+    EXPECT_THAT(records.Of(0x102), ElementsAre(Words{2}, Words{1})) << "Dashes are drawn without their gaps painted.";
+    Words brushes;
+    for (const Words& brush : records.Of(0x2FC))
+        brushes.insert(brushes.end(), {brush.at(0), brush.at(3)});
+    EXPECT_EQ(brushes, (Words{0, 0, 1, 0, 2, 4, 2, 2, 2, 3, 2, 5, 2, 1, 2, 0, 2, 4}));
+}
+
 TEST(WmfWriter, AFigureHasItsTrueCountAndAFirstBlackFillItsBrush) {
     Drawing drawing{"WMF"};
     drawing.Add(op::FillColor{kBlack}, op::PathBegin{9}, op::Polygon{{}, {{5, 5}}},
@@ -129,11 +206,18 @@ TEST(WmfWriter, AFigureHasItsTrueCountAndAFirstBlackFillItsBrush) {
 TEST(WmfWriter, ArcsBecomeBoxesAndHiddenEdgesANullPen) {
     Drawing drawing{"WMF"};
     drawing.Add(op::MoveTo{{100, 50}}, op::Arc{.end = kQuarterTurn, .rx = 30, .ry = 10}, op::EdgeVisible{Edges::Hidden},
-                op::ArcClosed{kQuarterTurn, 0, 30, 10, {0, 0}});
+                op::ArcClosed{kQuarterTurn, 0, 30, 10, {0, 0}}, op::Pie{{.rx = 30, .ry = 10}},
+                op::Arc{.rx = 30, .ry = 10});
     const Records records = WmfRecordsOf(drawing.File());
-    EXPECT_THAT(records.Of(0x817), ElementsAre(Words{40, 100, 50, 130, 60, 130, 40, 70}));
-    EXPECT_THAT(records.Of(0x418), ElementsAre(Words{30, 10, -30, -10}));
-    EXPECT_EQ(records.Of(0x2FA).back()[0], 5);
+    EXPECT_THAT(records.Of(0x817),
+                ElementsAre(Words{40, 100, 50, 130, 60, 130, 40, 70}, Words{0, 30, 0, 30, 10, 30, -10, -30}));
+    EXPECT_THAT(records.Of(0x418), ElementsAre(Words{30, 10, -30, -10}, Words{10, 30, -10, -30}));
+    EXPECT_THAT(records.Of(0x81A), IsEmpty());
+    // The ellipses are drawn with hidden edges, the arc after them with the line's own pen again.
+    Words penStyles;
+    for (const Words& pen : records.Of(0x2FA))
+        penStyles.push_back(pen.at(0));
+    EXPECT_EQ(penStyles, (Words{0, 5, 0}));
 }
 
 TEST(WmfWriter, TextPatternsAndTransparentBands) {
@@ -146,11 +230,41 @@ TEST(WmfWriter, TextPatternsAndTransparentBands) {
     const Words font = records.Of(0x2FB).at(0);
     EXPECT_EQ(Words(font.begin(), font.begin() + 7), (Words{100, 7, 900, 900, 700, 0, -256}));
     EXPECT_THAT(records.Of(0x521), ElementsAre(Words{1, 'A', 20, 75}));
+    EXPECT_THAT(records.Of(0x12E), ElementsAre(Words{24}, Words{6 + 8}));
     EXPECT_EQ(records.Of(0x142).at(0).at(26) & 0xFF, 0x1F);
     const auto passes = records.Of(0xF43);
     ASSERT_EQ(passes.size(), 2U);
     EXPECT_EQ(Words(passes[0].begin(), passes[0].begin() + 11), (Words{0xC6, 0x88, 0, 1, 8, 0, 0, 11, 8, 1, 4}));
     EXPECT_EQ(passes[1][1], 0xEE);
+}
+
+TEST(WmfWriter, BackgroundModesAndTheOpaqueModeAfterText) {
+    Drawing drawing{"WMF"};
+    drawing.Add(op::BkMode{Opacity{7}}, op::BkMode{Opacity::Transparent}, op::Text{"x"}, op::BkMode{Opacity{7}},
+                op::BkColor{kWhite}, op::BkColor{{1, 2, 3}}, op::BkColor{{1, 2, 3}});
+    const Records records = WmfRecordsOf(drawing.File());
+    EXPECT_THAT(records.Of(0x102), ElementsAre(Words{2}, Words{1}, Words{2}));
+    EXPECT_THAT(records.Of(0x201), ElementsAre(Words{-1, 255}, Words{-1, 255}, Words{0x201, 3}));
+}
+
+TEST(WmfWriter, FontsOfTheStockIdsAndOfOthers) {
+    Drawing drawing{"WMF"};
+    drawing.Add(op::CharSize{7, 100});
+    for (const std::int16_t id : {3, 10, 14, 99})
+        drawing.Add(op::SelectFont{id}, op::Text{"x"});
+    // The face, then width, weight, italic, character set, output precision, quality, pitch and family.
+    using Font = std::pair<std::string, Words>;
+    std::vector<Font> fonts;
+    for (const Words& words : WmfRecordsOf(drawing.File()).Of(0x2FB)) {
+        std::string face;
+        for (auto word = words.begin() + 9; word != words.end(); ++word)
+            face += {static_cast<char>(*word & 0xFF), static_cast<char>(*word >> 8 & 0xFF)};
+        fonts.push_back({face.c_str(),
+                         {words[1], words[4], words[5] & 0xFF, words[6] >> 8 & 0xFF, words[7] & 0xFF, words[8] & 0xFF,
+                          words[8] >> 8 & 0xFF}});
+    }
+    EXPECT_THAT(fonts, ElementsAre(Font{"Courier", {7, 0, 0, 0, 0, 1, 2}}, Font{"Modern", {7, 0, 1, 255, 0, 1, 2}},
+                                   Font{"Symbol", {0, 0, 0, 2, 0, 0, 4}}, Font{"Arial", {7, 0, 0, 0, 7, 1, 2}}));
 }
 
 // Every primitive of a metafile, in red with blue edges on a page of 400 by 300 units: lines, polyline, polygon,
@@ -247,6 +361,24 @@ Records CgmRecordsOf(Bytes file) {
     return records;
 }
 
+TEST(CgmWriter, TheHeaderOfEachColourMode) {
+    const Words direct{1, 101, 102, 102, 111, 103, 104, 108, 107, 110, 3, 201, 202, 203, 204, 205, 206, 4, 301, 530};
+    Words indexed = direct;
+    indexed.insert(indexed.begin() + 7, 106);
+    indexed.insert(indexed.begin() + 10, 109);
+    indexed.insert(indexed.end(), 16, 534);
+    for (const auto& [settings, types] : {std::pair{"", direct}, {"CGM16COL=ON", indexed}, {"CGM16COL=on", direct}}) {
+        const Records records = CgmRecordsOf(Drawing{"CGM", settings}.File());
+        const Words written = records.Types(0);
+        ASSERT_GE(written.size(), types.size());
+        EXPECT_EQ(Words(written.begin(), written.begin() + std::ssize(types)), types) << settings;
+        EXPECT_THAT(records.Of(202), ElementsAre(Words{types == indexed ? 0 : 1})) << settings;
+    }
+    const Records records = CgmRecordsOf(Drawing{"CGM", "CGM16COL=ON"}.File());
+    EXPECT_EQ(records.Of(534).at(9), (Words{9, 85, 85, 255}));
+    EXPECT_EQ(records.Of(111).at(0).at(0), 63);
+}
+
 TEST(CgmWriter, LongListsAreCutAndLinesGoOnFromThePolygonBefore) {
     Drawing drawing{"CGM"};
     drawing.Add(op::Polygon{{}, std::vector<Point>(9000, {7, 7})}).AddLines(250).Add(op::Text{std::string(256, 'x')});
@@ -258,6 +390,62 @@ TEST(CgmWriter, LongListsAreCutAndLinesGoOnFromThePolygonBefore) {
               (Words{7, 100, 200, 102}));
     EXPECT_EQ(records.Of(111).at(0).size(), 127U);
     EXPECT_THAT(records.Of(534), IsEmpty());
+}
+
+TEST(CgmWriter, WholeEllipsesLineTypesAndEdges) {
+    Drawing drawing{"CGM"};
+    drawing.Add(op::MoveTo{{100, 200}}, op::Arc{.rx = 30, .ry = 30}, op::Arc{.rx = 30, .ry = 10},
+                op::Arc{.end = kQuarterTurn, .rx = 30, .ry = 30});
+    for (const std::int16_t style : {0, 1, 2, 3, 4, 5, 6, 7, -1})
+        drawing.Add(op::LineStyle{style});
+    drawing.Add(op::EdgeVisible{Edges::Hidden}, op::EdgeVisible{Edges::Visible});
+    const Records records = CgmRecordsOf(drawing.File());
+    EXPECT_THAT(records.Of(412), ElementsAre(Words{100, 200, 30}));
+    EXPECT_THAT(records.Of(417), ElementsAre(Words{100, 200, 130, 200, 100, 210}));
+    Words types;
+    for (const Words& type : records.Of(502))
+        types.push_back(type.at(0));
+    EXPECT_EQ(types, (Words{1, 2, 2, 3, 3, 4, 5, 1, 1}));
+    EXPECT_EQ(records.Of(527).size(), types.size());
+    EXPECT_THAT(records.Of(530), ElementsAre(Words{1}, Words{0}, Words{1}));
+}
+
+TEST(CgmWriter, ASourceWithoutFillColoursFillsInTheColourOfItsLines) {
+    static constexpr Cap kFillColours[] = {{Gop::FillColorIndex}, {Gop::FillColor}};
+    for (const auto& [settings, colour] : {std::pair{"", Words{170, 0, 0}}, {"CGM16COL=ON", Words{4}}}) {
+        for (const bool sourceFills : {false, true}) {
+            Drawing drawing{"CGM", settings};
+            if (sourceFills) {
+                drawing.source.capList = kFillColours;
+                ASSERT_OK(drawing.dest.file->Truncate());
+                ASSERT_OK(WriterLookup("CGM", *drawing.dest.tags)->open(drawing.source, drawing.dest));
+            }
+            const Records records = CgmRecordsOf(drawing.Add(op::LineColorIndex{4}).File());
+            for (const int element : {504, 508, 529, 514})
+                EXPECT_THAT(records.Of(element), ElementsAre(colour)) << element << " " << settings;
+            EXPECT_EQ(records.Of(523), sourceFills ? std::vector<Words>{} : std::vector<Words>{colour}) << settings;
+        }
+    }
+}
+
+TEST(CgmWriter, StringsOfEveryLengthAndThePolygonsShortForm) {
+    Drawing drawing{"CGM"};
+    drawing.Add(op::MoveTo{{3, 4}}, op::Text{"ab"}, op::Text{std::string(254, 'x')}, op::Text{std::string(255, 'y')});
+    drawing.Add(op::Polygon{{}, std::vector<Point>(7, {1, 2})}, op::Polygon{{}, std::vector<Point>(8, {1, 2})});
+    const ByteVector file = drawing.File();
+    const Records records = CgmRecordsOf(file);
+    const auto texts = records.Of(404);
+    ASSERT_EQ(texts.size(), 3U);
+    // The current point, the final flag, then the length and the first character.
+    EXPECT_EQ(texts[0], (Words{3, 4, 1, 2 << 8 | 'a', 'b' << 8}));
+    EXPECT_EQ(Words(texts[1].begin(), texts[1].begin() + 4), (Words{3, 4, 1, static_cast<std::int16_t>(0xFE00 | 'x')}));
+    EXPECT_EQ(Words(texts[2].begin(), texts[2].begin() + 5),
+              (Words{3, 4, 1, -256, static_cast<std::int16_t>(0xFF00 | 'y')}));
+    // The short form states 28 bytes; the long form, a length word of 32.
+    const ByteVector shortPolygon = ByteBuilder{}.U8(0x40, 0xFC).Data();
+    const ByteVector longPolygon = ByteBuilder{}.U8(0x40, 0xFF, 0, 32).Data();
+    EXPECT_NE(std::ranges::search(file, shortPolygon).begin(), file.end());
+    EXPECT_NE(std::ranges::search(file, longPolygon).begin(), file.end());
 }
 
 TEST(CgmWriter, TurnedTextKeepsItsRightAngle) {
@@ -298,7 +486,8 @@ Records WpgRecordsOf(Bytes file) {
 TEST(WpgWriter, DrawsInItsOwnUnitsAndWritesAttributesWhenTheyChange) {
     Drawing drawing{"WPG"};
     drawing.Add(op::LineStyle{-1}, op::FillStyle{FillStyle::Pattern}, op::LineColorIndex{4}).AddLines(2);
-    drawing.Add(op::Pie{{.rx = 5, .ry = 6}}, op::TextAngle{0xC000}, op::Text{"ab"}, op::Marker{5, 2});
+    drawing.Add(op::Pie{{.rx = 5, .ry = 6}}, op::TextAngle{0xC000},
+                op::TextAlign{HorizontalAlign::Right, VerticalAlign::Cap}, op::Text{"ab"}, op::Marker{5, 2});
     const Records records = WpgRecordsOf(drawing.File());
     EXPECT_EQ(records.Types(0), (Words{0x0F, 0x0E, 0x12, 2, 5, 5, 1, 9, 0x0D, 0x0C, 3, 4, 0x10}));
     EXPECT_EQ(records[0].second, (Words{1, 4800, 2400}));
@@ -306,7 +495,19 @@ TEST(WpgWriter, DrawsInItsOwnUnitsAndWritesAttributesWhenTheyChange) {
     EXPECT_THAT(records.Of(2), ElementsAre(Words{0x0401, 0}));
     EXPECT_THAT(records.Of(1), ElementsAre(Words{1}));
     EXPECT_THAT(records.Of(9), ElementsAre(Words{2, 0, 5, 6, 0, 0, 360, 0}));
-    EXPECT_EQ(records.Of(0x0D).at(0).back(), 270);
+    const Words text = records.Of(0x0D).at(0);
+    EXPECT_EQ(Words(text.end() - 3, text.end()), (Words{2 << 8, 2 | 4 << 8, 270}));
+}
+
+TEST(WpgWriter, APictureTooLargeForItsUnitsIsHalvedUntilItFits) {
+    for (const auto& [inches, width] : {std::pair{"10", 12000}, {"26", 31200}, {"30", 18000}, {"60", 18000}}) {
+        const Records records = WpgRecordsOf(Drawing{"WPG", Concat("WPGUNITS=IN WPGW=", inches)}.File());
+        EXPECT_EQ(records.at(0).second.at(1), width) << inches;
+    }
+    // A conversion opens the writer twice, and the second open starts from the same size.
+    const QdmFile drawing = QdmFile::Drawing(100, 50).Add(op::MoveTo{}).Add(op::LineTo{{100, 50}});
+    const Records converted = WpgRecordsOf(Convert("QDM", drawing.Data(), "WPG", "WPGUNITS=IN WPGW=10").bytes);
+    EXPECT_EQ(converted.at(0).second, (Words{1, 12000, 6000}));
 }
 
 TEST(WpgWriter, CodesRunsLiteralsAndRepeatedRows) {
@@ -366,6 +567,25 @@ TEST(CmfWriter, ADrawingIsTheExpectedText) {
 )");
 }
 
+TEST(CmfWriter, ClipsOpenArcsAndWholeEllipses) {
+    Drawing drawing{"CMF"};
+    drawing.Add(op::FillStyle{FillStyle::Solid}, op::ClipRect{{-5, -6}, {7, 8}}, op::MoveTo{{10, 20}},
+                op::Arc{.end = kQuarterTurn, .rx = 3, .ry = 4},
+                op::ArcClosed{.rotation = kHalfTurn, .rx = 5, .ry = 6, .centre = {1, 2}});
+    EXPECT_THAT(Lines(drawing.File()), testing::EndsWith(R"(@xF
+@uF 255 255 255 255
+@clp -5 -6 7 8
+@m 10 20
+@uO 255 255 255 255
+@dt 0
+@xF
+@e 10 20 6 8 0 900 0 0
+@uF 255 255 255 255
+@p
+@e 1 2 10 12 0 0 0 1800
+)"));
+}
+
 TEST(CmfWriter, APictureIsOneBitmapOfPaddedHexRows) {
     const ByteVector direct = MakeBmp(2, 1, 24, {0x010203, 0xA0B0C0});
     EXPECT_THAT(Lines(Convert("BMP", direct, "CMF").bytes),
@@ -391,6 +611,13 @@ TEST(CmfRecords, StringsHexAndHatches) {
         Lines(file.Contents()),
         testing::StartsWith("@t \"" + std::string(78, 'x') + "\\\nxx\ny\" < 01020304 ab000000 >\n%note\n" +
                             "@dt 6 5 4 1 2 1 4\n@mbF 100 100 0 0 0 0 1 3 2 4 0 0 0 0 32 32\n<\n7ffffffe\nbffffffd\n"));
+
+    // Styles that the tables do not have: a user's pattern fills solidly, an unknown line is solid.
+    MemoryStream others;
+    CmfRecords plain{others};
+    plain.PutFill(FillStyle::Pattern, {1, 2, 3, 4}, {});
+    plain.PutDashes(-1);
+    EXPECT_EQ(Lines(others.Contents()), "@uF 1 2 3 4\n@dt 0\n");
 }
 
 }  // namespace
