@@ -203,9 +203,12 @@ TEST(Dxf, BracketsViewsPlanesAndPaperSpaceWithTransforms) {
     EXPECT_EQ(transforms(Dxf{kLine, Section("HEADER", "9 $VIEWDIR 10 0 20 0 30 1")}), "L1,2");
     EXPECT_EQ(transforms(Dxf{kLine + " 230 -1 0 CIRCLE 230 -1 0 INSERT 2 B 210 1 230 0"}),
               "L1,2 Transform10 Transform-10 Transform11 Transform-11");
-    EXPECT_EQ(transforms(Dxf{kLine + " 67 1 " + kLine,
-                             Section("HEADER", "9 $EXTMAX 10 9 20 9 9 $PEXTMIN 10 1 20 1 9 $PEXTMAX 10 4 20 4")}),
-              "Transform10 L1,2 Transform10 L1,2");
+    const std::string paper = Section("HEADER", "9 $EXTMAX 10 9 20 9 9 $PEXTMIN 10 1 20 1 9 $PEXTMAX 10 4 20 4");
+    EXPECT_EQ(transforms(Dxf{kLine + " 67 1 " + kLine, paper}), "Transform10 L1,2 Transform10 L1,2");
+    // A polyline's vertices and its end stay in paper space; what follows it is back in model space.
+    Dxf polyline{"0 POLYLINE 67 1" + Vertex(1, 1) + Vertex(2, 2) + " 0 SEQEND " + kLine, paper};
+    EXPECT_EQ(polyline.Transcript({Gop::Transform, Gop::Polyline, Gop::LineTo}),
+              "Transform10 Line(1,1 2,2) Transform10 L1,2");
 
     Dxf front{"0 LINE 11 4 21 9 31 3",
               Section("HEADER", "9 $TILEMODE 70 1") + Section("TABLES", "0 VPORT 2 *Active 16 0 26 -1 36 0")};
