@@ -1,5 +1,8 @@
 // Whole drawings on their way through the translator, judged by the pixels that they finally give.
 
+#include <array>
+
+#include "support/bytes.h"
 #include "support/convert.h"
 #include "support/files.h"
 #include "support/metafile.h"
@@ -88,6 +91,48 @@ TEST(Drawing, EveryPrimitiveSurvivesQdmAndTheMetafileWriter) {
     const Converted written = Convert("QDM", stored.bytes, "WMF", "WMFDEP=24");
     ASSERT_OK(written.status);
     ExpectEveryPrimitive(written.bytes);
+}
+
+// Whether ink of any colour crosses at least three quarters of the top row, the bottom row, the left column and the
+// right column.
+std::array<bool, 4> EdgesCrossed(const Picture& picture) {
+    std::array<int, 4> inked{};
+    for (int x = 0; x < picture.width; ++x) {
+        inked[0] += picture.At(x, 0) != kWhite;
+        inked[1] += picture.At(x, picture.height - 1) != kWhite;
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        inked[2] += picture.At(0, y) != kWhite;
+        inked[3] += picture.At(picture.width - 1, y) != kWhite;
+    }
+    return {inked[0] * 4 >= picture.width * 3, inked[1] * 4 >= picture.width * 3, inked[2] * 4 >= picture.height * 3,
+            inked[3] * 4 >= picture.height * 3};
+}
+
+// The far edges of a drawing's box map just past the picture's last row and column.
+TEST(Drawing, LinesOnTheEdgesOfTheBoxShow) {
+    ByteBuilder lotus{std::endian::big};
+    lotus.U8(1, 0, 0, 0, 1, 0, 8, 0, 0x44, 0, 0, 0, 0, 0x0C, 0x7F, 9, 6);
+    lotus.U8(0xA0).U16(3200, 200).U8(0xA2).U16(3200, 2200).U8(0xA0).U16(100, 0).U8(0xA2).U16(3000, 0).U8(0x60);
+    // A metafile of 400 x 300 units, y up, framed by a polyline: its beginning, description, extent, the polyline and
+    // its end.
+    ByteBuilder cgm{std::endian::big};
+    cgm.U16(0x0022).U8(1, 'a').U16(0x1044).Text("\x03tst").U16(0x20C8, 0, 0, 400, 300);
+    cgm.U16(0x4034, 0, 0, 400, 0, 400, 300, 0, 300, 0, 0).U16(0x0040);
+    const struct {
+        const char* key;
+        ByteBuilder file;
+        std::array<bool, 4> crossed;  // Top, bottom, left, right.
+    } cases[] = {
+        {"P10", ByteBuilder{}.Text("\x1D `  @ `?_"), {false, true, false, false}},
+        {"PIC", lotus, {false, true, false, true}},
+        {"CGM", cgm, {true, true, true, true}},
+    };
+    for (const auto& [key, file, crossed] : cases) {
+        const Converted result = Convert(key, file);
+        ASSERT_OK(result.status) << key;
+        EXPECT_EQ(EdgesCrossed(result.picture), crossed) << key;
+    }
 }
 
 TEST(Drawing, EachPageGoesToItsOwnFileWithTheAttributesInForce) {

@@ -45,6 +45,18 @@ TEST(Scan, LinesHaveBothEndsAndTheirWidth) {
                                         "####.......", "####.......", "####.......", "####......."));
 }
 
+// A far edge of the drawing's box maps onto the row or column just past the picture.
+TEST(Scan, AThinLineJustPastTheFarEdgesIsDrawnOnThem) {
+    DrawingRig lines{7, 5};
+    lines.Line({0, 5}, {2, 5}).Line({7, 0}, {7, 1}).Line({0, 6}, {6, 6}).Line({2, 1}, {3, 5});
+    lines.Add(op::LineWidth{2}).Line({7, 3}, {7, 3}).Add(op::LineWidth{3}).Line({5, 5}, {6, 5});
+    EXPECT_THAT(lines.Rows(), ElementsAre("......#", "..#...#", "..#....", "..#...#", "####.##"));
+
+    DrawingRig frame{6, 4};
+    frame.Add(op::FillStyle{FillStyle::Hollow}).Box({0, 0, 6, 4});
+    EXPECT_THAT(frame.Rows(), ElementsAre("######", "#....#", "#....#", "######"));
+}
+
 TEST(Scan, DashesKeepTheirPeriodAndRestartAtEverySegment) {
     DrawingRig rig{24, 5};
     std::int16_t y = 0;

@@ -25,6 +25,7 @@ public:
     int FirstRow() const { return strip_.firstRow; }
     int EndRow() const { return strip_.firstRow + strip_.rows; }
     int Width() const { return strip_.width; }
+    int Height() const { return dest_.height; }
 
     // Whatever lies outside the strip is left out.
     void Fill(int left, int right, int y, ColourIndex colour) {

@@ -72,9 +72,21 @@ void Walk(const Axis& major, const Axis& minor, int first, int last, const DashP
         plot(*run, last, minor.At(offset));
 }
 
+// A line of three pixels or more across already shows on the last row or column.
+void OntoFarEdges(const Canvas& canvas, const Pen& pen, Point& from, Point& to) {
+    constexpr int kWidestHidden = 2;
+    if (!pen.keepsFarEdges || pen.width > kWidestHidden)
+        return;
+    if (from.y == canvas.Height() && to.y == from.y)
+        from.y = to.y = static_cast<std::int16_t>(from.y - 1);
+    if (from.x == canvas.Width() && to.x == from.x)
+        from.x = to.x = static_cast<std::int16_t>(from.x - 1);
+}
+
 }  // namespace
 
 void ScanDrawLine(Canvas& canvas, const Pen& pen, Point from, Point to) {
+    OntoFarEdges(canvas, pen, from, to);
     const int margin = std::max(pen.width, 1);
     if (std::max(from.y, to.y) + margin < canvas.FirstRow() || std::min(from.y, to.y) - margin >= canvas.EndRow())
         return;

@@ -14,6 +14,9 @@ struct Pen {
     ColourIndex colour = 0;
     int width = 1;
     const DashPattern* dashes = nullptr;
+    // The far edges of a drawing's box map onto the row and column just past the picture; with this set, a thin line
+    // that lies wholly on one of them is drawn on the last row or column instead, where it shows.
+    bool keepsFarEdges = false;
 };
 
 struct Brush {
