@@ -50,6 +50,17 @@ TEST(G3Decoder, RowsEndAtEndOfLineCodesWithAnyFill) {
     EXPECT_FALSE(page.decoder->MetIrregularCodes());
 }
 
+// Runs beyond 1728 take the make-up codes that both colours share, as often as needed.
+TEST(G3Decoder, LongRunsAddUpTheirMakeUpCodes) {
+    const std::string white4357 = "000000011111 00000001000 1100";
+    const std::string black1986 = "000000010010 11";
+    const std::string white131 = "10010 1000";
+    const Decoding page{kEol + white4357 + black1986 + white131 + kEol};
+    EXPECT_OK(page.decoder->DecodeRow1D());
+    EXPECT_EQ(page.decoder->Row(), (Runs{4357, 1986, 131}));
+    EXPECT_FALSE(page.decoder->MetIrregularCodes());
+}
+
 TEST(G3Decoder, DamagedTwoDimensionalRowsEndAndAreNoticed) {
     const std::pair<std::string, Runs> cases[] = {
         {"0000011", {11}},                        // Past the width.
