@@ -123,9 +123,13 @@ TEST(KnowledgeAccess, RunsAreNibblesThatMayContinue) {
     for (const auto& [tag, value] : {std::pair{256, 14}, {257, 2}, {259, 32800}, {273, 60}, {294, 200}})
         file.U16(tag, 3, 1).U32(value);
     file.U16(2, 0x3921).U16(4, 0x0111, 0x2900);
-    ExpectPictures("CPR", {{"", file, {"...........##.", "#.#..........."}}});
+    // The marks may say either order, but the file is little-endian all the same.
+    const ByteVector marked = Patched(Patched(file, 0, 'M'), 1, 'M');
+    const Rows rows{"...........##.", "#.#..........."};
+    ExpectPictures("CPR", {{"", file, rows}, {"Motorola marks", marked, rows}});
     EXPECT_EQ(Described("CPR", file).pitchY, 1270);
-    ExpectErrors("CPR", {{"compression", Patched(file, 36, 1), Status::WrongFlavour}});
+    ExpectErrors("CPR", {{"compression", Patched(file, 36, 1), Status::WrongFlavour},
+                         {"a version in Motorola order", Patched(Patched(marked, 2, 0), 3, 42), Status::WrongFlavour}});
 }
 
 ByteBuilder Wicat(std::endian order, int type) {
