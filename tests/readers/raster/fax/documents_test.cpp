@@ -117,6 +117,19 @@ TEST(Ioca, JoinsItsDataFieldsAndFindsAMissingSize) {
     EXPECT_EQ(Described("ICA", IocaFields(3, 8, 3).Add(ImageData(data))).pitchY, 2540);
 }
 
+// Both put the whole picture together in open: DataBeam's records, and the rows of an IOCA image without a height.
+TEST(DocumentImages, PutTogetherInOpenCanBeCancelledThere) {
+    const std::pair<const char*, ByteVector> cases[] = {
+        {"DBX", DataBeam(1).Add(DbxRecord(1, 0, 0, {0x30, 0}))},
+        {"ICA", IocaFields(130, 8, 0).Add(ImageData(Coded(kGroup4 + kEol + kEol)))},
+    };
+    for (const auto& [key, bytes] : cases) {
+        TestDevice source{key, bytes};
+        source.cancel = [](JobStatus&) { return true; };
+        EXPECT_EQ(OpenReader(source), Status::UserAbort) << key;
+    }
+}
+
 TEST(KnowledgeAccess, RunsAreNibblesThatMayContinue) {
     ByteBuilder file;
     file.Text("II").U16(42).U32(8).U16(5);
