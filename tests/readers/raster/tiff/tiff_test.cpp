@@ -152,6 +152,13 @@ TEST(Tiff, PagesEndQuietlyAtALoopOrAnUnreadableDirectory) {
     link(file.Size());
     AddDirectory(file, {{kCompression, {7}}});
     EXPECT_EQ(PagesOf(ReadRaster("TIF", file)), pages);
+
+    const auto declaresPages = [](const ByteVector& bytes) {
+        TestDevice source{"TIF", bytes};
+        return OpenReader(source) == Status::Ok && CapHasOp(source, Gop::Page) && CapHasOp(source, Gop::Palette);
+    };
+    EXPECT_TRUE(declaresPages(file));
+    EXPECT_FALSE(declaresPages(Tiff({})));
 }
 
 TEST(Tiff, ARenderersNumberedFilesAreItsPages) {
