@@ -163,6 +163,9 @@ TEST(Wicat, ReadsBothByteOrdersAndColoursOnEitherSideOfTheImage) {
                               });
         const DeviceFields deepened =
             Described("GED", Wicat(order, 0).U8(0x68, 7).Fill(4).U16(0, 0, 5, 1, 2, 3, 0).Add(differences));
+        EXPECT_EQ(deepened.bits, 4);
+        EXPECT_EQ(deepened.palette.at(1), (Rgb{0, 255, 255}));
+        EXPECT_EQ(deepened.palette.at(4), kBlack);
         EXPECT_EQ(deepened.palette.at(5), (Rgb{16, 32, 48}));
         EXPECT_EQ(Point(deepened.x, deepened.y), Point(10, 20));
         ExpectErrors("GED", {{"type", Wicat(order, 9), Status::WrongFlavour},
