@@ -18,6 +18,7 @@ constexpr std::uint32_t kCentimetres = 3;
 constexpr std::uint32_t kSeparatePlanes = 2;
 constexpr std::uint32_t kHorizontalPredictor = 2;
 constexpr std::uint32_t kTwoDimensionalOption = 1;
+constexpr std::uint32_t kFloatingPointSamples = 3;
 constexpr std::string_view kGoScript = "GoScript 3.00";
 
 enum class FieldType : std::uint16_t { Byte = 1, Ascii = 2, Short = 3, Long = 4, Rational = 5 };
@@ -102,6 +103,7 @@ void ReadSamples(Entries& entries, TiffDirectory& directory) {
     directory.minSample = entries.Word(TiffTag::MinSampleValue);
     directory.maxSample = entries.Word(TiffTag::MaxSampleValue);
     directory.sampleBits = entries.Word(TiffTag::BitsPerSample, PaletteDepth(directory.maxSample));
+    directory.floatingPoint = entries.Value(TiffTag::SampleFormat) == kFloatingPointSamples;
     directory.colourMap = entries.Values(TiffTag::ColorMap, 3 << kMaxPaletteDepth);
     if (directory.colourMap.empty())
         directory.colourMap = entries.Values(TiffTag::TransferFunction, 3 << kMaxPaletteDepth);

@@ -31,6 +31,7 @@ enum class TiffTag : std::uint16_t {
     Software = 305,
     Predictor = 317,
     ColorMap = 320,
+    SampleFormat = 339,
     JpegInterchangeFormat = 513,
 };
 
@@ -67,6 +68,7 @@ struct TiffDirectory {
     Photometric photometric{};
     int samples = 0;
     int sampleBits = 0;
+    bool floatingPoint = false;
     bool separatePlanes = false;
     std::uint16_t minSample = 0;
     std::uint16_t maxSample = 0;

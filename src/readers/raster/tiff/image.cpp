@@ -35,7 +35,7 @@ bool IsDirectColour(const TiffDirectory& directory) {
 // The depth of the bands; 0 for pixels that have no band form.
 int BandDepth(const TiffDirectory& directory) {
     const std::int64_t bits = directory.Bits();
-    if (directory.differenced && directory.sampleBits != kByteBits)
+    if (directory.floatingPoint || (directory.differenced && directory.sampleBits != kByteBits))
         return 0;
     if (IsBitPlanes(directory)) {
         const bool thirds = directory.photometric == Photometric::Rgb && bits % kColourSamples == 0;

@@ -1,5 +1,6 @@
 // Run lists and the CCITT decoder.
 
+#include "base/indexed_file.h"
 #include "codes.h"
 
 namespace qv {
@@ -38,6 +39,24 @@ struct Decoding {
     std::unique_ptr<G3Decoder> decoder;
 };
 
+// A damaged installation: every entry of the set must be there, and the run lengths must not be empty.
+TEST(G3Decoder, NeedsEveryEntryOfItsResources) {
+    const TestDevice installed{"CG3"};
+    const std::pair<std::uint16_t, Status> cases[] = {{127, Status::ResourceNotFound}, {104, Status::ReadFailed}};
+    for (const auto& [damagedEntry, status] : cases) {
+        std::unique_ptr<IFile> resources;
+        ASSERT_OK(IFileTempCreate(resources, kResourceFileType));
+        for (const std::uint16_t entry : {102, 103, 104, 105, 106, 107, 108, 109, 126, 127, 128}) {
+            if (entry == damagedEntry && status == Status::ResourceNotFound)
+                continue;
+            const ByteVector content = IFileLoadEntry(*installed.resources, entry).value();
+            ASSERT_OK(IFileAppendEntry(*resources, entry == damagedEntry ? Bytes{} : Bytes{content}, entry));
+        }
+        G3Decoder decoder{*installed.stream, BitOrder::HighFirst};
+        EXPECT_EQ(decoder.LoadTables(resources.get()), status) << damagedEntry;
+    }
+}
+
 TEST(G3Decoder, RowsEndAtEndOfLineCodesWithAnyFill) {
     const Decoding page{kEol + kRuns233 + std::string(40000, '0') + kEol + "1011" + kEol + kEol + kEol + kEol + kEol +
                         kEol + "1000"};
@@ -47,6 +66,17 @@ TEST(G3Decoder, RowsEndAtEndOfLineCodesWithAnyFill) {
     }
     EXPECT_EQ(page.decoder->DecodeRow1D(), Status::EndOfFile);
     EXPECT_EQ(page.decoder->Row(), Runs{3});
+    EXPECT_FALSE(page.decoder->MetIrregularCodes());
+}
+
+// Runs beyond 1728 take the make-up codes that both colours share, as often as needed.
+TEST(G3Decoder, LongRunsAddUpTheirMakeUpCodes) {
+    const std::string white4357 = "000000011111 00000001000 1100";
+    const std::string black1986 = "000000010010 11";
+    const std::string white131 = "10010 1000";
+    const Decoding page{kEol + white4357 + black1986 + white131 + kEol};
+    EXPECT_OK(page.decoder->DecodeRow1D());
+    EXPECT_EQ(page.decoder->Row(), (Runs{4357, 1986, 131}));
     EXPECT_FALSE(page.decoder->MetIrregularCodes());
 }
 

@@ -117,15 +117,32 @@ TEST(Ioca, JoinsItsDataFieldsAndFindsAMissingSize) {
     EXPECT_EQ(Described("ICA", IocaFields(3, 8, 3).Add(ImageData(data))).pitchY, 2540);
 }
 
+// Both put the whole picture together in open: DataBeam's records, and the rows of an IOCA image without a height.
+TEST(DocumentImages, PutTogetherInOpenCanBeCancelledThere) {
+    const std::pair<const char*, ByteVector> cases[] = {
+        {"DBX", DataBeam(1).Add(DbxRecord(1, 0, 0, {0x30, 0}))},
+        {"ICA", IocaFields(130, 8, 0).Add(ImageData(Coded(kGroup4 + kEol + kEol)))},
+    };
+    for (const auto& [key, bytes] : cases) {
+        TestDevice source{key, bytes};
+        source.cancel = [](JobStatus&) { return true; };
+        EXPECT_EQ(OpenReader(source), Status::UserAbort) << key;
+    }
+}
+
 TEST(KnowledgeAccess, RunsAreNibblesThatMayContinue) {
     ByteBuilder file;
     file.Text("II").U16(42).U32(8).U16(5);
     for (const auto& [tag, value] : {std::pair{256, 14}, {257, 2}, {259, 32800}, {273, 60}, {294, 200}})
         file.U16(tag, 3, 1).U32(value);
     file.U16(2, 0x3921).U16(4, 0x0111, 0x2900);
-    ExpectPictures("CPR", {{"", file, {"...........##.", "#.#..........."}}});
+    // The marks may say either order, but the file is little-endian all the same.
+    const ByteVector marked = Patched(Patched(file, 0, 'M'), 1, 'M');
+    const Rows rows{"...........##.", "#.#..........."};
+    ExpectPictures("CPR", {{"", file, rows}, {"Motorola marks", marked, rows}});
     EXPECT_EQ(Described("CPR", file).pitchY, 1270);
-    ExpectErrors("CPR", {{"compression", Patched(file, 36, 1), Status::WrongFlavour}});
+    ExpectErrors("CPR", {{"compression", Patched(file, 36, 1), Status::WrongFlavour},
+                         {"a version in Motorola order", Patched(Patched(marked, 2, 0), 3, 42), Status::WrongFlavour}});
 }
 
 ByteBuilder Wicat(std::endian order, int type) {
@@ -146,6 +163,9 @@ TEST(Wicat, ReadsBothByteOrdersAndColoursOnEitherSideOfTheImage) {
                               });
         const DeviceFields deepened =
             Described("GED", Wicat(order, 0).U8(0x68, 7).Fill(4).U16(0, 0, 5, 1, 2, 3, 0).Add(differences));
+        EXPECT_EQ(deepened.bits, 4);
+        EXPECT_EQ(deepened.palette.at(1), (Rgb{0, 255, 255}));
+        EXPECT_EQ(deepened.palette.at(4), kBlack);
         EXPECT_EQ(deepened.palette.at(5), (Rgb{16, 32, 48}));
         EXPECT_EQ(Point(deepened.x, deepened.y), Point(10, 20));
         ExpectErrors("GED", {{"type", Wicat(order, 9), Status::WrongFlavour},

@@ -133,6 +133,23 @@ TEST(FaxFiles, RefuseWrongHeadersAndDataWithoutAPage) {
         EXPECT_EQ(ReadRaster(key, bytes).status, status) << key;
 }
 
+// Fax pages are decoded whole in open, so open asks whether to go on; CAN decodes a page at a time, after open.
+TEST(FaxFiles, DecodingAPageCanBeCancelled) {
+    const std::tuple<const char*, ByteVector, bool> cases[] = {
+        {"CG3", Page(kLow, 0), true},
+        {"JET", Header().Text("FF..").Add(Records(kLow, 0)), true},
+        {"CAN", Header().Text("FX01").PadTo(18).Add(CanRecord(1, 3, Page(kLow, 0))), false},
+    };
+    for (const auto& [key, bytes, inOpen] : cases) {
+        TestDevice source{key, bytes};
+        source.cancel = [](JobStatus&) { return true; };
+        EXPECT_EQ(OpenReader(source), inOpen ? Status::UserAbort : Status::Ok) << key;
+        if (!inOpen) {
+            EXPECT_EQ(ReadPages(source).status, Status::UserAbort) << key;
+        }
+    }
+}
+
 TEST(FaxFiles, OazAndCanHoldSeveralPages) {
     ByteBuilder oaz;
     oaz.U8(15, 15, 15, 15, 1, 0, 0, 0, 2, 0)

@@ -30,7 +30,8 @@ enum Tag {
     kUnit = 296,
     kSoftware = 305,
     kPredictor = 317,
-    kColourMap = 320
+    kColourMap = 320,
+    kSampleFormat = 339
 };
 
 using Entries = std::map<int, std::vector<int>>;
@@ -122,6 +123,7 @@ TEST(Tiff, RefusesWhatItWouldMisread) {
         {{kSamples, {4}}, {kPhotometric, {2}}, {kPredictor, {2}}},
         {{kSamples, {4}}, {kPhotometric, {2}}, {kPlanar, {2}}},
         {{kBits, {16}}, {kPredictor, {2}}},
+        {{kBits, {16}}, {kSampleFormat, {3}}},
         {{kCompression, {4}}},
         {{kPhotometric, {3}}, {kColourMap, {1, 2, 3}}},
         {{kHeight, {5}}, {kRowsPerStrip, {2}}, {kStrips, {8, 8}}},
@@ -150,6 +152,13 @@ TEST(Tiff, PagesEndQuietlyAtALoopOrAnUnreadableDirectory) {
     link(file.Size());
     AddDirectory(file, {{kCompression, {7}}});
     EXPECT_EQ(PagesOf(ReadRaster("TIF", file)), pages);
+
+    const auto declaresPages = [](const ByteVector& bytes) {
+        TestDevice source{"TIF", bytes};
+        return OpenReader(source) == Status::Ok && CapHasOp(source, Gop::Page) && CapHasOp(source, Gop::Palette);
+    };
+    EXPECT_TRUE(declaresPages(file));
+    EXPECT_FALSE(declaresPages(Tiff({})));
 }
 
 TEST(Tiff, ARenderersNumberedFilesAreItsPages) {
