@@ -1,6 +1,8 @@
 # Shared by the scripts in this folder: installs missing packages and builds a preset.
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# How many processes a build, the tests or the checks run at once; JOBS=4 shares the machine.
+jobs=${JOBS:-$(nproc)}
 
 # need TASK...: installs whatever scripts/packages lists for those tasks and the machine lacks.
 need() {
@@ -37,6 +39,6 @@ build() {
             echo "Building in build/$preset; the first time takes a few minutes" >&2
             quietly cmake -S "$root" --preset "$preset"
         fi
-        quietly ninja -C "$tree" -j "$(nproc)" "$@"
+        quietly ninja -C "$tree" -j "$jobs" "$@"
     ) 9>"$tree/.lock"
 }

@@ -28,17 +28,17 @@ void ForceFilterTags(Engine& engine) {
         TagSet(tags, sourceKey + "DIBCPROC", "DIFF");
 }
 
-Extents PictureSize(const Device& source, const std::string& destKey) {
+BoxSize PictureSize(const Device& source, const std::string& destKey) {
     if (destKey != "WMF")
         return {static_cast<double>(source.width), static_cast<double>(source.height)};
-    const Extents himetric = GetExtentsHimetric(source);
+    const BoxSize himetric = GetExtentsHimetric(source);
     return {std::abs(std::trunc(himetric.width / kHimetricPerFilterUnit)),
             std::abs(std::trunc(himetric.height / kHimetricPerFilterUnit))};
 }
 
 // The largest box of that aspect within the wanted one, where a side of 0 sets no limit.
-Extents FitAspect(Extents wanted, double aspect) {
-    const Extents fromOtherSide{aspect * wanted.height, wanted.width / aspect};
+BoxSize FitAspect(BoxSize wanted, double aspect) {
+    const BoxSize fromOtherSide{aspect * wanted.height, wanted.width / aspect};
     if (wanted.width == 0 || wanted.width < fromOtherSide.width) {
         wanted.height = fromOtherSide.height > 0 ? fromOtherSide.height : wanted.height;
         wanted.width = aspect * wanted.height;
@@ -50,8 +50,8 @@ Extents FitAspect(Extents wanted, double aspect) {
     return wanted;
 }
 
-Status ApplyWantedSize(const TagList& tags, const std::string& destKey, Extents& size) {
-    const Extents wanted{TagGetDouble(tags, destKey + "W"), TagGetDouble(tags, destKey + "H")};
+Status ApplyWantedSize(const TagList& tags, const std::string& destKey, BoxSize& size) {
+    const BoxSize wanted{TagGetDouble(tags, destKey + "W"), TagGetDouble(tags, destKey + "H")};
     if (wanted.width == 0 && wanted.height == 0)
         return Status::Ok;
     const std::string unit = TagGet(tags, destKey + "UNITS").value_or("IN");
@@ -62,14 +62,14 @@ Status ApplyWantedSize(const TagList& tags, const std::string& destKey, Extents&
     }
     if (size.width == 0 || size.height == 0)
         return Status::MathResult;
-    const Extents fitted = FitAspect(wanted, size.width / size.height);
+    const BoxSize fitted = FitAspect(wanted, size.width / size.height);
     size = {UnitConvert(unit, "PIX", fitted.width, kScreenDotsPerInch, 0),
             UnitConvert(unit, "PIX", fitted.height, kScreenDotsPerInch, 0)};
     return Status::Ok;
 }
 
 Status Measure(const Device& source, const TagList& tags, const std::string& destKey, FilterPicture& picture) {
-    Extents size = PictureSize(source, destKey);
+    BoxSize size = PictureSize(source, destKey);
     QV_TRY(ApplyWantedSize(tags, destKey, size));
     if (const double degrees = TagGetDouble(tags, destKey + "ROT"); destKey != "WMF" && degrees != 0)
         size = RotatedExtents(degrees, size);

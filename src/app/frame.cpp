@@ -158,7 +158,7 @@ bool CreateFrame(Engine& engine) {
         .className = std::string{kFrameClass},
         .title = std::string{kFrameTitle},
         .kind = WindowKind::Framed,
-        .reach = Reach::Shared,
+        .reach = WindowReach::Shared,
         .icon = std::string{kServiceName},
         .procedure = [&engine](const Message& message) { return MainWndProc(engine, message); },
     });

@@ -36,7 +36,7 @@ class SecondStart {
 public:
     explicit SecondStart(WindowHandle frame) : frame_{frame} {
         window_.Create({.className = "QVSecondStart",
-                        .reach = Reach::Shared,
+                        .reach = WindowReach::Shared,
                         .procedure = [this](const Message& message) { return Handle(message); }});
     }
 

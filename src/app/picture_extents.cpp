@@ -11,14 +11,14 @@ namespace {
 
 constexpr double kPitchUnitsPerHimetric = 100;
 
-Extents ExtentsOf(const Device& device) {
+BoxSize ExtentsOf(const Device& device) {
     return {std::trunc(1.0 * device.width * device.pitchX / kPitchUnitsPerHimetric),
             std::trunc(1.0 * device.height * device.pitchY / kPitchUnitsPerHimetric)};
 }
 
 }  // namespace
 
-Extents GetExtentsHimetric(const Device& source) {
+BoxSize GetExtentsHimetric(const Device& source) {
     Device measured = DeviceClone(source);
     SizeSpec sizeSpec;
     Device destination;

@@ -8,6 +8,6 @@
 namespace qv {
 
 // In hundredths of a millimetre, as the size tags of the destination CLP make it.
-Extents GetExtentsHimetric(const Device& source);
+BoxSize GetExtentsHimetric(const Device& source);
 
 }  // namespace qv

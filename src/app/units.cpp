@@ -51,7 +51,7 @@ double RoundToStep(double value, double step) {
     return std::floor(value * steps + 0.5) / steps;
 }
 
-Extents RotatedExtents(double degrees, Extents size) {
+BoxSize RotatedExtents(double degrees, BoxSize size) {
     const double angle = RotationRadians(degrees);
     const double sine = std::abs(std::sin(angle));
     const double cosine = std::abs(std::cos(angle));

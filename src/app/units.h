@@ -15,13 +15,13 @@ double UnitConvert(std::string_view from, std::string_view to, double value, dou
 // To the nearest multiple of `step`, or of 1 when that is 0.
 double RoundToStep(double value, double step);
 
-struct Extents {
+struct BoxSize {
     double width = 0;
     double height = 0;
 };
 
 // Of the upright box around a rotated one.
-Extents RotatedExtents(double degrees, Extents size);
+BoxSize RotatedExtents(double degrees, BoxSize size);
 
 // Up to six decimals, without trailing zeros.
 std::string RealToText(double value);

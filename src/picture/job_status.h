@@ -52,7 +52,7 @@ struct JobStatus {
     std::list<ProgressSource> progress;
     std::vector<JobWarning> warnings;
     std::size_t warningsSeen = 0;
-    int pageIndex = 0;  // The current entry of the source's page list.
+    int pageIndex = 0;            // The current entry of the source's page list.
     std::size_t colourCount = 0;  // Of a drawing, once it has been rasterised for the display.
     Device* source = nullptr;
     Device* dest = nullptr;

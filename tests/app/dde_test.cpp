@@ -166,7 +166,7 @@ TEST_F(Dde, ProtectionFaultTellsTheClientSavesTheSettingsAndLeavesNoTemporaryFil
 TEST_F(Dde, GarbledPeersAreDroppedAndAnIdleEngineSleeps) {
     std::string forbidden;
     AppendPacket(forbidden,
-                 {.kind = PacketKind::Send, .window = 0xFFFF, .id = static_cast<std::uint16_t>(Msg::Destroy)});
+                 {.kind = LinkPacketKind::Send, .window = 0xFFFF, .id = static_cast<std::uint16_t>(Msg::Destroy)});
     for (const std::string& bytes : {std::string{AsText(NoiseBytes(500))}, forbidden}) {
         Connection peer = Connection::ToEngine().value();
         send(peer.Watched().descriptor, bytes.data(), bytes.size(), 0);

@@ -79,20 +79,22 @@ TEST(FuzzTargets, RequestsToTheEngineRunAndLeaveNoAtomOrBlock) {
     using namespace std::string_literals;
     std::string packets;
     for (std::uint16_t window = 0; window < 3; ++window) {
-        AppendPacket(packets, {.kind = PacketKind::Send,
+        AppendPacket(packets, {.kind = LinkPacketKind::Send,
                                .window = window,
                                .id = IdOf(Msg::DdeInitiate),
                                .low = "qvimport",
                                .high = "Request"});
-        AppendPacket(packets, {.kind = PacketKind::Post,
+        AppendPacket(packets, {.kind = LinkPacketKind::Post,
                                .window = window,
                                .id = IdOf(Msg::DdeRequest),
                                .lParam = kTextFormat,
                                .high = "Convert (a.bmp,b.bmp)"});
-        AppendPacket(
-            packets,
-            {.kind = PacketKind::Post, .window = window, .id = IdOf(kUmCommandLine), .text = "\0a.wmf\0b.cgm\0+A=B"s});
-        AppendPacket(packets, {.kind = PacketKind::Post, .window = window, .id = IdOf(Msg::SysCommand), .wParam = 260});
+        AppendPacket(packets, {.kind = LinkPacketKind::Post,
+                               .window = window,
+                               .id = IdOf(kUmCommandLine),
+                               .text = "\0a.wmf\0b.cgm\0+A=B"s});
+        AppendPacket(packets,
+                     {.kind = LinkPacketKind::Post, .window = window, .id = IdOf(Msg::SysCommand), .wParam = 260});
         RunSeed("socket", AsBytes(packets));
     }
     EXPECT_EQ(GlobalAtomCount() + GlobalBlockCount(), 0U);

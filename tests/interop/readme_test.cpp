@@ -9,6 +9,10 @@
 namespace qv {
 namespace {
 
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
 class Readme : public ProgramTest {};
 
 // Its indented lines that convert something, with the built program in place of the script that builds it.
@@ -32,7 +36,10 @@ TEST_F(Readme, EveryExampleRunsAndDoesWhatItSays) {
     EXPECT_EQ(DecodeBmp(dir.Read("gear.bmp")).width, 1200);
     EXPECT_EQ(DecodeBmp(dir.Read("sunset256.bmp")).bits, 8);
     EXPECT_THAT(FindFiles(dir.Path("out"), "*"), testing::ElementsAre("gear.bmp", "memo.bmp", "sunset.bmp"));
-    EXPECT_TRUE(FileExists(dir.Path("gear.wmf")));
+    // Another program's reader finds the drawing's lines and circles in the metafile, and no bitmap.
+    ASSERT_EQ(dir.Run("wmf2svg -o gear.svg gear.wmf"), 0);
+    EXPECT_THAT(dir.ReadText("gear.svg"),
+                AllOf(HasSubstr("<polyline"), HasSubstr("<ellipse"), Not(HasSubstr("<image"))));
     EXPECT_TRUE(FileExists(dir.Path("archive/memo.bmp")));
 }
 

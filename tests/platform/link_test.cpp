@@ -19,7 +19,7 @@ TEST(Link, DdeDataCrossesByValueOnceAllItsBytesAreThere) {
     ASSERT_TRUE(AppendPacket(bytes, PackMessage(sent)));
     DiscardDdeCargo(sent);
 
-    Packet packet;
+    LinkPacket packet;
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         std::string_view part{bytes.data(), size};
         ASSERT_EQ(TakePacket(part, packet), PacketState::Incomplete);
@@ -38,12 +38,12 @@ TEST(Link, DdeDataCrossesByValueOnceAllItsBytesAreThere) {
 
 TEST(Link, RefusesGarbledHeadersAndMessagesThatMayNotCross) {
     std::string sound;
-    AppendPacket(sound, {.kind = PacketKind::Post});
+    AppendPacket(sound, {.kind = LinkPacketKind::Post});
     for (const std::size_t offset : {0 /* magic */, 4 /* kind */, 39, 47, 55 /* the three sizes */}) {
         std::string garbled = sound;
         garbled[offset] = '\xFF';
         std::string_view bytes = garbled;
-        Packet packet;
+        LinkPacket packet;
         EXPECT_EQ(TakePacket(bytes, packet), PacketState::Garbled) << offset;
     }
     for (const Msg id : {Msg::Create, Msg::Destroy, Msg::Quit, Msg::LinkLost, Msg::DdeInitiate})

@@ -18,7 +18,7 @@ public:
     // An empty topic opens a conversation on every one.
     explicit TestClient(std::string_view topic = kRequestTopic) {
         window_.Create(
-            {.reach = Reach::Shared, .procedure = [this](const Message& message) { return Handle(message); }});
+            {.reach = WindowReach::Shared, .procedure = [this](const Message& message) { return Handle(message); }});
         ConnectToEngine();
         const Atom service = GlobalAddAtom("qvimport");
         const Atom topicAtom = GlobalAddAtom(topic);

@@ -29,7 +29,7 @@ private:
     }
 
     void AfterLoad(Dialog& dialog) override {
-        constexpr Extents kFineDpi{205, 196}, kStandardDpi{205, 98};
+        constexpr BoxSize kFineDpi{205, 196}, kStandardDpi{205, 98};
         RasterGroupDialog::AfterLoad(dialog);
         resolution_ = dialog.IsChecked(id::fax::Fine) ? kFineDpi : kStandardDpi;
     }

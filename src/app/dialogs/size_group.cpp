@@ -53,7 +53,7 @@ void SizeGroupDialog::AfterLoad(Dialog& dialog) {
 void SizeGroupDialog::AfterStore(Dialog& dialog) {
     if (dialog.Has(Memorize) || dialog.Has(id::vector::Memorize))
         KeepForGood("MEMORIZE");
-    Extents size = size_;
+    BoxSize size = size_;
     if (EqualsIgnoringCase(units_, "MULT") && (size.width == 0 || size.height == 0))
         size.width = size.height = size.width + size.height;
     TagSetDouble(tags_, Key(Per::Dest, "W"), size.width, kTagDigits);

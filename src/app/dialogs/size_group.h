@@ -25,14 +25,14 @@ protected:
     void OnControl(Dialog& dialog, ControlId id, ControlAction action) override;
 
     ProcOptionsDesc desc_;
-    Extents resolution_;  // In dots per inch.
+    BoxSize resolution_;  // In dots per inch.
 
 private:
     void ChangeUnits(Dialog& dialog);
 
     const SizeGroupIds ids_;
     std::string units_;
-    Extents size_;  // In `units_`, and not rounded as the fields are.
+    BoxSize size_;  // In `units_`, and not rounded as the fields are.
 };
 
 class RasterGroupDialog : public SizeGroupDialog {

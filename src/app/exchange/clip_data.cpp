@@ -77,7 +77,7 @@ Status TakeFile(Bytes file, const Document& document, ClipFormat format, Renderi
         return TakeBitmap(file, format, rendering);
     ByteVector bytes(file.begin(), file.end());
     if (format == ClipFormat::MetafilePict) {
-        const Extents size = GetExtentsHimetric(document.opened);
+        const BoxSize size = GetExtentsHimetric(document.opened);
         rendering.data =
             MetafilePict{Saturate<int>(std::abs(size.width)), Saturate<int>(std::abs(size.height)), std::move(bytes)};
     } else {

@@ -97,7 +97,7 @@ private:
 };
 
 bool Conversation::Run() {
-    CreateWindow({.className = kClientClass, .reach = Reach::Shared, .procedure = DdeClientProcedure});
+    CreateWindow({.className = kClientClass, .reach = WindowReach::Shared, .procedure = DdeClientProcedure});
     if (server_ == kNoWindow)
         return false;
     engineFrame_ = FindWindow(kFrameClass, kFrameTitle);

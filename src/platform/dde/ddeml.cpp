@@ -26,9 +26,9 @@ std::optional<DdeTransactionType> TransactionTypeOf(Msg id) {
 
 DdeService::DdeService(std::string name, DdeCallbackFunction callback)
     : name_{std::move(name)}, callback_{std::move(callback)} {
-    listener_.Create({.className = "DdeService", .reach = Reach::Shared, .procedure = [this](const Message& message) {
-                          return OnListenerMessage(message);
-                      }});
+    listener_.Create({.className = "DdeService",
+                      .reach = WindowReach::Shared,
+                      .procedure = [this](const Message& message) { return OnListenerMessage(message); }});
 }
 
 LResult DdeService::OnListenerMessage(const Message& message) {
@@ -57,7 +57,7 @@ void DdeService::OpenConversation(WindowHandle client, const std::string& topic)
         return;
     const WindowHandle window = CreateWindow({
         .className = "DdeConversation",
-        .reach = Reach::Shared,
+        .reach = WindowReach::Shared,
         .parent = listener_.Handle(),
         .procedure = [this,
                       confirmation](const Message& message) { return OnConversationMessage(message, confirmation); },

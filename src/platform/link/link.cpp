@@ -23,7 +23,7 @@ enum class LinkId : std::uint16_t {};
 struct Link {
     Connection connection;
     std::map<std::uint32_t, std::optional<LResult>> awaited{};  // Replies, by serial.
-    Packet lastMetafile{};
+    LinkPacket lastMetafile{};
 };
 
 std::unique_ptr<Listener> listener;
@@ -68,22 +68,22 @@ LResult DeliverHere(Message message) {
     return result;
 }
 
-void Serve(Link& link, WindowHandle process, Packet packet) {
-    const PacketKind kind = packet.kind;
-    Packet reply{.kind = PacketKind::Reply, .serial = packet.serial};
-    if (kind == PacketKind::Reply) {
+void Serve(Link& link, WindowHandle process, LinkPacket packet) {
+    const LinkPacketKind kind = packet.kind;
+    LinkPacket reply{.kind = LinkPacketKind::Reply, .serial = packet.serial};
+    if (kind == LinkPacketKind::Reply) {
         if (const auto waiting = link.awaited.find(packet.serial); waiting != link.awaited.end())
             waiting->second = packet.lParam;
-    } else if (kind == PacketKind::Metafile) {
+    } else if (kind == LinkPacketKind::Metafile) {
         link.lastMetafile = std::move(packet);
-    } else if (kind == PacketKind::FindWindow) {
+    } else if (kind == LinkPacketKind::FindWindow) {
         reply.lParam = static_cast<LResult>(FindLocalWindow(packet.low, packet.high));
     } else if (auto message = UnpackMessage(std::move(packet), process)) {
         reply.lParam = DeliverHere(*std::move(message));
     } else {
         link.connection.Break();
     }
-    if (kind == PacketKind::Send || kind == PacketKind::FindWindow)
+    if (kind == LinkPacketKind::Send || kind == LinkPacketKind::FindWindow)
         link.connection.Write(reply);
 }
 
@@ -99,7 +99,7 @@ void ServeLink(WindowHandle process) {
 }
 
 // Writes a packet and serves the links until its reply is there.
-LResult Ask(WindowHandle process, Packet packet, Timeout patience) {
+LResult Ask(WindowHandle process, LinkPacket packet, Timeout patience) {
     const auto link = LinkTo(process);
     packet.serial = ++lastSerial;
     if (!link || !link->connection.Write(packet))
@@ -118,8 +118,8 @@ LResult Ask(WindowHandle process, Packet packet, Timeout patience) {
 }
 
 // The receiver gets copies, so the originals have served their purpose.
-Packet PackAndRelease(const Message& message) {
-    Packet packet = PackMessage(message);
+LinkPacket PackAndRelease(const Message& message) {
+    LinkPacket packet = PackMessage(message);
     DiscardDdeCargo(message);
     return packet;
 }
@@ -163,7 +163,7 @@ std::vector<WindowHandle> LinkedProcesses() {
 }
 
 bool PostAcrossLink(const Message& message) {
-    const Packet packet = PackAndRelease(message);
+    const LinkPacket packet = PackAndRelease(message);
     const auto link = LinkTo(message.window);
     return link && link->connection.Write(packet);
 }
@@ -173,7 +173,8 @@ LResult SendAcrossLink(const Message& message, Timeout patience) {
 }
 
 WindowHandle FindRemoteWindow(std::string_view className, std::string_view title) {
-    const Packet question{.kind = PacketKind::FindWindow, .low = std::string{className}, .high = std::string{title}};
+    const LinkPacket question{
+        .kind = LinkPacketKind::FindWindow, .low = std::string{className}, .high = std::string{title}};
     for (const WindowHandle process : LinkedProcesses()) {
         if (const std::uint16_t number = LowWord(Ask(process, question, std::nullopt)))
             return WindowBeside(process, number);
@@ -185,9 +186,9 @@ bool GiveMetafile(MetafileHandle metafile, WindowHandle receiver) {
     if (GetWindow(receiver))
         return true;
     const auto bits = GetMetaFileBits(metafile);
-    const Packet packet{.kind = PacketKind::Metafile,
-                        .wParam = static_cast<std::uint16_t>(metafile),
-                        .text = std::string{bits.begin(), bits.end()}};
+    const LinkPacket packet{.kind = LinkPacketKind::Metafile,
+                            .wParam = static_cast<std::uint16_t>(metafile),
+                            .text = std::string{bits.begin(), bits.end()}};
     DeleteMetaFile(metafile);
     const auto link = LinkTo(receiver);
     return link && link->connection.Write(packet);

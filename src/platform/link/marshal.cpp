@@ -35,9 +35,9 @@ bool MayCross(const Message& message) {
 
 }  // namespace
 
-Packet PackMessage(const Message& message) {
-    Packet packet{
-        .kind = message.delivery == Delivery::Sent ? PacketKind::Send : PacketKind::Post,
+LinkPacket PackMessage(const Message& message) {
+    LinkPacket packet{
+        .kind = message.delivery == Delivery::Sent ? LinkPacketKind::Send : LinkPacketKind::Post,
         .window = static_cast<std::uint16_t>(message.window),
         .sender = static_cast<std::uint16_t>(message.sender),
         .id = static_cast<std::uint16_t>(message.id),
@@ -52,7 +52,7 @@ Packet PackMessage(const Message& message) {
     return packet;
 }
 
-std::optional<Message> UnpackMessage(Packet packet, WindowHandle process) {
+std::optional<Message> UnpackMessage(LinkPacket packet, WindowHandle process) {
     Message message{
         .window = WindowHandle{packet.window},
         .id = Msg{packet.id},
@@ -60,7 +60,7 @@ std::optional<Message> UnpackMessage(Packet packet, WindowHandle process) {
         .lParam = packet.lParam,
         .sender = WindowBeside(process, packet.sender),
         .text = std::move(packet.text),
-        .delivery = packet.kind == PacketKind::Send ? Delivery::Sent : Delivery::Posted,
+        .delivery = packet.kind == LinkPacketKind::Send ? Delivery::Sent : Delivery::Posted,
     };
     if (!MayCross(message))
         return std::nullopt;

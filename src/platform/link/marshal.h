@@ -9,10 +9,10 @@
 
 namespace qv {
 
-Packet PackMessage(const Message& message);
+LinkPacket PackMessage(const Message& message);
 
 // Makes this process's own copies of the atoms and blocks. `process` is any handle of the sender's process.
 // No value for a message that has no business crossing.
-std::optional<Message> UnpackMessage(Packet packet, WindowHandle process);
+std::optional<Message> UnpackMessage(LinkPacket packet, WindowHandle process);
 
 }  // namespace qv

@@ -13,7 +13,7 @@ constexpr std::uint64_t kMostMetafile = 1 << 30;
 
 struct Header {
     std::uint32_t magic;
-    PacketKind kind;
+    LinkPacketKind kind;
     std::uint16_t window;
     std::uint16_t sender;
     std::uint16_t id;
@@ -26,8 +26,8 @@ struct Header {
 };
 
 bool IsSound(const Header& header) {
-    return header.magic == kMagic && header.kind >= PacketKind::Post && header.kind <= PacketKind::Metafile &&
-           header.textSize <= (header.kind == PacketKind::Metafile ? kMostMetafile : kMostBytes) &&
+    return header.magic == kMagic && header.kind >= LinkPacketKind::Post && header.kind <= LinkPacketKind::Metafile &&
+           header.textSize <= (header.kind == LinkPacketKind::Metafile ? kMostMetafile : kMostBytes) &&
            header.lowSize <= kMostBytes && header.highSize <= kMostBytes;
 }
 
@@ -39,7 +39,7 @@ std::string TakeText(std::string_view& bytes, std::size_t size) {
 
 }  // namespace
 
-bool AppendPacket(std::string& bytes, const Packet& packet) {
+bool AppendPacket(std::string& bytes, const LinkPacket& packet) {
     const Header header{
         kMagic,        packet.kind,   packet.window,      packet.sender,     packet.id,         packet.serial,
         packet.wParam, packet.lParam, packet.text.size(), packet.low.size(), packet.high.size()};
@@ -52,7 +52,7 @@ bool AppendPacket(std::string& bytes, const Packet& packet) {
     return true;
 }
 
-PacketState TakePacket(std::string_view& bytes, Packet& packet) {
+PacketState TakePacket(std::string_view& bytes, LinkPacket& packet) {
     Header header{};
     if (bytes.size() < sizeof header)
         return PacketState::Incomplete;

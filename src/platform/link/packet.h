@@ -8,7 +8,7 @@
 
 namespace qv {
 
-enum class PacketKind : std::uint16_t {
+enum class LinkPacketKind : std::uint16_t {
     Post = 1,
     Send,        // Answered by a Reply with the same serial.
     FindWindow,  // Likewise; `low` is the class and `high` the title.
@@ -16,8 +16,8 @@ enum class PacketKind : std::uint16_t {
     Metafile,    // `text` is the bits and `wParam` the number by which they will be claimed.
 };
 
-struct Packet {
-    PacketKind kind{};
+struct LinkPacket {
+    LinkPacketKind kind{};
     std::uint16_t window = 0;  // In the receiver's numbering.
     std::uint16_t sender = 0;  // In the sender's numbering.
     std::uint16_t id = 0;
@@ -31,11 +31,11 @@ struct Packet {
 };
 
 // False, and nothing is appended, for a packet that is too large.
-bool AppendPacket(std::string& bytes, const Packet& packet);
+bool AppendPacket(std::string& bytes, const LinkPacket& packet);
 
 enum class PacketState : std::uint8_t { Complete, Incomplete, Garbled };
 
 // Takes a complete packet off the front of `bytes`.
-PacketState TakePacket(std::string_view& bytes, Packet& packet);
+PacketState TakePacket(std::string_view& bytes, LinkPacket& packet);
 
 }  // namespace qv

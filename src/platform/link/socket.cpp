@@ -89,7 +89,7 @@ std::optional<Connection> Connection::ToEngine() {
     return Connection{std::move(socket)};
 }
 
-bool Connection::Write(const Packet& packet) {
+bool Connection::Write(const LinkPacket& packet) {
     if (ended_ || !AppendPacket(outgoing_, packet))
         return false;
     SendPending();
@@ -100,7 +100,7 @@ void Connection::Transfer() {
     SendPending();
     ReceivePending();
     std::string_view rest = incoming_;
-    Packet packet;
+    LinkPacket packet;
     PacketState state{};
     while ((state = TakePacket(rest, packet)) == PacketState::Complete)
         received_.push_back(std::move(packet));
@@ -115,10 +115,10 @@ void Connection::Flush() {
         SendPending();
 }
 
-std::optional<Packet> Connection::Read() {
+std::optional<LinkPacket> Connection::Read() {
     if (received_.empty())
         return std::nullopt;
-    Packet packet = std::move(received_.front());
+    LinkPacket packet = std::move(received_.front());
     received_.pop_front();
     return packet;
 }

@@ -24,7 +24,7 @@ public:
     // No value when no engine of this user listens.
     static std::optional<Connection> ToEngine();
 
-    bool Write(const Packet& packet);
+    bool Write(const LinkPacket& packet);
 
     // Moves whatever bytes can move now, in both directions. A garbled packet breaks the connection.
     void Transfer();
@@ -33,7 +33,7 @@ public:
     void Flush();
 
     // The next packet that has arrived.
-    std::optional<Packet> Read();
+    std::optional<LinkPacket> Read();
 
     // Drops what has not been read yet, and reads no more.
     void Break();
@@ -50,7 +50,7 @@ private:
     std::string outgoing_;
     std::size_t sent_ = 0;  // How much of `outgoing_` has left.
     std::string incoming_;  // The start of the next packet.
-    std::deque<Packet> received_;
+    std::deque<LinkPacket> received_;
     bool ended_ = false;
 };
 

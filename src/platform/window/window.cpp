@@ -117,7 +117,7 @@ std::vector<WindowHandle> ChildWindows(WindowHandle parent) {
 std::vector<WindowHandle> SharedWindows() {
     std::vector<WindowHandle> shared;
     for (const auto& [handle, window] : windows.All()) {
-        if (window->reach == Reach::Shared)
+        if (window->reach == WindowReach::Shared)
             shared.push_back(handle);
     }
     return shared;

@@ -33,7 +33,7 @@ enum class WindowKind : std::uint8_t {
 
 // Other processes can find and address only shared windows, whose procedures must therefore never
 // take a parameter for a pointer.
-enum class Reach : std::uint8_t { Private, Shared };
+enum class WindowReach : std::uint8_t { Private, Shared };
 
 // In pixels, within the parent or the screen.
 struct WindowBounds {
@@ -70,7 +70,7 @@ struct Window {
     std::string className;
     std::string title{};
     WindowKind kind = WindowKind::Popup;
-    Reach reach = Reach::Private;
+    WindowReach reach = WindowReach::Private;
     WindowHandle parent{};  // The parent or owner, with which the window is destroyed.
     int id = 0;             // Tells a child from its siblings.
     WindowBounds bounds{};
