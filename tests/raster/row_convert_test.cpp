@@ -192,6 +192,14 @@ TEST(RowConvert, CorrectsIndexedAndDirectPicturesAlike) {
     }
 }
 
+TEST(RowConvert, ReplacesColoursCloseToTheOneNamedInsteadOfCorrectingThem) {
+    // Brightness 10 moves every other level up by 25; a replaced colour is used as it stands.
+    Conversion conversion{"PCXBMPREMAP=ON RGB0A0A0A=c80000 PCXBMPBRIGHT=10"};
+    conversion.From({{0x0E060A, 0x0F0A0A, 0x060E06}}, 24);
+    conversion.To(24);
+    EXPECT_THAT(conversion.FirstRowColours(), ElementsAre(Rgb{200, 0, 0}, Rgb{40, 35, 35}, Rgb{200, 0, 0}));
+}
+
 TEST(RowConvert, OneBitPicturesInvertOnlyWhenAsked) {
     for (const std::string palette : {"", " PCXBMPPAL=FIXED"}) {
         for (const std::string setting : {"PCXBMPINV=OFF", "PCXBMPINV=ON", "PCXBMPREVBW=ON"}) {
