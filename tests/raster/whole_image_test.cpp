@@ -45,6 +45,10 @@ TEST(Rotate, FreeAnglesFillTheCornersWithTheBackground) {
               (PixelGrid{{0, 1, 0, 0, 0}, {0, 5, 2, 2, 3}, {9, 10, 7, 7, 8}, {9, 10, 7, 7, 8}, {0, 0, 11, 11, 12}}));
     StoredImage direct{grid, 24};
     EXPECT_EQ(Rotated(direct, 30)[0][0], 0xFFFFFFU);
+    Palette withBlue = GreyPalette(8);
+    withBlue[77] = {0, 0, 250};
+    StoredImage indexed{grid, 8, withBlue, "BKGD=0000FF"};
+    EXPECT_EQ(Rotated(indexed, 30)[0][0], 77U) << "The entry nearest to the background.";
 }
 
 std::vector<int> EqualisedLevels(StoredImage&& image, std::vector<int> levels) {
