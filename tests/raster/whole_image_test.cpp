@@ -141,7 +141,12 @@ TEST(Despeckle, ReplacesLonePixelsByTheirCommonestNeighbour) {
     };
     for (auto [grid, expected] : cases) {
         grid.insert(grid.begin(), grid.front());  // Doubled, the row above has no lone pixels of its own.
-        for (const int bits : {4, 24}) {
+        const bool bilevel = std::ranges::all_of(grid, [](const auto& row) {
+            return std::ranges::all_of(row, [](std::uint32_t value) { return value <= 1; });
+        });
+        for (const int bits : {1, 4, 8, 24}) {
+            if (bits == 1 && !bilevel)
+                continue;
             StoredImage image{grid, bits};
             ASSERT_OK(RasDespeckle(image));
             EXPECT_EQ(image.Grid()[2][1], expected);
