@@ -65,6 +65,8 @@ TEST(Histogram, SpreadsTheLevels) {
                 ElementsAre(0, 127, 191, 255));
     EXPECT_THAT(EqualisedLevels({{{0x0A141E}}, 24}, {9, 10, 20, 30}), ElementsAre(0, 85, 170, 255));
     EXPECT_THAT(EqualisedLevels({{{1, 1, 1}}, 1, {kBlack, kWhite}}, {254, 255}), ElementsAre(0, 255));
+    // All tones alike at 0 leave nothing to stretch.
+    EXPECT_THAT(EqualisedLevels({{{0, 0}}, 8, GreyPalette(8)}, {0, 128, 255}), ElementsAre(255, 255, 255));
 }
 
 TEST(Histogram, CountersStopAtTheirLimit) {
