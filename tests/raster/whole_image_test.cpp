@@ -155,6 +155,11 @@ TEST(Despeckle, ReplacesLonePixelsByTheirCommonestNeighbour) {
             EXPECT_EQ(image.Grid().back(), grid.back());
         }
     }
+    for (const PixelGrid& narrow : {PixelGrid{{1, 1}, {0, 1}, {1, 0}, {1, 1}}, PixelGrid{{1, 1, 1}, {1, 0, 1}}}) {
+        StoredImage image{narrow, 4};
+        ASSERT_OK(RasDespeckle(image));
+        EXPECT_EQ(image.Grid(), narrow) << "Two columns or two rows are all edge.";
+    }
     EXPECT_EQ(RasDespeckle(TestDevice{"PCX"}), Status::Internal);
 }
 
