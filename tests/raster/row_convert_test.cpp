@@ -265,6 +265,9 @@ TEST(RowConvert, ScalesSmoothly) {
         {{{0, 100, 200}, {50, 250, 10}}, {{0, 0, 20, 93, 140}, {0, 0, 20, 93, 140}, {16, 16, 43, 140, 144}}},
         {{{0, 100, 200, 40, 90}, {50, 250, 10, 0, 255}, {9, 80, 160, 240, 30}}, {{0, 113, 82}, {41, 175, 15}}},
         {PixelGrid(6000, {255}), PixelGrid(3000, {255})},  // Sums beyond 32 bits.
+        // At its own width a row comes out one pixel later, at its own height a column one row later.
+        {{{0, 100, 200}}, {{0, 0, 100}, {0, 0, 100}}},
+        {{{10}, {20}, {30}}, {{10, 10}, {10, 10}, {20, 20}}},
     };
     const auto inRed = [](PixelGrid grid) {
         for (auto& row : grid)
