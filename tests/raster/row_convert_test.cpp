@@ -313,6 +313,19 @@ TEST(RowConvert, CropsBeforeItScales) {
         EXPECT_EQ(conversion.Run(bandRows), (PixelGrid{{6, 6, 7, 7}, {10, 10, 11, 11}}));
 }
 
+TEST(RowConvert, DiffusesACroppedBandFromItsOwnFirstColumn) {
+    // Mid grey: white with an error of -127 damped to -126, then black with 72 - 1, and so on.
+    Conversion conversion{"PCXBMPCPROC=DIFF"};
+    conversion.From({{0, 128, 128, 128}, {0, 128, 128, 128}}, 8, GreyPalette(8));
+    conversion.source.paletteState = PaletteState::Clipped;
+    conversion.source.clip = {1, 0, 4, 2};
+    conversion.To(1, kMono);
+    conversion.destination.x = 1;
+    conversion.destination.width = 3;
+    for (const int bandRows : {1, 2})
+        EXPECT_EQ(conversion.Run(bandRows), (PixelGrid{{1, 0, 1}, {0, 1, 0}}));
+}
+
 TEST(RowConvert, ALoneBandKeepsAtLeastOneRow) {
     Conversion conversion;
     conversion.From({{0, 1}, {1, 0}}, 1, kMono, BandForm::Planar);
