@@ -88,6 +88,13 @@ TEST(Correction, BlackAndWhiteKeepsOnlyTheSourcesWhite) {
     Pair pair{"PCXBMPCOG=B", 2, {kRed, {250, 250, 240}, {200, 200, 200}, kBlack}, 1};
     EXPECT_THAT(ClrMapPalette(pair.source, pair.destination, PlanReadCorrection(pair.source, pair.destination)),
                 ElementsAre(kBlack, kWhite, kBlack, kBlack));
+    // A source whose black is its white keeps only pure white, which its palette lacks.
+    pair.source.paletteInfo.whiteIndex = pair.source.paletteInfo.blackIndex;
+    EXPECT_THAT(ClrMapPalette(pair.source, pair.destination, PlanReadCorrection(pair.source, pair.destination)),
+                testing::Each(kBlack));
+    pair.source.palette[2] = kWhite;
+    EXPECT_THAT(ClrMapPalette(pair.source, pair.destination, PlanReadCorrection(pair.source, pair.destination)),
+                ElementsAre(kBlack, kBlack, kWhite, kBlack));
 }
 
 TEST(Correction, AdjustsADevicesPaletteOnlyOnce) {

@@ -192,6 +192,14 @@ TEST(RowConvert, CorrectsIndexedAndDirectPicturesAlike) {
     }
 }
 
+TEST(RowConvert, ReplacesColoursCloseToTheOneNamedInsteadOfCorrectingThem) {
+    // Brightness 10 moves every other level up by 25; a replaced colour is used as it stands.
+    Conversion conversion{"PCXBMPREMAP=ON RGB0A0A0A=c80000 PCXBMPBRIGHT=10"};
+    conversion.From({{0x0E060A, 0x0F0A0A, 0x060E06}}, 24);
+    conversion.To(24);
+    EXPECT_THAT(conversion.FirstRowColours(), ElementsAre(Rgb{200, 0, 0}, Rgb{40, 35, 35}, Rgb{200, 0, 0}));
+}
+
 TEST(RowConvert, OneBitPicturesInvertOnlyWhenAsked) {
     for (const std::string palette : {"", " PCXBMPPAL=FIXED"}) {
         for (const std::string setting : {"PCXBMPINV=OFF", "PCXBMPINV=ON", "PCXBMPREVBW=ON"}) {
@@ -257,6 +265,9 @@ TEST(RowConvert, ScalesSmoothly) {
         {{{0, 100, 200}, {50, 250, 10}}, {{0, 0, 20, 93, 140}, {0, 0, 20, 93, 140}, {16, 16, 43, 140, 144}}},
         {{{0, 100, 200, 40, 90}, {50, 250, 10, 0, 255}, {9, 80, 160, 240, 30}}, {{0, 113, 82}, {41, 175, 15}}},
         {PixelGrid(6000, {255}), PixelGrid(3000, {255})},  // Sums beyond 32 bits.
+        // At its own width a row comes out one pixel later, at its own height a column one row later.
+        {{{0, 100, 200}}, {{0, 0, 100}, {0, 0, 100}}},
+        {{{10}, {20}, {30}}, {{10, 10}, {10, 10}, {20, 20}}},
     };
     const auto inRed = [](PixelGrid grid) {
         for (auto& row : grid)
@@ -300,6 +311,19 @@ TEST(RowConvert, CropsBeforeItScales) {
     conversion.ToSize(4, 2);
     for (const int bandRows : {1, 4})
         EXPECT_EQ(conversion.Run(bandRows), (PixelGrid{{6, 6, 7, 7}, {10, 10, 11, 11}}));
+}
+
+TEST(RowConvert, DiffusesACroppedBandFromItsOwnFirstColumn) {
+    // Mid grey: white with an error of -127 damped to -126, then black with 72 - 1, and so on.
+    Conversion conversion{"PCXBMPCPROC=DIFF"};
+    conversion.From({{0, 128, 128, 128}, {0, 128, 128, 128}}, 8, GreyPalette(8));
+    conversion.source.paletteState = PaletteState::Clipped;
+    conversion.source.clip = {1, 0, 4, 2};
+    conversion.To(1, kMono);
+    conversion.destination.x = 1;
+    conversion.destination.width = 3;
+    for (const int bandRows : {1, 2})
+        EXPECT_EQ(conversion.Run(bandRows), (PixelGrid{{1, 0, 1}, {0, 1, 0}}));
 }
 
 TEST(RowConvert, ALoneBandKeepsAtLeastOneRow) {

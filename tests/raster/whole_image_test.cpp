@@ -45,6 +45,10 @@ TEST(Rotate, FreeAnglesFillTheCornersWithTheBackground) {
               (PixelGrid{{0, 1, 0, 0, 0}, {0, 5, 2, 2, 3}, {9, 10, 7, 7, 8}, {9, 10, 7, 7, 8}, {0, 0, 11, 11, 12}}));
     StoredImage direct{grid, 24};
     EXPECT_EQ(Rotated(direct, 30)[0][0], 0xFFFFFFU);
+    Palette withBlue = GreyPalette(8);
+    withBlue[77] = {0, 0, 250};
+    StoredImage indexed{grid, 8, withBlue, "BKGD=0000FF"};
+    EXPECT_EQ(Rotated(indexed, 30)[0][0], 77U) << "The entry nearest to the background.";
 }
 
 std::vector<int> EqualisedLevels(StoredImage&& image, std::vector<int> levels) {
@@ -61,6 +65,8 @@ TEST(Histogram, SpreadsTheLevels) {
                 ElementsAre(0, 127, 191, 255));
     EXPECT_THAT(EqualisedLevels({{{0x0A141E}}, 24}, {9, 10, 20, 30}), ElementsAre(0, 85, 170, 255));
     EXPECT_THAT(EqualisedLevels({{{1, 1, 1}}, 1, {kBlack, kWhite}}, {254, 255}), ElementsAre(0, 255));
+    // All tones alike at 0 leave nothing to stretch.
+    EXPECT_THAT(EqualisedLevels({{{0, 0}}, 8, GreyPalette(8)}, {0, 128, 255}), ElementsAre(255, 255, 255));
 }
 
 TEST(Histogram, CountersStopAtTheirLimit) {
@@ -137,12 +143,22 @@ TEST(Despeckle, ReplacesLonePixelsByTheirCommonestNeighbour) {
     };
     for (auto [grid, expected] : cases) {
         grid.insert(grid.begin(), grid.front());  // Doubled, the row above has no lone pixels of its own.
-        for (const int bits : {4, 24}) {
+        const bool bilevel = std::ranges::all_of(grid, [](const auto& row) {
+            return std::ranges::all_of(row, [](std::uint32_t value) { return value <= 1; });
+        });
+        for (const int bits : {1, 4, 8, 24}) {
+            if (bits == 1 && !bilevel)
+                continue;
             StoredImage image{grid, bits};
             ASSERT_OK(RasDespeckle(image));
             EXPECT_EQ(image.Grid()[2][1], expected);
             EXPECT_EQ(image.Grid().back(), grid.back());
         }
+    }
+    for (const PixelGrid& narrow : {PixelGrid{{1, 1}, {0, 1}, {1, 0}, {1, 1}}, PixelGrid{{1, 1, 1}, {1, 0, 1}}}) {
+        StoredImage image{narrow, 4};
+        ASSERT_OK(RasDespeckle(image));
+        EXPECT_EQ(image.Grid(), narrow) << "Two columns or two rows are all edge.";
     }
     EXPECT_EQ(RasDespeckle(TestDevice{"PCX"}), Status::Internal);
 }
