@@ -135,6 +135,25 @@ TEST(Cgm, LinesKeepTheirPenAndShowWithoutEdgesOrFill) {
     Drawing{"CGM", file.Words(Polyline, 10, 50, 90, 50)}.Expect({{50, 55, 'B', "the line's own width"}});
 }
 
+TEST(Cgm, LineTypesAndScaledWidthsMakeThePen) {
+    const struct {
+        int type;
+        std::int16_t style;
+        int vdcWidth;
+        std::int16_t width;
+    } cases[] = {
+        {-1, kDashedLine, 32767, 96}, {3, kDottedLine, 32767, 96}, {4, kDashDotLine, 2000, 6},
+        {5, kDashDotDotLine, 900, 0}, {9, kSolidLine, 1000, 3},
+    };
+    for (const auto& [type, style, vdcWidth, width] : cases) {
+        Cgm file;
+        file.Words(LineWidthMode, 1).Words(VdcExtent, 0, 0, vdcWidth, 300).Words(LineType, type).Words(LineWidth, 3);
+        const Drawing drawing{"CGM", file.Words(Polyline, 10, 50, 90, 50), "BMPW=10"};
+        EXPECT_EQ(drawing.Ops<op::LineStyle>().back().value, style) << type;
+        EXPECT_EQ(drawing.Ops<op::LineWidth>().back().value, width) << vdcWidth;
+    }
+}
+
 TEST(Cgm, ColoursAreUnsignedAndTheLatestEntryWins) {
     Cgm file;
     file.Add(MaximumColourIndex, Big().U8(255))
