@@ -10,7 +10,20 @@ using enum PictOpcode;
 using testing::ElementsAre;
 using testing::Field;
 
-enum ShapeOpcode { kFrameRect = 0x30, kPaintRect, kEraseRect, kPaintRoundRect = 0x41, kFrameOval = 0x50, kPaintOval, kPaintArc = 0x61, kFrameSameArc = 0x68, kFillPoly = 0x74, kFrameSamePoly = 0x78, kPaintRegion = 0x81 };
+enum ShapeOpcode {
+    kFrameRect = 0x30,
+    kPaintRect,
+    kEraseRect,
+    kFrameSameRect = 0x38,
+    kPaintRoundRect = 0x41,
+    kFrameOval = 0x50,
+    kPaintOval,
+    kPaintArc = 0x61,
+    kFrameSameArc = 0x68,
+    kFillPoly = 0x74,
+    kFrameSamePoly = 0x78,
+    kPaintRegion = 0x81
+};
 
 ByteBuilder Big() {
     return ByteBuilder{std::endian::big};
@@ -139,6 +152,20 @@ TEST(Pict, ReadsDirectColour) {
     EXPECT_THAT(read(8, 32, 2, Big().U8(7, 5, 1, 2, 3, 4, 5, 6)), ElementsAre(Rgb{1, 3, 5}, Rgb{2, 4, 6}));
     EXPECT_THAT(read(4, 32, 1, Big().U8(9, 1, 2, 3)), ElementsAre(Rgb{1, 2, 3}));
     EXPECT_THAT(read(8, 16, 4, Big().U8(3, -3).U16(0x7C00)), testing::Each(testing::FieldsAre(testing::Ge(248), 0, 0)));
+}
+
+TEST(Pict, ArcsRunClockwiseFromTwelveOClock) {
+    const struct {
+        std::int16_t sweep;
+        Angle start;
+        Angle end;
+    } cases[] = {{90, 0, kQuarterTurn}, {-90, kQuarterTurn, 2 * kQuarterTurn}};
+    for (const auto& [sweep, start, end] : cases) {
+        const auto pies = Drawing{"PCT", Pict{}.Words(kPaintArc, 80, 0, 160, 80, 0, sweep)}.Ops<op::Pie>();
+        ASSERT_EQ(pies.size(), 1U) << sweep;
+        EXPECT_EQ(pies[0].arc.start, start) << sweep;
+        EXPECT_EQ(pies[0].arc.end, end) << sweep;
+    }
 }
 
 TEST(Pict, TextTakesItsFontFromNumberAndFace) {
