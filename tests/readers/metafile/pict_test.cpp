@@ -168,6 +168,23 @@ TEST(Pict, ArcsRunClockwiseFromTwelveOClock) {
     }
 }
 
+TEST(Pict, AnEmptyPenFramesOnlyRectanglesAndModeTwentyThreeDrawsNoLines) {
+    const auto draw = [](std::int16_t penSize) {
+        Pict file;
+        file.Words(kFrameSameRect).Words(PnSize, penSize, penSize).Words(Line, 10, 10, 20, 20);
+        file.Words(kFrameOval, 10, 10, 50, 50).Words(kFrameRect, 60, 60, 90, 90);
+        return Drawing{"PCT", file.Words(PnMode, 23).Words(Line, 10, 10, 20, 30)};
+    };
+    const Drawing empty = draw(0);
+    EXPECT_TRUE(empty.Ops<op::LineTo>().empty());
+    EXPECT_TRUE(empty.Ops<op::Arc>().empty());
+    EXPECT_EQ(empty.Ops<op::Polygon>().size(), 1U);
+    const Drawing thin = draw(1);
+    EXPECT_EQ(thin.Ops<op::LineTo>().size(), 1U);
+    EXPECT_EQ(thin.Ops<op::Arc>().size(), 1U);
+    EXPECT_EQ(thin.Ops<op::Polygon>().size(), 1U);
+}
+
 TEST(Pict, TextTakesItsFontFromNumberAndFace) {
     const auto text = [](Pict& file, std::int16_t x) { file.Add(LongText, Big().U16(50, x).U8(1).Text("a")); };
     Pict file;
