@@ -185,6 +185,12 @@ TEST(Pict, AnEmptyPenFramesOnlyRectanglesAndModeTwentyThreeDrawsNoLines) {
     EXPECT_EQ(thin.Ops<op::Polygon>().size(), 1U);
 }
 
+TEST(Pict, PenModeNineLeavesTheBackgroundOfItsShape) {
+    const Drawing drawing{"PCT", Pict{}.Words(PnMode, 9).Words(kPaintOval, 10, 10, 50, 50)};
+    EXPECT_THAT(drawing.Ops<op::BkMode>(), ElementsAre(Field(&op::BkMode::value, Opacity::Transparent),
+                                                       Field(&op::BkMode::value, Opacity::Opaque)));
+}
+
 TEST(Pict, TextTakesItsFontFromNumberAndFace) {
     const auto text = [](Pict& file, std::int16_t x) { file.Add(LongText, Big().U16(50, x).U8(1).Text("a")); };
     Pict file;
