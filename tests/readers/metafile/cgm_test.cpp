@@ -125,6 +125,19 @@ TEST(Cgm, PartitionsMakeOneElement) {
     EXPECT_EQ(runs[0].points.back(), runs[1].points.front());
 }
 
+TEST(Cgm, APolygonTooLongForOneOperatorIsFilledAsOneFigure) {
+    // A comb whose teeth meet only at its back, at the left, which has points enough to fill more than one operator.
+    ByteBuilder points = Big();
+    for (int top = 0; top < 300; top += 12)
+        points.U16(10, top, 390, top, 390, top + 6, 10, top + 6);
+    for (int i = 0; i < 20000 && points.Size() < 4 * (kMaxPolyPoints + 10); ++i)
+        points.U16(10, 299 - i % 300);
+    const Drawing drawing{"CGM", Cgm{}.Colour(FillColour, 'R').Words(EdgeVisibility, 0).Add(Polygon, points)};
+    EXPECT_TRUE(drawing.Ops<op::Polygon>().empty());
+    EXPECT_EQ(drawing.Ops<op::PathEnd>().size(), 1U);
+    drawing.Expect({{200, 99, 'R', "a tooth"}, {200, 105, '.', "between teeth"}});
+}
+
 TEST(Cgm, LinesKeepTheirPenAndShowWithoutEdgesOrFill) {
     Cgm file;
     file.Words(LineWidth, 9)
