@@ -138,6 +138,16 @@ TEST(Cgm, APolygonTooLongForOneOperatorIsFilledAsOneFigure) {
     drawing.Expect({{200, 99, 'R', "a tooth"}, {200, 105, '.', "between teeth"}});
 }
 
+TEST(Cgm, APolygonSetMayHoldRingsTooLongForOneOperator) {
+    ByteBuilder set = Big();
+    for (int i = 0; i < static_cast<int>(kMaxPolyPoints) + 10; ++i)
+        set.U16(10, 290 - i % 280, 0);
+    set.U16(390, 10, 0, 390, 290, 2);
+    set.U16(100, 100, 0, 300, 100, 0, 300, 200, 0, 100, 200, 2);
+    const Drawing drawing{"CGM", Cgm{}.Colour(FillColour, 'R').Add(PolygonSet, set)};
+    drawing.Expect({{50, 150, 'R', "the long ring"}, {200, 150, '.', "the hole"}, {200, 250, 'R', "below it"}});
+}
+
 TEST(Cgm, LinesKeepTheirPenAndShowWithoutEdgesOrFill) {
     Cgm file;
     file.Words(LineWidth, 9)

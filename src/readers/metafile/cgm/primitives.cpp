@@ -38,15 +38,22 @@ void DrawSegments(CgmState& cgm, const Points& ends) {
         cgm.out.Line(ends[i - 1], ends[i]);
 }
 
-// One too long for an operator is traced as a single figure, so that it is filled as a whole.
-void FillPolygon(Emitter& out, const Points& points) {
+// One too long for an operator is traced with lines.
+void AddRing(Emitter& out, const Points& points) {
     if (points.size() <= kMaxPolyPoints)
         return out.Polygon(points);
-    out.Emit(op::PathBegin{});
     out.MoveTo(points.front());
     for (const Point point : std::span{points}.subspan(1))
         out.LineTo(point);
     out.LineTo(points.front());
+}
+
+// As a single figure, so that it is filled as a whole.
+void FillPolygon(Emitter& out, const Points& points) {
+    if (points.size() <= kMaxPolyPoints)
+        return out.Polygon(points);
+    out.Emit(op::PathBegin{});
+    AddRing(out, points);
     out.Emit(op::PathEnd{});
 }
 
@@ -92,7 +99,7 @@ void DrawPolygonSet(CgmState& cgm, const std::vector<Ring>& rings) {
     cgm.out.Set(op::EdgeVisible{Edges::Hidden});
     cgm.out.Emit(op::PathBegin{});
     for (const Ring& ring : rings)
-        cgm.out.Polygon(ring.points);
+        AddRing(cgm.out, ring.points);
     cgm.out.Emit(op::PathEnd{});
     for (const auto& [points, edgeVisible] : rings) {
         for (std::size_t i = 0; i < points.size(); ++i) {
