@@ -38,31 +38,12 @@ void DrawSegments(CgmState& cgm, const Points& ends) {
         cgm.out.Line(ends[i - 1], ends[i]);
 }
 
-// One too long for an operator is traced with lines.
-void AddRing(Emitter& out, const Points& points) {
-    if (points.size() <= kMaxPolyPoints)
-        return out.Polygon(points);
-    out.MoveTo(points.front());
-    for (const Point point : std::span{points}.subspan(1))
-        out.LineTo(point);
-    out.LineTo(points.front());
-}
-
-// As a single figure, so that it is filled as a whole.
-void FillPolygon(Emitter& out, const Points& points) {
-    if (points.size() <= kMaxPolyPoints)
-        return out.Polygon(points);
-    out.Emit(op::PathBegin{});
-    AddRing(out, points);
-    out.Emit(op::PathEnd{});
-}
-
 void DrawPolygon(CgmState& cgm, Points points) {
     if (points.empty())
         return;
     UseEdgePen(cgm);
     if (cgm.fill.style != FillStyle::Hollow)
-        return FillPolygon(cgm.out, points);
+        return FillOutline(cgm.out, points);
     if (points.back() != points.front())
         points.push_back(points.front());
     cgm.out.Polyline(points);
