@@ -125,6 +125,29 @@ TEST(Cgm, PartitionsMakeOneElement) {
     EXPECT_EQ(runs[0].points.back(), runs[1].points.front());
 }
 
+TEST(Cgm, APolygonTooLongForOneOperatorIsFilledAsOneFigure) {
+    // A comb whose teeth meet only at its back, at the left, which has points enough to fill more than one operator.
+    ByteBuilder points = Big();
+    for (int top = 0; top < 300; top += 12)
+        points.U16(10, top, 390, top, 390, top + 6, 10, top + 6);
+    for (int i = 0; i < 20000 && points.Size() < 4 * (kMaxPolyPoints + 10); ++i)
+        points.U16(10, 299 - i % 300);
+    const Drawing drawing{"CGM", Cgm{}.Colour(FillColour, 'R').Words(EdgeVisibility, 0).Add(Polygon, points)};
+    EXPECT_TRUE(drawing.Ops<op::Polygon>().empty());
+    EXPECT_EQ(drawing.Ops<op::PathEnd>().size(), 1U);
+    drawing.Expect({{200, 99, 'R', "a tooth"}, {200, 105, '.', "between teeth"}});
+}
+
+TEST(Cgm, APolygonSetMayHoldRingsTooLongForOneOperator) {
+    ByteBuilder set = Big();
+    for (int i = 0; i < static_cast<int>(kMaxPolyPoints) + 10; ++i)
+        set.U16(10, 290 - i % 280, 0);
+    set.U16(390, 10, 0, 390, 290, 2);
+    set.U16(100, 100, 0, 300, 100, 0, 300, 200, 0, 100, 200, 2);
+    const Drawing drawing{"CGM", Cgm{}.Colour(FillColour, 'R').Add(PolygonSet, set)};
+    drawing.Expect({{50, 150, 'R', "the long ring"}, {200, 150, '.', "the hole"}, {200, 250, 'R', "below it"}});
+}
+
 TEST(Cgm, LinesKeepTheirPenAndShowWithoutEdgesOrFill) {
     Cgm file;
     file.Words(LineWidth, 9)
@@ -133,6 +156,25 @@ TEST(Cgm, LinesKeepTheirPenAndShowWithoutEdgesOrFill) {
         .Words(EdgeVisibility, 0)
         .Words(InteriorStyle, 4);
     Drawing{"CGM", file.Words(Polyline, 10, 50, 90, 50)}.Expect({{50, 55, 'B', "the line's own width"}});
+}
+
+TEST(Cgm, LineTypesAndScaledWidthsMakeThePen) {
+    const struct {
+        int type;
+        std::int16_t style;
+        int vdcWidth;
+        std::int16_t width;
+    } cases[] = {
+        {-1, kDashedLine, 32767, 96}, {3, kDottedLine, 32767, 96}, {4, kDashDotLine, 2000, 6},
+        {5, kDashDotDotLine, 900, 0}, {9, kSolidLine, 1000, 3},
+    };
+    for (const auto& [type, style, vdcWidth, width] : cases) {
+        Cgm file;
+        file.Words(LineWidthMode, 1).Words(VdcExtent, 0, 0, vdcWidth, 300).Words(LineType, type).Words(LineWidth, 3);
+        const Drawing drawing{"CGM", file.Words(Polyline, 10, 50, 90, 50), "BMPW=10"};
+        EXPECT_EQ(drawing.Ops<op::LineStyle>().back().value, style) << type;
+        EXPECT_EQ(drawing.Ops<op::LineWidth>().back().value, width) << vdcWidth;
+    }
 }
 
 TEST(Cgm, ColoursAreUnsignedAndTheLatestEntryWins) {

@@ -1,5 +1,6 @@
 // The reader of Micrografx drawings.
 
+#include "readers/styles.h"
 #include "rendering.h"
 
 namespace qv {
@@ -122,6 +123,18 @@ TEST(Drw, DrawsEachKindOfPrimitive) {
     });
     EXPECT_GT(drawing.InkShare({200, 200, 260, 230}), 0.02);
     EXPECT_GT(drawing.InkShare({300, 245, 360, 270}), 0.02);
+}
+
+TEST(Drw, LineObjectsChooseTheirDashOnceForEachChange) {
+    Drw file;
+    for (const int style : {1, 2, 3, 3, 4, 0, kNoOutline})
+        file.Object(kLine, {0, 0}, Data().U16(0, 0, 80, 80), style);
+    const Drawing drawing{"DRW", file};
+    const auto style = [](std::int16_t value) { return testing::Field(&op::LineStyle::value, value); };
+    EXPECT_THAT(drawing.Ops<op::LineStyle>(),
+                testing::ElementsAre(style(kDashedLine), style(kDottedLine), style(kDashDotLine),
+                                     style(kDashDotDotLine), style(kSolidLine)));
+    EXPECT_EQ(drawing.Ops<op::LineTo>().size(), 6U);
 }
 
 TEST(Drw, GroupsPlaceTheirMembersAndFiguresJoinThem) {

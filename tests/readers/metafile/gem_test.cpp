@@ -120,6 +120,16 @@ TEST(Gem, GradientsStepThroughTheirColoursInsideTheClipOutline) {
     EXPECT_EQ(Drawing("GEM", shaded(0)).Ops<op::PathBegin>().size(), 1U);
 }
 
+TEST(Gem, LineTypesChooseTheirDashes) {
+    const std::pair<int, std::int16_t> cases[] = {{1, kSolidLine},   {2, kLongDashedLine}, {3, kDottedLine},
+                                                  {4, kDashDotLine}, {5, kDashedLine},     {6, kDashDotDotLine},
+                                                  {7, kSolidLine}};
+    for (const auto& [type, style] : cases) {
+        const Drawing drawing{"GEM", Gem{}.Set(LineType, type).Add(Polyline, {10, 10, 90, 10})};
+        EXPECT_EQ(drawing.Ops<op::LineStyle>().back().value, style) << type;
+    }
+}
+
 TEST(Gem, TheWindowTellsWhichWayIsUp) {
     for (const YAxis axis : {YAxis::Up, YAxis::Down}) {
         const Drawing drawing{"GEM", Gem{axis, 14}.Set(TextFace, 14).Set(TextEffects, 1).Set(PointSize, 36)};

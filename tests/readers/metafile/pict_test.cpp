@@ -8,8 +8,22 @@ namespace {
 
 using enum PictOpcode;
 using testing::ElementsAre;
+using testing::Field;
 
-enum ShapeOpcode { kFrameRect = 0x30, kPaintRect, kEraseRect, kPaintRoundRect = 0x41, kFrameOval = 0x50, kPaintOval, kPaintArc = 0x61, kFrameSameArc = 0x68, kFillPoly = 0x74, kFrameSamePoly = 0x78, kPaintRegion = 0x81 };
+enum ShapeOpcode {
+    kFrameRect = 0x30,
+    kPaintRect,
+    kEraseRect,
+    kFrameSameRect = 0x38,
+    kPaintRoundRect = 0x41,
+    kFrameOval = 0x50,
+    kPaintOval,
+    kPaintArc = 0x61,
+    kFrameSameArc = 0x68,
+    kFillPoly = 0x74,
+    kFrameSamePoly = 0x78,
+    kPaintRegion = 0x81
+};
 
 ByteBuilder Big() {
     return ByteBuilder{std::endian::big};
@@ -138,6 +152,63 @@ TEST(Pict, ReadsDirectColour) {
     EXPECT_THAT(read(8, 32, 2, Big().U8(7, 5, 1, 2, 3, 4, 5, 6)), ElementsAre(Rgb{1, 3, 5}, Rgb{2, 4, 6}));
     EXPECT_THAT(read(4, 32, 1, Big().U8(9, 1, 2, 3)), ElementsAre(Rgb{1, 2, 3}));
     EXPECT_THAT(read(8, 16, 4, Big().U8(3, -3).U16(0x7C00)), testing::Each(testing::FieldsAre(testing::Ge(248), 0, 0)));
+}
+
+TEST(Pict, ArcsRunClockwiseFromTwelveOClock) {
+    const struct {
+        std::int16_t sweep;
+        Angle start;
+        Angle end;
+    } cases[] = {{90, 0, kQuarterTurn}, {-90, kQuarterTurn, 2 * kQuarterTurn}};
+    for (const auto& [sweep, start, end] : cases) {
+        const auto pies = Drawing{"PCT", Pict{}.Words(kPaintArc, 80, 0, 160, 80, 0, sweep)}.Ops<op::Pie>();
+        ASSERT_EQ(pies.size(), 1U) << sweep;
+        EXPECT_EQ(pies[0].arc.start, start) << sweep;
+        EXPECT_EQ(pies[0].arc.end, end) << sweep;
+    }
+}
+
+TEST(Pict, AnEmptyPenFramesOnlyRectanglesAndModeTwentyThreeDrawsNoLines) {
+    const auto draw = [](std::int16_t penSize) {
+        Pict file;
+        file.Words(kFrameSameRect).Words(PnSize, penSize, penSize).Words(Line, 10, 10, 20, 20);
+        file.Words(kFrameOval, 10, 10, 50, 50).Words(kFrameRect, 60, 60, 90, 90);
+        return Drawing{"PCT", file.Words(PnMode, 23).Words(Line, 10, 10, 20, 30)};
+    };
+    const Drawing empty = draw(0);
+    EXPECT_TRUE(empty.Ops<op::LineTo>().empty());
+    EXPECT_TRUE(empty.Ops<op::Arc>().empty());
+    EXPECT_EQ(empty.Ops<op::Polygon>().size(), 1U);
+    const Drawing thin = draw(1);
+    EXPECT_EQ(thin.Ops<op::LineTo>().size(), 1U);
+    EXPECT_EQ(thin.Ops<op::Arc>().size(), 1U);
+    EXPECT_EQ(thin.Ops<op::Polygon>().size(), 1U);
+}
+
+TEST(Pict, PenModeNineLeavesTheBackgroundOfItsShape) {
+    const Drawing drawing{"PCT", Pict{}.Words(PnMode, 9).Words(kPaintOval, 10, 10, 50, 50)};
+    EXPECT_THAT(drawing.Ops<op::BkMode>(), ElementsAre(Field(&op::BkMode::value, Opacity::Transparent),
+                                                       Field(&op::BkMode::value, Opacity::Opaque)));
+}
+
+TEST(Pict, TextTakesItsFontFromNumberAndFace) {
+    const auto text = [](Pict& file, std::int16_t x) { file.Add(LongText, Big().U16(50, x).U8(1).Text("a")); };
+    Pict file;
+    file.Words(TxSize, 20).Words(TxFont, 20).Words(TxFace, 0x0300);
+    text(file, 10);
+    file.Words(TxFont, 200).Words(TxFace, 0).Words(ChExtra, 2).Words(ChExtra, 2);
+    text(file, 60);
+    file.Words(TxMode, 23);
+    text(file, 110);
+    const Drawing drawing{"PCT", file};
+    EXPECT_THAT(drawing.Ops<op::SelectFont>(),
+                ElementsAre(Field(&op::SelectFont::value, 788), Field(&op::SelectFont::value, 0)));
+    EXPECT_EQ(FontFindById(drawing.source, 788)->name, "times bi");
+    EXPECT_EQ(FontFindById(drawing.source, 0)->name, "systemFont ");
+    const auto sizes = drawing.Ops<op::CharSize>();
+    ASSERT_EQ(sizes.size(), 2U);
+    EXPECT_EQ(sizes[1].width, sizes[0].width + 4);
+    EXPECT_EQ(drawing.Ops<op::Text>().size(), 2U);  // Text mode 23 hides the third.
 }
 
 TEST(Pict, GrowsToWhatIsDrawnUnlessClipped) {

@@ -142,6 +142,19 @@ TEST(Wmf, LinesStartAtThePositionWhateverWasDrawnBetween) {
     EXPECT_THAT(played.Path(), ElementsAre(Point{1, 1}, Point{100, 50}, Point{1, 1}, Point{2, 2}));
 }
 
+TEST(Wmf, PolygonsTooLongForOneOperatorAreTracedAsFigures) {
+    const int count = kMaxPolyPoints + 10;
+    ByteBuilder ring;
+    for (int i = 0; i < count; ++i)
+        ring.U16(i % 100, i / 100);
+    Metafile file;
+    file.Raw(F::Polygon, ByteBuilder{}.U16(count).Add(ring));
+    const Played played{file.Raw(F::PolyPolygon, ByteBuilder{}.U16(2, count, 3).Add(ring).U16(0, 0, 5, 0, 5, 5))};
+    EXPECT_EQ(played.All<op::PathEnd>().size(), 2U);
+    EXPECT_EQ(played.All<op::Polygon>().size(), 1U);  // The short ring.
+    EXPECT_EQ(played.All<op::LineTo>().size(), 2U * count);
+}
+
 TEST(Wmf, ClipRectangleCutsLinesAndPolygons) {
     Metafile file;
     file(F::IntersectClipRect, 100, 100, 0, 0)(F::MoveTo, 50, 50)(F::LineTo, 50, 200)(F::LineTo, 90, 200)(

@@ -82,7 +82,7 @@ private:
     op::Arc ReadArc(FieldReader& in, Point& centre) const;
     void PutPenAt(Point point);
     void DrawLine(Point start, Point end);
-    void DrawPolygon(std::span<const Point> points);
+    void DrawPolygon(std::span<const Point> points, bool isRing = false);
 
     // Text.
     void SetTextAlign(FieldReader& in);

@@ -66,12 +66,12 @@ void WmfPlayer::DrawLine(Point start, Point end) {
     penAt_ = end;
 }
 
-void WmfPlayer::DrawPolygon(std::span<const Point> points) {
+void WmfPlayer::DrawPolygon(std::span<const Point> points, bool isRing) {
     std::vector<Point> visible;
     if (dc_.clip)
         points = visible = ClipPolygon(points, *dc_.clip);
     if (!points.empty())
-        out_.Polygon(points);
+        isRing ? AddRing(out_, points) : FillOutline(out_, points);
     penAt_.reset();
 }
 
@@ -121,7 +121,7 @@ void WmfPlayer::PolyPolygon(FieldReader& in) {
     for (const std::vector<Point>& points : polygons) {
         if (!points.empty())
             dc_.position = points.front();
-        DrawPolygon(points);
+        DrawPolygon(points, true);
     }
     out_.Emit(op::PathEnd{});
 }
