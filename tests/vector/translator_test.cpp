@@ -212,6 +212,22 @@ TEST(Translator, FirstPageBreakRecordsTwoPages) {
     EXPECT_EQ(xlat.source.bandList->back().height, 30);
 }
 
+TEST(Translator, ClipRectangleIsOrderedAndKept) {
+    Translation passed{{{ClipRect}}};
+    const auto rect = passed(op::ClipRect{{10, 20}, {5, 2}}).at(0).As<op::ClipRect>();
+    EXPECT_EQ(rect.corner1, (Point{5, 2}));
+    EXPECT_EQ(rect.corner2, (Point{10, 20}));
+    EXPECT_EQ(passed.State().clip, (Rect{5, 2, 10, 20}));
+    EXPECT_FALSE(passed.State().OwnClipping());
+
+    Translation kept{{}};
+    EXPECT_THAT(kept(op::ClipRect{{10, 20}, {5, 2}}), IsEmpty());
+    EXPECT_EQ(kept.State().clip, (Rect{5, 2, 10, 20}));
+    EXPECT_TRUE(kept.State().OwnClipping());
+    kept(op::ClipRect{{10, 20}, {5, 2}, 0});
+    EXPECT_FALSE(kept.State().OwnClipping());
+}
+
 TEST(TranslatorLines, LongPolygonIsFilledInBandsAndOutlinedWithoutGaps) {
     std::mt19937 random{1};
     Outline points = Star(random, {500, 500}, 450, 452, 250);
