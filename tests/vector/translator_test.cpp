@@ -317,6 +317,24 @@ TEST(TranslatorMarkers, AreDrawnApartWhereTheDestinationLacksThem) {
     EXPECT_EQ(ops.at(1).As<op::PolyMarker>().points.back(), (Point{600, 100}));
 }
 
+TEST(TranslatorMarkers, TurnWithThePictureAndAreClippedOneByOne) {
+    Translation turned{{}, "DSTROT=90"};
+    turned.source.centreX = turned.source.centreY = 500;
+    const auto strokes = StrokesOf(turned(op::MarkerSize{20}, op::PolyMarker{.type = 4, .points = {{600, 500}}}));
+    ASSERT_FALSE(strokes.empty());
+    EXPECT_EQ(BoundsOf(strokes[0]), (Rect{490, 590, 510, 610}));
+    EXPECT_EQ(strokes[0].front(), (Point{490, 610}));
+    EXPECT_THAT(turned(op::Marker{.type = 0}), IsEmpty());
+
+    Translation clipped{{{PolyMarker}}};
+    const auto ops = clipped(op::ClipRect{{0, 0}, {200, 200}}, op::MarkerSize{20},
+                             op::PolyMarker{.type = 2, .points = {{100, 100}, {300, 100}}});
+    EXPECT_THAT(OpsOfKind<op::PolyMarker>(ops), IsEmpty());
+    EXPECT_THAT(StrokesOf(ops), testing::Contains(Outline{{100, 110}, {100, 90}}));
+    for (const Outline& stroke : StrokesOf(ops))
+        EXPECT_LE(BoundsOf(stroke).right, 200);
+}
+
 // The hole starts straight above the point where the outer contour ends.
 std::vector<StoredOp> FrameThrough(Translation& xlat) {
     return xlat(op::PathBegin{}, Shape({{50, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}), Shape(Box(50, 20, 80, 80)),
