@@ -419,6 +419,24 @@ TEST(TranslatorArcs, RestrictionDecidesBetweenPassingAndFlattening) {
             << &test - cases;
 }
 
+TEST(TranslatorArcs, FlattenedShapesTakeStepsByTheirSize) {
+    const auto rimOf = [](const op::ArcClosed& ellipse) { return PolygonsOf(Translation{{{Polygon}}}(ellipse)).at(0); };
+    EXPECT_EQ(rimOf({.rx = 3, .ry = 5, .centre = {500, 500}}).size(), 13u);
+    EXPECT_EQ(rimOf({.rx = 40, .ry = 60, .centre = {500, 500}}).size(), 73u);
+    for (const Point point : rimOf({.skew = kQuarterTurn, .rx = 100, .ry = 100, .centre = {500, 500}}))
+        EXPECT_NEAR(std::hypot(point.x - 500, point.y - 500), 100, 1.5);
+
+    const auto circle = [](std::uint16_t value) {
+        return Translation{{{Arc, value}}}(op::MoveTo{{500, 500}}, op::Arc{.rx = 100, .ry = 100});
+    };
+    EXPECT_THAT(CodesOf(circle(7)), ElementsAre(MoveTo, Arc));
+    const auto strokes = StrokesOf(circle(6));
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0].size(), 57u);
+    EXPECT_EQ(strokes[0].front(), (Point{600, 500}));
+    EXPECT_EQ(strokes[0].back(), strokes[0].front());
+}
+
 TEST(TranslatorArcs, PassedShapesAreScaledAndTurnedOnce) {
     for (const std::uint16_t value : {0, 2}) {
         Translation xlat{{{Arc, value}}, "DSTROT=90"};
