@@ -285,6 +285,7 @@ TEST(TranslatorLines, OwnClippingCutsEverythingUntilItIsSwitchedOff) {
 TEST(TranslatorLines, CurveDepthFollowsTheTagExceptForRasters) {
     const op::Bezier curve{{10, 10}, {900, 0}, {0, 900}, {900, 900}};
     EXPECT_EQ(StrokesOf(Translation{{}}(curve)).at(0).size(), 9u);
+    EXPECT_EQ(StrokesOf(Translation{{}}(op::Bezier{{0, 0}, {7, 7}, {0, 7}, {7, 0}})).at(0).size(), 3u);
     Translation raster{{}, "DSTCRV=1"};
     raster.CollectColours();
     EXPECT_EQ(StrokesOf(raster(curve)).at(0).size(), 33u);
