@@ -148,6 +148,26 @@ TEST(Translator, RefusesWhatIsUndeclaredInvalidOrCutShort) {
     EXPECT_EQ(XlatOperator(xlat.State(), {Polygon, ByteVector{9, 0, 0, 0}}), Status::Corrupt);
 }
 
+TEST(Translator, CodesOf59And60AreHandledAsTheLineStyle) {
+    for (const bool declared : {true, false}) {
+        Translation xlat{{{LineStyle}}};
+        std::vector<Cap> produced{xlat.source.capList.begin(), xlat.source.capList.end()};
+        if (!declared)
+            std::erase_if(produced, [](const Cap& cap) { return cap.op.Code() == LineStyle; });
+        xlat.source.capList = produced;
+        const ByteVector word = EncodeOp(op::LineStyle{2});
+        for (const Status status : {xlat.source.ops.Write({LineOption59, word}), xlat.source.ops.Write({Gop{60}, word}),
+                                    xlat.source.ops.Rewind()})
+            EXPECT_OK(status);
+        if (!declared) {
+            EXPECT_EQ(XlatRun(xlat.State()), Status::UndeclaredOperator);
+            continue;
+        }
+        EXPECT_OK(XlatRun(xlat.State()));
+        EXPECT_THAT(CodesOf(AllOps(xlat.dest.ops)), ElementsAre(LineOption59, Gop{60}));
+    }
+}
+
 TEST(Translator, LostOutputIsAnError) {
     struct FullDisk : OpStream {
         Status Write(OpView) override { return Keep(Status::ShortWrite); }
