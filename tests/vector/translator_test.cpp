@@ -399,6 +399,14 @@ TEST(TranslatorFigures, ArcIsFlattenedWithoutItsCentreAndClippedAsAWhole) {
     EXPECT_EQ(Coverage(disc(), {500, 500}), 1);
 }
 
+TEST(TranslatorFigures, CurveIsFlattenedOnlyWithinAFigure) {
+    Translation xlat{{{Polygon}, {Bezier}}};
+    const op::Bezier curve{{0, 0}, {300, 600}, {600, 600}, {900, 0}};
+    const auto ops = xlat(op::PathBegin{}, op::MoveTo{{0, 0}}, curve, op::PathEnd{}, curve);
+    EXPECT_THAT(CodesOf(ops), ElementsAre(Polygon, Bezier));
+    EXPECT_EQ(ops[0].As<op::Polygon>().points.size(), 10u);
+}
+
 TEST(TranslatorFigures, GrowBeyondWhatOneOperatorHolds) {
     Translation xlat{{{Polygon}, {Polyline}, {EdgeVisible}}};
     xlat(op::PathBegin{}, op::MoveTo{{900, 0}});
