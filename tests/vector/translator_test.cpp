@@ -466,6 +466,18 @@ TEST(TranslatorArcs, FlattenedShapesTakeStepsByTheirSize) {
     EXPECT_EQ(strokes[0].back(), strokes[0].front());
 }
 
+TEST(TranslatorArcs, HollowWholePieIsARimWithoutItsCentre) {
+    Translation xlat{{{Polygon}, {FillStyle}}};
+    const auto ops =
+        xlat(op::FillStyle{qv::FillStyle::Hollow}, op::MoveTo{{500, 500}}, op::Pie{{.rx = 100, .ry = 100}, {0, 0}});
+    EXPECT_THAT(PolygonsOf(ops), IsEmpty());
+    const auto strokes = StrokesOf(ops);
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0].front(), strokes[0].back());
+    for (const Point point : strokes[0])
+        EXPECT_NEAR(std::hypot(point.x - 500, point.y - 500), 100, 1.5);
+}
+
 TEST(TranslatorArcs, PassedShapesAreScaledAndTurnedOnce) {
     for (const std::uint16_t value : {0, 2}) {
         Translation xlat{{{Arc, value}}, "DSTROT=90"};
