@@ -336,6 +336,12 @@ TEST(TranslatorMarkers, AreDrawnApartWhereTheDestinationLacksThem) {
     const auto ops = native(op::MarkerSize{20}, markers);
     EXPECT_EQ(ops.at(0).As<op::MarkerSize>().value, 40);
     EXPECT_EQ(ops.at(1).As<op::PolyMarker>().points.back(), (Point{600, 100}));
+
+    Translation single{{{Marker}}};
+    single.dest.width = 2000;
+    const auto marker = single(op::Marker{.type = 2, .colourIndex = 3, .place = Point{100, 50}}).at(0).As<op::Marker>();
+    EXPECT_EQ(marker.place, (Point{200, 50}));
+    EXPECT_EQ(marker.colourIndex, 3);
 }
 
 TEST(TranslatorMarkers, TurnWithThePictureAndAreClippedOneByOne) {
