@@ -148,6 +148,26 @@ TEST(Translator, RefusesWhatIsUndeclaredInvalidOrCutShort) {
     EXPECT_EQ(XlatOperator(xlat.State(), {Polygon, ByteVector{9, 0, 0, 0}}), Status::Corrupt);
 }
 
+TEST(Translator, CodesOf59And60AreHandledAsTheLineStyle) {
+    for (const bool declared : {true, false}) {
+        Translation xlat{{{LineStyle}}};
+        std::vector<Cap> produced{xlat.source.capList.begin(), xlat.source.capList.end()};
+        if (!declared)
+            std::erase_if(produced, [](const Cap& cap) { return cap.op.Code() == LineStyle; });
+        xlat.source.capList = produced;
+        const ByteVector word = EncodeOp(op::LineStyle{2});
+        for (const Status status : {xlat.source.ops.Write({LineOption59, word}), xlat.source.ops.Write({Gop{60}, word}),
+                                    xlat.source.ops.Rewind()})
+            EXPECT_OK(status);
+        if (!declared) {
+            EXPECT_EQ(XlatRun(xlat.State()), Status::UndeclaredOperator);
+            continue;
+        }
+        EXPECT_OK(XlatRun(xlat.State()));
+        EXPECT_THAT(CodesOf(AllOps(xlat.dest.ops)), ElementsAre(LineOption59, Gop{60}));
+    }
+}
+
 TEST(Translator, LostOutputIsAnError) {
     struct FullDisk : OpStream {
         Status Write(OpView) override { return Keep(Status::ShortWrite); }
@@ -212,6 +232,22 @@ TEST(Translator, FirstPageBreakRecordsTwoPages) {
     EXPECT_EQ(xlat.source.bandList->back().height, 30);
 }
 
+TEST(Translator, ClipRectangleIsOrderedAndKept) {
+    Translation passed{{{ClipRect}}};
+    const auto rect = passed(op::ClipRect{{10, 20}, {5, 2}}).at(0).As<op::ClipRect>();
+    EXPECT_EQ(rect.corner1, (Point{5, 2}));
+    EXPECT_EQ(rect.corner2, (Point{10, 20}));
+    EXPECT_EQ(passed.State().clip, (Rect{5, 2, 10, 20}));
+    EXPECT_FALSE(passed.State().OwnClipping());
+
+    Translation kept{{}};
+    EXPECT_THAT(kept(op::ClipRect{{10, 20}, {5, 2}}), IsEmpty());
+    EXPECT_EQ(kept.State().clip, (Rect{5, 2, 10, 20}));
+    EXPECT_TRUE(kept.State().OwnClipping());
+    kept(op::ClipRect{{10, 20}, {5, 2}, 0});
+    EXPECT_FALSE(kept.State().OwnClipping());
+}
+
 TEST(TranslatorLines, LongPolygonIsFilledInBandsAndOutlinedWithoutGaps) {
     std::mt19937 random{1};
     Outline points = Star(random, {500, 500}, 450, 452, 250);
@@ -269,6 +305,7 @@ TEST(TranslatorLines, OwnClippingCutsEverythingUntilItIsSwitchedOff) {
 TEST(TranslatorLines, CurveDepthFollowsTheTagExceptForRasters) {
     const op::Bezier curve{{10, 10}, {900, 0}, {0, 900}, {900, 900}};
     EXPECT_EQ(StrokesOf(Translation{{}}(curve)).at(0).size(), 9u);
+    EXPECT_EQ(StrokesOf(Translation{{}}(op::Bezier{{0, 0}, {7, 7}, {0, 7}, {7, 0}})).at(0).size(), 3u);
     Translation raster{{}, "DSTCRV=1"};
     raster.CollectColours();
     EXPECT_EQ(StrokesOf(raster(curve)).at(0).size(), 33u);
@@ -299,6 +336,30 @@ TEST(TranslatorMarkers, AreDrawnApartWhereTheDestinationLacksThem) {
     const auto ops = native(op::MarkerSize{20}, markers);
     EXPECT_EQ(ops.at(0).As<op::MarkerSize>().value, 40);
     EXPECT_EQ(ops.at(1).As<op::PolyMarker>().points.back(), (Point{600, 100}));
+
+    Translation single{{{Marker}}};
+    single.dest.width = 2000;
+    const auto marker = single(op::Marker{.type = 2, .colourIndex = 3, .place = Point{100, 50}}).at(0).As<op::Marker>();
+    EXPECT_EQ(marker.place, (Point{200, 50}));
+    EXPECT_EQ(marker.colourIndex, 3);
+}
+
+TEST(TranslatorMarkers, TurnWithThePictureAndAreClippedOneByOne) {
+    Translation turned{{}, "DSTROT=90"};
+    turned.source.centreX = turned.source.centreY = 500;
+    const auto strokes = StrokesOf(turned(op::MarkerSize{20}, op::PolyMarker{.type = 4, .points = {{600, 500}}}));
+    ASSERT_FALSE(strokes.empty());
+    EXPECT_EQ(BoundsOf(strokes[0]), (Rect{490, 590, 510, 610}));
+    EXPECT_EQ(strokes[0].front(), (Point{490, 610}));
+    EXPECT_THAT(turned(op::Marker{.type = 0}), IsEmpty());
+
+    Translation clipped{{{PolyMarker}}};
+    const auto ops = clipped(op::ClipRect{{0, 0}, {200, 200}}, op::MarkerSize{20},
+                             op::PolyMarker{.type = 2, .points = {{100, 100}, {300, 100}}});
+    EXPECT_THAT(OpsOfKind<op::PolyMarker>(ops), IsEmpty());
+    EXPECT_THAT(StrokesOf(ops), testing::Contains(Outline{{100, 110}, {100, 90}}));
+    for (const Outline& stroke : StrokesOf(ops))
+        EXPECT_LE(BoundsOf(stroke).right, 200);
 }
 
 // The hole starts straight above the point where the outer contour ends.
@@ -344,6 +405,14 @@ TEST(TranslatorFigures, ArcIsFlattenedWithoutItsCentreAndClippedAsAWhole) {
     EXPECT_EQ(Coverage(disc(), {500, 500}), 1);
 }
 
+TEST(TranslatorFigures, CurveIsFlattenedOnlyWithinAFigure) {
+    Translation xlat{{{Polygon}, {Bezier}}};
+    const op::Bezier curve{{0, 0}, {300, 600}, {600, 600}, {900, 0}};
+    const auto ops = xlat(op::PathBegin{}, op::MoveTo{{0, 0}}, curve, op::PathEnd{}, curve);
+    EXPECT_THAT(CodesOf(ops), ElementsAre(Polygon, Bezier));
+    EXPECT_EQ(ops[0].As<op::Polygon>().points.size(), 10u);
+}
+
 TEST(TranslatorFigures, GrowBeyondWhatOneOperatorHolds) {
     Translation xlat{{{Polygon}, {Polyline}, {EdgeVisible}}};
     xlat(op::PathBegin{}, op::MoveTo{{900, 0}});
@@ -383,6 +452,36 @@ TEST(TranslatorArcs, RestrictionDecidesBetweenPassingAndFlattening) {
     for (const auto& test : cases)
         EXPECT_EQ(Translation({{Polygon}, {Pie, test.value}})(test.pie).at(0).word, test.passes ? Pie : Polygon)
             << &test - cases;
+}
+
+TEST(TranslatorArcs, FlattenedShapesTakeStepsByTheirSize) {
+    const auto rimOf = [](const op::ArcClosed& ellipse) { return PolygonsOf(Translation{{{Polygon}}}(ellipse)).at(0); };
+    EXPECT_EQ(rimOf({.rx = 3, .ry = 5, .centre = {500, 500}}).size(), 13u);
+    EXPECT_EQ(rimOf({.rx = 40, .ry = 60, .centre = {500, 500}}).size(), 73u);
+    for (const Point point : rimOf({.skew = kQuarterTurn, .rx = 100, .ry = 100, .centre = {500, 500}}))
+        EXPECT_NEAR(std::hypot(point.x - 500, point.y - 500), 100, 1.5);
+
+    const auto circle = [](std::uint16_t value) {
+        return Translation{{{Arc, value}}}(op::MoveTo{{500, 500}}, op::Arc{.rx = 100, .ry = 100});
+    };
+    EXPECT_THAT(CodesOf(circle(7)), ElementsAre(MoveTo, Arc));
+    const auto strokes = StrokesOf(circle(6));
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0].size(), 57u);
+    EXPECT_EQ(strokes[0].front(), (Point{600, 500}));
+    EXPECT_EQ(strokes[0].back(), strokes[0].front());
+}
+
+TEST(TranslatorArcs, HollowWholePieIsARimWithoutItsCentre) {
+    Translation xlat{{{Polygon}, {FillStyle}}};
+    const auto ops =
+        xlat(op::FillStyle{qv::FillStyle::Hollow}, op::MoveTo{{500, 500}}, op::Pie{{.rx = 100, .ry = 100}, {0, 0}});
+    EXPECT_THAT(PolygonsOf(ops), IsEmpty());
+    const auto strokes = StrokesOf(ops);
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0].front(), strokes[0].back());
+    for (const Point point : strokes[0])
+        EXPECT_NEAR(std::hypot(point.x - 500, point.y - 500), 100, 1.5);
 }
 
 TEST(TranslatorArcs, PassedShapesAreScaledAndTurnedOnce) {

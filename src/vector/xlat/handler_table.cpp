@@ -39,7 +39,7 @@ constexpr Slot kSlots[] = {
     {Gop::PathBegin,      PathBeginPassed,           XlatPathBegin,                  XlatPathBegin},
     {Gop::PathEnd,        PathEndPassed,             XlatEmitFigure,                 XlatEmitFigure},
 
-    {Gop::Marker,         XlatPassRaw,               Typed<XlatEmulMarker>,          Typed<XlatEmulMarker>},
+    {Gop::Marker,         Typed<XlatPassMarker>,     Typed<XlatEmulMarker>,          Typed<XlatEmulMarker>},
     {Gop::PolyMarker,     Typed<XlatPassPolymarker>, Typed<XlatEmulPolymarker>,      Typed<XlatEmulPolymarker>},
     {Gop::MarkerSize,     Typed<XlatPassMarkerSize>, Typed<XlatKeepMarkerSize>,      Typed<XlatKeepMarkerSize>},
 

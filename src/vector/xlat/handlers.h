@@ -77,6 +77,7 @@ Status XlatRestrictedArcClosed(XlatState& state, op::ArcClosed ellipse);
 Status XlatFlattenArcClosed(XlatState& state, op::ArcClosed ellipse);
 
 // Markers.
+Status XlatPassMarker(XlatState& state, op::Marker marker);
 Status XlatEmulMarker(XlatState& state, op::Marker marker);
 Status XlatPassPolymarker(XlatState& state, op::PolyMarker markers);
 Status XlatEmulPolymarker(XlatState& state, op::PolyMarker markers);

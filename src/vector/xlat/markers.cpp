@@ -43,6 +43,13 @@ Status XlatDrawMarker(XlatState& state, Point centre, int type) {
 
 }  // namespace
 
+// The point that some sources repeat goes where the current point went.
+Status XlatPassMarker(XlatState& state, op::Marker marker) {
+    if (marker.place)
+        marker.place = state.Map(*marker.place);
+    return state.Write(marker);
+}
+
 Status XlatEmulMarker(XlatState& state, op::Marker marker) {
     return XlatDrawMarker(state, state.current, marker.type);
 }
