@@ -1,5 +1,6 @@
 // The life of a Document, its pages, and what a conversion leaves on the disk.
 
+#include "base/memory_stream.h"
 #include "support/convert.h"
 #include "support/device.h"
 #include "support/files.h"
@@ -67,6 +68,16 @@ TEST_F(Documents, OnlyTheFirstPageGoesToMemoryOrWithThePagesTag) {
     ASSERT_OK(Open(TwoPages()));
     ASSERT_OK(ConvertTo("out.bmp"));
     EXPECT_EQ(dir_.Names(), (Names{"in.qdm", "out.bmp"}));
+}
+
+TEST_F(Documents, AConversionIntoACallersMemoryLeavesNoFileBehind) {
+    ASSERT_OK(Open(TwoPages()));
+    for (int round = 0; round < 2; ++round) {
+        MemoryStream memory;
+        ASSERT_OK(DocConvert(list, document_, tags, {dir_.Path("out.bmp"), &memory}, "BMP"));
+        EXPECT_EQ(DecodeBmp(memory.Contents()).Rows(), kFirstPage) << round;
+        EXPECT_EQ(dir_.Names(), Names{"in.qdm"}) << round;
+    }
 }
 
 TEST_F(Documents, ADamagedLaterPageFailsOnlyTheConversionsThatReachIt) {

@@ -13,6 +13,7 @@ struct SourceShape {
     int height;
     std::uint16_t pitchX = 847;
     std::uint16_t pitchY = 847;
+    bool indexed = false;
 };
 
 constexpr SourceShape kScan{DeviceFlag::Raster, 300, 150};
@@ -24,6 +25,7 @@ struct Sized {
         source.flags = shape.flags;
         SetGeometry(source, {{0, 0, shape.width, shape.height}, {}, {}, shape.pitchX, shape.pitchY});
         source.bits = 4;
+        source.paletteInfo.flags.Assign(PaletteFlag::Indexed, shape.indexed);
         destination.sizeSpec = &spec;
         destination.flags = DeviceFlag::Raster;
         status = SetupDestGeometry(source, destination);
@@ -55,6 +57,7 @@ TEST(Geometry, SizeFollowsTheTags) {
         {kScan, "BMPUNITS=PIX BMPW=100 BMPH=20 BMPA=1", 40, 20},
         {kScan, "BMPMAT=ON BMPW=9 BMPA=3 BMPHR=100", 300, 150},
         {kScan, "BMPHR=846 BMPVR=846 BMPW=1", 301, 150},
+        {kScan, "BMPHR=419 BMPVR=419 BMPW=1", 607, 303},
         {kFax, "BMPW=2 BMPH=1 BMPA=1", 200, 100},
         {kFax, "BMPUNITS=PIX BMPW=150 BMPH=100 BMPA=1", 150, 75},
         {kFax, "BMPHR=1270 BMPVR=1270", 200, 200},
@@ -87,6 +90,8 @@ TEST(Geometry, DepthIsTheSourcesUnlessAskedFor) {
     EXPECT_EQ(Sized(kScan, "BMPDEP=8").destination.bits, 8);
     EXPECT_EQ(Sized(kScan, "BMPDEP=8 BMPMAT=ON").destination.bits, 4);
     EXPECT_EQ(Sized(kDrawing, "").destination.bits, 24) << "A drawing without a palette has every colour.";
+    EXPECT_EQ(Sized({DeviceFlag::Vector, 200, 100, 847, 847, true}, "").destination.bits, 4);
+    EXPECT_EQ(Sized(kDrawing, "BMPDEP=8").destination.bits, 8);
 }
 
 }  // namespace

@@ -97,5 +97,26 @@ TEST_F(Layout, AfterAResetOnlyWhatChangedAndWhatFollowsItRuns) {
     EXPECT_EQ(Load("PCXBMPBRIGHT=5"), (Route{Colour, Destination}));
 }
 
+TEST_F(Layout, AWriterLearnsWhetherThePictureWillBeHalftonedOrSmoothed) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {"PCXBMPCPROC=HALF", true},
+        {"PCXBMPCPROC=DITH", true},
+        {"PCXBMPCPROC=DIFF", true},
+        {"PCXBMPCPROC=SNAP", false},
+        {"PCXBMPCPROC=diff", false},
+        {"PCXBMPCPROC=DIFFUSE", false},
+        {"BMPCPROC=HALF", false},
+        {"PCXBMPSMOOTH=ON", true},
+        {"PCXBMPSMOOTH=NN", true},
+        {"PCXBMPSMOOTH=On", false},
+        {"PCXBMPSMOOTH=OFF", false},
+    };
+    for (const auto& [settings, expected] : cases) {
+        const TestDevice destination{"BMP", settings};
+        EXPECT_EQ(FormatPairTagOn(source_, destination), expected) << settings;
+    }
+}
+
 }  // namespace
 }  // namespace qv
