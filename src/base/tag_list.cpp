@@ -58,6 +58,13 @@ bool IsDeleted(std::string_view value) {
     return EqualsIgnoringCase(value, kDeletedTag);
 }
 
+// A line end or a zero in an entry, or a '=' in its key, would make the file read back as other settings.
+bool ReadsBackAsWritten(const Tag& entry) {
+    constexpr std::string_view kLineBreakers{"\r\n\0", 3};
+    return entry.key.find_first_of(kLineBreakers) == std::string::npos && entry.key.find('=') == std::string::npos &&
+           entry.value.find_first_of(kLineBreakers) == std::string::npos;
+}
+
 enum class KeyChoice { All, PlainOnly };
 
 // Sets the values in force under one prefix again under another.
@@ -222,7 +229,7 @@ Status TagListWrite(const TagList& list, const std::string& path) {
         return Status::TagFileCreateFailed;
     std::string text;
     for (const Tag& entry : list.entries) {
-        if (!IsDeleted(entry.value))
+        if (!IsDeleted(entry.value) && ReadsBackAsWritten(entry))
             text += Concat(entry.key, '=', entry.value, "\r\n");
     }
     const bool written = StrmPuts(*file, text) == Status::Ok && file->CommitAs(path) == Status::Ok;

@@ -99,6 +99,18 @@ TEST(TagFile, ReadsLooseLinesAndWritesTidyOnes) {
     EXPECT_EQ(TagListWrite(tags, dir.Path("missing/a.set")), Status::TagFileCreateFailed);
 }
 
+TEST(TagFile, WritesNoEntryThatWouldReadBackAsOthers) {
+    const ScratchDir dir;
+    TagList tags;
+    TagSet(tags, "PALETTE", "/pics/odd\nVMEMMAX=1.pal");
+    TagSet(tags, "CUT\rKEY", "1");
+    TagSet(tags, "A=B", "2");
+    TagSet(tags, "ZERO", {"a\0b", 3});
+    TagSet(tags, "KEPT", "x = y");
+    ASSERT_OK(TagListWrite(tags, dir.Path("a.set")));
+    EXPECT_EQ(dir.ReadText("a.set"), "KEPT=x = y\r\n");
+}
+
 TEST(TagFile, AFullDiskKeepsTheOldSettings) {
     const ScratchDir dir;
     TagList tags;
