@@ -178,6 +178,12 @@ TEST(Text, TextInA3DDrawingIsAligned) {
     }
 }
 
+TEST(Text, TextInA3DDrawingIsRecodedFirst) {
+    // The degree sign of the OEM code page is another letter in the typeface's own.
+    EXPECT_EQ(InkOf3DText("SRCDSTCSCVT=TOANSI", {}, "\xF8"), InkOf3DText("", {}, "\xB0"));
+    EXPECT_NE(InkOf3DText("", {}, "\xF8"), InkOf3DText("", {}, "\xB0"));
+}
+
 Picture PaintCells(std::int16_t mode, ByteVector cells, std::string_view settings = {}) {
     DrawingRig rig{static_cast<int>(cells.size()) * 20, 80, settings};
     rig.Add(op::CellText{1, static_cast<std::uint16_t>(cells.size() / 2), mode, cells});
