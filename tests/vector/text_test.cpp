@@ -150,6 +150,40 @@ TEST(Text, AHugeGlyphIsPaintedWhereItMeetsThePage) {
     EXPECT_THAT(rig.Rows(), testing::ElementsAre("##", "##"));
 }
 
+// The ink of text drawn in a 3-D drawing from (1000, 1000), in a stroke typeface at its design size.
+Rect InkOf3DText(std::string_view settings, op::TextAlign align, std::string_view text) {
+    DrawingRig rig{10000, 10000, settings};
+    rig.UseRealCoordinates();
+    rig.source.flags.Set(DeviceFlag::View3D);
+    rig.Add(op::CharSizeF{30, 50}, align, op::MoveTo3F{{1000, 1000, 0}}, op::Text{std::string{text}});
+    EXPECT_OK(rig.Translate({{Gop::MoveTo}, {Gop::LineTo}}));
+    std::vector<Point> ends;
+    for (const op::LineTo& line : OpsOfKind<op::LineTo>(AllOps(rig.dest.ops)))
+        ends.push_back(line.to);
+    return BoundsOf(ends);
+}
+
+TEST(Text, TextInA3DDrawingIsAligned) {
+    const Rect level = InkOf3DText("", {}, "HH");
+    const std::pair<op::TextAlign, Point> shifts[] = {
+        {{HorizontalAlign::Centre}, {-30, 0}},
+        {{HorizontalAlign::Right}, {-60, 0}},
+        {{HorizontalAlign::Left, VerticalAlign::Bottom}, {0, 11}},
+        {{HorizontalAlign::Left, VerticalAlign::Top}, {0, -50}},
+    };
+    for (const auto& [align, shift] : shifts) {
+        const Rect ink = InkOf3DText("", align, "HH");
+        EXPECT_EQ(MakePoint(ink.left - level.left, ink.top - level.top), shift)
+            << +static_cast<int>(align.horizontal) << ' ' << +static_cast<int>(align.vertical);
+    }
+}
+
+TEST(Text, TextInA3DDrawingIsRecodedFirst) {
+    // The degree sign of the OEM code page is another letter in the typeface's own.
+    EXPECT_EQ(InkOf3DText("SRCDSTCSCVT=TOANSI", {}, "\xF8"), InkOf3DText("", {}, "\xB0"));
+    EXPECT_NE(InkOf3DText("", {}, "\xF8"), InkOf3DText("", {}, "\xB0"));
+}
+
 Picture PaintCells(std::int16_t mode, ByteVector cells, std::string_view settings = {}) {
     DrawingRig rig{static_cast<int>(cells.size()) * 20, 80, settings};
     rig.Add(op::CellText{1, static_cast<std::uint16_t>(cells.size() / 2), mode, cells});
