@@ -198,13 +198,14 @@ TEST(Translator, OpensATypefaceOnlyForText) {
 TEST(Translator, ADefaultTypefaceThatDoesNotOpenFailsOnlyText) {
     const std::string shadow = HomeDirectory() + std::string{kDefaultTypeface};
     std::ofstream{shadow} << "This is no typeface.";
-    // The font of id 2 is not in the list, so it leaves the default typeface chosen.
+    // The font of id 2 is not in the list, so it leaves the default typeface chosen. Either way the damaged file
+    // answers with its own error.
     for (const std::int16_t font : {1, 2}) {
         Translation xlat{{{SelectFont}, {Text}}, "SRCSFOwn=CAD USFCAD=NOSUCH"};
         FontAdd(xlat.source, "Own", 1);
         EXPECT_OK(xlat.Try(op::SelectFont{font}));
         EXPECT_OK(xlat.Try(op::MoveTo{{10, 10}}));
-        EXPECT_EQ(xlat.Try(op::Text{"A"}), Status::FontNotFound) << font;
+        EXPECT_EQ(xlat.Try(op::Text{"A"}), Status::WrongIFileType) << font;
     }
     std::filesystem::remove(shadow);
 }

@@ -130,7 +130,7 @@ Status TextOpenTypeface(TextState& text) {
     Status opened = text.typefaces.OpenOrDefault(chosen.name, text.typeface);
     if (opened == Status::Ok && chosen.strokable && text.typeface.IsBitmap())
         opened = text.typefaces.Open(kDefaultTypeface, text.typeface);
-    return opened == Status::Ok ? Status::Ok : Status::FontNotFound;
+    return opened;
 }
 
 Status XlatSetCharSize(XlatState& state, Point3F size) {
