@@ -48,8 +48,8 @@ constexpr std::uint16_t kNoNativeAlignment = 0x00FF;
 // neither that typeface nor kDefaultTypeface can be found, but it opens neither.
 Status TextNew(XlatState& state);
 
-// Opens the chosen typeface, unless one is open. Only a kDefaultTypeface that does not open fails it, and that gives
-// FontNotFound whatever the reason.
+// Opens the chosen typeface, unless one is open. Only a kDefaultTypeface that does not open fails it, with the error
+// that the opening gave.
 Status TextOpenTypeface(TextState& text);
 
 // The name of the typeface for a source's font, from the tag <source>SF<font>.
