@@ -68,6 +68,16 @@ TEST(Scan, DashesKeepTheirPeriodAndRestartAtEverySegment) {
                             "########################", "#....#.#....#....#....#."));
 }
 
+// Each style's own pattern, a pixel that the period does not count being drawn; style 7 repeats style 2.
+TEST(Scan, EveryLineStyleHasItsDashPattern) {
+    DrawingRig rig{24, 4};
+    std::int16_t y = 0;
+    for (const std::int16_t style : {1, 4, 6, 7})
+        rig.Add(op::LineStyle{style}).Line({0, y}, {23, y}), ++y;
+    EXPECT_THAT(rig.Rows(), ElementsAre("###############..#######", "#..#..#..#..#..#..#..#..",
+                                        "#######..#..#..#######..", "#######..#######..######"));
+}
+
 TEST(Scan, HatchesAlignToThePageAndMayLetTheBackgroundThrough) {
     DrawingRig rig{12, 5};
     rig.Add(kNoEdges, op::FillColorIndex{DrawingRig::kGreen}).Box({0, -1, 12, 5});
