@@ -78,6 +78,22 @@ TEST(Scan, EveryLineStyleHasItsDashPattern) {
                                         "#######..#..#..#######..", "#######..#######..######"));
 }
 
+TEST(Scan, EachFillStyleHasItsHatch) {
+    const std::vector<std::string> hatches[] = {
+        {"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..", "......#.", ".......#"},
+        {".......#", "......#.", ".....#..", "....#...", "...#....", "..#.....", ".#......", "#......."},
+        {"#......#", ".#....#.", "..#..#..", "...##...", "...##...", "..#..#..", ".#....#.", "#......#"},
+        {"#.......", "#.......", "#.......", "#.......", "#.......", "#.......", "#.......", "#......."},
+        {"########", "........", "........", "........", "........", "........", "........", "........"},
+        {"########", "#.......", "#.......", "#.......", "#.......", "#.......", "#.......", "#......."},
+    };
+    for (int style = 3; style <= 8; ++style) {
+        DrawingRig rig{8, 8};
+        rig.Add(kNoEdges, op::FillColorIndex{1}, op::FillStyle{static_cast<FillStyle>(style)}).Box({0, -1, 9, 8});
+        EXPECT_EQ(rig.Rows(), hatches[style - 3]) << style;
+    }
+}
+
 TEST(Scan, HatchesAlignToThePageAndMayLetTheBackgroundThrough) {
     DrawingRig rig{12, 5};
     rig.Add(kNoEdges, op::FillColorIndex{DrawingRig::kGreen}).Box({0, -1, 12, 5});
