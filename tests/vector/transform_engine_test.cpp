@@ -152,6 +152,23 @@ TEST_F(TransformEngine, SolidsShowTheirHeightInASideView) {
         EXPECT_THAT(Lines(), Contains(corner));
 }
 
+// Radii that add up to a hundredth of the source's width give steps of 40 degrees, and a short sweep at least four.
+TEST_F(TransformEngine, ACylinderTakesItsStepFromItsSizeAndTheSourceWidth) {
+    rig.source.flags.Set(DeviceFlag::View3D);
+    rig.Add(op::Transform{{1, 0, 0, 0, 0, 1, 0, 1, 0}});
+    rig.Add(op::Cylinder{0, 0, 50, 50, {5000, 0, 0}, {5000, 0, 30}});
+    rig.Add(op::Cylinder{0, 0x1000, 50, 50, {8000, 0, 0}, {8000, 0, 30}});
+    ASSERT_OK(Run());
+    const std::vector<Point> lines = Lines();
+    ASSERT_THAT(lines, SizeIs(3 * 10 + 3 * 4));
+    // Around the base once, from 0 back to 0, through points 7281 units apart.
+    EXPECT_EQ(lines[0], (Point{5038, 0}));
+    EXPECT_EQ(lines[8], (Point{5050, 0}));
+    EXPECT_EQ(lines[9], (Point{5050, 0}));
+    EXPECT_EQ(lines[10], (Point{5038, 30}));
+    EXPECT_EQ(lines[30 + 3], (Point{8000 + 46, 0}));
+}
+
 TEST_F(TransformEngine, TextInATurnedBlockOfA3DDrawingTurnsOnce) {
     rig.source.flags.Set(DeviceFlag::View3D);
     rig.Add(op::BlockDef{{}, "T"}, op::TextAngle{0}, op::CharSizeF{30, 50}, op::MoveTo3F{}, op::Text{"HHHH"});
