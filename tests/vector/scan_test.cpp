@@ -1,6 +1,7 @@
 // The scan converter and the step that drives it.
 
 #include <random>
+#include <set>
 
 #include "drawing_rig.h"
 #include "raster/band_access.h"
@@ -148,6 +149,37 @@ TEST(Scan, ThePictureDoesNotDependOnTheBandBudget) {
     // The first line was drawn before any attribute that the page ends with.
     for (int y = 0; y < small.height; ++y)
         ASSERT_TRUE(small.At(0, y) == kBlack && small.At(1, y) == kWhite) << y;
+}
+
+// More colours than a palette of 16384 entries holds: past the first 256, each keeps the top five bits of its channels.
+TEST(Scan, ADrawingOfManyThousandColoursKeepsEachCloseAndTheFirstExact) {
+    constexpr int kSide = 200;
+    DrawingRig rig{kSide, kSide, "DSTDEP=24"};
+    const auto colourAt = [](int x, int y) {
+        return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                   static_cast<std::uint8_t>(x * 37 + y * 101)};
+    };
+    for (std::int16_t y = 0; y < kSide; ++y) {
+        for (std::int16_t x = 0; x < kSide; ++x)
+            rig.Add(op::LineColor{colourAt(x, y)}).Line({x, y}, {x, y});
+    }
+    const RasterResult result = rig.Rasterise();
+    ASSERT_OK(result.status);
+    const Picture& page = result.pages.at(0);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const Rgb drawn = page.At(x, y);
+            const Rgb wanted = colourAt(x, y);
+            const auto close = [](std::uint8_t a, std::uint8_t b) { return a <= b && b - a < 8; };
+            ASSERT_TRUE(close(drawn.red, wanted.red) && close(drawn.green, wanted.green) &&
+                        close(drawn.blue, wanted.blue))
+                << x << ", " << y;
+            colours.insert(drawn.red << 16 | drawn.green << 8 | drawn.blue);
+        }
+    }
+    EXPECT_GT(colours.size(), 16384U);
+    EXPECT_TRUE(page.At(55, 1) == colourAt(55, 1));  // The 256th colour is still exact.
 }
 
 TEST(Scan, AttributesCarryOverToTheNextPage) {
