@@ -191,6 +191,15 @@ TEST(Scan, AttributesCarryOverToTheNextPage) {
     EXPECT_THAT(result.pages[1].Rows(), ElementsAre("..B"));
 }
 
+TEST(Scan, APageBreakBeforeAnyDrawingLeavesTheFirstPageBlank) {
+    DrawingRig rig{3, 1};
+    rig.Add(op::Page{}).Line({1, 0}, {1, 0});
+    const RasterResult result = rig.Rasterise();
+    ASSERT_EQ(result.pages.size(), 2U);
+    EXPECT_THAT(result.pages[0].Rows(), ElementsAre("..."));
+    EXPECT_THAT(result.pages[1].Rows(), ElementsAre(".#."));
+}
+
 TEST(Scan, GreyBecomesHalfInkAtOneBit) {
     for (const char* method : {"HALF", "DITH", "DIFF"}) {
         DrawingRig rig{32, 32, Concat("DSTDEP=1 SRCDSTCPROC=", method)};
