@@ -1,6 +1,7 @@
 // Drawings with real coordinates, blocks and solids.
 
 #include "drawing_rig.h"
+#include "vector/xform/engine.h"
 
 namespace qv {
 namespace {
@@ -88,6 +89,23 @@ TEST_F(TransformEngine, AttributesAreInheritedFromTheInsertAndThroughDimensions)
     for (const op::LineStyle& style : OpsOfKind<op::LineStyle>(ops))
         styles.push_back(style.value);
     EXPECT_THAT(styles, ElementsAre(5, 2, 2, 5, 0));
+}
+
+// Outside any block, an inherited colour is that which a drawing starts with; a fill always takes the line's colour.
+TEST_F(TransformEngine, OutsideBlocksColoursStartAtSevenAndFillsFollowTheLines) {
+    const std::unique_ptr<XfState> engine = XfNew(rig.source, rig.dest);
+    std::vector<int> values;
+    for (const StoredOp& colour : {StoredOp{op::LineColorIndex::kWord, EncodeOp(op::LineColorIndex{kInherit})},
+                                   {op::FillColorIndex::kWord, EncodeOp(op::FillColorIndex{3})},
+                                   {op::LineColorIndex::kWord, EncodeOp(op::LineColorIndex{5})},
+                                   {op::FillColorIndex::kWord, EncodeOp(op::FillColorIndex{kInherit})}}) {
+        OpView op = colour;
+        ASSERT_OK(XfTrackAttributes(*engine, op));
+        op::LineColorIndex resolved;  // A fill colour has the same layout.
+        ASSERT_OK(ReadOp(op, resolved));
+        values.push_back(resolved.value);
+    }
+    EXPECT_THAT(values, ElementsAre(7, 7, 5, 5));
 }
 
 TEST_F(TransformEngine, AnObjectMatrixMirrorsANativeArcUntilItEnds) {
