@@ -1,6 +1,7 @@
 // The scan converter and the step that drives it.
 
 #include <random>
+#include <set>
 
 #include "drawing_rig.h"
 #include "raster/band_access.h"
@@ -68,6 +69,32 @@ TEST(Scan, DashesKeepTheirPeriodAndRestartAtEverySegment) {
                             "########################", "#....#.#....#....#....#."));
 }
 
+// Each style's own pattern, a pixel that the period does not count being drawn; style 7 repeats style 2.
+TEST(Scan, EveryLineStyleHasItsDashPattern) {
+    DrawingRig rig{24, 4};
+    std::int16_t y = 0;
+    for (const std::int16_t style : {1, 4, 6, 7})
+        rig.Add(op::LineStyle{style}).Line({0, y}, {23, y}), ++y;
+    EXPECT_THAT(rig.Rows(), ElementsAre("###############..#######", "#..#..#..#..#..#..#..#..",
+                                        "#######..#..#..#######..", "#######..#######..######"));
+}
+
+TEST(Scan, EachFillStyleHasItsHatch) {
+    const std::vector<std::string> hatches[] = {
+        {"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..", "......#.", ".......#"},
+        {".......#", "......#.", ".....#..", "....#...", "...#....", "..#.....", ".#......", "#......."},
+        {"#......#", ".#....#.", "..#..#..", "...##...", "...##...", "..#..#..", ".#....#.", "#......#"},
+        {"#.......", "#.......", "#.......", "#.......", "#.......", "#.......", "#.......", "#......."},
+        {"########", "........", "........", "........", "........", "........", "........", "........"},
+        {"########", "#.......", "#.......", "#.......", "#.......", "#.......", "#.......", "#......."},
+    };
+    for (int style = 3; style <= 8; ++style) {
+        DrawingRig rig{8, 8};
+        rig.Add(kNoEdges, op::FillColorIndex{1}, op::FillStyle{static_cast<FillStyle>(style)}).Box({0, -1, 9, 8});
+        EXPECT_EQ(rig.Rows(), hatches[style - 3]) << style;
+    }
+}
+
 TEST(Scan, HatchesAlignToThePageAndMayLetTheBackgroundThrough) {
     DrawingRig rig{12, 5};
     rig.Add(kNoEdges, op::FillColorIndex{DrawingRig::kGreen}).Box({0, -1, 12, 5});
@@ -124,6 +151,37 @@ TEST(Scan, ThePictureDoesNotDependOnTheBandBudget) {
         ASSERT_TRUE(small.At(0, y) == kBlack && small.At(1, y) == kWhite) << y;
 }
 
+// More colours than a palette of 16384 entries holds: past the first 256, each keeps the top five bits of its channels.
+TEST(Scan, ADrawingOfManyThousandColoursKeepsEachCloseAndTheFirstExact) {
+    constexpr int kSide = 200;
+    DrawingRig rig{kSide, kSide, "DSTDEP=24"};
+    const auto colourAt = [](int x, int y) {
+        return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                   static_cast<std::uint8_t>(x * 37 + y * 101)};
+    };
+    for (std::int16_t y = 0; y < kSide; ++y) {
+        for (std::int16_t x = 0; x < kSide; ++x)
+            rig.Add(op::LineColor{colourAt(x, y)}).Line({x, y}, {x, y});
+    }
+    const RasterResult result = rig.Rasterise();
+    ASSERT_OK(result.status);
+    const Picture& page = result.pages.at(0);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const Rgb drawn = page.At(x, y);
+            const Rgb wanted = colourAt(x, y);
+            const auto close = [](std::uint8_t a, std::uint8_t b) { return a <= b && b - a < 8; };
+            ASSERT_TRUE(close(drawn.red, wanted.red) && close(drawn.green, wanted.green) &&
+                        close(drawn.blue, wanted.blue))
+                << x << ", " << y;
+            colours.insert(drawn.red << 16 | drawn.green << 8 | drawn.blue);
+        }
+    }
+    EXPECT_GT(colours.size(), 16384U);
+    EXPECT_TRUE(page.At(55, 1) == colourAt(55, 1));  // The 256th colour is still exact.
+}
+
 TEST(Scan, AttributesCarryOverToTheNextPage) {
     DrawingRig rig{3, 1};
     rig.Add(op::LineColorIndex{DrawingRig::kBlue}).Line({0, 0}, {0, 0}).Add(op::Page{}).Line({2, 0}, {2, 0});
@@ -131,6 +189,15 @@ TEST(Scan, AttributesCarryOverToTheNextPage) {
     ASSERT_EQ(result.pages.size(), 2U);
     EXPECT_THAT(result.pages[0].Rows(), ElementsAre("B.."));
     EXPECT_THAT(result.pages[1].Rows(), ElementsAre("..B"));
+}
+
+TEST(Scan, APageBreakBeforeAnyDrawingLeavesTheFirstPageBlank) {
+    DrawingRig rig{3, 1};
+    rig.Add(op::Page{}).Line({1, 0}, {1, 0});
+    const RasterResult result = rig.Rasterise();
+    ASSERT_EQ(result.pages.size(), 2U);
+    EXPECT_THAT(result.pages[0].Rows(), ElementsAre("..."));
+    EXPECT_THAT(result.pages[1].Rows(), ElementsAre(".#."));
 }
 
 TEST(Scan, GreyBecomesHalfInkAtOneBit) {

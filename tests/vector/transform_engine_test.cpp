@@ -1,6 +1,7 @@
 // Drawings with real coordinates, blocks and solids.
 
 #include "drawing_rig.h"
+#include "vector/xform/engine.h"
 
 namespace qv {
 namespace {
@@ -90,6 +91,23 @@ TEST_F(TransformEngine, AttributesAreInheritedFromTheInsertAndThroughDimensions)
     EXPECT_THAT(styles, ElementsAre(5, 2, 2, 5, 0));
 }
 
+// Outside any block, an inherited colour is that which a drawing starts with; a fill always takes the line's colour.
+TEST_F(TransformEngine, OutsideBlocksColoursStartAtSevenAndFillsFollowTheLines) {
+    const std::unique_ptr<XfState> engine = XfNew(rig.source, rig.dest);
+    std::vector<int> values;
+    for (const StoredOp& colour : {StoredOp{op::LineColorIndex::kWord, EncodeOp(op::LineColorIndex{kInherit})},
+                                   {op::FillColorIndex::kWord, EncodeOp(op::FillColorIndex{3})},
+                                   {op::LineColorIndex::kWord, EncodeOp(op::LineColorIndex{5})},
+                                   {op::FillColorIndex::kWord, EncodeOp(op::FillColorIndex{kInherit})}}) {
+        OpView op = colour;
+        ASSERT_OK(XfTrackAttributes(*engine, op));
+        op::LineColorIndex resolved;  // A fill colour has the same layout.
+        ASSERT_OK(ReadOp(op, resolved));
+        values.push_back(resolved.value);
+    }
+    EXPECT_THAT(values, ElementsAre(7, 7, 5, 5));
+}
+
 TEST_F(TransformEngine, AnObjectMatrixMirrorsANativeArcUntilItEnds) {
     rig.Add(op::Transform{{-1, 0, 0, 0, 1, 0, 0, 0, -1}, {}, {900, 0, 0}, op::Transform::kBeginObject});
     rig.Add(op::MoveTo3F{{100, 100, 0}}, op::ArcF{.end = kQuarterTurn, .rx = 50, .ry = 50});
@@ -150,6 +168,23 @@ TEST_F(TransformEngine, SolidsShowTheirHeightInASideView) {
     ASSERT_OK(Run());
     for (const Point corner : {Point{300, 10}, {300, 40}, {400, 50}, {500, 70}, {590, 80}, {610, 85}})
         EXPECT_THAT(Lines(), Contains(corner));
+}
+
+// Radii that add up to a hundredth of the source's width give steps of 40 degrees, and a short sweep at least four.
+TEST_F(TransformEngine, ACylinderTakesItsStepFromItsSizeAndTheSourceWidth) {
+    rig.source.flags.Set(DeviceFlag::View3D);
+    rig.Add(op::Transform{{1, 0, 0, 0, 0, 1, 0, 1, 0}});
+    rig.Add(op::Cylinder{0, 0, 50, 50, {5000, 0, 0}, {5000, 0, 30}});
+    rig.Add(op::Cylinder{0, 0x1000, 50, 50, {8000, 0, 0}, {8000, 0, 30}});
+    ASSERT_OK(Run());
+    const std::vector<Point> lines = Lines();
+    ASSERT_THAT(lines, SizeIs(3 * 10 + 3 * 4));
+    // Around the base once, from 0 back to 0, through points 7281 units apart.
+    EXPECT_EQ(lines[0], (Point{5038, 0}));
+    EXPECT_EQ(lines[8], (Point{5050, 0}));
+    EXPECT_EQ(lines[9], (Point{5050, 0}));
+    EXPECT_EQ(lines[10], (Point{5038, 30}));
+    EXPECT_EQ(lines[30 + 3], (Point{8000 + 46, 0}));
 }
 
 TEST_F(TransformEngine, TextInATurnedBlockOfA3DDrawingTurnsOnce) {
