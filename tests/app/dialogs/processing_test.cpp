@@ -191,6 +191,27 @@ TEST_F(Dialogs, ColourCountsAreStoredAsBits) {
     }
 }
 
+TEST_F(Dialogs, TheDisplaysCountIsTheSettingsElseThePicturesElseTheSame) {
+    using namespace id::colours;
+    app.job.optionsContext = OptionsContext::None;
+    Convert("PCX", "BMP");
+    const auto picture = std::make_shared<Document>();
+    for (const auto& [depth, bits, shown, stored] : {std::tuple{"", -1, "Same", "-"},
+                                                     {"", 4, "16", "4"},
+                                                     {"", 24, "16777216", "24"},
+                                                     {"28", 4, "16777216", "24"},
+                                                     {"3", 4, "8", "3"}}) {
+        Set(Concat("~~~DEP=", depth));
+        picture->opened.bits = bits;
+        app.documents.selected = bits < 0 ? nullptr : picture;
+        Show(DialogId::Colours, [shown = shown](User& user) {
+            EXPECT_EQ(user.sees.SelectedText(Count), shown);
+            user.Ok();
+        });
+        EXPECT_EQ(Tags("~~~DEP"), stored) << depth << ' ' << bits;
+    }
+}
+
 TEST_F(Dialogs, DepthAndFrequencySurviveARefusedOk) {
     using namespace id::colours;
     Convert("PCX", "BMP");
