@@ -249,6 +249,18 @@ TEST_F(Dialogs, RotationIsStoredCounterClockwise) {
         user.Ok();
     });
     EXPECT_EQ(Tags("~~~ROT ~~~ROTINC ROTDIR"), "75 45 COUNTER");
+
+    app.job.optionsContext = OptionsContext::Processing;
+    DocView view{app.display, ViewKind::Window};
+    view.rotation = 90;
+    app.display.current = &view;
+    Show(DialogId::Rotate, [](User& user) {
+        EXPECT_EQ(user.sees.Text(Degrees), "");
+        user.Type(Degrees, "10");
+        user.Ok();
+    });
+    app.display.current = nullptr;
+    EXPECT_EQ(Tags("BMPROT BMPROTINC"), "100 10");
 }
 
 TEST_F(Dialogs, ColourPairsAreChangedAndDeleted) {
