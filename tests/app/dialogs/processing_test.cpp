@@ -5,6 +5,7 @@
 #include "app/dialogs/dialog_test.h"
 #include "app/dialogs/tag_controls.h"
 #include "platform/dialog/colour_dialog.h"
+#include "platform/gdi/screen.h"
 
 namespace qv {
 namespace {
@@ -210,6 +211,28 @@ TEST_F(Dialogs, TheDisplaysCountIsTheSettingsElseThePicturesElseTheSame) {
         });
         EXPECT_EQ(Tags("~~~DEP"), stored) << depth << ' ' << bits;
     }
+}
+
+TEST_F(Dialogs, AFewColouredDisplayDithersAndWarnsOfAnOptimisedPalette) {
+    using namespace id::colours;
+    app.job.optionsContext = OptionsContext::None;
+    gdi::SetScreenMode({.bits = 4});
+    Convert("PCX", "BMP");
+    Show(DialogId::Colours, [](User& user) {
+        EXPECT_THAT(user.Refused(OptimisePalette),
+                    HasSubstr("Palette Optimization cannot be viewed on a display with less than 256 colors."));
+        EXPECT_TRUE(user.sees.IsChecked(OptimisePalette));
+        user.Ok();
+    });
+    Convert("DXF", "BMP");
+    Show(DialogId::Colours, [](User& user) {
+        EXPECT_FALSE(user.sees.IsEnabled(Snap));
+        EXPECT_FALSE(user.sees.IsEnabled(OptimisePalette));
+        EXPECT_TRUE(user.sees.IsChecked(Dither));
+        user.Ok();
+    });
+    gdi::SetScreenMode({});
+    EXPECT_EQ(Tags("PCX~~~OPAL DXF~~~CPROC DXF~~~OPAL"), "ON DITH -");
 }
 
 TEST_F(Dialogs, DepthAndFrequencySurviveARefusedOk) {
