@@ -4,8 +4,11 @@
 
 #include "app/dialogs/dialog_test.h"
 #include "app/dialogs/tag_controls.h"
+#include "display/render.h"
 #include "platform/dialog/colour_dialog.h"
 #include "platform/gdi/screen.h"
+#include "platform/window/mdi.h"
+#include "support/convert.h"
 
 namespace qv {
 namespace {
@@ -175,6 +178,39 @@ TEST_F(Dialogs, SlidersFieldsAndCurveStayInStep) {
         user.Ok();
     });
     EXPECT_EQ(Tags("PCXBMPCONTRAST PCXBMPGAMMA PCXBMPHIST"), "0 0 ON");
+}
+
+TEST_F(Dialogs, APictureOnDisplayIsPreviewedInPlaceOfTheCurve) {
+    using namespace id::contrast;
+    app.job.optionsContext = OptionsContext::None;
+    Convert("BMP", "BMP");
+    DocumentPtr document;
+    ASSERT_OK(DocOpen(app.documents, document,
+                      {dir.Write("a.bmp", MakeBmp(4, 2, 24, std::vector<std::uint32_t>(8, 0x404040)))}, "BMP"));
+    app.display.mdiClient = CreateMdiClient(kNoWindow, {0, 0, 200, 160});
+    DocView* view = nullptr;
+    ASSERT_OK(ViewCreateDevice(app.display, view, ViewKind::Window));
+    app.display.current = view;
+    ASSERT_OK(RenderDocToView(document, {}, *view));
+    EXPECT_TRUE(Show(DialogId::Contrast, [](User& user) {
+        EXPECT_FALSE(user.sees.Has(Curve));
+        const ControlImage plain = user.sees.Find(Preview)->image;
+        EXPECT_EQ(plain.width, 192);
+        EXPECT_EQ(plain.height, 96);
+        ASSERT_FALSE(plain.pixels.empty());
+        EXPECT_EQ(plain.pixels[0], 0x404040U);
+        user.Do({.control = Brightness, .action = ControlAction::Moved, .position = 50});
+        EXPECT_GT(user.sees.Find(Preview)->image.pixels[0] & 0xFF, 0x40U);
+        user.Do({.control = Brightness, .action = ControlAction::Moved, .position = 0});
+        EXPECT_EQ(user.sees.Find(Preview)->image.pixels, plain.pixels);
+        user.Do({.control = Brightness, .action = ControlAction::Moved, .position = 20});
+        user.Ok();
+    }));
+    EXPECT_EQ(Tags("BMP~~~BRIGHT"), "20");
+    app.display.current = nullptr;
+    ViewDestroy(*view);
+    DocClose(app.documents, document);
+    DestroyWindow(std::exchange(app.display.mdiClient, kNoWindow));
 }
 
 TEST_F(Dialogs, ColourCountsAreStoredAsBits) {
