@@ -7,6 +7,7 @@
 #include "app/dialogs/procedures.h"
 #include "app/texts.h"
 #include "base/numeric.h"
+#include "display/view_queries.h"
 #include "picture/geometry.h"
 #include "platform/gdi/screen.h"
 #include "raster/depths.h"
@@ -19,6 +20,7 @@ using enum Per;
 
 constexpr int kTrueColourBits = 24;
 constexpr int kCountBits = 32;
+constexpr std::int64_t kTrueColourCount = std::int64_t{1} << kTrueColourBits;
 constexpr int kPaletteColours = 256;
 constexpr char kTwoColours[] = "2";
 
@@ -52,6 +54,8 @@ private:
     }
 
     void AfterLoad(Dialog& dialog) override {
+        if (IsForDisplay())
+            SelectTargetCount(dialog);
         dialog.Change(Count, [](Control& list) {
             for (ListItem& item : list.items)
                 item.text = item.text == kTwoColours ? Text(TextId::BlackAndWhite) : item.text;
@@ -99,6 +103,21 @@ private:
         std::vector<std::string> counts = ResListSplit(ListId::TiffColourCounts);
         DepthListFilter(counts, TagText(tags_, "TIFTYPE"));
         return counts;
+    }
+
+    // The setting's count, else the current picture's; with neither, "Same" heads the list and stays chosen.
+    void SelectTargetCount(Dialog& dialog) const {
+        std::int64_t target = 0;
+        if (const auto shown = TagGet(tags_, Key(Dest, "DEP")))
+            target = LeadingInteger(*shown);
+        else if (const DocumentPtr document = DocCurrent(engine_.documents))
+            target = DocColourCount(*document) != 0 ? DocColourCount(*document) : kTrueColourCount;
+        else
+            return;
+        const std::vector<std::string> counts = dialog.Items(Count);
+        const int found = IndexOfText(counts, std::to_string(target));
+        const bool beyond = context_ == OptionsContext::None && target > kTrueColourCount;
+        dialog.Select(Count, found >= 0 ? found : beyond ? static_cast<int>(counts.size()) - 1 : 0);
     }
 
     // Empty for no depth, and for one whose count is too large.

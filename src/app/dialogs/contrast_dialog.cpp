@@ -7,6 +7,7 @@
 #include "app/dialogs/procedures.h"
 #include "app/units.h"
 #include "base/numeric.h"
+#include "display/adjust_preview.h"
 #include "raster/correction.h"
 
 namespace qv {
@@ -53,7 +54,35 @@ private:
     void Prepare(Dialog& dialog) override {
         AdjustmentDialog::Prepare(dialog);
         dialog.Enable({Histogram}, raster_);
-        dialog.Remove(Preview);
+        if (!WantsPreview() || !StartPreview(dialog)) {
+            preview_.reset();
+            return dialog.Remove(Preview);
+        }
+        for (const ControlId id : {Curve, CurveLabel, AxisIn, AxisOut})
+            dialog.Remove(id);
+    }
+
+    // A picture on display whose settings these are, and no job that would show it anew.
+    bool WantsPreview() const {
+        using enum OptionsContext;
+        const bool shown = context_ == None || context_ == View || context_ == Clipboard ||
+                           (context_ == SaveAsDialog && engine_.job.dialogMode == OpCode::Save);
+        return shown && !engine_.job.namesPreset && DocCurrent(engine_.documents) && engine_.display.current;
+    }
+
+    // The picture as the settings would turn it, as large as fits the frame.
+    bool StartPreview(const Dialog& dialog) {
+        const Control* frame = dialog.Find(Preview);
+        const DocView& view = *engine_.display.current;
+        const BoxSize turned =
+            RotatedExtents(TagGetDouble(tags_, Key(Per::Dest, "ROT")),
+                           {static_cast<double>(view.picture.width), static_cast<double>(view.picture.height)});
+        if (!frame || turned.width <= 0 || turned.height <= 0)
+            return false;
+        const double scale = std::min(frame->width / turned.width, frame->height / turned.height);
+        preview_ = std::make_unique<AdjustPreview>();
+        return AdjustPreviewCreate(*preview_, engine_.display, std::max(RoundReal(turned.width * scale), 1),
+                                   std::max(RoundReal(turned.height * scale), 1)) == Status::Ok;
     }
 
     void AfterLoad(Dialog& dialog) override {
@@ -73,8 +102,27 @@ private:
         dialog.Enable({ContrastLabel, ContrastText, Contrast, BrightnessLabel, BrightnessText, Brightness, GammaLabel,
                        GammaText, Gamma, CurveLabel, AxisIn, AxisOut},
                       !equalised);
+        if (preview_)
+            return ShowPreview(dialog, equalised);
         return dialog.Change(Curve, [&dialog](Control& box) { IntensityCurveDraw(box, dialog); });
     }
+
+    // A picture that cannot be adjusted keeps showing what it showed last.
+    void ShowPreview(Dialog& dialog, bool equalised) {
+        const Status adjusted = equalised ? AdjustGrey(*preview_)
+                                          : AdjustBrightness(*preview_, dialog.Position(Brightness),
+                                                             dialog.Position(Contrast), dialog.Position(Gamma));
+        if (adjusted != Status::Ok)
+            return;
+        const gdi::Bitmap& pixels = preview_->pixels;
+        dialog.Change(Preview, [&pixels](Control& frame) {
+            frame.image = {pixels.Width(), pixels.Height(), {}};
+            for (const gdi::Pixel pixel : pixels.Pixels())
+                frame.image.pixels.push_back(pixel & kPaper);
+        });
+    }
+
+    std::unique_ptr<AdjustPreview> preview_;
 };
 
 }  // namespace

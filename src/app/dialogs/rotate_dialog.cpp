@@ -35,6 +35,8 @@ private:
             TagSet(tags_, "ROTDIR", "COUNTER");
         if (context_ == OptionsContext::View)
             baseAngle_ = Rotation();
+        else if (const DocView* view = engine_.display.current)
+            baseAngle_ = view->rotation;
         dialog.Focus(Degrees);
     }
 

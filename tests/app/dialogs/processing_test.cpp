@@ -4,7 +4,11 @@
 
 #include "app/dialogs/dialog_test.h"
 #include "app/dialogs/tag_controls.h"
+#include "display/render.h"
 #include "platform/dialog/colour_dialog.h"
+#include "platform/gdi/screen.h"
+#include "platform/window/mdi.h"
+#include "support/convert.h"
 
 namespace qv {
 namespace {
@@ -176,6 +180,39 @@ TEST_F(Dialogs, SlidersFieldsAndCurveStayInStep) {
     EXPECT_EQ(Tags("PCXBMPCONTRAST PCXBMPGAMMA PCXBMPHIST"), "0 0 ON");
 }
 
+TEST_F(Dialogs, APictureOnDisplayIsPreviewedInPlaceOfTheCurve) {
+    using namespace id::contrast;
+    app.job.optionsContext = OptionsContext::None;
+    Convert("BMP", "BMP");
+    DocumentPtr document;
+    ASSERT_OK(DocOpen(app.documents, document,
+                      {dir.Write("a.bmp", MakeBmp(4, 2, 24, std::vector<std::uint32_t>(8, 0x404040)))}, "BMP"));
+    app.display.mdiClient = CreateMdiClient(kNoWindow, {0, 0, 200, 160});
+    DocView* view = nullptr;
+    ASSERT_OK(ViewCreateDevice(app.display, view, ViewKind::Window));
+    app.display.current = view;
+    ASSERT_OK(RenderDocToView(document, {}, *view));
+    EXPECT_TRUE(Show(DialogId::Contrast, [](User& user) {
+        EXPECT_FALSE(user.sees.Has(Curve));
+        const ControlImage plain = user.sees.Find(Preview)->image;
+        EXPECT_EQ(plain.width, 192);
+        EXPECT_EQ(plain.height, 96);
+        ASSERT_FALSE(plain.pixels.empty());
+        EXPECT_EQ(plain.pixels[0], 0x404040U);
+        user.Do({.control = Brightness, .action = ControlAction::Moved, .position = 50});
+        EXPECT_GT(user.sees.Find(Preview)->image.pixels[0] & 0xFF, 0x40U);
+        user.Do({.control = Brightness, .action = ControlAction::Moved, .position = 0});
+        EXPECT_EQ(user.sees.Find(Preview)->image.pixels, plain.pixels);
+        user.Do({.control = Brightness, .action = ControlAction::Moved, .position = 20});
+        user.Ok();
+    }));
+    EXPECT_EQ(Tags("BMP~~~BRIGHT"), "20");
+    app.display.current = nullptr;
+    ViewDestroy(*view);
+    DocClose(app.documents, document);
+    DestroyWindow(std::exchange(app.display.mdiClient, kNoWindow));
+}
+
 TEST_F(Dialogs, ColourCountsAreStoredAsBits) {
     using namespace id::colours;
     Convert("PCX", "BMP");
@@ -189,6 +226,49 @@ TEST_F(Dialogs, ColourCountsAreStoredAsBits) {
         });
         EXPECT_EQ(Tags("BMPDEP"), depth);
     }
+}
+
+TEST_F(Dialogs, TheDisplaysCountIsTheSettingsElseThePicturesElseTheSame) {
+    using namespace id::colours;
+    app.job.optionsContext = OptionsContext::None;
+    Convert("PCX", "BMP");
+    const auto picture = std::make_shared<Document>();
+    for (const auto& [depth, bits, shown, stored] : {std::tuple{"", -1, "Same", "-"},
+                                                     {"", 4, "16", "4"},
+                                                     {"", 24, "16777216", "24"},
+                                                     {"28", 4, "16777216", "24"},
+                                                     {"3", 4, "8", "3"}}) {
+        Set(Concat("~~~DEP=", depth));
+        picture->opened.bits = bits;
+        app.documents.selected = bits < 0 ? nullptr : picture;
+        Show(DialogId::Colours, [shown = shown](User& user) {
+            EXPECT_EQ(user.sees.SelectedText(Count), shown);
+            user.Ok();
+        });
+        EXPECT_EQ(Tags("~~~DEP"), stored) << depth << ' ' << bits;
+    }
+}
+
+TEST_F(Dialogs, AFewColouredDisplayDithersAndWarnsOfAnOptimisedPalette) {
+    using namespace id::colours;
+    app.job.optionsContext = OptionsContext::None;
+    gdi::SetScreenMode({.bits = 4});
+    Convert("PCX", "BMP");
+    Show(DialogId::Colours, [](User& user) {
+        EXPECT_THAT(user.Refused(OptimisePalette),
+                    HasSubstr("Palette Optimization cannot be viewed on a display with less than 256 colors."));
+        EXPECT_TRUE(user.sees.IsChecked(OptimisePalette));
+        user.Ok();
+    });
+    Convert("DXF", "BMP");
+    Show(DialogId::Colours, [](User& user) {
+        EXPECT_FALSE(user.sees.IsEnabled(Snap));
+        EXPECT_FALSE(user.sees.IsEnabled(OptimisePalette));
+        EXPECT_TRUE(user.sees.IsChecked(Dither));
+        user.Ok();
+    });
+    gdi::SetScreenMode({});
+    EXPECT_EQ(Tags("PCX~~~OPAL DXF~~~CPROC DXF~~~OPAL"), "ON DITH -");
 }
 
 TEST_F(Dialogs, DepthAndFrequencySurviveARefusedOk) {
@@ -228,6 +308,18 @@ TEST_F(Dialogs, RotationIsStoredCounterClockwise) {
         user.Ok();
     });
     EXPECT_EQ(Tags("~~~ROT ~~~ROTINC ROTDIR"), "75 45 COUNTER");
+
+    app.job.optionsContext = OptionsContext::Processing;
+    DocView view{app.display, ViewKind::Window};
+    view.rotation = 90;
+    app.display.current = &view;
+    Show(DialogId::Rotate, [](User& user) {
+        EXPECT_EQ(user.sees.Text(Degrees), "");
+        user.Type(Degrees, "10");
+        user.Ok();
+    });
+    app.display.current = nullptr;
+    EXPECT_EQ(Tags("BMPROT BMPROTINC"), "100 10");
 }
 
 TEST_F(Dialogs, ColourPairsAreChangedAndDeleted) {
