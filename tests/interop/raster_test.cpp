@@ -184,9 +184,11 @@ TEST(RasterFiles, EachPageOfADcxOrAGifIsAFileOfItsOwn) {
     }
 }
 
-TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutIsAnError) {
+TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
     const Workbench bench;
-    bench.Shell("pnmtojpeg photo >whole.jpg; jpegtopnm whole.jpg >in; head -c 9000 whole.jpg >cut.jpg");
+    bench.Shell(
+        "pnmtojpeg photo >whole.jpg; jpegtopnm whole.jpg >in; head -c 9000 whole.jpg >cut.jpg; "
+        "convert photo -colorspace CMYK cmyk.jpg");
     ByteBuilder tiff;
     tiff.Text("II").U16(42).U32(8).U16(2).U16(259, 3).U32(1, 6).U16(513, 4).U32(1, 38).U32(0).Add(
         bench.Read("whole.jpg"));
@@ -194,7 +196,8 @@ TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutIsAnError) {
     ASSERT_EQ(bench.Convert("old.tif"), Outcome{});
     bench.ExpectSamePixels("out.bmp", "in");
 
-    EXPECT_THAT(bench.Convert("cut.jpg"), testing::FieldsAre(1, testing::HasSubstr("-1030")));
+    for (const char* rejected : {"cut.jpg", "cmyk.jpg"})
+        EXPECT_THAT(bench.Convert(rejected), testing::FieldsAre(1, testing::HasSubstr("-1030"))) << rejected;
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ private:
     std::unique_ptr<JpegDecoder> decoder_;
 };
 
+// The command line and DDE hand tags over in capitals, so the case of the value cannot matter.
 PhotoCdResolution ChosenResolution(const TagList& tags) {
     constexpr std::pair<std::string_view, PhotoCdResolution> kChoices[] = {
         {"128x192", PhotoCdResolution::Sixteenth},
