@@ -1,5 +1,6 @@
 // A resident engine that has served for a long time holds no more than a young one.
 
+#include <climits>
 #include <fstream>
 
 #include "platform/file.h"
@@ -69,14 +70,20 @@ protected:
 };
 
 // Atoms, blocks, metafiles and windows all live on the heap, where the allowance is less than one for each round.
+// The allocator keeps up to two larger blocks for itself, each once, at moments that vary; a leak grows in each part.
 TEST_F(Endurance, TwoThousandRequestsLeaveNoMemoryOrDescriptorBehind) {
-    constexpr long kAllowedKilobytes = 16;
+    constexpr long kAllowedKilobytes = 8;
+    constexpr int kParts = 3;
     Serve(500);
     const std::size_t descriptors = Descriptors();
-    const long kilobytes = PrivateKilobytes();
-    Serve(2000);
+    long leastGrowth = LONG_MAX;
+    for (int part = 0; part < kParts; ++part) {
+        const long kilobytes = PrivateKilobytes();
+        Serve(2000 / kParts);
+        leastGrowth = std::min(leastGrowth, PrivateKilobytes() - kilobytes);
+    }
     EXPECT_TRUE(Eventually([&] { return Descriptors() <= descriptors; }));
-    EXPECT_LE(PrivateKilobytes(), kilobytes + kAllowedKilobytes);
+    EXPECT_LE(leastGrowth, kAllowedKilobytes);
     EXPECT_THAT(temp.Names(), testing::IsEmpty());
     EXPECT_EQ(TestClient{}.Ask("Close"), "0");
     EXPECT_EQ(engine->Wait().status, 0);

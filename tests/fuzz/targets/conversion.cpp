@@ -3,6 +3,7 @@
 #include "fuzz/targets/conversion.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/memory_stream.h"
 #include "fonts/soft_fonts.h"
@@ -77,14 +78,20 @@ void AddMissingTags(TagList& tags, std::string_view settings) {
     }
 }
 
-bool IsHuge(const Device* device) {
-    return device && device->IsRaster() && std::int64_t{device->width} * device->height > kMostPixels;
+// A picture turned by other than quarters fills a box that may reach the square of its width and height together.
+bool IsHuge(const Device* device, bool turned) {
+    if (!device || !device->IsRaster())
+        return false;
+    const std::int64_t width = device->width, height = device->height;
+    return (turned ? (width + height) * (width + height) : width * height) > kMostPixels;
 }
 
 CancelCallback CancelHugePicture() {
     return [reports = std::make_shared<int>()](JobStatus& job) {
         JobProgressPercent(job);
-        return (IsHuge(job.source) || IsHuge(job.dest)) && ++*reports > kReportsOfHugePicture;
+        const bool turned =
+            job.layout && std::fmod(job.layout->requested.rotation - job.layout->carried.rotation, 90) != 0;
+        return (IsHuge(job.source, turned) || IsHuge(job.dest, turned)) && ++*reports > kReportsOfHugePicture;
     };
 }
 
