@@ -4,8 +4,11 @@
 
 #include "app/engine_fixture.h"
 #include "app/exchange/clip_data.h"
+#include "display/view.h"
+#include "display/view_queries.h"
 #include "platform/exchange/ole_library.h"
 #include "platform/profile.h"
+#include "platform/window/mdi.h"
 #include "readers/raster/describe.h"
 #include "support/convert.h"
 
@@ -123,6 +126,26 @@ TEST_F(Ole, TheClientHearsOfChangesUntilTheServerIsRevoked) {
     EXPECT_FALSE(OleFindServer("QVPRO"));
     EXPECT_FALSE(OleDocSaved(app));
     EXPECT_FALSE(OleServerRevoke(app));
+}
+
+TEST_F(Ole, TheClientsNamesTitleTheView) {
+    ASSERT_TRUE(Start());
+    Embed();
+    app.display.mdiClient = CreateMdiClient(kNoWindow, {0, 0, 200, 160});
+    DocView* named = nullptr;
+    DocView* current = nullptr;
+    ASSERT_OK(ViewCreateDevice(app.display, named, ViewKind::Window));
+    ASSERT_OK(ViewCreateDevice(app.display, current, ViewKind::Window));
+    ViewSetCaption(*named, "Sheet in Book");
+    app.display.current = current;
+    MdiActivate(current->window);
+
+    EXPECT_EQ(document->SetHostNames("Book", "Chart"), OleStatus::Ok);
+    EXPECT_EQ(current->caption, "Chart in Book (100%)");
+    EXPECT_EQ(document->SetHostNames("Book", "Sheet"), OleStatus::Ok);
+    EXPECT_EQ(MdiActiveChild(app.display.mdiClient), named->window);
+    EXPECT_EQ(current->caption, "Chart in Book (100%)");
+    EXPECT_EQ(ViewGetCaption(*named), "Sheet in Book");
 }
 
 TEST_F(Ole, ClosingWaitsForTheClientAndExitEndsTheFrame) {

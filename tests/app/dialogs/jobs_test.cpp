@@ -1,5 +1,11 @@
 // The dialogs around a job: choosing its files, and following its progress.
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "app/dialogs/dialog_test.h"
 #include "app/dialogs/status_bar.h"
 #include "app/job.h"
@@ -79,6 +85,29 @@ TEST_F(FileDialogs, SeveralFilesConvertNothing) {
         user.Ok();
         EXPECT_FALSE(IsWindow(user.sees.Handle()));
     }));
+}
+
+// The browser is a program of its own, started in the directory shown, and stands in for the dialog.
+TEST_F(FileDialogs, TheBrowserStartsInTheDirectoryShownOrSaysWhyNot) {
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", Concat(dir.Path("bin"), ':', path).c_str(), 1);
+    EXPECT_FALSE(Open(OpCode::Open, [](User& user) {
+        EXPECT_EQ(user.Refused(id::open::Browser), "QVImport: Unable to load Vimbra Browser.\nError Code = 2.\n");
+        EXPECT_TRUE(IsWindow(user.sees.Handle()));
+    }));
+
+    MakeDirectories(dir.Path("bin"));
+    const std::string browser =
+        dir.Write("bin/qvbrowse.exe", Concat("#!/bin/sh\necho \"$1\" > '", dir.Path("shown"), "'\n"));
+    chmod(browser.c_str(), 0755);
+    EXPECT_FALSE(Open(OpCode::Open, [](User& user) {
+        user.Click(id::open::Browser);
+        EXPECT_FALSE(IsWindow(user.sees.Handle()));
+    }));
+    for (int look = 0; look < 300 && dir.ReadText("shown").empty(); ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds{10});
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(dir.ReadText("shown"), dir.Path("dir.fld") + "\n");
 }
 
 TEST_F(FileDialogs, OptionsForTheClipboardAreTheSourcesAndThenTheProcessing) {
