@@ -106,6 +106,10 @@ TEST(Clip, PolygonKeepsItsOrderAndRepeatsItsFirstPoint) {
                 ElementsAre(Point{50, 10}, Point{0, 30}, Point{0, 70}, Point{50, 90}, Point{50, 10}));
     EXPECT_THAT(ClipPolygon(Outline{{-50, 20}, {20, -50}, {-50, -50}}, region), IsEmpty());
     EXPECT_THAT(ClipPolygon({}, region), IsEmpty());
+
+    // Each side starts from the first point that reaches it, not from the unclipped first vertex.
+    EXPECT_THAT(ClipPolygon(Outline{{-100, 200}, {50, 20}, {90, 90}}, region),
+                ElementsAre(Point{0, 80}, Point{50, 20}, Point{90, 90}, Point{73, 100}, Point{0, 100}, Point{0, 80}));
 }
 
 TEST(Clip, LineEndsMoveOntoTheEdges) {
