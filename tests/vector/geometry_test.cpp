@@ -134,6 +134,15 @@ TEST(Clip, FloatPointsKeepTheirDepth) {
     EXPECT_EQ(ClipPolygonF(std::vector<Point3F>{a, {1.5f, 0.5f}, {1.5f, 1}, {0.5004f, 0.5f}}, region).size(), 4u);
 }
 
+TEST(PolyBand, NeighbouringBandsOverlapByTwoUnits) {
+    // A limit of 3 takes two sorted vertices a band; each band reaches one unit past its first and last vertex.
+    const Outline hexagon{{50, 0}, {100, 10}, {100, 20}, {50, 30}, {0, 20}, {0, 10}};
+    std::vector<Rect> bounds;
+    for (const Outline& band : PolyBand(hexagon, 3))
+        bounds.push_back(BoundsOf(band));
+    EXPECT_THAT(bounds, ElementsAre(Rect{0, 0, 100, 11}, Rect{0, 9, 100, 21}, Rect{0, 19, 100, 30}));
+}
+
 TEST(PolyBand, BandsKeepToTheLimitAndCoverThePolygon) {
     std::mt19937 random{2};
     const Outline polygon = Star(random, {500, 500}, 450, 460, 400);
