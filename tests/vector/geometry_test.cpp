@@ -223,6 +223,9 @@ TEST(PolyClip, NestedEqualTouchingAndCancelled) {
     EXPECT_THAT(CommonArea(Box(0, 0, 50, 50), small), ElementsAre(small));
     EXPECT_THAT(CommonArea(small, small), ElementsAre(testing::UnorderedElementsAreArray(small)));
     EXPECT_THAT(CommonArea(small, Box(0, 0, 10, 30)), IsEmpty());
+    EXPECT_THAT(CommonArea(small, Box(30, 30, 40, 40)), IsEmpty());
+    EXPECT_THAT(CommonArea(small, Box(15, 15, 40, 40)),
+                ElementsAre(testing::UnorderedElementsAre(Point{15, 15}, Point{20, 15}, Point{20, 20}, Point{15, 20})));
 
     TestDevice device{"DRW"};
     ASSERT_OK(ClipPolygonByPolygon(device, small, small, PieceForm::Figure));
