@@ -1,11 +1,13 @@
 // The transform, clipping, flattening and nesting, mostly by their properties.
 
+#include <array>
 #include <numbers>
 
 #include "support/device.h"
 #include "vector/geometry/angles.h"
 #include "vector/geometry/bezier.h"
 #include "vector/geometry/clip.h"
+#include "vector/geometry/outline.h"
 #include "vector/geometry/poly_clip.h"
 #include "vector/geometry/poly_nest.h"
 #include "vector/shapes.h"
@@ -155,6 +157,22 @@ TEST(PolyBand, BandsKeepToTheLimitAndCoverThePolygon) {
             ASSERT_EQ(Coverage(bands, point) > 0, Coverage({polygon}, point) > 0);
         }
     }
+}
+
+TEST(SegIntersect, RoundsHalvesAwayFromZeroAndKeepsToBothSegments) {
+    struct Case {
+        Point p1, p2, p3, p4;
+        std::optional<Point> meet;
+    };
+    const Case cases[] = {
+        {{0, 0}, {10, 10}, {0, 10}, {10, 0}, Point{5, 5}}, {{0, 0}, {3, 1}, {1, 0}, {1, 5}, Point{1, 0}},
+        {{0, 0}, {2, 1}, {1, -5}, {1, 5}, Point{1, 1}},    {{0, 0}, {-2, -1}, {-1, -5}, {-1, 5}, Point{-1, -1}},
+        {{0, 0}, {10, 0}, {0, 0}, {10, 0}, std::nullopt},  {{0, 0}, {10, 0}, {5, 1}, {5, 9}, std::nullopt},
+        {{0, 0}, {4, 4}, {6, 0}, {10, -4}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SegIntersect(c.p1, c.p2, c.p3, c.p4), c.meet)
+            << testing::PrintToString(std::array{c.p1, c.p2, c.p3, c.p4});
 }
 
 TEST(PolyNest, OutlinesThatStandAloneStayAsTheyAre) {
