@@ -1,11 +1,13 @@
 // The transform, clipping, flattening and nesting, mostly by their properties.
 
+#include <array>
 #include <numbers>
 
 #include "support/device.h"
 #include "vector/geometry/angles.h"
 #include "vector/geometry/bezier.h"
 #include "vector/geometry/clip.h"
+#include "vector/geometry/outline.h"
 #include "vector/geometry/poly_clip.h"
 #include "vector/geometry/poly_nest.h"
 #include "vector/shapes.h"
@@ -106,6 +108,10 @@ TEST(Clip, PolygonKeepsItsOrderAndRepeatsItsFirstPoint) {
                 ElementsAre(Point{50, 10}, Point{0, 30}, Point{0, 70}, Point{50, 90}, Point{50, 10}));
     EXPECT_THAT(ClipPolygon(Outline{{-50, 20}, {20, -50}, {-50, -50}}, region), IsEmpty());
     EXPECT_THAT(ClipPolygon({}, region), IsEmpty());
+
+    // Each side starts from the first point that reaches it, not from the unclipped first vertex.
+    EXPECT_THAT(ClipPolygon(Outline{{-100, 200}, {50, 20}, {90, 90}}, region),
+                ElementsAre(Point{0, 80}, Point{50, 20}, Point{90, 90}, Point{73, 100}, Point{0, 100}, Point{0, 80}));
 }
 
 TEST(Clip, LineEndsMoveOntoTheEdges) {
@@ -130,6 +136,15 @@ TEST(Clip, FloatPointsKeepTheirDepth) {
     EXPECT_EQ(ClipPolygonF(std::vector<Point3F>{a, {1.5f, 0.5f}, {1.5f, 1}, {0.5004f, 0.5f}}, region).size(), 4u);
 }
 
+TEST(PolyBand, NeighbouringBandsOverlapByTwoUnits) {
+    // A limit of 3 takes two sorted vertices a band; each band reaches one unit past its first and last vertex.
+    const Outline hexagon{{50, 0}, {100, 10}, {100, 20}, {50, 30}, {0, 20}, {0, 10}};
+    std::vector<Rect> bounds;
+    for (const Outline& band : PolyBand(hexagon, 3))
+        bounds.push_back(BoundsOf(band));
+    EXPECT_THAT(bounds, ElementsAre(Rect{0, 0, 100, 11}, Rect{0, 9, 100, 21}, Rect{0, 19, 100, 30}));
+}
+
 TEST(PolyBand, BandsKeepToTheLimitAndCoverThePolygon) {
     std::mt19937 random{2};
     const Outline polygon = Star(random, {500, 500}, 450, 460, 400);
@@ -142,6 +157,22 @@ TEST(PolyBand, BandsKeepToTheLimitAndCoverThePolygon) {
             ASSERT_EQ(Coverage(bands, point) > 0, Coverage({polygon}, point) > 0);
         }
     }
+}
+
+TEST(SegIntersect, RoundsHalvesAwayFromZeroAndKeepsToBothSegments) {
+    struct Case {
+        Point p1, p2, p3, p4;
+        std::optional<Point> meet;
+    };
+    const Case cases[] = {
+        {{0, 0}, {10, 10}, {0, 10}, {10, 0}, Point{5, 5}}, {{0, 0}, {3, 1}, {1, 0}, {1, 5}, Point{1, 0}},
+        {{0, 0}, {2, 1}, {1, -5}, {1, 5}, Point{1, 1}},    {{0, 0}, {-2, -1}, {-1, -5}, {-1, 5}, Point{-1, -1}},
+        {{0, 0}, {10, 0}, {0, 0}, {10, 0}, std::nullopt},  {{0, 0}, {10, 0}, {5, 1}, {5, 9}, std::nullopt},
+        {{0, 0}, {4, 4}, {6, 0}, {10, -4}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SegIntersect(c.p1, c.p2, c.p3, c.p4), c.meet)
+            << testing::PrintToString(std::array{c.p1, c.p2, c.p3, c.p4});
 }
 
 TEST(PolyNest, OutlinesThatStandAloneStayAsTheyAre) {
@@ -210,6 +241,9 @@ TEST(PolyClip, NestedEqualTouchingAndCancelled) {
     EXPECT_THAT(CommonArea(Box(0, 0, 50, 50), small), ElementsAre(small));
     EXPECT_THAT(CommonArea(small, small), ElementsAre(testing::UnorderedElementsAreArray(small)));
     EXPECT_THAT(CommonArea(small, Box(0, 0, 10, 30)), IsEmpty());
+    EXPECT_THAT(CommonArea(small, Box(30, 30, 40, 40)), IsEmpty());
+    EXPECT_THAT(CommonArea(small, Box(15, 15, 40, 40)),
+                ElementsAre(testing::UnorderedElementsAre(Point{15, 15}, Point{20, 15}, Point{20, 20}, Point{15, 20})));
 
     TestDevice device{"DRW"};
     ASSERT_OK(ClipPolygonByPolygon(device, small, small, PieceForm::Figure));

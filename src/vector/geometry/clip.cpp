@@ -248,7 +248,7 @@ std::vector<std::vector<Point>> PolyBand(std::span<const Point> points, std::siz
     std::vector<std::vector<Point>> bands;
     for (std::size_t first = 0; first < rows.size(); first += step) {
         const int top = rows[first] - 1;
-        const int bottom = first + step < rows.size() ? rows[first + step] : rows.back() + 1;
+        const int bottom = (first + step < rows.size() ? rows[first + step] : rows.back()) + 1;
         const ClipRegion band{MakePoint(INT16_MIN, top), MakePoint(INT16_MAX, bottom)};
         if (std::vector<Point> piece = ClipPolygon(points, band); !piece.empty())
             bands.push_back(std::move(piece));
