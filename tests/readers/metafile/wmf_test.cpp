@@ -281,8 +281,9 @@ TEST(Wmf, BadBitmapsAreErrors) {
 }
 
 TEST(Wmf, EachBitmapRecordHasItsOwnParameters) {
-    const auto band = [](F function, ByteBuilder record) {
-        record.U32(40, 1, 2).U16(1, 24).Fill(24).U32(0xFF0000, 0x0000FF);
+    // A longer header of a later kind puts the rows further on.
+    const auto band = [](F function, ByteBuilder record, int headerSize = 40) {
+        record.U32(headerSize, 1, 2).U16(1, 24).Fill(headerSize - 16).U32(0xFF0000, 0x0000FF);
         const Played played{Metafile{}.Raw(function, record)};
         const Band only = played.Bands().at(0);
         return std::array<int, 4>{only.x, only.firstRow, only.rows, static_cast<int>(PixGet(only, 30, 20))};
@@ -290,6 +291,8 @@ TEST(Wmf, EachBitmapRecordHasItsOwnParameters) {
     EXPECT_THAT(band(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(2, 1, 9, 9, 2, 1, 20, 30)),
                 ElementsAre(30, 20, 2, 0x0000FF));
     EXPECT_THAT(band(F::BitBlt, ByteBuilder{}.U32(0).U16(9, 9, 0, 2, 1, 20, 30)), ElementsAre(30, 20, 2, 0xFF0000));
+    EXPECT_THAT(band(F::StretchDib, ByteBuilder{}.U32(0).U16(0, 2, 1, 0, 0, 2, 1, 20, 30), 108),
+                ElementsAre(30, 20, 2, 0x0000FF));
 }
 
 TEST(Wmf, PatBltHasNoEdgeAndDrawTextStartsAtThePosition) {
