@@ -278,6 +278,11 @@ TEST(Wmf, BadBitmapsAreErrors) {
     EXPECT_EQ(status(4, 1, 1), Status::Corrupt);
     EXPECT_EQ(status(4, -1, 0), Status::Corrupt);
     EXPECT_EQ(status(INT32_MAX, INT32_MAX, 0), Status::MetafileEndedEarly);
+
+    // Where other records that the file cuts short just end the picture.
+    const ByteVector whole = Metafile{}.Bitmap({0, 0, 4, 1}, {0, 0, 9, 9}, 4, 1, ByteVector(4)).Data();
+    for (const std::size_t cut : {2, 30})  // In the rows, and in the header.
+        EXPECT_EQ(Played{ByteVector(whole.begin(), whole.end() - cut)}.status, Status::MetafileEndedEarly) << cut;
 }
 
 TEST(Wmf, EachBitmapRecordHasItsOwnParameters) {
