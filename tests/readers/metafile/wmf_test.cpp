@@ -137,6 +137,18 @@ TEST(Wmf, RestoringBringsEdgesBackAndMayGoBackSeveralStates) {
     EXPECT_THAT(played.Path(), ElementsAre(Point{0, 0}, Point{9, 9}));
 }
 
+TEST(Wmf, TheNullPenDrawsNoLinesButShapesStillFill) {
+    Metafile file;
+    file(F::CreatePenIndirect, 5, 0, 0, 0, 0)(F::SelectObject, 0)(F::LineTo, 5, 5)(F::Polyline, 2, 0, 0, 9, 9);
+    file(F::Arc, 0, 0, 9, 9, 9, 9, 0, 0)(F::Polygon, 3, 0, 0, 9, 0, 9, 9)(F::Rectangle, 9, 9, 0, 0);
+    file(F::Ellipse, 9, 9, 0, 0)(F::Pie, 0, 0, 9, 9, 9, 9, 0, 0);
+    const Played played{file};
+    EXPECT_THAT(CodesOf(played.ops),
+                ElementsAre(Gop::EdgeVisible, Gop::LineWidth, Gop::LineColor, Gop::Polygon, Gop::Polygon,
+                            Gop::PathBegin, Gop::MoveTo, Gop::Arc, Gop::PathEnd, Gop::MoveTo, Gop::Pie));
+    EXPECT_THAT(played.Values<op::EdgeVisible>(), ElementsAre(Edges::Hidden));
+}
+
 TEST(Wmf, LinesStartAtThePositionWhateverWasDrawnBetween) {
     const Played played{Metafile{}(F::MoveTo, 1, 1)(F::Ellipse, 100, 200, 0, 0)(F::LineTo, 2, 2)};
     EXPECT_THAT(played.Path(), ElementsAre(Point{1, 1}, Point{100, 50}, Point{1, 1}, Point{2, 2}));
