@@ -149,6 +149,12 @@ TEST(Wmf, TheNullPenDrawsNoLinesButShapesStillFill) {
     EXPECT_THAT(played.Values<op::EdgeVisible>(), ElementsAre(Edges::Hidden));
 }
 
+TEST(Wmf, AnUnknownBackgroundModeRepeatsTheOneInForce) {
+    const Played played{Metafile{}(F::SetBkMode, 7)(F::SetBkMode, 1)(F::SetBkMode, 0)(F::SetBkMode, 2)};
+    EXPECT_THAT(played.Values<op::BkMode>(),
+                ElementsAre(Opacity{-100}, Opacity::Transparent, Opacity::Transparent, Opacity::Opaque));
+}
+
 TEST(Wmf, LinesStartAtThePositionWhateverWasDrawnBetween) {
     const Played played{Metafile{}(F::MoveTo, 1, 1)(F::Ellipse, 100, 200, 0, 0)(F::LineTo, 2, 2)};
     EXPECT_THAT(played.Path(), ElementsAre(Point{1, 1}, Point{100, 50}, Point{1, 1}, Point{2, 2}));
