@@ -155,6 +155,17 @@ TEST(Wmf, AnUnknownBackgroundModeRepeatsTheOneInForce) {
                 ElementsAre(Opacity{-100}, Opacity::Transparent, Opacity::Transparent, Opacity::Opaque));
 }
 
+TEST(Wmf, TwentyStatesAreSavedAndNoMore) {
+    Metafile file;
+    file(F::CreatePenIndirect, 0, 1, 0, 0, 0)(F::CreatePenIndirect, 0, 2, 0, 0, 0)(F::SelectObject, 0);
+    for (int saved = 0; saved < 20; ++saved)
+        file(F::SaveDc);
+    file(F::SelectObject, 1)(F::SaveDc)(F::SelectObject, 0)(F::RestoreDc, -1)(F::RestoreDc, -1);
+    for (int extra = 0; extra < 20; ++extra)
+        file(F::RestoreDc, -1);
+    EXPECT_THAT(Played{file}.Values<op::LineWidth>(), ElementsAre(1, 2, 1));
+}
+
 TEST(Wmf, LinesStartAtThePositionWhateverWasDrawnBetween) {
     const Played played{Metafile{}(F::MoveTo, 1, 1)(F::Ellipse, 100, 200, 0, 0)(F::LineTo, 2, 2)};
     EXPECT_THAT(played.Path(), ElementsAre(Point{1, 1}, Point{100, 50}, Point{1, 1}, Point{2, 2}));
