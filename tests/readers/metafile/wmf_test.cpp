@@ -137,6 +137,35 @@ TEST(Wmf, RestoringBringsEdgesBackAndMayGoBackSeveralStates) {
     EXPECT_THAT(played.Path(), ElementsAre(Point{0, 0}, Point{9, 9}));
 }
 
+TEST(Wmf, TheNullPenDrawsNoLinesButShapesStillFill) {
+    Metafile file;
+    file(F::CreatePenIndirect, 5, 0, 0, 0, 0)(F::SelectObject, 0)(F::LineTo, 5, 5)(F::Polyline, 2, 0, 0, 9, 9);
+    file(F::Arc, 0, 0, 9, 9, 9, 9, 0, 0)(F::Polygon, 3, 0, 0, 9, 0, 9, 9)(F::Rectangle, 9, 9, 0, 0);
+    file(F::Ellipse, 9, 9, 0, 0)(F::Pie, 0, 0, 9, 9, 9, 9, 0, 0);
+    const Played played{file};
+    EXPECT_THAT(CodesOf(played.ops),
+                ElementsAre(Gop::EdgeVisible, Gop::LineWidth, Gop::LineColor, Gop::Polygon, Gop::Polygon,
+                            Gop::PathBegin, Gop::MoveTo, Gop::Arc, Gop::PathEnd, Gop::MoveTo, Gop::Pie));
+    EXPECT_THAT(played.Values<op::EdgeVisible>(), ElementsAre(Edges::Hidden));
+}
+
+TEST(Wmf, AnUnknownBackgroundModeRepeatsTheOneInForce) {
+    const Played played{Metafile{}(F::SetBkMode, 7)(F::SetBkMode, 1)(F::SetBkMode, 0)(F::SetBkMode, 2)};
+    EXPECT_THAT(played.Values<op::BkMode>(),
+                ElementsAre(Opacity{-100}, Opacity::Transparent, Opacity::Transparent, Opacity::Opaque));
+}
+
+TEST(Wmf, TwentyStatesAreSavedAndNoMore) {
+    Metafile file;
+    file(F::CreatePenIndirect, 0, 1, 0, 0, 0)(F::CreatePenIndirect, 0, 2, 0, 0, 0)(F::SelectObject, 0);
+    for (int saved = 0; saved < 20; ++saved)
+        file(F::SaveDc);
+    file(F::SelectObject, 1)(F::SaveDc)(F::SelectObject, 0)(F::RestoreDc, -1)(F::RestoreDc, -1);
+    for (int extra = 0; extra < 20; ++extra)
+        file(F::RestoreDc, -1);
+    EXPECT_THAT(Played{file}.Values<op::LineWidth>(), ElementsAre(1, 2, 1));
+}
+
 TEST(Wmf, LinesStartAtThePositionWhateverWasDrawnBetween) {
     const Played played{Metafile{}(F::MoveTo, 1, 1)(F::Ellipse, 100, 200, 0, 0)(F::LineTo, 2, 2)};
     EXPECT_THAT(played.Path(), ElementsAre(Point{1, 1}, Point{100, 50}, Point{1, 1}, Point{2, 2}));
@@ -278,11 +307,17 @@ TEST(Wmf, BadBitmapsAreErrors) {
     EXPECT_EQ(status(4, 1, 1), Status::Corrupt);
     EXPECT_EQ(status(4, -1, 0), Status::Corrupt);
     EXPECT_EQ(status(INT32_MAX, INT32_MAX, 0), Status::MetafileEndedEarly);
+
+    // Where other records that the file cuts short just end the picture.
+    const ByteVector whole = Metafile{}.Bitmap({0, 0, 4, 1}, {0, 0, 9, 9}, 4, 1, ByteVector(4)).Data();
+    for (const std::size_t cut : {2, 30})  // In the rows, and in the header.
+        EXPECT_EQ(Played{ByteVector(whole.begin(), whole.end() - cut)}.status, Status::MetafileEndedEarly) << cut;
 }
 
 TEST(Wmf, EachBitmapRecordHasItsOwnParameters) {
-    const auto band = [](F function, ByteBuilder record) {
-        record.U32(40, 1, 2).U16(1, 24).Fill(24).U32(0xFF0000, 0x0000FF);
+    // A longer header of a later kind puts the rows further on.
+    const auto band = [](F function, ByteBuilder record, int headerSize = 40) {
+        record.U32(headerSize, 1, 2).U16(1, 24).Fill(headerSize - 16).U32(0xFF0000, 0x0000FF);
         const Played played{Metafile{}.Raw(function, record)};
         const Band only = played.Bands().at(0);
         return std::array<int, 4>{only.x, only.firstRow, only.rows, static_cast<int>(PixGet(only, 30, 20))};
@@ -290,6 +325,8 @@ TEST(Wmf, EachBitmapRecordHasItsOwnParameters) {
     EXPECT_THAT(band(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(2, 1, 9, 9, 2, 1, 20, 30)),
                 ElementsAre(30, 20, 2, 0x0000FF));
     EXPECT_THAT(band(F::BitBlt, ByteBuilder{}.U32(0).U16(9, 9, 0, 2, 1, 20, 30)), ElementsAre(30, 20, 2, 0xFF0000));
+    EXPECT_THAT(band(F::StretchDib, ByteBuilder{}.U32(0).U16(0, 2, 1, 0, 0, 2, 1, 20, 30), 108),
+                ElementsAre(30, 20, 2, 0x0000FF));
 }
 
 TEST(Wmf, PatBltHasNoEdgeAndDrawTextStartsAtThePosition) {
