@@ -1,6 +1,7 @@
 // The command line, run by the real program: alone, and handed to a resident engine.
 
 #include <csignal>
+#include <cstdlib>
 #include <list>
 
 #include "platform/file.h"
@@ -215,6 +216,10 @@ TEST_F(CommandLine, TerminatedEngineAbortsItsJobAndSavesItsSettings) {
 
 TEST_F(CommandLine, WithoutIntregAFaultIsLeftToTheSystem) {
     home.Write("qvimport.set", "SKIPVERIFY=ON\nINTREG=OFF\n");
+    // A sanitizer's own handler would otherwise take the signal; other builds ignore the setting.
+    const std::string sanitizer =
+        Concat(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "", ":handle_sigfpe=0");
+    setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
     Program job{dir.Path(), SlowLine()};
     ASSERT_TRUE(OutputHasBegun());
     job.Signal(SIGFPE);

@@ -17,8 +17,12 @@ ByteBuilder& ByteBuilder::Fill(std::size_t count, std::uint8_t value) {
 }
 
 ByteBuilder& ByteBuilder::Patch(std::size_t offset, std::size_t size, std::int64_t value) {
-    for (std::size_t i = 0; i < size; ++i)
-        bytes_.at(offset + (order_ == std::endian::big ? size - 1 - i : i)) = static_cast<std::uint8_t>(value >> 8 * i);
+    constexpr std::size_t kValueBytes = sizeof value;
+    for (std::size_t i = 0; i < size; ++i) {
+        // Bytes past the value's own are its sign.
+        const std::int64_t shifted = i < kValueBytes ? value >> 8 * i : value >> (8 * kValueBytes - 1);
+        bytes_.at(offset + (order_ == std::endian::big ? size - 1 - i : i)) = static_cast<std::uint8_t>(shifted);
+    }
     return *this;
 }
 
