@@ -513,6 +513,35 @@ TEST_F(Viewer, AViewUnderAnotherIsVisibleOnlyWhereThatLeavesIt) {
     EXPECT_TRUE(ViewVisibleSize(*above).IsEmpty());
 }
 
+TEST_F(Viewer, AWindowTooNarrowToDrawInIsRepaintedWholeWhenItGrows) {
+    view = Show(Coordinates(100, 80));
+    ASSERT_TRUE(view);
+    const WindowBounds bounds = GetWindow(view->window)->bounds;
+    MoveWindow(view->window, {bounds.x, bounds.y, 40, bounds.height});
+    PumpMessages();
+    EXPECT_TRUE(view->flags.Has(ViewFlag::TooSmall));
+    notices.clear();
+    MoveWindow(view->window, bounds);
+    PumpMessages();
+    EXPECT_FALSE(view->flags.Has(ViewFlag::TooSmall));
+    const auto redrawn = std::ranges::find(notices, kUmRedrawRect, &Message::id);
+    ASSERT_NE(redrawn, notices.end());
+    EXPECT_EQ(UnpackRect(redrawn->lParam), gdi::GetClientRect(view->window));
+    EXPECT_EQ(Corners(), std::pair(gdi::Point{0, 0}, gdi::Point{99, 79}));
+}
+
+// Only the drivers' own message erases the window; the system's request leaves the picture.
+TEST_F(Viewer, OnlyTheEraseMessageOfTheDriversErases) {
+    view = Show(Coordinates(100, 80));
+    ASSERT_TRUE(view);
+    const auto corners = Corners();
+    EXPECT_EQ(SendMessage({view->window, Msg::EraseBackground}), 0);
+    EXPECT_EQ(Corners(), corners);
+    view->erased = false;
+    Send(kUmEraseView);
+    EXPECT_TRUE(view->erased);
+    EXPECT_EQ(PictureOf(*gdi::WindowPixels(view->window)).At(view->extent.left, view->extent.top), kWhite);
+}
 TEST_F(Viewer, FontBoxesTellOfAClickAndOfAResize) {
     view = Show(Coordinates(240, 200));
     ASSERT_TRUE(view);
