@@ -6,6 +6,7 @@
 #include "display/adjust_preview.h"
 #include "display/render.h"
 #include "display/view_messages.h"
+#include "display/viewer_window.h"
 #include "display/visible_area.h"
 #include "platform/gdi/printer.h"
 #include "platform/gdi/window_dc.h"
@@ -541,6 +542,28 @@ TEST_F(Viewer, OnlyTheEraseMessageOfTheDriversErases) {
     Send(kUmEraseView);
     EXPECT_TRUE(view->erased);
     EXPECT_EQ(PictureOf(*gdi::WindowPixels(view->window)).At(view->extent.left, view->extent.top), kWhite);
+}
+
+// A rubber band smaller than ten pixels both ways is taken for a slip; a frame of factor 1 is the whole window.
+TEST_F(Viewer, OnlyAFrameOfSomeSizeAsksForAZoom) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    const auto zooms = [&] { return std::ranges::count(notices, kUmZoomToRect, &Message::id); };
+    const WorldWindow world = view->world;
+    Drag({20, 20}, {29, 29});
+    EXPECT_EQ(zooms(), 0);
+    EXPECT_EQ(view->world, world);
+    Drag({20, 20}, {29, 40});
+    EXPECT_EQ(zooms(), 1) << "Tall enough";
+
+    Send(Msg::KeyDown, WParam(Key::Backspace));
+    notices.clear();
+    Send(kUmZoomFrame, 1);
+    const gdi::Point centre{view->extent.Width() / 2, view->extent.Height() / 2};
+    Send(Msg::LButtonDown, 0, MakeLParam(centre.x, centre.y));
+    const auto zoom = std::ranges::find(notices, kUmZoomToRect, &Message::id);
+    ASSERT_NE(zoom, notices.end());
+    EXPECT_EQ(UnpackRect(zoom->lParam), ViewerToLogical(*view, view->extent));
 }
 TEST_F(Viewer, FontBoxesTellOfAClickAndOfAResize) {
     view = Show(Coordinates(240, 200));
