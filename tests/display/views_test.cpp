@@ -10,6 +10,7 @@
 #include "display/visible_area.h"
 #include "platform/gdi/printer.h"
 #include "platform/gdi/window_dc.h"
+#include "platform/system.h"
 #include "platform/window/client_area.h"
 #include "platform/window/mdi.h"
 #include "platform/window/queue.h"
@@ -564,6 +565,36 @@ TEST_F(Viewer, OnlyAFrameOfSomeSizeAsksForAZoom) {
     const auto zoom = std::ranges::find(notices, kUmZoomToRect, &Message::id);
     ASSERT_NE(zoom, notices.end());
     EXPECT_EQ(UnpackRect(zoom->lParam), ViewerToLogical(*view, view->extent));
+}
+
+int bells = 0;
+
+// A picture that is shown whole turns its page with Page Up and Page Down, and beeps at either end.
+TEST_F(Viewer, PageKeysTurnThePagesAndBeepAtTheEnds) {
+    bells = 0;
+    SetBell([] { ++bells; });
+    const QdmFile raster = QdmFile::Raster(2, 2).AddRows({"#.", "RB"}).Add(op::Page{}).AddRows({"..", "#R"});
+    view = Show(raster.Data(), "QDM");
+    ASSERT_TRUE(view);
+    const auto pixels = [&] {
+        const Picture shown = Shown(*view);
+        return Palette{shown.At(0, 0), shown.At(shown.width - 1, 0), shown.At(0, shown.height - 1),
+                       shown.At(shown.width - 1, shown.height - 1)};
+    };
+    EXPECT_THAT(pixels(), ElementsAre(kBlack, kWhite, kRed, kBlue));
+    Send(Msg::KeyDown, WParam(Key::PageDown));
+    EXPECT_EQ(view->page, 1U);
+    EXPECT_THAT(pixels(), ElementsAre(kWhite, kWhite, kBlack, kRed));
+    Send(Msg::KeyDown, WParam(Key::PageDown));
+    EXPECT_EQ(bells, 1);
+    EXPECT_EQ(view->page, 1U);
+    EXPECT_THAT(pixels(), ElementsAre(kWhite, kWhite, kBlack, kRed));
+    Send(Msg::KeyDown, WParam(Key::PageUp));
+    EXPECT_THAT(pixels(), ElementsAre(kBlack, kWhite, kRed, kBlue));
+    Send(Msg::KeyDown, WParam(Key::PageUp));
+    EXPECT_EQ(bells, 2);
+    EXPECT_EQ(view->page, 0U);
+    SetBell(nullptr);
 }
 TEST_F(Viewer, FontBoxesTellOfAClickAndOfAResize) {
     view = Show(Coordinates(240, 200));
