@@ -13,6 +13,7 @@
 #include "platform/system.h"
 #include "platform/window/client_area.h"
 #include "platform/window/mdi.h"
+#include "platform/window/menu.h"
 #include "platform/window/queue.h"
 #include "raster/colour.h"
 #include "support/convert.h"
@@ -595,6 +596,25 @@ TEST_F(Viewer, PageKeysTurnThePagesAndBeepAtTheEnds) {
     EXPECT_EQ(bells, 2);
     EXPECT_EQ(view->page, 0U);
     SetBell(nullptr);
+}
+
+// The icon shows the picture shrunk to its width, framed, on white.
+TEST_F(Viewer, AMinimisedViewerShowsAThumbnailOfThePicture) {
+    view = Show(Coordinates(100, 80));
+    ASSERT_TRUE(view);
+    Send(Msg::SysCommand, kScMinimize);
+    ASSERT_TRUE(IsIconic(view->window));
+    gdi::InvalidateRect(view->window, std::nullopt, gdi::Erase::No);
+    Send(Msg::Paint);
+    const Picture icon = PictureOf(*gdi::WindowPixels(view->window));
+    ASSERT_EQ(std::pair(icon.width, icon.height), std::pair(kIconSide, kIconSide));
+    EXPECT_EQ(icon.At(0, 0), kBlack);
+    EXPECT_EQ(icon.At(kIconSide - 1, kIconSide / 2), kBlack);
+    EXPECT_EQ(icon.At(kIconSide / 2, kIconSide - 1), kBlack);
+    EXPECT_EQ(icon.At(kIconSide / 2, kIconSide - 3), kWhite) << "Below the thumbnail of 36 x 32";
+    const gdi::Point middle = SourceOf(icon.At(kIconSide / 2, kIconSide / 2));
+    EXPECT_NEAR(middle.x, 50, 3);
+    EXPECT_NEAR(middle.y, 45, 3);
 }
 TEST_F(Viewer, FontBoxesTellOfAClickAndOfAResize) {
     view = Show(Coordinates(240, 200));
