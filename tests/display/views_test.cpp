@@ -616,6 +616,34 @@ TEST_F(Viewer, AMinimisedViewerShowsAThumbnailOfThePicture) {
     EXPECT_NEAR(middle.x, 50, 3);
     EXPECT_NEAR(middle.y, 45, 3);
 }
+
+// Without scroll bars or a fit to the window, a larger window would show nothing more.
+TEST_F(Viewer, AViewerIsMaximisedOnlyWhenThatCanShowMore) {
+    struct Recorder : DisplayHost {
+        void ShowNotice(ViewerNotice notice) override { shown.push_back(notice); }
+        std::vector<ViewerNotice> shown;
+    } recorder;
+    Display recorded{list, recorder};
+    recorded.frame = display_->frame;
+    recorded.mdiClient = display_->mdiClient;
+    view = Show(Coordinates(40, 30));
+    ASSERT_TRUE(view);
+    DocView* small = nullptr;
+    ASSERT_OK(ViewCreateDevice(recorded, small, ViewKind::Window));
+    ASSERT_OK(RenderDocToView(view->document, {}, *small));
+    PumpMessages();
+    const WindowBounds bounds = GetWindow(small->window)->bounds;
+    EXPECT_EQ(SendMessage({small->window, Msg::SysCommand, kScMaximize}), 1);
+    EXPECT_THAT(recorder.shown, ElementsAre(ViewerNotice::CannotEnlarge));
+    EXPECT_EQ(GetWindow(small->window)->bounds, bounds);
+
+    small->fitsWindow = true;
+    SendMessage({small->window, Msg::SysCommand, kScMaximize});
+    PumpMessages();
+    EXPECT_GT(GetWindow(small->window)->bounds.width, bounds.width);
+    SendMessage({small->window, Msg::Close});
+    PumpMessages();
+}
 TEST_F(Viewer, FontBoxesTellOfAClickAndOfAResize) {
     view = Show(Coordinates(240, 200));
     ASSERT_TRUE(view);
