@@ -6,6 +6,7 @@
 #include "display/adjust_preview.h"
 #include "display/render.h"
 #include "display/view_messages.h"
+#include "display/view_queries.h"
 #include "display/viewer_window.h"
 #include "display/visible_area.h"
 #include "platform/gdi/printer.h"
@@ -643,6 +644,38 @@ TEST_F(Viewer, AViewerIsMaximisedOnlyWhenThatCanShowMore) {
     EXPECT_GT(GetWindow(small->window)->bounds.width, bounds.width);
     SendMessage({small->window, Msg::Close});
     PumpMessages();
+}
+
+TEST_F(Views, ADocumentCountsItsColoursAndTellsWhetherItsDrawingIsTurned) {
+    for (const auto& [bits, count] : {std::pair{1, 2U}, {4, 16U}, {8, 256U}, {24, 0U}}) {
+        DocView* view = Show(Stripes(bits, {kRed, kGreen}));
+        ASSERT_TRUE(view);
+        EXPECT_EQ(DocColourCount(*view->document), count) << bits << " bits";
+    }
+
+    DocumentPtr drawing;
+    inputs_.push_back(std::make_unique<MemoryStream>(Quadrants().Data()));
+    ASSERT_OK(DocOpen(list, drawing, {"", inputs_.back().get()}, "QDM"));
+    EXPECT_EQ(DocFindView(*display_, *drawing), nullptr);
+    EXPECT_FALSE(DocViewIsTransformed(*display_, *drawing)) << "No view shows it";
+    DocView* view = nullptr;
+    ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Window));
+    ASSERT_OK(RenderDocToView(drawing, {}, *view));
+    EXPECT_EQ(DocFindView(*display_, *drawing), view);
+    EXPECT_FALSE(DocViewIsTransformed(*display_, *drawing));
+    ASSERT_OK(RenderDocToView(drawing, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", "90"}}}}, *view));
+    EXPECT_TRUE(DocViewIsTransformed(*display_, *drawing));
+
+    DocView* raster = Show(Coordinates(20, 10));
+    ASSERT_TRUE(raster);
+    ASSERT_OK(RenderDocToView(raster->document, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", "90"}}}}, *raster));
+    EXPECT_EQ(raster->extent, (gdi::Rect{0, 0, 10, 20}));
+    EXPECT_FALSE(DocViewIsTransformed(*display_, *raster->document)) << "A turned raster picture is a new picture";
+
+    // A viewer still shows both.
+    const Closed closed = DocViewClose(raster->document, *raster);
+    EXPECT_FALSE(closed.view || closed.document);
+    EXPECT_TRUE(ViewIndex(*raster));
 }
 TEST_F(Viewer, FontBoxesTellOfAClickAndOfAResize) {
     view = Show(Coordinates(240, 200));
