@@ -5,6 +5,7 @@
 #include "base/memory_stream.h"
 #include "display/adjust_preview.h"
 #include "display/render.h"
+#include "display/view_geometry.h"
 #include "display/view_messages.h"
 #include "display/view_queries.h"
 #include "display/viewer_window.h"
@@ -492,6 +493,28 @@ TEST_F(Viewer, ClosingTheWindowEndsTheViewUnlessTheHostKeepsIt) {
     EXPECT_EQ(std::ranges::count(notices, kUmViewDestroyed, &Message::id), 1);
 }
 
+TEST(ZoomSnap, TakesTheNearerOfTwoPowersOfTwo) {
+    for (const auto& [factor, snapped] : {std::pair{3.0, 4.0},
+                                          {2.4, 2.0},
+                                          {5.9, 8.0},
+                                          {0.3, 0.25},
+                                          {1.0, 1.0},
+                                          {0.7, 0.5},
+                                          {9000.0, 8192.0},
+                                          {1e-5, 1.0 / 8192}}) {
+        EXPECT_EQ(ZoomSnapPow2(factor), snapped) << factor;
+    }
+    // A length nearer a power of two of the reference, within a ratio of 4096.
+    for (const auto& [reference, length, snapped] : {std::tuple{100, 0, 0},
+                                                     {100, 30, 25},
+                                                     {100, 15, 13},
+                                                     {100, 18, 13},
+                                                     {100, 260, 200},
+                                                     {100, 350, 400},
+                                                     {1, 5000, 5000}}) {
+        EXPECT_EQ(ZoomSnapLength(reference, length), snapped) << reference << " " << length;
+    }
+}
 TEST(RectListSubtract, LeavesThePiecesAroundTheCutInOrder) {
     EXPECT_THAT(RectListSubtract({2, 2, 4, 4}, {{0, 0, 6, 6}, {7, 0, 8, 1}}),
                 ElementsAre(gdi::Rect{0, 0, 6, 2}, gdi::Rect{0, 2, 2, 4}, gdi::Rect{4, 2, 6, 4}, gdi::Rect{0, 4, 6, 6},
