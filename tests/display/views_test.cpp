@@ -700,6 +700,18 @@ TEST_F(Views, ADocumentCountsItsColoursAndTellsWhetherItsDrawingIsTurned) {
     EXPECT_FALSE(closed.view || closed.document);
     EXPECT_TRUE(ViewIndex(*raster));
 }
+
+// A text screen of an unusual grid gets a window of whole cells.
+TEST_F(Viewer, AWindowHoldsWholeCellsOfAnUnusualTextScreen) {
+    QdmFile screen = QdmFile::Drawing(300, 140);
+    screen.caps.push_back({Gop::CellText});
+    screen.Add(op::CellText{7, 9, op::CellText::kMonochrome, ByteVector(2 * 7 * 9, 0x07)});
+    view = Show(screen.Data(), "QDM");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->extent.Width() % 9, 0) << view->extent.Width();
+    EXPECT_EQ(view->extent.Height() % 7, 0) << view->extent.Height();
+    EXPECT_GT(view->extent.Width(), 9 * 10);
+}
 TEST_F(Viewer, FontBoxesTellOfAClickAndOfAResize) {
     view = Show(Coordinates(240, 200));
     ASSERT_TRUE(view);
