@@ -255,6 +255,18 @@ TEST_F(Gpi, CellsHaveTheColoursOfTheirAttributes) {
                 ElementsAre(kRed, kBlue, kBlue, kBlue, kRed));
 }
 
+// A monochrome screen knows only black, light grey and white.
+TEST_F(Gpi, CellsOfAMonochromeScreenAreGreyWhiteOrBlack) {
+    QdmFile file = Drawing(200, 200);
+    file.caps.push_back({Gop::CellText});
+    const std::uint8_t block = 0xDB;
+    ASSERT_OK(Show(
+        file.Add(op::CellText{2, 2, op::CellText::kMonochrome, {block, 0x0F, block, 0x07, ' ', 0x70, block, 0x00}}), 40,
+        40));
+    const Picture shown = Shown();
+    EXPECT_THAT((Palette{shown.At(10, 10), shown.At(30, 10), shown.At(10, 30), shown.At(30, 30)}),
+                ElementsAre(kWhite, GreyOf(0xAA), GreyOf(0xAA), kBlack));
+}
 TEST_F(Gpi, AScrollPaintsOnlyWhatItUncoversUnlessThePaintingWasCancelled) {
     QdmFile file = Drawing(400, 100);
     ASSERT_OK(Show(AddBlock(file, kRed, Box(0, 0, 400, 100)), 4, 1));

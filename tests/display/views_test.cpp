@@ -5,12 +5,17 @@
 #include "base/memory_stream.h"
 #include "display/adjust_preview.h"
 #include "display/render.h"
+#include "display/view_geometry.h"
 #include "display/view_messages.h"
+#include "display/view_queries.h"
+#include "display/viewer_window.h"
 #include "display/visible_area.h"
 #include "platform/gdi/printer.h"
 #include "platform/gdi/window_dc.h"
+#include "platform/system.h"
 #include "platform/window/client_area.h"
 #include "platform/window/mdi.h"
+#include "platform/window/menu.h"
 #include "platform/window/queue.h"
 #include "raster/colour.h"
 #include "support/convert.h"
@@ -488,6 +493,28 @@ TEST_F(Viewer, ClosingTheWindowEndsTheViewUnlessTheHostKeepsIt) {
     EXPECT_EQ(std::ranges::count(notices, kUmViewDestroyed, &Message::id), 1);
 }
 
+TEST(ZoomSnap, TakesTheNearerOfTwoPowersOfTwo) {
+    for (const auto& [factor, snapped] : {std::pair{3.0, 4.0},
+                                          {2.4, 2.0},
+                                          {5.9, 8.0},
+                                          {0.3, 0.25},
+                                          {1.0, 1.0},
+                                          {0.7, 0.5},
+                                          {9000.0, 8192.0},
+                                          {1e-5, 1.0 / 8192}}) {
+        EXPECT_EQ(ZoomSnapPow2(factor), snapped) << factor;
+    }
+    // A length nearer a power of two of the reference, within a ratio of 4096.
+    for (const auto& [reference, length, snapped] : {std::tuple{100, 0, 0},
+                                                     {100, 30, 25},
+                                                     {100, 15, 13},
+                                                     {100, 18, 13},
+                                                     {100, 260, 200},
+                                                     {100, 350, 400},
+                                                     {1, 5000, 5000}}) {
+        EXPECT_EQ(ZoomSnapLength(reference, length), snapped) << reference << " " << length;
+    }
+}
 TEST(RectListSubtract, LeavesThePiecesAroundTheCutInOrder) {
     EXPECT_THAT(RectListSubtract({2, 2, 4, 4}, {{0, 0, 6, 6}, {7, 0, 8, 1}}),
                 ElementsAre(gdi::Rect{0, 0, 6, 2}, gdi::Rect{0, 2, 2, 4}, gdi::Rect{4, 2, 6, 4}, gdi::Rect{0, 4, 6, 6},
@@ -513,6 +540,178 @@ TEST_F(Viewer, AViewUnderAnotherIsVisibleOnlyWhereThatLeavesIt) {
     EXPECT_TRUE(ViewVisibleSize(*above).IsEmpty());
 }
 
+TEST_F(Viewer, AWindowTooNarrowToDrawInIsRepaintedWholeWhenItGrows) {
+    view = Show(Coordinates(100, 80));
+    ASSERT_TRUE(view);
+    const WindowBounds bounds = GetWindow(view->window)->bounds;
+    MoveWindow(view->window, {bounds.x, bounds.y, 40, bounds.height});
+    PumpMessages();
+    EXPECT_TRUE(view->flags.Has(ViewFlag::TooSmall));
+    notices.clear();
+    MoveWindow(view->window, bounds);
+    PumpMessages();
+    EXPECT_FALSE(view->flags.Has(ViewFlag::TooSmall));
+    const auto redrawn = std::ranges::find(notices, kUmRedrawRect, &Message::id);
+    ASSERT_NE(redrawn, notices.end());
+    EXPECT_EQ(UnpackRect(redrawn->lParam), gdi::GetClientRect(view->window));
+    EXPECT_EQ(Corners(), std::pair(gdi::Point{0, 0}, gdi::Point{99, 79}));
+}
+
+// Only the drivers' own message erases the window; the system's request leaves the picture.
+TEST_F(Viewer, OnlyTheEraseMessageOfTheDriversErases) {
+    view = Show(Coordinates(100, 80));
+    ASSERT_TRUE(view);
+    const auto corners = Corners();
+    EXPECT_EQ(SendMessage({view->window, Msg::EraseBackground}), 0);
+    EXPECT_EQ(Corners(), corners);
+    view->erased = false;
+    Send(kUmEraseView);
+    EXPECT_TRUE(view->erased);
+    EXPECT_EQ(PictureOf(*gdi::WindowPixels(view->window)).At(view->extent.left, view->extent.top), kWhite);
+}
+
+// A rubber band smaller than ten pixels both ways is taken for a slip; a frame of factor 1 is the whole window.
+TEST_F(Viewer, OnlyAFrameOfSomeSizeAsksForAZoom) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    const auto zooms = [&] { return std::ranges::count(notices, kUmZoomToRect, &Message::id); };
+    const WorldWindow world = view->world;
+    Drag({20, 20}, {29, 29});
+    EXPECT_EQ(zooms(), 0);
+    EXPECT_EQ(view->world, world);
+    Drag({20, 20}, {29, 40});
+    EXPECT_EQ(zooms(), 1) << "Tall enough";
+
+    Send(Msg::KeyDown, WParam(Key::Backspace));
+    notices.clear();
+    Send(kUmZoomFrame, 1);
+    const gdi::Point centre{view->extent.Width() / 2, view->extent.Height() / 2};
+    Send(Msg::LButtonDown, 0, MakeLParam(centre.x, centre.y));
+    const auto zoom = std::ranges::find(notices, kUmZoomToRect, &Message::id);
+    ASSERT_NE(zoom, notices.end());
+    EXPECT_EQ(UnpackRect(zoom->lParam), ViewerToLogical(*view, view->extent));
+}
+
+int bells = 0;
+
+// A picture that is shown whole turns its page with Page Up and Page Down, and beeps at either end.
+TEST_F(Viewer, PageKeysTurnThePagesAndBeepAtTheEnds) {
+    bells = 0;
+    SetBell([] { ++bells; });
+    const QdmFile raster = QdmFile::Raster(2, 2).AddRows({"#.", "RB"}).Add(op::Page{}).AddRows({"..", "#R"});
+    view = Show(raster.Data(), "QDM");
+    ASSERT_TRUE(view);
+    const auto pixels = [&] {
+        const Picture shown = Shown(*view);
+        return Palette{shown.At(0, 0), shown.At(shown.width - 1, 0), shown.At(0, shown.height - 1),
+                       shown.At(shown.width - 1, shown.height - 1)};
+    };
+    EXPECT_THAT(pixels(), ElementsAre(kBlack, kWhite, kRed, kBlue));
+    Send(Msg::KeyDown, WParam(Key::PageDown));
+    EXPECT_EQ(view->page, 1U);
+    EXPECT_THAT(pixels(), ElementsAre(kWhite, kWhite, kBlack, kRed));
+    Send(Msg::KeyDown, WParam(Key::PageDown));
+    EXPECT_EQ(bells, 1);
+    EXPECT_EQ(view->page, 1U);
+    EXPECT_THAT(pixels(), ElementsAre(kWhite, kWhite, kBlack, kRed));
+    Send(Msg::KeyDown, WParam(Key::PageUp));
+    EXPECT_THAT(pixels(), ElementsAre(kBlack, kWhite, kRed, kBlue));
+    Send(Msg::KeyDown, WParam(Key::PageUp));
+    EXPECT_EQ(bells, 2);
+    EXPECT_EQ(view->page, 0U);
+    SetBell(nullptr);
+}
+
+// The icon shows the picture shrunk to its width, framed, on white.
+TEST_F(Viewer, AMinimisedViewerShowsAThumbnailOfThePicture) {
+    view = Show(Coordinates(100, 80));
+    ASSERT_TRUE(view);
+    Send(Msg::SysCommand, kScMinimize);
+    ASSERT_TRUE(IsIconic(view->window));
+    gdi::InvalidateRect(view->window, std::nullopt, gdi::Erase::No);
+    Send(Msg::Paint);
+    const Picture icon = PictureOf(*gdi::WindowPixels(view->window));
+    ASSERT_EQ(std::pair(icon.width, icon.height), std::pair(kIconSide, kIconSide));
+    EXPECT_EQ(icon.At(0, 0), kBlack);
+    EXPECT_EQ(icon.At(kIconSide - 1, kIconSide / 2), kBlack);
+    EXPECT_EQ(icon.At(kIconSide / 2, kIconSide - 1), kBlack);
+    EXPECT_EQ(icon.At(kIconSide / 2, kIconSide - 3), kWhite) << "Below the thumbnail of 36 x 32";
+    const gdi::Point middle = SourceOf(icon.At(kIconSide / 2, kIconSide / 2));
+    EXPECT_NEAR(middle.x, 50, 3);
+    EXPECT_NEAR(middle.y, 45, 3);
+}
+
+// Without scroll bars or a fit to the window, a larger window would show nothing more.
+TEST_F(Viewer, AViewerIsMaximisedOnlyWhenThatCanShowMore) {
+    struct Recorder : DisplayHost {
+        void ShowNotice(ViewerNotice notice) override { shown.push_back(notice); }
+        std::vector<ViewerNotice> shown;
+    } recorder;
+    Display recorded{list, recorder};
+    recorded.frame = display_->frame;
+    recorded.mdiClient = display_->mdiClient;
+    view = Show(Coordinates(40, 30));
+    ASSERT_TRUE(view);
+    DocView* small = nullptr;
+    ASSERT_OK(ViewCreateDevice(recorded, small, ViewKind::Window));
+    ASSERT_OK(RenderDocToView(view->document, {}, *small));
+    PumpMessages();
+    const WindowBounds bounds = GetWindow(small->window)->bounds;
+    EXPECT_EQ(SendMessage({small->window, Msg::SysCommand, kScMaximize}), 1);
+    EXPECT_THAT(recorder.shown, ElementsAre(ViewerNotice::CannotEnlarge));
+    EXPECT_EQ(GetWindow(small->window)->bounds, bounds);
+
+    small->fitsWindow = true;
+    SendMessage({small->window, Msg::SysCommand, kScMaximize});
+    PumpMessages();
+    EXPECT_GT(GetWindow(small->window)->bounds.width, bounds.width);
+    SendMessage({small->window, Msg::Close});
+    PumpMessages();
+}
+
+TEST_F(Views, ADocumentCountsItsColoursAndTellsWhetherItsDrawingIsTurned) {
+    for (const auto& [bits, count] : {std::pair{1, 2U}, {4, 16U}, {8, 256U}, {24, 0U}}) {
+        DocView* view = Show(Stripes(bits, {kRed, kGreen}));
+        ASSERT_TRUE(view);
+        EXPECT_EQ(DocColourCount(*view->document), count) << bits << " bits";
+    }
+
+    DocumentPtr drawing;
+    inputs_.push_back(std::make_unique<MemoryStream>(Quadrants().Data()));
+    ASSERT_OK(DocOpen(list, drawing, {"", inputs_.back().get()}, "QDM"));
+    EXPECT_EQ(DocFindView(*display_, *drawing), nullptr);
+    EXPECT_FALSE(DocViewIsTransformed(*display_, *drawing)) << "No view shows it";
+    DocView* view = nullptr;
+    ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Window));
+    ASSERT_OK(RenderDocToView(drawing, {}, *view));
+    EXPECT_EQ(DocFindView(*display_, *drawing), view);
+    EXPECT_FALSE(DocViewIsTransformed(*display_, *drawing));
+    ASSERT_OK(RenderDocToView(drawing, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", "90"}}}}, *view));
+    EXPECT_TRUE(DocViewIsTransformed(*display_, *drawing));
+
+    DocView* raster = Show(Coordinates(20, 10));
+    ASSERT_TRUE(raster);
+    ASSERT_OK(RenderDocToView(raster->document, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", "90"}}}}, *raster));
+    EXPECT_EQ(raster->extent, (gdi::Rect{0, 0, 10, 20}));
+    EXPECT_FALSE(DocViewIsTransformed(*display_, *raster->document)) << "A turned raster picture is a new picture";
+
+    // A viewer still shows both.
+    const Closed closed = DocViewClose(raster->document, *raster);
+    EXPECT_FALSE(closed.view || closed.document);
+    EXPECT_TRUE(ViewIndex(*raster));
+}
+
+// A text screen of an unusual grid gets a window of whole cells.
+TEST_F(Viewer, AWindowHoldsWholeCellsOfAnUnusualTextScreen) {
+    QdmFile screen = QdmFile::Drawing(300, 140);
+    screen.caps.push_back({Gop::CellText});
+    screen.Add(op::CellText{7, 9, op::CellText::kMonochrome, ByteVector(2 * 7 * 9, 0x07)});
+    view = Show(screen.Data(), "QDM");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->extent.Width() % 9, 0) << view->extent.Width();
+    EXPECT_EQ(view->extent.Height() % 7, 0) << view->extent.Height();
+    EXPECT_GT(view->extent.Width(), 9 * 10);
+}
 TEST_F(Viewer, FontBoxesTellOfAClickAndOfAResize) {
     view = Show(Coordinates(240, 200));
     ASSERT_TRUE(view);
