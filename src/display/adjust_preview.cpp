@@ -157,11 +157,14 @@ Status CaptureViewerImage(const Display& display, std::unique_ptr<RasterStore>& 
     const DocView* view = display.current;
     if (view && !view->IsWindowView() && view->document)
         view = DocFindView(display, *view->document);
-    const std::optional<ViewBacking> backing = !view ? std::nullopt : view->backing ? view->backing : ViewBackingCreate(*view);
+    const std::optional<ViewBacking> backing = !view           ? std::nullopt
+                                               : view->backing ? view->backing
+                                                               : ViewBackingCreate(*view);
     if (!backing || backing->area.IsEmpty())
         return Status::Internal;
     const gdi::Dib dib = gdi::GetDIBits(backing->bitmap);
-    image = std::make_unique<RasterStore>(RasterRowDesc{0, 0, dib.width, dib.height, dib.bits, view->source.bandBudget});
+    image =
+        std::make_unique<RasterStore>(RasterRowDesc{0, 0, dib.width, dib.height, dib.bits, view->source.bandBudget});
     for (const gdi::Colour colour : dib.colours)
         image->palette.push_back({colour.red, colour.green, colour.blue});
     for (int row = 0; row < dib.height; ++row)

@@ -44,7 +44,8 @@ gdi::Point FitClient(DocView& view, gdi::Point whole, gdi::Point client) {
     view.flags.Clear(kBars);
     for (int pass = 0; pass < 3; ++pass) {
         client.x = std::min({client.x, whole.x, Pixels(room.width - BarRoom(view.flags.Has(ViewFlag::VerticalBar)))});
-        client.y = std::min({client.y, whole.y, Pixels(room.height - BarRoom(view.flags.Has(ViewFlag::HorizontalBar)))});
+        client.y =
+            std::min({client.y, whole.y, Pixels(room.height - BarRoom(view.flags.Has(ViewFlag::HorizontalBar)))});
         view.flags.Assign(ViewFlag::HorizontalBar, view.IsWindowView() && client.x < whole.x);
         view.flags.Assign(ViewFlag::VerticalBar, view.IsWindowView() && client.y < whole.y);
     }
@@ -53,7 +54,8 @@ gdi::Point FitClient(DocView& view, gdi::Point whole, gdi::Point client) {
 
 void FitFrame(DocView& view) {
     view.sidePanel = std::max(kNarrowestClient - view.extent.Width(), 0);
-    const int width = view.extent.Width() + view.sidePanel + kFrameWidth + BarRoom(view.flags.Has(ViewFlag::VerticalBar));
+    const int width =
+        view.extent.Width() + view.sidePanel + kFrameWidth + BarRoom(view.flags.Has(ViewFlag::VerticalBar));
     const int height = view.extent.Height() + kFrameHeight + BarRoom(view.flags.Has(ViewFlag::HorizontalBar));
     const gdi::Rect room = ViewDeviceRect(view);
     const int left = std::max(std::min(view.windowRect.left, room.right - width), 0);
@@ -232,7 +234,8 @@ void ViewRotate(DocView& view, double degrees, const Area& turned) {
     const bool showsAll = !view.flags.HasAny(kBars);
     if (view.crop) {
         const WorldWindow crop = place(WorldOf(*view.crop));
-        view.crop = Intersection({RoundReal(crop.x), RoundReal(crop.y), Pixels(crop.width), Pixels(crop.height)}, turned);
+        view.crop =
+            Intersection({RoundReal(crop.x), RoundReal(crop.y), Pixels(crop.width), Pixels(crop.height)}, turned);
     }
     view.world = place(view.world);
     view.picture = turned;

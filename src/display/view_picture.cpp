@@ -75,7 +75,8 @@ Device PrintedPart(const DocView& view) {
 
 void ReadyForPainting(DocView& view) {
     view.layout.requested.crop = view.crop;
-    view.imageRect = ConversionScales(view) ? view.extent.Moved(-view.extent.left, -view.extent.top) : ViewWorldRect(view);
+    view.imageRect =
+        ConversionScales(view) ? view.extent.Moved(-view.extent.left, -view.extent.top) : ViewWorldRect(view);
 }
 
 }  // namespace

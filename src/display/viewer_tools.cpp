@@ -247,12 +247,14 @@ private:
 
     std::optional<Rgb> ImageColourAt(gdi::Point at) const {
         const gdi::Rect image = view_.imageRect;
-        const auto scaled = [](int place, int to, int from) { return static_cast<int>(std::int64_t{place} * to / from); };
+        const auto scaled = [](int place, int to, int from) {
+            return static_cast<int>(std::int64_t{place} * to / from);
+        };
         BandIndex index;
         Rgb colour;
-        const Status read = RasGetPixel(image.left + scaled(at.x, image.Width(), view_.extent.Width()),
-                                        image.top + scaled(at.y, image.Height(), view_.extent.Height()), view_.device,
-                                        index, colour);
+        const Status read =
+            RasGetPixel(image.left + scaled(at.x, image.Width(), view_.extent.Width()),
+                        image.top + scaled(at.y, image.Height(), view_.extent.Height()), view_.device, index, colour);
         return read == Status::Ok ? std::optional{colour} : std::nullopt;
     }
 
@@ -276,7 +278,8 @@ private:
     }
 
     const FontBox* BoxAt(gdi::Point at) const {
-        const auto found = std::ranges::find_if(state_.boxes, [at](const FontBox& each) { return PointInRect(at, each.box); });
+        const auto found =
+            std::ranges::find_if(state_.boxes, [at](const FontBox& each) { return PointInRect(at, each.box); });
         return found == state_.boxes.end() ? nullptr : &*found;
     }
 
@@ -319,8 +322,9 @@ private:
 
     void DragHandle(gdi::Point at) {
         const gdi::Rect start = state_.startFrame;
-        const gdi::Rect limits{start.left + 1, std::max(start.bottom - kGreatestGrowth * start.Height(), view_.extent.top),
-                               std::min(start.left + kGreatestGrowth * start.Width(), view_.extent.right), start.bottom - 1};
+        const gdi::Rect limits{
+            start.left + 1, std::max(start.bottom - kGreatestGrowth * start.Height(), view_.extent.top),
+            std::min(start.left + kGreatestGrowth * start.Width(), view_.extent.right), start.bottom - 1};
         const gdi::Point corner = Clamped(at, limits);
         gdi::Rect& box = state_.selected.box;
         box.right = state_.handle == BoxHandle::Top ? start.right : corner.x;
@@ -336,7 +340,8 @@ private:
         Leave();
         view_.flags.Set(ViewFlag::FontsChanged);
         PostMessage({view_.display.frame, kUmFontResized, static_cast<std::uint16_t>(state_.selected.id),
-                     MakeLParam(scale(box.Width(), state_.startFrame.Width()), scale(box.Height(), state_.startFrame.Height()))});
+                     MakeLParam(scale(box.Width(), state_.startFrame.Width()),
+                                scale(box.Height(), state_.startFrame.Height()))});
     }
 
     DocView& view_;
@@ -396,7 +401,8 @@ void DrawFrameRect(gdi::Dc& dc, gdi::Rect frame) {
 }
 
 BoxHandle HandleHitTest(gdi::Point at, gdi::Rect box) {
-    const auto hit = std::ranges::find_if(kHandles, [&](BoxHandle handle) { return PointInRect(at, HandleSquare(handle, box)); });
+    const auto hit =
+        std::ranges::find_if(kHandles, [&](BoxHandle handle) { return PointInRect(at, HandleSquare(handle, box)); });
     return hit == std::end(kHandles) ? BoxHandle::None : *hit;
 }
 

@@ -123,7 +123,8 @@ private:
         if (!IsIconic(view_.window))
             SetFocus(view_.window);
         const PaletteMode mode = display_.palette.Mode();
-        const bool fixed = mode == PaletteMode::Fixed || (mode == PaletteMode::Auto && display_.views.ordered.size() > 1);
+        const bool fixed =
+            mode == PaletteMode::Fixed || (mode == PaletteMode::Auto && display_.views.ordered.size() > 1);
         if (!fixed && view_.emitted)
             ViewerNotify(view_, kUmRealisePalette);
     }
@@ -247,12 +248,14 @@ private:
             return;
         const gdi::Rect visible = ViewerToLogical(view_, view_.extent);
         step = Saturate<std::int16_t>(step);
-        ViewerNotify(view_, kUmShowRect, PackRect(axis == Axis::Horizontal ? visible.Moved(step, 0) : visible.Moved(0, step)));
+        ViewerNotify(view_, kUmShowRect,
+                     PackRect(axis == Axis::Horizontal ? visible.Moved(step, 0) : visible.Moved(0, step)));
     }
 
     void OnScroll(Axis axis, const Message& message) const {
         const int page = VisibleLength(axis);
-        const int steps[] = {-page / kLinesInPage, page / kLinesInPage, -page, page, ThumbStep(axis, LowWord(message.lParam))};
+        const int steps[] = {-page / kLinesInPage, page / kLinesInPage, -page, page,
+                             ThumbStep(axis, LowWord(message.lParam))};
         const int step = ElementOr(steps, static_cast<std::int64_t>(message.wParam), 0);
         if (step != 0)
             display_.host.SuppressPump(true);

@@ -47,7 +47,8 @@ gdi::Rect ViewVisibleSize(const DocView& view) {
     if (!window || window->show == ShowState::Hidden)
         return {};
     const WindowBounds client = ClientBounds(view.window);
-    RectList visible{gdi::Rect{0, 0, client.width, client.height}.Moved(window->bounds.x + client.x, window->bounds.y + client.y)};
+    RectList visible{
+        gdi::Rect{0, 0, client.width, client.height}.Moved(window->bounds.x + client.x, window->bounds.y + client.y)};
     for (const DocView* other : view.display.views.ordered) {
         if (other->stacking > view.stacking)
             visible = RectListSubtract(ViewClientRect(*other), visible);

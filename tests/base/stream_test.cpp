@@ -150,8 +150,11 @@ TEST(Paths, SplitWholeAndCountOn) {
     EXPECT_EQ(parts("My Scans/long name.v2.pict"), "My Scans/|long name.v2|pict");
     EXPECT_EQ(parts("/a.b/.profile"), "/a.b/|.profile|");
     EXPECT_EQ(parts("name."), "|name.|");
-    for (const auto& [name, next] : {std::pair{"OUT.001", "OUT.002"}, {"PAGE.T09", "PAGE.T10"}, {"d/PIC.BMP", "d/PIC2.BMP"},
-                                     {"PIC9.BMP", "PIC10.BMP"}, {"long name 0099", "long name 0100"}})
+    for (const auto& [name, next] : {std::pair{"OUT.001", "OUT.002"},
+                                     {"PAGE.T09", "PAGE.T10"},
+                                     {"d/PIC.BMP", "d/PIC2.BMP"},
+                                     {"PIC9.BMP", "PIC10.BMP"},
+                                     {"long name 0099", "long name 0100"}})
         EXPECT_EQ(NextSeqFileName(name), next);
 }
 

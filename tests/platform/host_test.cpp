@@ -39,7 +39,9 @@ TEST(Profile, ChangesOneLineAndCannotBeMadeToAddOthers) {
 
 TEST(CodePages, RecodeLettersAndFindLookAlikes) {
     EXPECT_EQ(OemToAnsi("a\x82\xF8\xE8\xED\xC4\xB0"), "a\xE9\xB0\xD8\xD8-_");
-    EXPECT_EQ(AnsiToOem("\xE9\xC0\x93"), "\x82" "A\"");
+    EXPECT_EQ(AnsiToOem("\xE9\xC0\x93"),
+              "\x82"
+              "A\"");
     EXPECT_EQ(ToUnicode(0xFE, CodePage::Oem), U'■');
     EXPECT_EQ(ToUnicode(31, CodePage::Oem), U'▼');
     EXPECT_EQ(ToUnicode(0x9F, CodePage::Ansi), U'Ÿ');

@@ -17,8 +17,8 @@ TEST(Emitter, SendsAnAttributeOnlyWhenItChanges) {
     out.Emit(op::LineColor{kWhite});
     out.Set(op::LineColor{kBlack});
     ASSERT_OK(out.Finish());
-    EXPECT_THAT(CodesOf(AllOps(source.ops)),
-                testing::ElementsAre(Gop::LineColor, Gop::LineColorIndex, Gop::LineColor, Gop::LineColor, Gop::LineColor));
+    EXPECT_THAT(CodesOf(AllOps(source.ops)), testing::ElementsAre(Gop::LineColor, Gop::LineColorIndex, Gop::LineColor,
+                                                                  Gop::LineColor, Gop::LineColor));
 }
 
 TEST(Emitter, SplitsALongPolylineAndRefusesALongPolygon) {

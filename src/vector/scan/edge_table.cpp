@@ -8,9 +8,7 @@
 namespace qv {
 
 ScanEdge::ScanEdge(Point from, Point to)
-    : top_{std::max(from.y, to.y)},
-      bottom_{std::min(from.y, to.y)},
-      x_{from.y > to.y ? from.x : to.x} {
+    : top_{std::max(from.y, to.y)}, bottom_{std::min(from.y, to.y)}, x_{from.y > to.y ? from.x : to.x} {
     const int run = from.y > to.y ? to.x - from.x : from.x - to.x;
     step_ = run / (top_ - bottom_);
     remainder_ = run % (top_ - bottom_);
@@ -35,8 +33,7 @@ void EdgeTable::Build(std::span<const Point> polygon, int firstRow, int endRow) 
         if (from.y != to.y && std::max(from.y, to.y) >= firstRow && std::min(from.y, to.y) < endRow)
             waiting_.emplace_back(from, to);
     }
-    std::sort(waiting_.begin(), waiting_.end(),
-              [](const ScanEdge& a, const ScanEdge& b) { return a.Top() < b.Top(); });
+    std::sort(waiting_.begin(), waiting_.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.Top() < b.Top(); });
     firstRow_ = firstRow;
     row_ = waiting_.empty() ? firstRow : std::min(endRow, waiting_.back().Top() + 1);
 }

@@ -14,7 +14,8 @@ constexpr int kCurveDepth = 3;
 
 // Larger glyphs are rendered only as far as they lie in the strip, and are not kept.
 constexpr int kLargestKeptSize = 512;
-constexpr GlyphBox kWholeGlyph{-8 * kLargestKeptSize, -8 * kLargestKeptSize, 8 * kLargestKeptSize, 8 * kLargestKeptSize};
+constexpr GlyphBox kWholeGlyph{-8 * kLargestKeptSize, -8 * kLargestKeptSize, 8 * kLargestKeptSize,
+                               8 * kLargestKeptSize};
 
 bool IsKept(const TextStyle& style) {
     return std::max(std::abs(style.width), std::abs(style.height)) <= kLargestKeptSize;
@@ -32,8 +33,9 @@ Status TextPainter::ScanDrawGlyphs(const TextRun& run, const TpfFont& typeface) 
 
 Status TextPainter::DrawFromFile(const TextRun& run, const TpfFont& typeface) {
     figure_.reset();
-    return ForEachGlyphOp(run.text, typeface, run.style, run.origin,
-                          [&](const GlyphOp& op, std::span<const Point> points) { return DrawGlyphOp(run, op, points); });
+    return ForEachGlyphOp(
+        run.text, typeface, run.style, run.origin,
+        [&](const GlyphOp& op, std::span<const Point> points) { return DrawGlyphOp(run, op, points); });
 }
 
 Status TextPainter::DrawGlyphOp(const TextRun& run, const GlyphOp& op, std::span<const Point> points) {
@@ -88,8 +90,8 @@ Status TextPainter::TextToGlyphBitmaps(const TextRun& run, const TpfFont& typefa
             return Status::BadFontFile;
         const GlyphBox& box = glyph->box;
         ScanPaintStencil(canvas_,
-                         {pen.x + box.left, pen.y + box.top, box.right - box.left, box.bottom - box.top, glyph->rowBytes,
-                          glyph->bits},
+                         {pen.x + box.left, pen.y + box.top, box.right - box.left, box.bottom - box.top,
+                          glyph->rowBytes, glyph->bits},
                          run.lineColour);
         x += glyph->advance.x;
         y -= glyph->advance.y;

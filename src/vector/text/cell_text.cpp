@@ -163,7 +163,8 @@ private:
     Status PaintBackground(int colour, int left, int right, int row) {
         QV_TRY(XlatUseEdges(state_, Edges::Hidden));
         QV_TRY(UseColour(colour));
-        QV_TRY(XlatPolygonOut(state_, {Place(left, row), Place(right, row), Place(right, row + 1), Place(left, row + 1)}));
+        QV_TRY(
+            XlatPolygonOut(state_, {Place(left, row), Place(right, row), Place(right, row + 1), Place(left, row + 1)}));
         return XlatUseEdges(state_, Edges::Visible);
     }
 

@@ -62,7 +62,8 @@ WidePoint AlignmentOffset(const op::TextAlign& align, std::string_view text, con
 Status ForEachGlyphOp(std::string_view text, const TpfFont& typeface, const TextStyle& style, Point origin,
                       const GlyphOpVisitor& visit) {
     const TpfHeader& header = typeface.Header();
-    const Xform xform = TextXform(style, DesignScale(style.width, header.width), DesignScale(style.height, header.height));
+    const Xform xform =
+        TextXform(style, DesignScale(style.width, header.width), DesignScale(style.height, header.height));
     std::int64_t advance = 0;
     std::vector<Point> points;
     for (const std::uint8_t code : AsBytes(text)) {

@@ -58,8 +58,8 @@ struct XfState {
 
     std::array<std::optional<OpWord>, kGopCount> destWords;  // By code, as the destination declares them.
 
-    Point3F sourcePoint;  // The current point in source coordinates.
-    Point3F pen;          // The same in the destination's.
+    Point3F sourcePoint;                  // The current point in source coordinates.
+    Point3F pen;                          // The same in the destination's.
     std::optional<OpPosition> moveStart;  // Set while a move is the last thing drawn.
     OpPosition moveEnd = 0;
     std::optional<std::vector<Point3F>> figure;

@@ -1,7 +1,7 @@
 // The GOCA reader.
 
-#include "rendering.h"
 #include "readers/metafile/goca/painter.h"
+#include "rendering.h"
 
 namespace qv {
 namespace {
@@ -45,13 +45,20 @@ TEST(Goca, DrawsEachKindOfPrimitive) {
     Goca file;
     file.Set(Colour, 1).Set(LineWidth, 3).Words(Line, 10, 10, 50, 10, 50, 50).Words(AtCurrent(Line), 10, 50);
     file.Add(RelativeLine, Big().U16(70, 50).U8(0, -40, 40, 0)).Words(Box, 0x0400, 130, 10, 170, 50);
-    file.Words(ArcParameters, 20, 10, 0, 0).Words(FullArc, 240, 35, 0x200).Words(ThreePointArc, 310, 20, 340, 50, 370, 20);
+    file.Words(ArcParameters, 20, 10, 0, 0)
+        .Words(FullArc, 240, 35, 0x200)
+        .Words(ThreePointArc, 310, 20, 340, 50, 370, 20);
     file.Words(ArcParameters, 1, 1, 0, 0).Add(PartialArc, Big().U16(10, 100, 40, 100, 30 << 8).U32(0, 90 << 16));
-    file.Words(Bezier, 100, 100, 100, 180, 160, 180, 160, 100).Words(MarkerCell, 30, 30).Set(MarkerSymbol, 2).Words(Marker, 200, 120);
+    file.Words(Bezier, 100, 100, 100, 180, 160, 180, 160, 100)
+        .Words(MarkerCell, 30, 30)
+        .Set(MarkerSymbol, 2)
+        .Words(Marker, 200, 120);
     file.Words(ExtendedColour, 2).Set(Pattern, 16).Words(Box, 0x0200, 240, 100, 280, 140).Words(Position, 300, 100);
     file.Set(BeginArea, 0).Words(AtCurrent(Line), 360, 100).Words(AtCurrent(Line), 330, 160).Words(EndArea);
     file.Words(BeginPath).Words(Line, 10, 200, 70, 200, 40, 260).Set(EndPath, 0).Words(FillPath);
-    file.Words(CharCell, 20, 30).Add(Text, Big().U16(100, 220).U8(0xC1, 0x82, 0xF3, 0x7F, 0xE9)).Words(BeginImage, 300, 280, 0, 24, 40);
+    file.Words(CharCell, 20, 30)
+        .Add(Text, Big().U16(100, 220).U8(0xC1, 0x82, 0xF3, 0x7F, 0xE9))
+        .Words(BeginImage, 300, 280, 0, 24, 40);
     for (int row = 0; row < 40; ++row)
         file.Add(ImageData, Big().U8(255, row < 20 ? 255 : 0, row < 20 ? 255 : 0));
     const Drawing drawing{"GCA", file.Set(Colour, 4).Words(Line, 350, 200, 350, 280)};
@@ -87,8 +94,10 @@ TEST(Goca, CalledSegmentsEndAtTheNextOne) {
 }
 
 TEST(Goca, TheDescriptorGivesTheFormOfCoordinates) {
-    const Drawing wide{"GCA", Goca{}.Add(Line, Big().U32(1, 2, 3, 4)).With(Big().U8(5, 0).U32(0, 0, 0, -10, 90, 5, 55))};
-    const Drawing swapped{"GCA", Goca{}.Add(Line, ByteBuilder{}.U16(1, 2, 3, 4)).With(ByteBuilder{}.U16(4, 0, 0, 0, -10, 90, 5, 55))};
+    const Drawing wide{"GCA",
+                       Goca{}.Add(Line, Big().U32(1, 2, 3, 4)).With(Big().U8(5, 0).U32(0, 0, 0, -10, 90, 5, 55))};
+    const Drawing swapped{
+        "GCA", Goca{}.Add(Line, ByteBuilder{}.U16(1, 2, 3, 4)).With(ByteBuilder{}.U16(4, 0, 0, 0, -10, 90, 5, 55))};
     for (const Drawing* drawing : {&wide, &swapped}) {
         EXPECT_EQ(drawing->Area(), (Rect{-10, 5, 90, 55}));
         EXPECT_EQ(drawing->Ops<op::LineTo>().at(0).to, (Point{3, 4}));
@@ -96,7 +105,8 @@ TEST(Goca, TheDescriptorGivesTheFormOfCoordinates) {
 }
 
 TEST(Goca, ATagLimitsTheThreePointArcs) {
-    const ByteVector file = Goca{}.Words(ThreePointArc, 0, 0, 50, 0, 60, 60).Words(ThreePointArc, 0, 0, 100, 100, 200, 0);
+    const ByteVector file =
+        Goca{}.Words(ThreePointArc, 0, 0, 50, 0, 60, 60).Words(ThreePointArc, 0, 0, 100, 100, 200, 0);
     EXPECT_EQ(Drawing("GCA", file).Ops<op::Polyline>().at(1).points.size(), 81U);
     EXPECT_EQ(Drawing("GCA", file, "GCA=1").Ops<op::Polyline>().size(), 1U);
     EXPECT_EQ(OpenStatus("GCA", {file.begin(), file.end() - 1}), Status::UnexpectedEnd);

@@ -1,7 +1,7 @@
 // The reader of QuickDraw pictures. Coordinates in these files have y first.
 
-#include "rendering.h"
 #include "readers/metafile/pict/state.h"
+#include "rendering.h"
 
 namespace qv {
 namespace {
@@ -60,7 +60,8 @@ struct Pixels {
     // Indexed maps have the colours red, green and blue.
     ByteVector With(Bytes rows) const {
         const bool isDirect = bits > 8;
-        ByteBuilder map = Big().Fill(isDirect ? 4 : 0).U16(0x8000 | rowBytes).Add(Box(bounds)).U16(0, packType).Fill(14);
+        ByteBuilder map =
+            Big().Fill(isDirect ? 4 : 0).U16(0x8000 | rowBytes).Add(Box(bounds)).U16(0, packType).Fill(14);
         map.U16(bits, isDirect ? 3 : 1, bits == 16 ? 5 : std::min(bits, 8)).Fill(12);
         if (!isDirect)
             map.Fill(6).U16(2, 0, -1, 0, 0, 1, 0, -1, 0, 2, 0, 0, -1);
@@ -77,14 +78,19 @@ TEST(Pict, DrawsEachKindOfPrimitive) {
     file.Words(Clip, 10, 0, 0, 300, 400).Words(0xA1, 100, 2, 0).Words(PnSize, 3, 3).Words(RgbFgColor, 0, 0, -1);
     file.Words(Line, 10, 10, 10, 50).Add(ShortLineFrom, Big().U8(0, 40)).Words(kFrameRect, 10, 70, 50, 110);
     file.Words(kFrameOval, 10, 130, 50, 190).Words(FgColor, 0, 205).Words(kPaintRoundRect, 10, 210, 50, 270);
-    file.Words(kEraseRect, 20, 230, 40, 250).Words(kPaintOval, 10, 290, 50, 370).Words(kPaintArc, 80, 0, 160, 80, 0, 90);
+    file.Words(kEraseRect, 20, 230, 40, 250)
+        .Words(kPaintOval, 10, 290, 50, 370)
+        .Words(kPaintArc, 80, 0, 160, 80, 0, 90);
     file.Words(kFrameSameArc, 180, -90).Words(FillPixPat, 2, -1, -1, -1, -1, 0, -1, 0);
     file.Words(kFillPoly, 26, 80, 100, 140, 160, 140, 100, 140, 160, 80, 130, 140, 100).Words(kFrameSamePoly);
-    file.Words(kPaintRegion, 44, 80, 180, 140, 240, 80, 180, 240, 0x7FFF, 100, 200, 220, 0x7FFF, 120, 200, 220, 0x7FFF, 140, 180, 240, 0x7FFF, 0x7FFF);
+    file.Words(kPaintRegion, 44, 80, 180, 140, 240, 80, 180, 240, 0x7FFF, 100, 200, 220, 0x7FFF, 120, 200, 220, 0x7FFF,
+               140, 180, 240, 0x7FFF, 0x7FFF);
     file.Add(PackBitsRect, Pixels{2, 8, {0, 0, 2, 1}, {0, 0, 2, 1}, {260, 80, 340, 120}}.With(Big().U8(1, 2)));
     file.Words(kPaintRect, 180, 10, 220, 90).Words(FgColor, 0, 33);
     file.Add(BitsRect, Big().U16(2, 0, 0, 1, 2, 0, 0, 1, 2, 180, 10, 220, 90, 1).U8(0x80, 0));
-    file.Words(TxSize, 30).Add(LongText, Big().U16(210, 120).U8(3).Text("A\rb")).Words(PnPat, 0xFF00, 0xFF00, 0xFF00, 0xFF00);
+    file.Words(TxSize, 30)
+        .Add(LongText, Big().U16(210, 120).U8(3).Text("A\rb"))
+        .Words(PnPat, 0xFF00, 0xFF00, 0xFF00, 0xFF00);
     file.Words(Origin, -100, -20).Words(Origin, -100, 0).Words(kPaintRect, 160, 100, 200, 160).Words(EndPicture);
     const Drawing drawing{"PCT", file};
     drawing.Expect({
@@ -129,7 +135,8 @@ TEST(Pict, StripsThatCoverTheFrameAreARasterPicture) {
 
 TEST(Pict, CropsToTheSourceRectangle) {
     const Pixels pixels{2, 4, {0, 0, 4, 3}, {1, 1, 3, 2}, {0, 0, 2, 1}};
-    EXPECT_THAT(RowsOf(Pict{{0, 0, 2, 1}}.Add(BitsRect, pixels.With(Big().U16(0, 0x0120, 0x1D00))).Words(EndPicture)), ElementsAre("GB"));
+    EXPECT_THAT(RowsOf(Pict{{0, 0, 2, 1}}.Add(BitsRect, pixels.With(Big().U16(0, 0x0120, 0x1D00))).Words(EndPicture)),
+                ElementsAre("GB"));
 }
 
 TEST(Pict, TheRowBytesTellTheSizeOfAPackedLength) {
@@ -140,7 +147,8 @@ TEST(Pict, TheRowBytesTellTheSizeOfAPackedLength) {
     } cases[] = {{200, {2}}, {240, {2}}, {240, {0, 2}}, {268, {0, 2}}, {5000, {0, 2}}};
     for (const auto& [rowBytes, length] : cases) {
         const ByteVector row = Big().Add(length).U8(-2, 1);
-        EXPECT_THAT(RowsOf(Pict{frame}.Add(PackBitsRect, Pixels{rowBytes, 8, frame}.With(row))), ElementsAre("GGG")) << rowBytes;
+        EXPECT_THAT(RowsOf(Pict{frame}.Add(PackBitsRect, Pixels{rowBytes, 8, frame}.With(row))), ElementsAre("GGG"))
+            << rowBytes;
     }
 }
 
@@ -215,7 +223,9 @@ TEST(Pict, GrowsToWhatIsDrawnUnlessClipped) {
     const ByteVector version1 = Big().Fill(514).U16(0, 0, 50, 50).U8(0x11, 1, Line).U16(0, 0, 20, 90).U8(EndPicture);
     EXPECT_EQ(Drawing("PCT", version1).Area(), (Rect{0, 0, 90, 50}));
     Pict clipped;
-    clipped.Words(Header, -2, 0, 0, 0, 0, 0, 2, 1, 50, 60, 0, 0).Words(Clip, 10, 0, 0, 50, 50).Words(Line, 0, 0, 20, 90);
+    clipped.Words(Header, -2, 0, 0, 0, 0, 0, 2, 1, 50, 60, 0, 0)
+        .Words(Clip, 10, 0, 0, 50, 50)
+        .Words(Line, 0, 0, 20, 90);
     EXPECT_EQ(Drawing("PCT", clipped).Area(), (Rect{1, 2, 60, 50}));
 }
 

@@ -11,7 +11,10 @@ using Entries = std::map<int, ByteVector>;
 
 // The colours are black, red, green and blue.
 Entries CommonEntries(const ByteVector& header) {
-    return {{0, header}, {1, {0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3}}, {2, ByteBuilder{}.U16(2, 8, 2, 2)}, {17, {0}}};
+    return {{0, header},
+            {1, {0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3}},
+            {2, ByteBuilder{}.U16(2, 8, 2, 2)},
+            {17, {0}}};
 }
 
 ByteVector IndexedFile(const Entries& entries) {
@@ -43,7 +46,10 @@ TEST(Pix, DrawsATextScreen) {
     entries[0x8000] = ByteBuilder{}.Text("AB CD ").U8(0xFC, 0x12, 0x12, 0x12, 0x31, 0x31, 0x31);
     const Drawing drawing{"PIX", IndexedFile(entries)};
     EXPECT_EQ(drawing.Area(), (Rect{0, 0, 480, 640}));
-    EXPECT_EQ(AsText(drawing.Ops<op::CellText>().at(0).cells), "A\x12" "B\x12 \x12" "C1D1 1");
+    EXPECT_EQ(AsText(drawing.Ops<op::CellText>().at(0).cells),
+              "A\x12"
+              "B\x12 \x12"
+              "C1D1 1");
     drawing.Expect({{400, 160, 'R', "first row's background"}, {400, 480, 'B', "second row's"}});
 }
 

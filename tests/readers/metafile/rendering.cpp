@@ -4,7 +4,8 @@
 
 namespace qv {
 
-Drawing::Drawing(std::string_view key, const ByteVector& file, std::string_view settings) : source{key, file, settings} {
+Drawing::Drawing(std::string_view key, const ByteVector& file, std::string_view settings)
+    : source{key, file, settings} {
     EXPECT_OK(OpenReader(source));
     ops = AllOps(source.ops);
     const Converted converted =

@@ -14,7 +14,9 @@ ByteBuilder Data() {
 class Wpg {
 public:
     // The records start after a gap.
-    explicit Wpg(int version) : version_{version} { bytes_.U8(0xFF).Text("WPC").U32(20).U8(1, 22, version, 0).Fill(8, 16); }
+    explicit Wpg(int version) : version_{version} {
+        bytes_.U8(0xFF).Text("WPC").U32(20).U8(1, 22, version, 0).Fill(8, 16);
+    }
 
     Wpg& Add(int type, Bytes data = {}) {
         version_ == 1 ? bytes_.U8(type) : bytes_.U8(4, type, 0);
@@ -30,7 +32,24 @@ private:
     ByteBuilder bytes_;
 };
 
-enum Wpg1Record { kFill = 1, kLine, kMarker, kPolymarker, kSegment, kPolyline, kRectangle, kPolygon, kEllipse, kBitmap = 11, kText, kTextStyle, kColourMap, kStart, kEnd, kPlacedBitmap = 20 };
+enum Wpg1Record {
+    kFill = 1,
+    kLine,
+    kMarker,
+    kPolymarker,
+    kSegment,
+    kPolyline,
+    kRectangle,
+    kPolygon,
+    kEllipse,
+    kBitmap = 11,
+    kText,
+    kTextStyle,
+    kColourMap,
+    kStart,
+    kEnd,
+    kPlacedBitmap = 20
+};
 enum Wpg2Record { kStart2 = 1, kPolyline2 = 21, kPolycurve = 23, kArc = 25, kBrush = 49 };
 
 // Red, green and blue take the place of colours 1 to 3.
@@ -46,10 +65,14 @@ ByteVector PlacedBitmap(int x, int y, int rotation = 0) {
 TEST(Wpg, Version1DrawsEachKindOfPrimitive) {
     Wpg file = Version1();
     file.Add(kLine, Data().U8(1, 3).U16(3)).Add(kFill, Data().U8(1, 1));
-    file.Words(kSegment, 10, 10, 50, 50).Words(kPolyline, 3, 70, 10, 110, 10, 110, 50).Words(kRectangle, 130, 10, 40, 40);
+    file.Words(kSegment, 10, 10, 50, 50)
+        .Words(kPolyline, 3, 70, 10, 110, 10, 110, 50)
+        .Words(kRectangle, 130, 10, 40, 40);
     file.Words(kPolygon, 3, 190, 10, 250, 10, 220, 60).Words(kEllipse, 310, 35, 40, 20, 0, 0, 360, 0);
     file.Words(kEllipse, 20, 100, 40, 40, 0, 0, 90, 1).Words(kEllipse, 90, 100, 40, 40, 0, 0, 90, 2);
-    file.Words(kEllipse, 160, 100, 40, 40, 0, 0, 90, 0).Add(kMarker, Data().U8(2, 2).U16(30)).Words(kPolymarker, 1, 250, 120);
+    file.Words(kEllipse, 160, 100, 40, 40, 0, 0, 90, 0)
+        .Add(kMarker, Data().U8(2, 2).U16(30))
+        .Words(kPolymarker, 1, 250, 120);
     file.Add(kLine, Data().U8(0, 3).U16(3)).Words(kSegment, 300, 100, 380, 100).Add(kFill, Data().U8(1, 40));
     file.Words(kRectangle, 300, 120, 40, 30).Add(47).Words(kRectangle, 350, 120, 40, 30).Add(48);
     file.Add(kPlacedBitmap, PlacedBitmap(20, 200)).Add(kPlacedBitmap, PlacedBitmap(100, 240));
@@ -87,7 +110,8 @@ TEST(Wpg, BitmapRowsRepeatAcrossBands) {
 }
 
 TEST(Wpg, ALoneUprightBitmapIsTheWholePicture) {
-    EXPECT_THAT(Convert("WPG", Version1().Add(kPlacedBitmap, PlacedBitmap(20, 20)).Add(kEnd)).picture.Rows(), ElementsAre("RRRR", "BBBB"));
+    EXPECT_THAT(Convert("WPG", Version1().Add(kPlacedBitmap, PlacedBitmap(20, 20)).Add(kEnd)).picture.Rows(),
+                ElementsAre("RRRR", "BBBB"));
     const Converted rotated = Convert("WPG", Version1().Add(kPlacedBitmap, PlacedBitmap(20, 20, 90)).Add(kEnd));
     EXPECT_GT(rotated.picture.width, 4);
     EXPECT_THAT(rotated.warnings, ElementsAre(Warning::WpgRotatedRaster));
@@ -103,9 +127,17 @@ TEST(Wpg, Version2DrawsEachKindOfPrimitive) {
     constexpr int kWithId = 0x20;
     constexpr int kSolid = kFilled | kClosed | kOutlined;
     Wpg file{2};
-    file.Add(kStart2, Data().U16(1200, 1200).U8(0).U16(0, 0, 0, 0, 0, 0, 400, 300)).Add(kBrush, Data().U8(0, 255, 0, 0, 0));
+    file.Add(kStart2, Data().U16(1200, 1200).U8(0).U16(0, 0, 0, 0, 0, 0, 400, 300))
+        .Add(kBrush, Data().U8(0, 255, 0, 0, 0));
     file.Words(kPolyline2, kSolid | kWithId, 0x8000, 7, 3, 10, 10, 70, 10, 40, 60);
-    file.Add(kPolyline2, Data().U16(kSolid | kMoved | kScaled).U32(2 << 16, 1 << 16).U16(0).U32(100).U16(0).U32(0).U16(3, 0, 10, 30, 10, 15, 60));
+    file.Add(kPolyline2, Data()
+                             .U16(kSolid | kMoved | kScaled)
+                             .U32(2 << 16, 1 << 16)
+                             .U16(0)
+                             .U32(100)
+                             .U16(0)
+                             .U32(0)
+                             .U16(3, 0, 10, 30, 10, 15, 60));
     file.Words(kArc, kSolid, 250, 40, 40, 20, 0, 0, 0, 0, 0).Words(kArc, kOutlined, 350, 40, 30, 30, 1, 0, 0, 1, 0);
     file.Add(kBrush, Data().U8(1).U16(2).U8(0, 0, 255, 0, 0, 0, 255, 0));
     file.Words(kPolyline2, kFilled | kOutlined, 3, 10, 100, 40, 160, 70, 100);
