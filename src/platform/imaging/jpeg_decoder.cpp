@@ -20,8 +20,9 @@ constexpr std::size_t kInputBytes = 64 * 1024;
 constexpr std::size_t kCellBytes = 4;
 constexpr std::size_t kRowsPerCall = 16;
 
-// A progressive picture is held whole, and each of its scans passes over all of it.
-constexpr long kMostMemory = 1L << 30;
+// A progressive picture is held whole, and each of its scans passes over all of it. The bound (some 60 million
+// pixels in colour) keeps a header's claim from costing more memory than a real photograph needs.
+constexpr long kMostMemory = 192L << 20;
 constexpr int kMostScans = 500;
 
 class TurboDecoder final : public JpegDecoder {
