@@ -24,10 +24,30 @@ ByteVector QdmOfEmptyPages() {
     return file.Data();
 }
 
+// One strip of uncompressed rows, that says it holds all of them.
+ByteVector OneRowOfALargeSheet() {
+    constexpr int kWidth = 24000, kHeight = 16000, kEntries = 8, kData = 8 + 2 + kEntries * 12 + 4;
+    constexpr int kShort = 3, kLong = 4;
+    ByteBuilder tiff;
+    tiff.Text("II").U16(42).U32(8).U16(kEntries);
+    const auto entry = [&](int tag, int type, std::int64_t value) { tiff.U16(tag, type).U32(1).U32(value); };
+    entry(256, kLong, kWidth);
+    entry(257, kLong, kHeight);
+    entry(258, kShort, 1);
+    entry(259, kShort, 1);
+    entry(262, kShort, 1);
+    entry(273, kLong, kData);
+    entry(278, kLong, kHeight);
+    entry(279, kLong, std::int64_t{kWidth} / 8 * kHeight);
+    return tiff.U32(0).Fill(kWidth / 8, 0x55);
+}
+
 std::vector<Find> Finds() {
     return {
         {"a header and no pixels", "PCX",
          ByteBuilder{}.U8(10, 5, 1, 1).U16(0, 0, 7, 7).PadTo(65).U8(1).U16(2).PadTo(128), Status::UnexpectedEnd},
+        {"one row of a drawing of 24,000 by 16,000 pixels of a bit", "TIF", OneRowOfALargeSheet(),
+         Status::UnexpectedEnd},
         {"one row of 60,000", "QDM", QdmFile::Raster(60000, 60000).AddRows({"#"}).Data(), Status::UnexpectedEnd},
         {"pages that are huge only together", "QDM", QdmOfEmptyPages(), Status::UnexpectedEnd, "QDM"},
     };

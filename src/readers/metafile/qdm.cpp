@@ -169,7 +169,7 @@ private:
 
     // Rows that are not stored come out blank, so the pages must not be far larger than the file could hold.
     Status ClaimPage(const Device& source) {
-        missingBits_ += std::int64_t{page_.width} * page_.height * source.bits;
+        missingBits_ += MissingBits(std::int64_t{page_.width} * page_.height, source.bits);
         return CheckMissingBits(missingBits_);
     }
 

@@ -2,11 +2,18 @@
 
 #include "readers/raster/row_reader.h"
 
+#include <algorithm>
+
 namespace qv {
 
 Status CheckMissingBits(std::int64_t bits) {
     constexpr std::int64_t kMostMissingBytes = 64 << 20;
     return bits / 8 > kMostMissingBytes ? Status::UnexpectedEnd : Status::Ok;
+}
+
+std::int64_t MissingBits(std::int64_t pixels, int bits) {
+    constexpr int kLeastBitsCounted = 8;
+    return pixels * std::max(bits, kLeastBitsCounted);
 }
 
 Status RowReader::ReadBand(Device& source, MutableBand& band) {
@@ -29,7 +36,7 @@ Status RowReader::ForgiveEnd(const Device& source, const MutableBand& band, int 
     if (!forgiven)
         return Status::EndOfFile;
     pageCut_ = true;
-    missingBits_ += std::int64_t{missingRows} * source.width * source.bits;
+    missingBits_ += MissingBits(std::int64_t{missingRows} * source.width, source.bits);
     return anyRow_ ? CheckMissingBits(missingBits_) : Status::UnexpectedEnd;
 }
 

@@ -13,6 +13,10 @@ enum class CutFile { Fails, KeptInLastRow, KeptInLastBand, Kept };
 // UnexpectedEnd when so much of a picture is missing that its header, and no data, would decide what the job costs.
 Status CheckMissingBits(std::int64_t bits);
 
+// What `pixels` missing pixels of `bits` bits count for. Each counts as a byte at least, since the rows that stand in
+// for them may be written far deeper than they were stored.
+std::int64_t MissingBits(std::int64_t pixels, int bits);
+
 class RowReader : public RasterReader {
 protected:
     explicit RowReader(CutFile cutFile = CutFile::Fails) : cutFile_{cutFile} {}

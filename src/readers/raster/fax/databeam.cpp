@@ -72,7 +72,8 @@ public:
             QV_TRY(record.coding == DbxCoding::Plain ? CopyRows(record) : DecodeRows(record));
         }
         const std::int64_t missingRows = std::int64_t{planes_} * height_ - rowsStored_;
-        return rowsStored_ == 0 ? Status::UnexpectedEnd : CheckMissingBits(missingRows * width_);
+        return rowsStored_ == 0 ? Status::UnexpectedEnd
+                                : CheckMissingBits(MissingBits(missingRows * width_ / planes_, planes_));
     }
 
 private:
