@@ -208,6 +208,21 @@ TEST(Scan, GreyBecomesHalfInkAtOneBit) {
     }
 }
 
+// Whichever span paints a pixel, its threshold is that of its place on the page.
+TEST(Scan, DitherIsTiedToThePage) {
+    for (const char* settings :
+         {"DSTDEP=1 SRCDSTCPROC=HALF", "DSTDEP=1 SRCDSTCPROC=DITH", "DSTDEP=4 SRCDSTCPROC=DITH"}) {
+        const auto paint = [&](std::vector<Rect> boxes) {
+            DrawingRig rig{32, 32, settings};
+            rig.Add(kNoEdges, op::FillColor{{100, 140, 180}});
+            for (const Rect& box : boxes)
+                rig.Box(box);
+            return rig.Rasterise().pages.at(0).pixels;
+        };
+        EXPECT_EQ(paint({{0, -1, 3, 32}, {3, -1, 13, 32}, {13, -1, 32, 32}}), paint({{0, -1, 32, 32}})) << settings;
+    }
+}
+
 TEST(Scan, TheUserCanCancel) {
     DrawingRig rig{4, 4};
     rig.dest.cancel = [](JobStatus&) { return true; };

@@ -66,9 +66,16 @@ void Canvas::StartStrip(int firstRow) {
         Fill(0, Width(), y, kBackground);
 }
 
+// The thresholds repeat along the row, and with them the pixels that they make of one colour.
 void Canvas::FillDithered(int left, int right, int y, Pixel colour) {
-    for (int x = left; x < right; ++x)
-        PixPut(strip_, x, y, DitherPixel(plan_, x, y, RgbOf(colour)));
+    const int period = std::clamp(static_cast<int>(plan_.thresholds.width), 1, right - left);
+    ditherCycle_.resize(static_cast<std::size_t>(period));
+    for (int x = left; x < left + period; ++x)
+        ditherCycle_[static_cast<std::size_t>(x - left)] = DitherPixel(plan_, x, y, RgbOf(colour));
+    for (int start = left; start < right; start += period) {
+        for (int x = start; x < std::min(start + period, right); ++x)
+            PixPut(strip_, x, y, ditherCycle_[static_cast<std::size_t>(x - start)]);
+    }
 }
 
 Status Canvas::Deliver() {

@@ -66,6 +66,7 @@ private:
     MutableBand strip_;
     CellFiller fillCells_ = nullptr;
     ByteVector pixels_;
+    std::vector<Pixel> ditherCycle_;  // One period of the thresholds, dithered in one colour.
     GraphOp band_;
 };
 
