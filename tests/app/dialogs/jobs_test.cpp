@@ -139,6 +139,19 @@ TEST_F(FileDialogs, EachTypeShowsItsKeyAndItsNameInColumns) {
     }));
 }
 
+// No entry of the destination types is one text, not even the first.
+TEST_F(FileDialogs, EachDestinationTypeShowsItsKeyAndItsNameInColumns) {
+    Supply(DialogId::ConvertTo, {form::Edit(Name), form::OwnerDrawn(form::DropList(Types))});
+    Next([this](User& user) { user.Type(Name, dir.Path("a.PCX")), user.Ok(); });
+    Next([](User& user) {
+        EXPECT_EQ(user.sees.Items(Types).front(), "BMP - Windows/OS2 Bitmap");
+        const ControlImage first = const_cast<Dialog&>(user.sees).DrawItem({Types, 0, false, false, 200, 20, 13});
+        EXPECT_LT(Inked(first, 0xFFFFFF, 1, 42).right, 34);
+        EXPECT_THAT(Inked(first, 0xFFFFFF, 42).left, testing::AllOf(testing::Ge(42), testing::Le(44)));
+    });
+    SendMessage({app.frame, Msg::Command, kConvertCommand});
+}
+
 // The browser is a program of its own, started in the directory shown, and stands in for the dialog.
 TEST_F(FileDialogs, TheBrowserStartsInTheDirectoryShownOrSaysWhyNot) {
     const std::string path = std::getenv("PATH");
