@@ -17,15 +17,20 @@ Control FileList() {
     return List(Files, 34, 12);
 }
 
-DialogTemplate FileLayout(std::string_view caption, const Control& files, const Control& buttons) {
+DialogTemplate FileLayout(std::string_view caption, const Control& files, const Control& buttons,
+                          const Control& types = DropList(Types)) {
     return Layout(caption, {
         Row({
             Column({Label("File &Name:"), Edit(Name), files}),
             Column({Label("&Directories:"), Label(DirectoryName, "", 30), List(Directories, 30, 12)}),
         }),
-        Grid({Row({Label("List Files of &Type:"), DropList(Types)})}),
+        Grid({Row({Label("List Files of &Type:"), types})}),
         buttons,
     });
+}
+
+Control FormatTypes() {
+    return OwnerDrawn(DropList(Types));
 }
 
 Control OptionsButton() {
@@ -36,15 +41,17 @@ Control OptionsButton() {
 
 DialogTemplate OpenFileLayout() {
     return FileLayout("Open", MultiSelect(FileList()),
-                      Row({OptionsButton(), Button(id::open::Browser, "&Browser..."), OkCancelHelp()}));
+                      Row({OptionsButton(), Button(id::open::Browser, "&Browser..."), OkCancelHelp()}),
+                      FormatTypes());
 }
 
 DialogTemplate ConvertFromLayout() {
-    return FileLayout("Convert From...", MultiSelect(FileList()), Row({OptionsButton(), OkCancelHelp()}));
+    return FileLayout("Convert From...", MultiSelect(FileList()), Row({OptionsButton(), OkCancelHelp()}),
+                      FormatTypes());
 }
 
 DialogTemplate ImportFileLayout() {
-    return FileLayout("Import File", FileList(), Row({OptionsButton(), OkCancelHelp()}));
+    return FileLayout("Import File", FileList(), Row({OptionsButton(), OkCancelHelp()}), FormatTypes());
 }
 
 DialogTemplate PclFontLayout() {

@@ -6,12 +6,67 @@
 #include "app/job.h"
 #include "app/units.h"
 #include "base/path.h"
+#include "platform/gdi/dc.h"
 #include "platform/scoped_value.h"
 
 namespace qv {
 namespace {
 
 using namespace id::file;
+
+constexpr int kTextIndent = 2;       // In pixels, from the entry's left edge.
+constexpr int kKeyShareOfWidth = 5;  // The key's column takes a fifth of the entry.
+
+// A dotted frame along the edges of the entry when it has the focus, else the list's own colour there.
+void DrawItemFocus(const ItemDrawing& drawing) {
+    const gdi::Rect& area = drawing.area;
+    const gdi::Colour window = gdi::GetSysColor(gdi::SysColor::Window);
+    const auto paint = [&](int x, int y) {
+        const gdi::Colour dot = (x + y) % 2 == 0 ? gdi::kBlack : gdi::kWhite;
+        drawing.dc.SetPixel({x, y}, {drawing.focused ? dot : window});
+    };
+    for (int x = area.left; x < area.right; ++x) {
+        paint(x, area.top);
+        paint(x, area.bottom - 1);
+    }
+    for (int y = area.top + 1; y < area.bottom - 1; ++y) {
+        paint(area.left, y);
+        paint(area.right - 1, y);
+    }
+}
+
+// Inside the frame, and the colour of the text.
+void DrawItemBackground(const ItemDrawing& drawing) {
+    using enum gdi::SysColor;
+    gdi::Dc& dc = drawing.dc;
+    const gdi::Rect& area = drawing.area;
+    dc.FillRect({area.left + 1, area.top + 1, area.right - 1, area.bottom - 1},
+                gdi::SolidBrush({gdi::GetSysColor(drawing.selected ? Highlight : Window)}));
+    dc.state.textColour = {gdi::GetSysColor(drawing.selected ? HighlightText : WindowText)};
+    dc.state.bkMode = WmfBkMode::Transparent;
+}
+
+// On one line, centred from top to bottom, and cut at the column's edges.
+void DrawColumn(gdi::Dc& dc, gdi::Rect column, std::string_view text) {
+    const gdi::TextExtent extent = dc.GetTextExtent(text);
+    dc.state.clip = column;
+    dc.TextOut({column.left, column.top + (column.Height() - extent.ascent - extent.descent) / 2}, text);
+}
+
+void DrawItemText(const Dialog& dialog, const ItemDrawing& drawing, TypeList list) {
+    if (drawing.item == kNoSelection)
+        return;
+    const std::string text = dialog.Items(drawing.control).at(static_cast<std::size_t>(drawing.item));
+    gdi::Rect key = drawing.area;
+    key.left += kTextIndent;
+    if (list == TypeList::Sources && drawing.item == kKnownFormatsEntry)
+        return DrawColumn(drawing.dc, key, text);
+    key.right = key.left + drawing.area.Width() / kKeyShareOfWidth;
+    const std::size_t blank = std::min(text.find(' '), text.size());
+    DrawColumn(drawing.dc, key, std::string_view{text}.substr(0, blank));
+    DrawColumn(drawing.dc, {key.right, key.top, drawing.area.right, key.bottom},
+               std::string_view{text}.substr(std::min(blank + 1, text.size())));
+}
 
 FileFilter FilterOf(const FormatEntry& format) {
     return {TitleFormat(format.name, format.key), "*." + StrLwr(format.key)};
@@ -62,6 +117,12 @@ void FileDialogWithHelp::OnCommand(Dialog& dialog, ControlId id, ControlAction a
     if (id == kIdHelp && action == ControlAction::Clicked)
         return ShowDialogHelp(engine_, help_);
     FileDialog::OnCommand(dialog, id, action);
+}
+
+void DrawFormatItem(const Dialog& dialog, const ItemDrawing& drawing, TypeList list) {
+    DrawItemFocus(drawing);
+    DrawItemBackground(drawing);
+    DrawItemText(dialog, drawing, list);
 }
 
 bool ShowCutPaletteDialog(Engine& engine) {

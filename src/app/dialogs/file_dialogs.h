@@ -34,6 +34,14 @@ private:
     HelpContext help_;
 };
 
+enum class TypeList : std::uint8_t { Sources, Destinations };
+
+constexpr int kKnownFormatsEntry = 0;  // Of the source list.
+
+// An entry of an owner-drawn type list, in two columns: its key, then "- " and the format's name. The entry of
+// every known format in the source list is one text.
+void DrawFormatItem(const Dialog& dialog, const ItemDrawing& drawing, TypeList list);
+
 // Every known format first, then each by itself.
 std::vector<FileFilter> BuildSourceFilterList(const Engine& engine);
 

@@ -14,7 +14,6 @@ namespace {
 
 using namespace id::file;
 
-constexpr int kKnownFormatsEntry = 0;
 constexpr std::string_view kPaletteFileSource = "CUT";
 
 DialogId TemplateOf(OpCode mode) {
@@ -65,6 +64,11 @@ public:
             OnOk(dialog);
         else
             FileDialogWithHelp::OnCommand(dialog, id, action);
+    }
+
+    void OnDrawItem(const Dialog& dialog, const ItemDrawing& drawing) override {
+        if (drawing.control == Types)
+            DrawFormatItem(dialog, drawing, TypeList::Sources);
     }
 
 private:

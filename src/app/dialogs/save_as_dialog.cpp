@@ -104,6 +104,11 @@ public:
         FileDialogWithHelp::OnCommand(dialog, id == SaveAll ? kIdOk : id, action);
     }
 
+    void OnDrawItem(const Dialog& dialog, const ItemDrawing& drawing) override {
+        if (drawing.control == Types)
+            DrawFormatItem(dialog, drawing, TypeList::Destinations);
+    }
+
     // Ends the scope of the carried settings, and keeps them.
     void MergeCarriedTags() {
         if (prevDestTags_)

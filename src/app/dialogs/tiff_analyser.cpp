@@ -7,33 +7,12 @@
 
 #include "app/dialogs/tiff_flavour.h"
 #include "base/fields.h"
+#include "readers/raster/tiff/tags.h"
 
 namespace qv {
 namespace {
 
-enum TagNumber : std::uint16_t {
-    NewSubfileType = 254,
-    SubfileType = 255,
-    ImageWidth = 256,
-    ImageLength = 257,
-    BitsPerSample = 258,
-    Compression = 259,
-    Photometric = 262,
-    FillOrder = 266,
-    StripOffsets = 273,
-    SamplesPerPixel = 277,
-    RowsPerStrip = 278,
-    StripByteCounts = 279,
-    MinSampleValue = 280,
-    MaxSampleValue = 281,
-    XResolution = 282,
-    YResolution = 283,
-    PlanarConfiguration = 284,
-    Group3Options = 292,
-    ResolutionUnit = 296,
-    PageNumber = 297,
-    ColorMap = 320,
-};
+using enum TiffTag;
 
 struct TagRange {
     std::uint16_t first;
@@ -45,12 +24,12 @@ constexpr TagRange kKnownTags[] = {{254, 259}, {262, 266}, {269, 274}, {277, 293
                                    {296, 297}, {301, 301}, {305, 306}, {315, 320}};
 
 // These belong to one image, or are told in another way.
-constexpr TagNumber kUnlistedTags[] = {ImageWidth,      ImageLength, Compression, Photometric, RowsPerStrip,
-                                       StripByteCounts, XResolution, YResolution, ColorMap};
+constexpr TiffTag kUnlistedTags[] = {ImageWidth,      ImageLength, Compression, Photometric, RowsPerStrip,
+                                     StripByteCounts, XResolution, YResolution, ColorMap};
 
-constexpr TagNumber kMarkedWhenAbsent[] = {BitsPerSample, Compression, Photometric,         SamplesPerPixel,
-                                           XResolution,   YResolution, PlanarConfiguration, ResolutionUnit};
-constexpr TagNumber kMarkedWhenAbsentFromFax[] = {FillOrder, Group3Options, PageNumber};
+constexpr TiffTag kMarkedWhenAbsent[] = {BitsPerSample, Compression, Photometric,         SamplesPerPixel,
+                                         XResolution,   YResolution, PlanarConfiguration, ResolutionUnit};
+constexpr TiffTag kMarkedWhenAbsentFromFax[] = {FillOrder, T4Options, PageNumber};
 
 enum class FieldType : std::uint16_t { Byte = 1, Ascii, Short, Long, Rational };
 
@@ -68,7 +47,7 @@ struct Entry {
     std::vector<std::uint32_t> cells{};  // A rational takes two.
 };
 
-using Entries = std::map<std::uint16_t, Entry>;
+using Entries = std::map<TiffTag, Entry>;
 
 std::uint64_t CellSize(FieldType type) {
     switch (type) {
@@ -97,14 +76,14 @@ Status TiffReadEntry(FieldReader& in, Entry& entry) {
 
 // Of entries with the same tag the last one counts, so only that one's values are read.
 Status ReadDirectory(FieldReader& in, Entries& entries) {
-    std::map<std::uint16_t, std::int64_t> valueFields;
+    std::map<TiffTag, std::int64_t> valueFields;
     for (int left = in.U16(); left > 0 && in.Ok(); --left) {
-        const std::uint16_t tag = in.U16();
+        const std::uint16_t number = in.U16();
         const Entry entry{FieldType{in.U16()}, in.U32()};
         if (std::ranges::any_of(kKnownTags,
-                                [tag](TagRange known) { return tag >= known.first && tag <= known.last; })) {
-            entries.insert_or_assign(tag, entry);
-            valueFields[tag] = in.Position();
+                                [number](TagRange known) { return number >= known.first && number <= known.last; })) {
+            entries.insert_or_assign(TiffTag{number}, entry);
+            valueFields[TiffTag{number}] = in.Position();
         }
         in.Skip(kValueFieldSize);
     }
@@ -115,7 +94,11 @@ Status ReadDirectory(FieldReader& in, Entries& entries) {
     return in.Result();
 }
 
-std::uint64_t FirstValue(const Entries& entries, TagNumber tag, std::uint32_t fallback) {
+std::string NumberOf(TiffTag tag) {
+    return std::to_string(static_cast<int>(tag));
+}
+
+std::uint64_t FirstValue(const Entries& entries, TiffTag tag, std::uint32_t fallback) {
     const auto found = entries.find(tag);
     return found != entries.end() && !found->second.cells.empty() ? found->second.cells.front() : fallback;
 }
@@ -139,16 +122,16 @@ char ClassLetter(const Entries& entries, std::uint64_t depth) {
     return depth <= kDeepestPalette ? 'G' : 'R';
 }
 
-void AppendMarkers(std::string& text, const Entries& entries, std::span<const TagNumber> tags) {
-    for (const TagNumber tag : tags) {
+void AppendMarkers(std::string& text, const Entries& entries, std::span<const TiffTag> tags) {
+    for (const TiffTag tag : tags) {
         if (!entries.contains(tag))
-            text += '-' + std::to_string(tag);
+            text += '-' + NumberOf(tag);
     }
 }
 
-void TiffAppendEntry(std::string& text, std::uint16_t tag, const Entry& entry) {
-    text += Concat('+', std::to_string(tag), ',', std::to_string(static_cast<int>(entry.type)), ',',
-                   std::to_string(entry.count));
+void TiffAppendEntry(std::string& text, TiffTag tag, const Entry& entry) {
+    text +=
+        Concat('+', NumberOf(tag), ',', std::to_string(static_cast<int>(entry.type)), ',', std::to_string(entry.count));
     if (entry.type == FieldType::Ascii)
         text += ',';
     for (const std::uint32_t cell : entry.cells) {
@@ -165,7 +148,7 @@ std::string FlavourText(char byteOrder, const Entries& entries) {
     std::string text =
         Concat(byteOrder, std::to_string(depth), letter, std::to_string(FirstValue(entries, Compression, 1)));
     if (entries.contains(SubfileType) || !entries.contains(NewSubfileType))
-        text += '-' + std::to_string(NewSubfileType);
+        text += '-' + NumberOf(NewSubfileType);
     AppendMarkers(text, entries, kMarkedWhenAbsent);
     if (letter == 'F')
         AppendMarkers(text, entries, kMarkedWhenAbsentFromFax);

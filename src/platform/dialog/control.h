@@ -64,6 +64,7 @@ struct Control {
     bool checked = false;
     bool isDefault = false;    // The button that Enter presses.
     bool multiSelect = false;  // Of a list.
+    bool ownerDrawn = false;   // Of a drop list: the dialog's procedure draws each entry.
     std::vector<ListItem> items{};
 
     int minimum = 0;  // These three are of a slider or a progress bar.

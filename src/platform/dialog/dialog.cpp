@@ -4,10 +4,14 @@
 
 #include <algorithm>
 
+#include "platform/gdi/dc.h"
 #include "platform/window/queue.h"
 
 namespace qv {
 namespace {
+
+constexpr std::string_view kItemFace = "Arial";
+constexpr int kLargestItemSide = 4096;  // In pixels; the display asks for no more.
 
 const Control* ParentOf(const Control& root, ControlId id) {
     for (const Control& child : root.children) {
@@ -170,6 +174,22 @@ void Dialog::Report(const ControlEvent& event) {
         Check(event.control, control->kind == ControlKind::RadioButton || !control->checked);
     }
     PostMessage({handle_, Msg::Command, static_cast<WParam>(event.control), static_cast<LParam>(event.action)});
+}
+
+ControlImage Dialog::DrawItem(const ItemView& view) {
+    const Control* control = Find(view.control);
+    const auto inside = [](int side) { return side > 0 && side <= kLargestItemSide; };
+    if (!procedure_ || !control || !control->ownerDrawn || !inside(view.width) || !inside(view.height) ||
+        view.item < kNoSelection || view.item >= std::ssize(control->items))
+        return {};
+    gdi::Bitmap pixels{view.width, view.height, 24};
+    gdi::Dc dc{pixels};
+    dc.state.font = {.height = view.fontHeight, .face = std::string{kItemFace}};
+    procedure_->OnDrawItem(*this, {dc, view.control, view.item, view.selected, view.focused, pixels.Bounds()});
+    ControlImage image{view.width, view.height, {}};
+    std::ranges::transform(pixels.Pixels(), std::back_inserter(image.pixels),
+                           [](gdi::Pixel pixel) { return pixel & ~gdi::kOpaque; });
+    return image;
 }
 
 }  // namespace qv

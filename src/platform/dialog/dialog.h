@@ -8,10 +8,28 @@
 #include <string_view>
 
 #include "platform/dialog/dialog_display.h"
+#include "platform/gdi/types.h"
 
 namespace qv {
 
+namespace gdi {
+class Dc;
+}
+
+class DialogProcedure;
+
 constexpr int kNoSelection = -1;
+
+// What an entry of an owner-drawn control is drawn on. The context holds a bitmap of the entry's size, whose pixels
+// are not yet set, and the dialog's font.
+struct ItemDrawing {
+    gdi::Dc& dc;
+    ControlId control;
+    int item;  // kNoSelection for a face that shows no entry.
+    bool selected;
+    bool focused;
+    gdi::Rect area;  // In the context's pixels.
+};
 
 // A call that names a control which the dialog lacks does nothing, and answers with nothing, zero or false.
 // No change made here causes a notice.
@@ -60,11 +78,13 @@ public:
     void End(bool accepted) { result_ = accepted; }
 
     void Report(const ControlEvent& event) override;
+    ControlImage DrawItem(const ItemView& view) override;
 
 private:
     friend class DialogWindow;
 
     DialogTemplate contents_;
+    DialogProcedure* procedure_ = nullptr;
     std::vector<ControlId> removed_{0};  // Ids that lead to no control.
     WindowHandle handle_{};
     DialogDisplay* display_ = nullptr;  // Set while the dialog is shown.
@@ -84,6 +104,9 @@ public:
 
     // Every other message to the dialog's window, the last being Msg::Destroy.
     virtual void OnMessage(Dialog&, const Message&) {}
+
+    // An entry of an owner-drawn control, which the display is about to show. It must not change the dialog.
+    virtual void OnDrawItem(const Dialog&, const ItemDrawing&) {}
 };
 
 // Runs a modal dialog; true when it was accepted. Without a display it is cancelled before its procedure has run.

@@ -33,10 +33,25 @@ struct ControlEvent {
     int position = 0;
 };
 
+// An entry or the face of an owner-drawn drop list, as the display is about to show it.
+// Sizes are in the display's pixels.
+struct ItemView {
+    ControlId control = 0;
+    int item = -1;  // -1 for a face that shows no entry.
+    bool selected = false;
+    bool focused = false;
+    int width = 0;
+    int height = 0;
+    int fontHeight = 0;  // Of a line of the dialog's text.
+};
+
 class DialogInput {
 public:
     // Records the change and queues its notice. No dialog procedure runs during the call.
     virtual void Report(const ControlEvent& event) = 0;
+
+    // The dialog's procedure draws the entry at once. Nothing for a control that is not owner-drawn.
+    virtual ControlImage DrawItem(const ItemView& view) = 0;
 
 protected:
     ~DialogInput() = default;

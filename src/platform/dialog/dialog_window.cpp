@@ -16,7 +16,9 @@ DialogDisplay* currentDisplay = nullptr;
 class DialogWindow {
 public:
     DialogWindow(DialogTemplate contents, DialogProcedure& procedure)
-        : dialog_{std::move(contents)}, procedure_{procedure} {}
+        : dialog_{std::move(contents)}, procedure_{procedure} {
+        dialog_.procedure_ = &procedure_;
+    }
 
     // `procedure` must lead to Handle.
     WindowHandle Open(WindowHandle owner, Modality modality, WindowProcedure procedure) {

@@ -112,6 +112,10 @@ Control MultiSelect(Control list) {
     return With(std::move(list), &Control::multiSelect, true);
 }
 
+Control OwnerDrawn(Control list) {
+    return With(std::move(list), &Control::ownerDrawn, true);
+}
+
 Control OkCancelHelp(ControlId ok, ControlId cancel, ControlId help) {
     return Buttons({DefaultButton(ok, "OK"), Button(cancel, "Cancel"), Button(help, "Help")});
 }

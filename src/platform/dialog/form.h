@@ -37,6 +37,7 @@ Control Picture(ControlId id, int width, int height);
 Control Hidden(Control control);
 Control Disabled(Control control);
 Control MultiSelect(Control list);
+Control OwnerDrawn(Control list);
 
 Control OkCancelHelp(ControlId ok = kIdOk, ControlId cancel = kIdCancel, ControlId help = kIdHelp);
 

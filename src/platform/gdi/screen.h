@@ -68,4 +68,11 @@ using SysColors = std::array<Colour, 19>;
 SysColors GetSysColors();
 void SetSysColors(const SysColors& colours);
 
+// The places of some of them.
+enum class SysColor : std::uint8_t { Window = 5, WindowText = 8, Highlight = 13, HighlightText = 14 };
+
+inline Colour GetSysColor(SysColor part) {
+    return GetSysColors()[static_cast<std::size_t>(part)];
+}
+
 }  // namespace qv::gdi

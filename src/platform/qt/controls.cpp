@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace qv {
 namespace {
@@ -66,6 +68,69 @@ QWidget* MakeEdit(const Control& control, const ControlReporter& report) {
     return edit;
 }
 
+QImage ImageOf(const ControlImage& picture) {
+    QImage image{picture.width, picture.height, QImage::Format_RGB32};
+    if (image.isNull() || std::ssize(picture.pixels) != qsizetype{picture.width} * picture.height)
+        return {};
+    std::ranges::transform(picture.pixels, reinterpret_cast<QRgb*>(image.bits()),
+                           [](PackedRgb colour) { return QColor{colour}.rgb(); });
+    return image;
+}
+
+// Drawn in the screen's own pixels, so that it stays sharp at any scale.
+QImage DrawnItem(const QWidget& widget, const ItemDrawer& draw, ItemView view, QSize size) {
+    const qreal scale = widget.devicePixelRatioF();
+    view.width = qRound(size.width() * scale);
+    view.height = qRound(size.height() * scale);
+    view.fontHeight = qRound(widget.fontMetrics().height() * scale);
+    QImage image = ImageOf(draw(view));
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+// Entries that the dialog's procedure draws, each as high as a line of the dialog's text.
+class DrawnItems final : public QStyledItemDelegate {
+public:
+    DrawnItems(ControlId id, ItemDrawer draw, QObject* parent)
+        : QStyledItemDelegate{parent}, id_{id}, draw_{std::move(draw)} {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const ItemView view{.control = id_,
+                            .item = index.row(),
+                            .selected = option.state.testFlag(QStyle::State_Selected),
+                            .focused = option.state.testFlag(QStyle::State_HasFocus)};
+        painter->drawImage(option.rect.topLeft(), DrawnItem(*option.widget, draw_, view, option.rect.size()));
+    }
+
+private:
+    ControlId id_;
+    ItemDrawer draw_;
+};
+
+// Its face shows the current entry as the dialog's procedure draws it, selected while it has the keyboard.
+class DrawnDropList final : public QComboBox {
+public:
+    DrawnDropList(ControlId id, ItemDrawer draw) : id_{id}, draw_{std::move(draw)} {
+        setItemDelegate(new DrawnItems{id_, draw_, this});
+    }
+
+private:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter{this};
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        option.currentIcon = {};
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect face = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const ItemView view{.control = id_, .item = currentIndex(), .selected = hasFocus(), .focused = hasFocus()};
+        painter.drawImage(face.topLeft(), DrawnItem(*this, draw_, view, face.size()));
+    }
+
+    ControlId id_;
+    ItemDrawer draw_;
+};
+
 QWidget* MakeList(const Control& control, const ControlReporter& report) {
     auto* list = new QListView;
     list->setModel(new QStandardItemModel{list});
@@ -85,8 +150,8 @@ QWidget* MakeList(const Control& control, const ControlReporter& report) {
     return list;
 }
 
-QWidget* MakeDropList(const Control& control, const ControlReporter& report) {
-    auto* box = new QComboBox;
+QWidget* MakeDropList(const Control& control, const ControlReporter& report, const ItemDrawer& draw) {
+    auto* box = control.ownerDrawn ? new DrawnDropList{control.id, draw} : new QComboBox;
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     if (control.width > 0)
         SetWidth(*box, control.width);
@@ -209,11 +274,9 @@ void ShowProgress(QProgressBar& bar, const Control& control) {
 }
 
 void ShowPicture(QLabel& frame, const ControlImage& picture) {
-    QImage image{picture.width, picture.height, QImage::Format_RGB32};
-    if (image.isNull() || std::ssize(picture.pixels) != qsizetype{picture.width} * picture.height)
+    QImage image = ImageOf(picture);
+    if (image.isNull())
         return frame.clear();
-    std::ranges::transform(picture.pixels, reinterpret_cast<QRgb*>(image.bits()),
-                           [](PackedRgb colour) { return QColor{colour}.rgb(); });
     if (image.width() > frame.width() || image.height() > frame.height())
         image = image.scaled(frame.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     frame.setPixmap(QPixmap::fromImage(image));
@@ -221,7 +284,7 @@ void ShowPicture(QLabel& frame, const ControlImage& picture) {
 
 }  // namespace
 
-QWidget* MakeControl(const Control& control, const ControlReporter& report) {
+QWidget* MakeControl(const Control& control, const ControlReporter& report, const ItemDrawer& draw) {
     switch (control.kind) {
     case ControlKind::Label: return MakeLabel(control);
     case ControlKind::Button: return MakeButton<QPushButton>(control.id, report);
@@ -230,7 +293,7 @@ QWidget* MakeControl(const Control& control, const ControlReporter& report) {
     case ControlKind::Edit: return MakeEdit(control, report);
     case ControlKind::List: return MakeList(control, report);
     case ControlKind::DropList:
-    case ControlKind::ComboBox: return MakeDropList(control, report);
+    case ControlKind::ComboBox: return MakeDropList(control, report, draw);
     case ControlKind::Slider: return MakeSlider(control, report);
     case ControlKind::Progress: return MakeProgress(control);
     case ControlKind::Picture: return MakePicture(control);

@@ -90,7 +90,9 @@ private:
     QWidget* Build(const Control& control) {
         QWidget* widget = control.kind == ControlKind::Group
                               ? new QGroupBox
-                              : MakeControl(control, [this](const ControlEvent& event) { Report(event); });
+                              : MakeControl(
+                                    control, [this](const ControlEvent& event) { Report(event); },
+                                    [this](const ItemView& view) { return input_.DrawItem(view); });
         widgets_.emplace_back(&control, widget);
         if (control.children.empty())
             return widget;

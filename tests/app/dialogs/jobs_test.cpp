@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <thread>
 
 #include "app/dialogs/dialog_test.h"
+#include "app/dialogs/file_dialogs.h"
+#include "app/dialogs/resource_list.h"
 #include "app/dialogs/status_bar.h"
 #include "app/job.h"
 #include "app/messages.h"
@@ -85,6 +88,68 @@ TEST_F(FileDialogs, SeveralFilesConvertNothing) {
         user.Ok();
         EXPECT_FALSE(IsWindow(user.sees.Handle()));
     }));
+}
+
+// The smallest rectangle round what differs from the background inside an entry's frame, between two columns.
+gdi::Rect Inked(const ControlImage& image, PackedRgb background, int from = 1, int to = INT_MAX) {
+    gdi::Rect box;
+    for (int y = 1; y < image.height - 1; ++y) {
+        for (int x = std::max(from, 1); x < std::min(to, image.width - 1); ++x) {
+            if (image.pixels[static_cast<std::size_t>(y * image.width + x)] != background)
+                box = gdi::UnionRect(box, {x, y, x + 1, y + 1});
+        }
+    }
+    return box;
+}
+
+TEST_F(FileDialogs, EachTypeShowsItsKeyAndItsNameInColumns) {
+    constexpr PackedRgb kWindow = 0xFFFFFF;
+    constexpr PackedRgb kHighlight = 0x000080;
+    constexpr int kWidth = 200;
+    constexpr int kNameColumn = 2 + kWidth / 5;
+    EXPECT_FALSE(Open(OpCode::Import, [&](User& user) {
+        auto& dialog = const_cast<Dialog&>(user.sees);
+        const int pcx = IndexOfText(dialog.Items(Types), "PCX - PC Paintbrush");
+        const auto draw = [&](int item, int height, bool selected = false) {
+            return dialog.DrawItem({Types, item, selected, selected, kWidth, height, 13});
+        };
+        const auto near = [](int from) { return testing::AllOf(testing::Ge(from), testing::Le(from + 2)); };
+
+        const ControlImage plain = draw(pcx, 20);
+        const gdi::Rect key = Inked(plain, kWindow, 1, kNameColumn);
+        const gdi::Rect name = Inked(plain, kWindow, kNameColumn);
+        EXPECT_THAT(key.left, near(2));
+        EXPECT_GT(key.Width(), 15);  // "PCX"
+        EXPECT_LT(key.right, kNameColumn - 8);
+        EXPECT_THAT(name.left, near(kNameColumn));
+        EXPECT_GT(name.Width(), 80);                                            // "- PC Paintbrush"
+        EXPECT_EQ(Inked(plain, kWindow, 0, kWidth + 1), UnionRect(key, name));  // The frame is the list's colour.
+        EXPECT_EQ(Inked(draw(pcx, 40), kWindow).Moved(0, -10), UnionRect(key, name));  // Centred from top to bottom.
+
+        const ControlImage chosen = draw(pcx, 20, true);
+        EXPECT_EQ(Inked(chosen, kHighlight), UnionRect(key, name));
+        for (const int x : {0, 1, 2, kWidth - 1})
+            EXPECT_EQ(chosen.pixels[static_cast<std::size_t>(x)], x % 2 == 0 ? 0 : kWindow) << x;  // Dotted.
+
+        const gdi::Rect known = Inked(draw(kKnownFormatsEntry, 20), kWindow);
+        EXPECT_THAT(known.left, near(2));
+        EXPECT_GT(known.right, kNameColumn + 40);  // One text across both columns.
+
+        EXPECT_TRUE(dialog.DrawItem({Files, kNoSelection, false, false, kWidth, 20, 13}).pixels.empty());
+    }));
+}
+
+// No entry of the destination types is one text, not even the first.
+TEST_F(FileDialogs, EachDestinationTypeShowsItsKeyAndItsNameInColumns) {
+    Supply(DialogId::ConvertTo, {form::Edit(Name), form::OwnerDrawn(form::DropList(Types))});
+    Next([this](User& user) { user.Type(Name, dir.Path("a.PCX")), user.Ok(); });
+    Next([](User& user) {
+        EXPECT_EQ(user.sees.Items(Types).front(), "BMP - Windows/OS2 Bitmap");
+        const ControlImage first = const_cast<Dialog&>(user.sees).DrawItem({Types, 0, false, false, 200, 20, 13});
+        EXPECT_LT(Inked(first, 0xFFFFFF, 1, 42).right, 34);
+        EXPECT_THAT(Inked(first, 0xFFFFFF, 42).left, testing::AllOf(testing::Ge(42), testing::Le(44)));
+    });
+    SendMessage({app.frame, Msg::Command, kConvertCommand});
 }
 
 // The browser is a program of its own, started in the directory shown, and stands in for the dialog.

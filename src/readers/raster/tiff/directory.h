@@ -5,35 +5,9 @@
 #include <bit>
 
 #include "base/stream.h"
+#include "readers/raster/tiff/tags.h"
 
 namespace qv {
-
-enum class TiffTag : std::uint16_t {
-    ImageWidth = 256,
-    ImageLength = 257,
-    BitsPerSample = 258,
-    Compression = 259,
-    Photometric = 262,
-    FillOrder = 266,
-    StripOffsets = 273,
-    SamplesPerPixel = 277,
-    RowsPerStrip = 278,
-    MinSampleValue = 280,
-    MaxSampleValue = 281,
-    XResolution = 282,
-    YResolution = 283,
-    PlanarConfiguration = 284,
-    GrayResponseUnit = 290,
-    GrayResponseCurve = 291,
-    T4Options = 292,
-    ResolutionUnit = 296,
-    TransferFunction = 301,
-    Software = 305,
-    Predictor = 317,
-    ColorMap = 320,
-    SampleFormat = 339,
-    JpegInterchangeFormat = 513,
-};
 
 enum class TiffCompression : std::uint16_t {
     None = 1,
