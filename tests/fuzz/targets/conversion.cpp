@@ -60,7 +60,8 @@ constexpr std::string_view kUsualSettings = "PCDRES=128x192";
 constexpr std::string_view kDrawingSettings = "???UNITS=PIX ???W=64 ???H=48";
 
 constexpr std::int64_t kMostPixels = std::int64_t{1} << 18;
-constexpr int kReportsOfHugePicture = 6;
+// A drawing is asked once in 64 operators, each of which may fill the whole page.
+constexpr int kReportsOfHugePicture = 2;
 
 // Half of the values choose nothing, so that plain conversions stay common.
 std::string_view SettingOf(std::uint8_t choice) {
