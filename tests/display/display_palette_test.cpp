@@ -8,6 +8,8 @@
 namespace qv {
 namespace {
 
+using testing::ElementsAre;
+
 constexpr Rgb kOwnColour{200, 10, 100};
 constexpr Rgb kNearestInCube{204, 0, 102};
 constexpr Rgb kStaticColour{1, 200, 3};
@@ -132,6 +134,16 @@ TEST_F(PaletteBuild, WithoutASystemPaletteColoursSnapToThoseOfThePicturesDepth) 
         ASSERT_OK(Build(display));
         EXPECT_EQ(colours[0], shown);
     }
+}
+
+TEST(PalCompactUnique, CountsEachMaskedColourOnceWithBlackAsOne) {
+    Palette blacks(256, kBlack);
+    EXPECT_EQ(PalCompactUnique(blacks, 0xFF), 1);
+    Palette some{{0, 9, 0}, {15, 15, 15}, {8, 8, 8}, {0, 9, 0}, kBlack, {1, 0, 0}};
+    EXPECT_EQ(PalCompactUnique(some, 0xFF), 5);
+    EXPECT_THAT(some, ElementsAre(kBlack, kBlack, Rgb{0, 9, 0}, Rgb{1, 0, 0}, Rgb{8, 8, 8}, Rgb{15, 15, 15}));
+    EXPECT_EQ(PalCompactUnique(some, 0xF8), 3);
+    EXPECT_THAT(some, ElementsAre(kBlack, kBlack, kBlack, Rgb{0, 8, 0}, kBlack, Rgb{8, 8, 8}));
 }
 
 TEST(PalMerge, TooManyColoursAreMergedAroundTheStaticOnes) {
