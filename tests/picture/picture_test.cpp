@@ -45,7 +45,12 @@ TEST(Bands, HoldAtLeastOneRowAndRefuseWhatTheirFieldsCannot) {
     EXPECT_EQ(CheckRasterSize(16381, 1, 24, BandForm::Packed), Status::OutOfBounds);
     EXPECT_EQ(CheckRasterSize(1, 65536, 1, BandForm::Packed), Status::OutOfBounds);
     EXPECT_EQ(CheckRasterSize(0, 1, 1, BandForm::Packed), Status::Corrupt);
-    EXPECT_EQ(PaletteDepth(17), 5);
+    EXPECT_EQ((BandShape{BandForm::Planar, 1, 17}.RowBytes()), 4U);
+    EXPECT_EQ((BandShape{BandForm::Packed, 24, 3}.RowBytes()), 12U);
+    EXPECT_EQ((BandShape{BandForm::Packed, 15, 3}.RowBytes()), 6U);
+    EXPECT_EQ((BandShape{BandForm::Packed, 3, 5}.RowBytes()), 4U);
+    for (const auto& [entries, depth] : {std::pair{0, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {16, 4}, {17, 5}, {256, 8}})
+        EXPECT_EQ(PaletteDepth(entries), depth) << entries;
 }
 
 // Every length, so that each way through the word-wide loops and their ends is taken; nothing beyond is touched.
