@@ -91,6 +91,25 @@ TEST(RasterStore, KeepsTriplesAndGivesBackBandsOfItsBudget) {
     EXPECT_EQ(copy->Progress(), 100);
 }
 
+TEST(CapList, MatchesTheWholeOperatorWordAndEndsAtTheFirstZero) {
+    const OpWord floatPolygon3d{Gop::Polygon, PointFormat::Float, Dimensions::Three};
+    std::vector<Cap> caps = CapsFromBytes(ByteBuilder{}.U16(3, 7, 0xB003, 9, 21, 0, 0, 0, 5, 5).Data());
+    TestDevice device{"QDM"};
+    device.capList = caps;
+    EXPECT_EQ(CapOpValue(device, Gop::Polygon), 7);
+    EXPECT_EQ(CapOpValue(device, floatPolygon3d), 9);
+    EXPECT_FALSE(CapHasOp(device, OpWord(Gop::Polygon, PointFormat::Float)));
+    EXPECT_EQ(CapOpValue(device, Gop::Text), 0);
+    EXPECT_TRUE(CapHasOp(device, Gop::PixmapBand));
+    EXPECT_FALSE(CapHasOp(device, OpWord::FromBits(5)));
+
+    CapDisableOp(caps, Gop::Polygon);
+    EXPECT_FALSE(CapHasOp(device, Gop::Polygon));
+    EXPECT_TRUE(CapHasOp(device, floatPolygon3d));
+    EXPECT_EQ(CapsToBytes(caps), ByteBuilder{}.U16(18, 7, 0xB003, 9, 21, 0, 0, 0).Data());
+    EXPECT_EQ(CapsFromBytes(ByteBuilder{}.U16(3, 7, 4).Data()).size(), 1U) << "A pair cut short ends the list";
+}
+
 TEST(Device, ResolvesAliasesAndLoadsEachFontOnce) {
     TestDevice device{"PCL", "ABC=fax FAXTYPE=smf TIF=PCX PCLDF1=Arial PCLDF2=arial PCLDF3= PCLDF4=Times"};
     EXPECT_EQ(ResolveFormatKey("abc", *device.tags), "SMF");
