@@ -13,6 +13,9 @@
 namespace qv {
 namespace {
 
+// Each setting runs from -100 to 100 percent; a contrast below -100 would turn the picture into its negative.
+constexpr int kFullChange = 100;
+
 std::unique_ptr<RasterStore> StoreLike(const RasterStore& model, int width, int height) {
     const RasterRowDesc& stored = model.Description();
     auto store = std::make_unique<RasterStore>(RasterRowDesc{0, 0, width, height, stored.bits, stored.budget});
@@ -94,9 +97,13 @@ Status AdjustPreviewCreate(AdjustPreview& preview, Display& display, int width, 
 }
 
 Status AdjustBrightness(AdjustPreview& preview, int brightness, int contrast, int gamma) {
+    const auto beyondShown = [](int wanted, int shown) {
+        return std::clamp(wanted - shown, -kFullChange, kFullChange);
+    };
     const LayoutOptions& shown = preview.shown;
     ToneTable table;
-    PlanGammaTable(gamma - shown.gamma, contrast - shown.contrast, brightness - shown.bright, table);
+    PlanGammaTable(beyondShown(gamma, shown.gamma), beyondShown(contrast, shown.contrast),
+                   beyondShown(brightness, shown.bright), table);
     QV_TRY(AdjustApplyTable(preview, table));
     return AdjustFinish(preview);
 }

@@ -15,7 +15,9 @@ constexpr std::size_t kLongestGreyRamp = 32;
 
 // For a device without a system palette.
 Palette PalDefaultSystemColours(const Device& source, const Device& destination) {
-    if (destination.bits <= 2)
+    if (destination.bits == 1)
+        return {kBlack, kWhite};
+    if (destination.bits == 2)
         return {kBlack, kWhite, {255, 0, 255}, {0, 255, 255}};
     Palette colours(kStandardColours.begin(), kStandardColours.end());
     const auto method = TagGet(*destination.tags, source.key + destination.key + "CPROC");

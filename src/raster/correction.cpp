@@ -54,20 +54,13 @@ void ReadTones(const Device& source, const std::string& pair, const LayoutOption
         gamma != 0 || contrast != 0 || brightness != 0 || correction.invert || correction.greyMode != GreyMode::Colour;
 }
 
-Rgb ParseRgb(std::string_view text) {
-    const auto channel = [&](std::size_t at) {
-        return static_cast<std::uint8_t>(HexToInt(text.substr(std::min(at, text.size()), 2)));
-    };
-    return {channel(0), channel(2), channel(4)};
-}
-
 // Each tag RGBrrggbb names the colour that takes the place of rrggbb.
 void AddRemapTags(const Device& source, const Device& destination, std::vector<ColourReplacement>& replacements) {
     if (!TagIsExactlyOn(*source.tags, source.key + destination.key + "REMAP"))
         return;
     for (const Tag& tag : TagEnum(*source.tags, "RGB"))
         if (const auto value = TagGet(*source.tags, "RGB" + tag.key))
-            replacements.push_back({ParseRgb(tag.key), ParseRgb(*value)});
+            replacements.push_back({ParseRgbHex(tag.key), ParseRgbHex(*value)});
 }
 
 }  // namespace
@@ -124,6 +117,13 @@ unsigned HexToInt(std::string_view text) {
         value += static_cast<unsigned>(digit);
     }
     return value;
+}
+
+Rgb ParseRgbHex(std::string_view text) {
+    const auto channel = [&](std::size_t at) {
+        return static_cast<std::uint8_t>(HexToInt(text.substr(std::min(at, text.size()), 2)));
+    };
+    return {channel(0), channel(2), channel(4)};
 }
 
 Rgb ClrMapEntry(const Device& source, const Device& destination, Rgb colour, const ColourCorrection& correction) {

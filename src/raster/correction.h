@@ -53,6 +53,9 @@ void PlanGammaTable(int gamma, int contrast, int brightness, std::span<std::uint
 // A character that is no hexadecimal digit counts as a last digit 0.
 unsigned HexToInt(std::string_view text);
 
+// Red, green and blue from pairs of hexadecimal digits, as in "FF8000", in either letter case.
+Rgb ParseRgbHex(std::string_view text);
+
 inline Rgb ClrMapRGB(const ColourCorrection& correction, Rgb colour) {
     constexpr int kReplacementTolerance = 5;
     for (const ColourReplacement& replacement : correction.replacements)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "picture/step.h"
+#include "raster/correction.h"
 #include "raster/palette.h"
 #include "raster/pieces.h"
 #include "raster/scaler_state.h"
@@ -175,7 +176,7 @@ Status RasRotate(const Device& image, double degrees, const Device& rotated, Ste
 
 std::uint32_t RasBkgdColor(const Device& device) {
     const auto text = TagGet(*device.tags, "BKGD");
-    const Rgb colour = text ? ParseHexRgb(*text) : kWhite;
+    const Rgb colour = text ? ParseRgbHex(*text) : kWhite;
     return device.bits <= kMaxPaletteDepth && HasPalette(device) ? PaletteNearest(colour, device) : PixelOf(colour);
 }
 

@@ -8,6 +8,8 @@
 namespace qv {
 namespace {
 
+using testing::ElementsAre;
+
 constexpr Rgb kOwnColour{200, 10, 100};
 constexpr Rgb kNearestInCube{204, 0, 102};
 constexpr Rgb kStaticColour{1, 200, 3};
@@ -23,7 +25,7 @@ protected:
     int ViewCount() const override { return viewCount; }
     bool IsCurrent(const DocView&) const override { return true; }
     bool ViewHasFocus() const override { return true; }
-    Palette SystemPalette(DocView&, std::size_t) override { return system; }
+    Palette SystemPalette(DocView&, std::size_t) override { return hasSystemPalette ? system : Palette{}; }
     Palette StaticColours() override { return Palette(20, kStaticColour); }
     InterfaceColours GetInterfaceColours() override { return interface; }
     void SetInterfaceColours(const InterfaceColours& all, bool) override { interface = all; }
@@ -54,6 +56,7 @@ protected:
     };
     int viewCount = 1;
     int loads = 0;
+    bool hasSystemPalette = true;
 };
 
 TEST_F(PaletteBuild, FixedModeSnapsToTheDefaultPaletteAndLoadsItOnce) {
@@ -104,6 +107,43 @@ TEST_F(PaletteBuild, SystemModeBorrowsTheStaticColoursAndGivesThemBack) {
     EXPECT_EQ(colours[0], GreyRgb(43));
     EXPECT_EQ(colours[214], GreyRgb(11));  // The second of 23 steps after the 213 kept greys.
     EXPECT_EQ(colours[236], kStaticColour);
+}
+
+// Without a system palette the screen is taken to hold what a device of the picture's depth usually does.
+TEST_F(PaletteBuild, WithoutASystemPaletteColoursSnapToThoseOfThePicturesDepth) {
+    hasSystemPalette = false;
+    constexpr Rgb kPurple{150, 0, 150};
+    constexpr Rgb kOlive{100, 100, 0};
+    const struct {
+        int bits;
+        Rgb colour;
+        std::string_view settings;
+        Rgb shown;
+    } cases[] = {
+        {1, kPurple, "", kBlack},
+        {2, kPurple, "", {255, 0, 255}},
+        {4, kOlive, "", {128, 128, 0}},
+        {4, kOlive, "PCX~~~CPROC=HALF", kBlack},  // Halftones mix only full channels.
+    };
+    for (const auto& [bits, colour, settings, shown] : cases) {
+        SCOPED_TRACE(bits);
+        DisplayPalette display{*this, 8};
+        DescribePicture(destination, 1, 1, bits, {colour});
+        SetTags(destination.settingsList, settings);
+        colours.resize(destination.palette.size());
+        ASSERT_OK(Build(display));
+        EXPECT_EQ(colours[0], shown);
+    }
+}
+
+TEST(PalCompactUnique, CountsEachMaskedColourOnceWithBlackAsOne) {
+    Palette blacks(256, kBlack);
+    EXPECT_EQ(PalCompactUnique(blacks, 0xFF), 1);
+    Palette some{{0, 9, 0}, {15, 15, 15}, {8, 8, 8}, {0, 9, 0}, kBlack, {1, 0, 0}};
+    EXPECT_EQ(PalCompactUnique(some, 0xFF), 5);
+    EXPECT_THAT(some, ElementsAre(kBlack, kBlack, Rgb{0, 9, 0}, Rgb{1, 0, 0}, Rgb{8, 8, 8}, Rgb{15, 15, 15}));
+    EXPECT_EQ(PalCompactUnique(some, 0xF8), 3);
+    EXPECT_THAT(some, ElementsAre(kBlack, kBlack, kBlack, Rgb{0, 8, 0}, kBlack, Rgb{8, 8, 8}));
 }
 
 TEST(PalMerge, TooManyColoursAreMergedAroundTheStaticOnes) {

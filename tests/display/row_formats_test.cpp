@@ -99,12 +99,34 @@ TEST(RowCvt, DithersAndDiffusesMidGrey) {
     EXPECT_THAT(cube.Convert(grey, 24, 3), ElementsAre(86, 129, 86));
 }
 
+// A cell's width runs down the rows and its height along them.
+TEST(RowCvt, HalftoneCellsAreReadTransposed) {
+    const auto minus = [](int offset) { return static_cast<std::uint8_t>(-offset); };
+    const ByteVector grey(4 * 3, 110);
+    Display tall{RowFormat::Packed4, ColourMethod::Halftone};
+    tall.thresholds = {2, 1, {30, minus(30)}};
+    EXPECT_THAT(tall.Convert(grey, 24, 4), ElementsAre(0xFF, 0xFF));
+    EXPECT_THAT(tall.Convert(grey, 24, 4), ElementsAre(0x00, 0x00));
+    Display wide{RowFormat::Packed4, ColourMethod::Halftone};
+    wide.thresholds = {1, 2, {30, minus(30)}};
+    EXPECT_THAT(wide.Convert(grey, 24, 4), ElementsAre(0xF0, 0xF0));
+    EXPECT_THAT(wide.Convert(grey, 24, 4), ElementsAre(0xF0, 0xF0));
+
+    Display mono{RowFormat::Mono, ColourMethod::Halftone};
+    mono.thresholds = {1, 2, {109, 110}};
+    EXPECT_THAT(mono.Convert(grey, 24, 4), ElementsAre(0xA0));
+}
+
 TEST(RowScale, RepeatsDropsOrAveragesPixels) {
     ByteVector row(3);
     RowScale(ByteVector{0x12, 0x30}, 4, row, 3, 6);
     EXPECT_THAT(row, ElementsAre(0x11, 0x22, 0x33));
     RowScale(ByteVector{1, 2, 3, 4, 5, 6, 7}, 8, row, 7, 3);
     EXPECT_THAT(row, ElementsAre(1, 3, 5));
+    RowScale(ByteVector{0xA0}, 1, row, 3, 6);
+    EXPECT_EQ(row[0], 0xCC);
+    RowScale(ByteVector{1, 2, 3, 4, 5, 6}, 24, row, 2, 1);
+    EXPECT_THAT(row, ElementsAre(1, 2, 3));
     RowScale1ToGrey(ByteVector{0xF8, 0x00}, row, 10, 3);
     EXPECT_THAT(row, ElementsAre(255, 85, 0));
 }

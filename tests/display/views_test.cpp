@@ -435,6 +435,19 @@ TEST_F(Views, ThePreviewFollowsAChangeOfContrast) {
     EXPECT_THAT(PictureOf(drawing.pixels).Rows(), ElementsAre("....####", "....#BBB", "########", "#RRR#..."));
 }
 
+// The dialog asks for less contrast than the view has: the picture goes flat, and is never turned into its negative.
+TEST_F(Views, APreviewOfLessContrastThanTheViewsStaysUpright) {
+    ASSERT_TRUE(Show(Stripes(24, {GreyOf(40), GreyOf(220)}), "BMP", "BMP~~~CONTRAST=60"));
+    AdjustPreview preview;
+    ASSERT_OK(AdjustPreviewCreate(preview, *display_, kStripeCount, 1));
+    for (const auto& [contrast, dark, light] : {std::tuple{0, 86, 169}, {-30, 117, 137}, {-100, 128, 128}}) {
+        ASSERT_OK(AdjustBrightness(preview, 0, contrast, 0));
+        const Palette shown = PictureOf(preview.pixels).pixels;
+        EXPECT_NEAR(shown[0].red, dark, 1) << contrast;
+        EXPECT_NEAR(shown[1].red, light, 1) << contrast;
+    }
+}
+
 TEST_F(Viewer, AZoomFrameAndADoubleClickPlaceTheView) {
     view = Show(Coordinates(240, 200));
     ASSERT_TRUE(view);

@@ -45,7 +45,12 @@ TEST(Bands, HoldAtLeastOneRowAndRefuseWhatTheirFieldsCannot) {
     EXPECT_EQ(CheckRasterSize(16381, 1, 24, BandForm::Packed), Status::OutOfBounds);
     EXPECT_EQ(CheckRasterSize(1, 65536, 1, BandForm::Packed), Status::OutOfBounds);
     EXPECT_EQ(CheckRasterSize(0, 1, 1, BandForm::Packed), Status::Corrupt);
-    EXPECT_EQ(PaletteDepth(17), 5);
+    EXPECT_EQ((BandShape{BandForm::Planar, 1, 17}.RowBytes()), 4U);
+    EXPECT_EQ((BandShape{BandForm::Packed, 24, 3}.RowBytes()), 12U);
+    EXPECT_EQ((BandShape{BandForm::Packed, 15, 3}.RowBytes()), 6U);
+    EXPECT_EQ((BandShape{BandForm::Packed, 3, 5}.RowBytes()), 4U);
+    for (const auto& [entries, depth] : {std::pair{0, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {16, 4}, {17, 5}, {256, 8}})
+        EXPECT_EQ(PaletteDepth(entries), depth) << entries;
 }
 
 // Every length, so that each way through the word-wide loops and their ends is taken; nothing beyond is touched.
@@ -84,6 +89,25 @@ TEST(RasterStore, KeepsTriplesAndGivesBackBandsOfItsBudget) {
     EXPECT_EQ(bands[0].data, ByteBuilder{}.U16(0, 10, 1, 2, 24, 0).U8(1, 2, 3, 0, 4, 5, 6, 0).Data());
     EXPECT_EQ(bands[1].data, ByteBuilder{}.U16(0, 12, 1, 1, 24, 0).Fill(4).Data());
     EXPECT_EQ(copy->Progress(), 100);
+}
+
+TEST(CapList, MatchesTheWholeOperatorWordAndEndsAtTheFirstZero) {
+    const OpWord floatPolygon3d{Gop::Polygon, PointFormat::Float, Dimensions::Three};
+    std::vector<Cap> caps = CapsFromBytes(ByteBuilder{}.U16(3, 7, 0xB003, 9, 21, 0, 0, 0, 5, 5).Data());
+    TestDevice device{"QDM"};
+    device.capList = caps;
+    EXPECT_EQ(CapOpValue(device, Gop::Polygon), 7);
+    EXPECT_EQ(CapOpValue(device, floatPolygon3d), 9);
+    EXPECT_FALSE(CapHasOp(device, OpWord(Gop::Polygon, PointFormat::Float)));
+    EXPECT_EQ(CapOpValue(device, Gop::Text), 0);
+    EXPECT_TRUE(CapHasOp(device, Gop::PixmapBand));
+    EXPECT_FALSE(CapHasOp(device, OpWord::FromBits(5)));
+
+    CapDisableOp(caps, Gop::Polygon);
+    EXPECT_FALSE(CapHasOp(device, Gop::Polygon));
+    EXPECT_TRUE(CapHasOp(device, floatPolygon3d));
+    EXPECT_EQ(CapsToBytes(caps), ByteBuilder{}.U16(18, 7, 0xB003, 9, 21, 0, 0, 0).Data());
+    EXPECT_EQ(CapsFromBytes(ByteBuilder{}.U16(3, 7, 4).Data()).size(), 1U) << "A pair cut short ends the list";
 }
 
 TEST(Device, ResolvesAliasesAndLoadsEachFontOnce) {

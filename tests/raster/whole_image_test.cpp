@@ -45,6 +45,8 @@ TEST(Rotate, FreeAnglesFillTheCornersWithTheBackground) {
               (PixelGrid{{0, 1, 0, 0, 0}, {0, 5, 2, 2, 3}, {9, 10, 7, 7, 8}, {9, 10, 7, 7, 8}, {0, 0, 11, 11, 12}}));
     StoredImage direct{grid, 24};
     EXPECT_EQ(Rotated(direct, 30)[0][0], 0xFFFFFFU);
+    StoredImage lowerCase{grid, 24, {}, "BKGD=00ff8g"};
+    EXPECT_EQ(Rotated(lowerCase, 30)[0][0], 0x00FF08U) << "Digits of either case, up to one that is none";
     Palette withBlue = GreyPalette(8);
     withBlue[77] = {0, 0, 250};
     StoredImage indexed{grid, 8, withBlue, "BKGD=0000FF"};

@@ -151,13 +151,6 @@ Outline PageOutline(const XlatState& state) {
     return corners;
 }
 
-Rgb ParseRgbHex(std::string_view text) {
-    const auto pair = [&](std::size_t at) {
-        return static_cast<std::uint8_t>(HexToInt(text.substr(std::min(at, text.size()), 2)));
-    };
-    return {pair(0), pair(2), pair(4)};
-}
-
 Rgb PageBackground(const Device& source) {
     const std::optional<std::string> tag = TagGet(*source.tags, "BKGD");
     return tag ? ParseRgbHex(*tag) : kWhite;
