@@ -84,6 +84,20 @@ TEST(Correction, ToneCurves) {
     EXPECT_THAT(samples(500, 0, 0), ElementsAre(0, 0, 0, 0));
 }
 
+// A character that is no digit ends the number as a last digit 0 would.
+TEST(Correction, HexadecimalEndsAtTheFirstCharacterThatIsNoDigit) {
+    const struct {
+        std::string_view text;
+        unsigned value;
+    } cases[] = {
+        {"", 0},     {"9", 9},        {"aF", 0xAF},         {"AG", 0xA0},
+        {"G1", 0},   {"1 2", 0x10},   {"FF8000", 0xFF8000}, {"7fffffff", 0x7FFFFFFF},
+        {"0x1F", 0}, {"12g4", 0x120},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(HexToInt(text), value) << text;
+}
+
 TEST(Correction, BlackAndWhiteKeepsOnlyTheSourcesWhite) {
     Pair pair{"PCXBMPCOG=B", 2, {kRed, {250, 250, 240}, {200, 200, 200}, kBlack}, 1};
     EXPECT_THAT(ClrMapPalette(pair.source, pair.destination, PlanReadCorrection(pair.source, pair.destination)),

@@ -46,7 +46,7 @@ TEST(Rotate, FreeAnglesFillTheCornersWithTheBackground) {
     StoredImage direct{grid, 24};
     EXPECT_EQ(Rotated(direct, 30)[0][0], 0xFFFFFFU);
     StoredImage lowerCase{grid, 24, {}, "BKGD=00ff8g"};
-    EXPECT_EQ(Rotated(lowerCase, 30)[0][0], 0x00FF08U) << "Digits of either case, up to one that is none";
+    EXPECT_EQ(Rotated(lowerCase, 30)[0][0], 0x00FF80U) << "Digits of either case; one that is none counts as a last 0";
     Palette withBlue = GreyPalette(8);
     withBlue[77] = {0, 0, 250};
     StoredImage indexed{grid, 8, withBlue, "BKGD=0000FF"};
