@@ -54,15 +54,18 @@ Status ScanSections(Stream& stream, DxfGroups& in, DxfSections& sections) {
     return Status::Ok;
 }
 
-// NaN, infinity and numbers beyond kLargestReal come only from a damaged file. They are read wider than a double,
-// so that one too close to 0 for a double is sound.
+// NaN, infinity (also as some writers print them: "-1.#IND", "1.#INF") and numbers beyond kLargestReal come only from
+// a damaged file. They are read wider than a double, so that one too close to 0 for a double is sound.
 bool IsAbsurdReal(std::string_view text) {
     text = WithoutBlanks(text);
     if (text.starts_with('+'))
         text.remove_prefix(1);
     long double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc::result_out_of_range || (error == std::errc{} && !(std::abs(value) <= kLargestReal));
+    if (error == std::errc::result_out_of_range)
+        return true;
+    return error == std::errc{} &&
+           (!(std::abs(value) <= kLargestReal) || std::string_view{end, text.end()}.starts_with('#'));
 }
 
 }  // namespace
