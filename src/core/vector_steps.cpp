@@ -24,6 +24,8 @@ Status TranslateStep::Put(GraphOp& op) {
 
 // A view has the colours collected, to make its palette of them.
 Status TranslateStep::Finish() {
+    if (translator_)
+        QV_TRY(XlatFinish(*translator_));
     if (translator_ && translator_->colourTable)
         XlatBuildPalette(*translator_);
     return LinkedStep::Finish();
@@ -49,6 +51,16 @@ Status CropDrawingStep::Begin(Device& drawing) {
 
 Status CropDrawingStep::Put(GraphOp& op) {
     QV_TRY(XlatOperator(*translator_, op));
+    return PassClipped();
+}
+
+Status CropDrawingStep::Finish() {
+    QV_TRY(XlatFinish(*translator_));
+    QV_TRY(PassClipped());
+    return next_.Finish();
+}
+
+Status CropDrawingStep::PassClipped() {
     QV_TRY(clippedOps_.Rewind());
     QV_TRY(ForEachOp(clippedOps_, [this](GraphOp& clipped) { return next_.Put(clipped); }));
     return clippedOps_.Restart();

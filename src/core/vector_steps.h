@@ -27,8 +27,11 @@ public:
 
     Status Begin(Device& drawing) override;
     Status Put(GraphOp& op) override;
+    Status Finish() override;
 
 private:
+    Status PassClipped();
+
     Area area_;
     TagList noTags_;  // The next step turns the picture, not this one.
     OpStream clippedOps_;

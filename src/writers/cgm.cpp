@@ -417,12 +417,15 @@ public:
         PutPictureStart(out_, options.indexed);
     }
 
+    // Operators that cannot be read are a write error here, whatever their stream's own error.
     Status Next(Device& destination) override {
         using namespace op;
         CgmPicture picture{out_, options_};
-        QV_TRY(PlayDrawing<LineTo, MoveTo, Polygon, Polyline, Arc, Text, CharSize, TextAngle, CharUpAngle, LineWidth,
-                           LineStyle, op::FillStyle, EdgeVisible, LineColorIndex, LineColor, FillColorIndex, FillColor>(
-            destination, picture));
+        const Status played =
+            PlayDrawing<LineTo, MoveTo, Polygon, Polyline, Arc, Text, CharSize, TextAngle, CharUpAngle, LineWidth,
+                        LineStyle, op::FillStyle, EdgeVisible, LineColorIndex, LineColor, FillColorIndex, FillColor>(
+                destination, picture);
+        QV_TRY(destination.opStream->Error() == Status::Ok ? played : Status::WriteFailed);
         picture.Prepare(Gop::End);
         return out_.Result();
     }

@@ -118,6 +118,16 @@ TEST_F(Route, ACroppedDrawingIsClippedAndFillsTheDestination) {
     EXPECT_EQ(OpsOfKind<op::LineTo>(Recorder::ops).back().to, (Point{100, 20}));
 }
 
+TEST_F(Route, AFigureThatTheDrawingLeavesOpenIsCroppedToo) {
+    QdmFile file = QdmFile::Drawing(100, 100);
+    file.caps.insert(file.caps.end(), {{Gop::PathBegin}, {Gop::PathEnd}});
+    file.Add(op::PathBegin{}).Add(op::MoveTo{{0, 0}}).Add(op::LineTo{{100, 100}}).Add(op::LineTo{{0, 100}});
+    Prepare(file, "REC", 100, 100);
+    layout_.cropRequest = {20, 20, 50, 50};
+    ASSERT_OK(Run());
+    EXPECT_THAT(CodesOf(Recorder::ops), testing::Contains(Gop::Polygon));
+}
+
 TEST_F(Route, ARasterPictureIsTracedForADestinationOfDrawings) {
     Prepare(QdmFile::Raster(4, 4).AddRows({"RRBB", "RRBB", "RRBB", "RRBB"}), "REC", 40, 40);
     const auto openDrawing = [](Device& source, Device& destination) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <optional>
 
@@ -16,8 +17,15 @@ std::optional<MachineCall> failingCall;
 int callsToGo = 0;
 long liveAllocations = 0;
 
+constexpr std::size_t kNoCeiling = std::numeric_limits<std::size_t>::max();
+std::size_t ceiling = kNoCeiling;
+
 bool Fails(MachineCall call) {
     return failingCall == call && callsToGo-- == 0;
+}
+
+bool AllocationFails(std::size_t size) {
+    return size > ceiling || Fails(MachineCall::Allocation);
 }
 
 }  // namespace
@@ -35,6 +43,14 @@ bool MachineFault::Happened() const {
     return callsToGo < 0;
 }
 
+MemoryCeiling::MemoryCeiling(std::size_t largest) {
+    ceiling = largest;
+}
+
+MemoryCeiling::~MemoryCeiling() {
+    ceiling = kNoCeiling;
+}
+
 long LiveAllocations() {
     return liveAllocations;
 }
@@ -45,7 +61,7 @@ void* __real_calloc(std::size_t count, std::size_t size);
 ssize_t __real_pwrite(int descriptor, const void* bytes, std::size_t size, off_t offset);
 
 void* __wrap_calloc(std::size_t count, std::size_t size) {
-    return Fails(MachineCall::Allocation) ? nullptr : __real_calloc(count, size);
+    return AllocationFails(count * size) ? nullptr : __real_calloc(count, size);
 }
 
 ssize_t __wrap_pwrite(int descriptor, const void* bytes, std::size_t size, off_t offset) {
@@ -60,7 +76,7 @@ ssize_t __wrap_pwrite(int descriptor, const void* bytes, std::size_t size, off_t
 }  // namespace qv
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    void* block = qv::Fails(qv::MachineCall::Allocation) ? nullptr : std::malloc(size);
+    void* block = qv::AllocationFails(size) ? nullptr : std::malloc(size);
     qv::liveAllocations += block ? 1 : 0;
     return block;
 }

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <cstddef>
+
 namespace qv {
 
 enum class MachineCall { Allocation, Write };
@@ -15,6 +17,15 @@ public:
     ~MachineFault();
 
     bool Happened() const;
+};
+
+// While this lives, every allocation of more than `largest` bytes fails.
+class MemoryCeiling {
+public:
+    explicit MemoryCeiling(std::size_t largest);
+    MemoryCeiling(const MemoryCeiling&) = delete;
+    MemoryCeiling& operator=(const MemoryCeiling&) = delete;
+    ~MemoryCeiling();
 };
 
 // Of operator new.

@@ -7,7 +7,9 @@
 #include "core/operation.h"
 #include "platform/file.h"
 #include "platform/home.h"
+#include "readers/metafile/wmf/wmf.h"
 #include "support/convert.h"
+#include "support/device.h"
 #include "support/metafile.h"
 #include "support/program.h"
 #include "support/qdm_file.h"
@@ -111,6 +113,17 @@ TEST_P(MachineFaults, EachEndsWithAnErrorAndLeavesAllAsItWas) {
         }
         EXPECT_GT(number, 0);
     }
+}
+
+// A record may claim most of the file, so the reader allocates its parameters itself.
+TEST(MachineFaultsWmf, ARecordWhoseParametersCannotBeHadGivesTheReadersMemoryError) {
+    constexpr std::size_t kEscapeBytes = 1 << 20;
+    constexpr WmfFunction kEscape{0x0626};
+    Metafile file;
+    file(WmfFunction::MoveTo, 10, 10).Raw(kEscape, ByteBuilder{}.Add(ByteVector(kEscapeBytes)));
+    TestDevice wmf{"WMF", file.Data()};
+    const MemoryCeiling ceiling{kEscapeBytes / 2};
+    EXPECT_EQ(CatchingNoMemory([&] { return WmfReadOpen(wmf); }), Status::NoWorkMemory);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, MachineFaults, testing::Values(MachineCall::Allocation, MachineCall::Write));

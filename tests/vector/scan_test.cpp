@@ -20,6 +20,12 @@ TEST(Scan, AFillLeavesOutItsSmallestRowAndRightColumn) {
     EXPECT_THAT(rig.Rows(), ElementsAre("......", "####..", "###...", "##....", "#.....", "......"));
 }
 
+TEST(Scan, AFigureThatTheDrawingLeavesOpenIsStillFilled) {
+    DrawingRig rig{6, 6};
+    rig.Add(kNoEdges, op::PathBegin{}, op::MoveTo{{0, 0}}, op::LineTo{{5, 0}}, op::LineTo{{0, 5}});
+    EXPECT_THAT(rig.Rows(), ElementsAre("......", "####..", "###...", "##....", "#.....", "......"));
+}
+
 TEST(Scan, ThePageColourCoversTheFirstRowToo) {
     DrawingRig rig{3, 2};
     EXPECT_THAT(rig.Add(op::PageColor{{255, 0, 0}}).Rows(), ElementsAre("RRR", "RRR"));

@@ -139,6 +139,30 @@ TEST_F(TransformEngine, AFigureOfAnyLengthBecomesOnePolygon) {
     EXPECT_THAT(OpsOfKind<op::Polygon>(ops).at(0).points, SizeIs(3000));
 }
 
+// The end of the drawing ends a figure as its PathEnd would, whether it is gathered or passed.
+TEST(TranslatorFigures, AFigureLeftOpenEndsWithTheDrawing) {
+    const std::pair<std::vector<Cap>, std::vector<Gop>> cases[] = {
+        {{{Gop::Polygon}}, {Gop::Polygon}},
+        {{{Gop::Polygon}, {Gop::PathBegin}, {Gop::PathEnd}},
+         {Gop::PathBegin, Gop::MoveTo, Gop::LineTo, Gop::LineTo, Gop::PathEnd}},
+    };
+    for (const bool realCoordinates : {false, true}) {
+        for (const auto& [caps, codes] : cases) {
+            DrawingRig rig{1000, 1000};
+            if (realCoordinates) {
+                rig.UseRealCoordinates();
+                rig.Add(op::PathBegin{}, op::MoveTo3F{}, op::LineTo3F{{500, 0, 0}}, op::LineTo3F{{0, 500, 0}});
+            } else {
+                rig.Add(op::PathBegin{}, op::MoveTo{}, op::LineTo{{500, 0}}, op::LineTo{{0, 500}});
+            }
+            std::vector<Cap> accepted = caps;
+            accepted.insert(accepted.end(), {{Gop::MoveTo}, {Gop::LineTo}});
+            ASSERT_OK(rig.Translate(accepted));
+            EXPECT_EQ(CodesOf(AllOps(rig.dest.ops)), codes) << realCoordinates;
+        }
+    }
+}
+
 TEST_F(TransformEngine, FloatOutputIsClippedToTheFloatBox) {
     rig.dest.paletteState.Set(PaletteState::Clipped);
     rig.dest.clipCornerF = {10.5F, 100, 0};

@@ -526,6 +526,12 @@ TEST(TranslatorColours, AvoidTheBackgroundOnRequest) {
     raster.CollectColours();
     raster(op::LineColor{kBlue});
     EXPECT_THAT(raster.State().colourTable->colours, ElementsAre(kBlue, Rgb{255, 255, 0}));
+
+    // A view shows the picture on a background of its own.
+    Translation view{{{LineColorIndex}}, "SRC~VWBVIS=ON", "~VW"};
+    view.CollectColours();
+    view(op::LineColor{{240, 250, 231}});
+    EXPECT_THAT(view.State().colourTable->colours, ElementsAre(kWhite, kBlack, Rgb{240, 250, 231}));
 }
 
 TEST(TranslatorColours, LargeTableCoarsensOnlyNewColours) {

@@ -92,17 +92,19 @@ TEST(DrawingWriters, ACancelAFullDiskOrCutOperatorsEndThePicture) {
         EXPECT_EQ(DriverNext(full.dest), Status::WriteFailed) << key;
 
         // The operators were cut short, or could not be stored: only the second is the temporary space's fault.
+        // CGM calls both a write error.
         const auto withOperators = [&](OpStream& ops) {
             Drawing drawing{key};
             drawing.dest.opStream = &ops;
             return DriverNext(drawing.dest);
         };
+        const bool cgm = std::string_view{key} == "CGM";
         OpStream cut{std::make_unique<MemoryStream>(ByteBuilder{}.U16(static_cast<int>(Gop::LineTo), 100, 7).Data())};
-        EXPECT_EQ(withOperators(cut), Status::ShortRead) << key;
+        EXPECT_EQ(withOperators(cut), cgm ? Status::WriteFailed : Status::ShortRead) << key;
         OpStream unstored{std::make_unique<FullDisk>(Status::NoDiskSpace)};
         for (int i = 0; i < 3; ++i)
             (void)unstored.WriteData(Gop::Nop, ByteVector(40000));
-        EXPECT_EQ(withOperators(unstored), Status::NoTempSpace) << key;
+        EXPECT_EQ(withOperators(unstored), cgm ? Status::WriteFailed : Status::NoTempSpace) << key;
     }
 }
 

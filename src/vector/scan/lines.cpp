@@ -75,7 +75,7 @@ void Walk(const Axis& major, const Axis& minor, int first, int last, const DashP
 // A line of three pixels or more across already shows on the last row or column.
 void OntoFarEdges(const Canvas& canvas, const Pen& pen, Point& from, Point& to) {
     constexpr int kWidestHidden = 2;
-    if (!pen.keepsFarEdges || pen.width > kWidestHidden)
+    if (pen.farEdges == FarEdges::Past || pen.width > kWidestHidden)
         return;
     if (from.y == canvas.Height() && to.y == from.y)
         from.y = to.y = static_cast<std::int16_t>(from.y - 1);

@@ -10,13 +10,15 @@
 
 namespace qv {
 
+// The far edges of a drawing's box map onto the row and column just past the picture. A pen that keeps them draws a
+// thin line that lies wholly on one of them on the last row or column instead, where it shows.
+enum class FarEdges { Past, Kept };
+
 struct Pen {
     ColourIndex colour = 0;
     int width = 1;
     const DashPattern* dashes = nullptr;
-    // The far edges of a drawing's box map onto the row and column just past the picture; with this set, a thin line
-    // that lies wholly on one of them is drawn on the last row or column instead, where it shows.
-    bool keepsFarEdges = false;
+    FarEdges farEdges = FarEdges::Past;
 };
 
 struct Brush {

@@ -43,6 +43,7 @@ public:
     Status Put(GraphOp& op) override { return XlatOperator(*translator_, op); }
 
     Status Finish() override {
+        QV_TRY(XlatFinish(*translator_));
         DescribePicture();
         QV_TRY(PlanOpenDest(pipeline_, rasteriser_));
         ScanConverter converter{rasteriser_, pipeline_.destination, next_, std::move(softFonts_)};

@@ -139,7 +139,7 @@ Status ScanConverter::SetAttribute(OpView op) {
 }
 
 Pen ScanConverter::CurrentPen() const {
-    return {now_.lineColour, now_.lineWidth, now_.dashes, true};
+    return {now_.lineColour, now_.lineWidth, now_.dashes, FarEdges::Kept};
 }
 
 void ScanConverter::DrawLine(op::LineTo line) {

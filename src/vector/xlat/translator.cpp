@@ -95,6 +95,8 @@ bool IsRunnable(Gop code) {
 Status Dispatch(XlatState& state, Gop row, OpView op) {
     if (state.engine)
         QV_TRY(XfTrackAttributes(*state.engine, op));
+    if (row == Gop::PathBegin || row == Gop::PathEnd)
+        state.inFigure = row == Gop::PathBegin;
     const Status status = state.handlers[row](state, op);
     state.sourcePosition = state.source.opStream->Position();
     return TempSpaceError(FirstError(status, state.dest.opStream->Error()));
@@ -155,6 +157,12 @@ Status XlatOperator(XlatState& state, OpView op) {
     return op.Code() < Gop{kGopCount} ? Dispatch(state, op.Code(), op) : Status::BadOperator;
 }
 
+Status XlatFinish(XlatState& state) {
+    if (!state.inFigure || !CapFindCode(state.source, Gop::PathEnd))
+        return Status::Ok;
+    return Dispatch(state, Gop::PathEnd, {Gop::PathEnd, {}});
+}
+
 Status XlatRun(XlatState& state) {
     CancelPacer pacer;
     QV_TRY(TempSpaceError(ForEachOp(*state.source.opStream, [&](const GraphOp& op) {
@@ -163,6 +171,7 @@ Status XlatRun(XlatState& state) {
             return Status::BadOperator;
         return Dispatch(state, op.Code() >= Gop::LineOption59 ? Gop::LineStyle : op.Code(), op);
     })));
+    QV_TRY(XlatFinish(state));
     if (state.dest.IsRaster() && state.colourTable) {
         const std::size_t used = state.colourTable->colours.size();
         XlatBuildPalette(state);

@@ -13,6 +13,9 @@ Status XlatNew(Device& source, Device& dest, std::unique_ptr<XlatState>& state);
 // the caller must not read ahead.
 Status XlatOperator(XlatState& state, OpView op);
 
+// Ends what the source's stream left open: a figure without its PathEnd is drawn as though that had come.
+Status XlatFinish(XlatState& state);
+
 // Translates the rest of the source's OpStream, then gives a raster destination its palette.
 Status XlatRun(XlatState& state);
 

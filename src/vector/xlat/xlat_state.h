@@ -81,6 +81,7 @@ struct XlatState {
 
     std::int16_t figureFlavour = 0;
     std::optional<std::vector<Outline>> figure;  // The contours so far, while a figure is being collected.
+    bool inFigure = false;                       // The source's last PathBegin awaits its PathEnd.
 
     std::int16_t lineStyle = kSolidLine;
     int dashPosition = 0;  // In the period of the line style, carried from segment to segment.

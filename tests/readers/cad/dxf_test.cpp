@@ -69,6 +69,16 @@ TEST(Dxf, RefusesWhatItCannotRead) {
         {Section("HEADER", "9 $X 210 1") + "0\nEOF", Status::BadOperator},
         {Section("HEADER", manyValues) + "0\nEOF", Status::OutOfBounds},
         {Section("HEADER", "9 $X 70 1") + "0\nEOF", Status::Ok},
+        // Numbers that no drawing holds; a huge drawing, an empty one's extents and a tiny value are sound.
+        {Section("ENTITIES", "0 LINE 11 nan 21 2"), Status::WrongFlavour},
+        {Section("ENTITIES", "0 LINE 11 -INF 21 -1.#IND"), Status::WrongFlavour},
+        {Section("ENTITIES", "0 LINE 11 1e308"), Status::WrongFlavour},
+        {Section("ENTITIES", "0 LINE 11 1.#INF"), Status::WrongFlavour},
+        {Section("ENTITIES", "0 LINE 11 1e999"), Status::WrongFlavour},
+        {Section("ENTITIES", "0 CIRCLE 40 1 210 0 220 0 230 nan"), Status::WrongFlavour},
+        {Section("HEADER", "9 $EXTMIN 10 1e20 20 1e20 9 $EXTMAX 10 -1e20 20 -1e20") +
+             Section("ENTITIES", "0 LINE 10 -3e9 11 4e12 21 +1e-999"),
+         Status::Ok},
     };
     for (const auto& [file, status] : cases)
         EXPECT_EQ(ReadDrawing("DXF", file).status, status) << file;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "platform/text.h"
 #include "readers/cad/sheet.h"
@@ -11,7 +12,7 @@
 namespace qv::dxf {
 namespace {
 
-constexpr double kLargestReal = 1e30;
+constexpr double kLargestReal = 1e30;  // Far beyond any drawing, and far within the floats of the points.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The letters of the class table.
@@ -51,6 +52,20 @@ Status ScanSections(Stream& stream, DxfGroups& in, DxfSections& sections) {
             *section = stream.Position();
     }
     return Status::Ok;
+}
+
+// NaN, infinity (also as some writers print them: "-1.#IND", "1.#INF") and numbers beyond kLargestReal come only from
+// a damaged file. They are read wider than a double, so that one too close to 0 for a double is sound.
+bool IsAbsurdReal(std::string_view text) {
+    text = WithoutBlanks(text);
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    long double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range)
+        return true;
+    return error == std::errc{} &&
+           (!(std::abs(value) <= kLargestReal) || std::string_view{end, text.end()}.starts_with('#'));
 }
 
 }  // namespace
@@ -120,13 +135,15 @@ Status DxfRecord::Read(DxfGroups& in, Bytes classes) {
         if (kind == kStartsRecord || (kind == kStartsVariable && isVariable))
             return Status::Ok;
         groupCount_ += in.Code() != group::kComment;
-        Add(in.Code(), kind, in.Value());
+        QV_TRY(Add(in.Code(), kind, in.Value()));
     }
 }
 
-void DxfRecord::Add(int code, char kind, std::string_view value) {
+Status DxfRecord::Add(int code, char kind, std::string_view value) {
+    if ((kind == kReal || kind == kNormal) && IsAbsurdReal(value))
+        return Status::WrongFlavour;
     if (kind == kReal && numbers_.size() < kMaxValues) {
-        numbers_.push_back({code, std::clamp(LeadingReal(value), -kLargestReal, kLargestReal)});
+        numbers_.push_back({code, LeadingReal(value)});
     } else if (kind == kInteger && numbers_.size() < kMaxValues) {
         numbers_.push_back({code, static_cast<double>(Saturate<std::int16_t>(LeadingInteger(value)))});
     } else if (kind == kString && code < std::ssize(texts_)) {
@@ -136,6 +153,7 @@ void DxfRecord::Add(int code, char kind, std::string_view value) {
         const int axis = code - group::kExtrusion;
         (axis == 0 ? normal.x : axis == group::kToY ? normal.y : normal.z) = DoubleToFloat(LeadingReal(value));
     }
+    return Status::Ok;
 }
 
 std::optional<double> DxfRecord::Find(int code, int otherCode) const {

@@ -91,6 +91,7 @@ public:
     static constexpr std::size_t kMaxValues = 30;
 
     // Starts at the group that names the record and stops at that of the next. `classes` has a letter for each code.
+    // A real that is not finite, or beyond any drawing, is WrongFlavour.
     Status Read(DxfGroups& in, Bytes classes);
 
     const std::string& Name() const { return name_; }
@@ -114,7 +115,8 @@ public:
     const std::optional<Point3F>& Extrusion() const { return extrusion_; }
 
 private:
-    void Add(int code, char kind, std::string_view value);
+    // WrongFlavour for a number that no drawing holds.
+    Status Add(int code, char kind, std::string_view value);
 
     std::string name_;
     std::size_t groupCount_ = 0;

@@ -104,7 +104,7 @@ Status WmfPlayer::Play() {
         if (handler && in.Remaining() >= 2 * handler->words)
             (this->*handler->play)(in);
     }
-    return out_.Finish();
+    return record_.unallocated ? Status::NoWorkMemory : out_.Finish();
 }
 
 void WmfPlayer::SaveDc(FieldReader&) {

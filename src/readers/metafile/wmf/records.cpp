@@ -3,6 +3,7 @@
 #include "readers/metafile/wmf/records.h"
 
 #include <algorithm>
+#include <new>
 
 namespace qv {
 namespace {
@@ -26,6 +27,18 @@ bool HasSoundCount(const WmfRecord& record) {
     return in.Ok() && in.Remaining() == count * sizeof(Point);
 }
 
+// A record may claim most of the file, so a lack of memory for it is the reader's own error and not the program's.
+bool TakeRoom(WmfRecord& record, std::size_t length) {
+    try {
+        record.parameters.resize(length);
+        record.unallocated = false;
+    } catch (const std::bad_alloc&) {
+        record.parameters = {};
+        record.unallocated = true;
+    }
+    return !record.unallocated;
+}
+
 bool NextRecord(Stream& stream, WmfRecord& record, Bitmaps bitmaps) {
     FieldReader in{stream};
     const std::int64_t words = in.U32();
@@ -42,7 +55,8 @@ bool NextRecord(Stream& stream, WmfRecord& record, Bitmaps bitmaps) {
         record.parameters.clear();
         return stream.Skip(length) == Status::Ok;
     }
-    record.parameters.resize(static_cast<std::size_t>(length));
+    if (!TakeRoom(record, static_cast<std::size_t>(length)))
+        return false;
     return stream.ReadExactly(record.parameters) == Status::Ok && HasSoundCount(record);
 }
 

@@ -22,11 +22,13 @@ Status WmfReadHeader(Stream& stream, WmfHeader& header);
 struct WmfRecord {
     WmfFunction function = WmfFunction::End;
     ByteVector parameters;
-    bool cut = false;  // A bitmap record that the file does not hold in full.
+    bool cut = false;          // A bitmap record that the file does not hold in full.
+    bool unallocated = false;  // There was no memory for its parameters.
 };
 
-// Both are false where the picture ends: at the end record, at the end of the file, and at a polygon or polyline
-// whose size disagrees with its count. WmfScanRecord leaves out the parameters of bitmap records.
+// Both are false where the picture ends: at the end record, at the end of the file, at a polygon or polyline
+// whose size disagrees with its count, and at a record without memory for its parameters. WmfScanRecord leaves out
+// the parameters of bitmap records.
 bool WmfReadRecord(Stream& stream, WmfRecord& record);
 bool WmfScanRecord(Stream& stream, WmfRecord& record);
 
