@@ -300,6 +300,49 @@ TEST_F(Viewer, ATurnShowsThePictureOnItsSide) {
     EXPECT_THAT((Palette{at(1, 1), at(3, 1), at(1, 3), at(3, 3)}), ElementsAre(kBlue, kWhite, kWhite, kRed));
 }
 
+// Each turn starts from the picture as it is, whatever the turns before it; angles are taken modulo a whole turn.
+TEST_F(Viewer, EachTurnShowsThePictureAtItsOwnAngle) {
+    view = Show(Coordinates(120, 60));
+    ASSERT_TRUE(view);
+    struct Turn {
+        const char* degrees;
+        gdi::Rect extent;
+        gdi::Point first;
+        gdi::Point last;
+    };
+    for (const auto& [degrees, extent, first, last] : {Turn{"90", {0, 0, 60, 120}, {119, 0}, {0, 59}},
+                                                       {"-450", {0, 0, 60, 120}, {0, 59}, {119, 0}},
+                                                       {"180", {0, 0, 120, 60}, {119, 59}, {0, 0}},
+                                                       {"270", {0, 0, 60, 120}, {0, 59}, {119, 0}},
+                                                       {"720", {0, 0, 120, 60}, {0, 0}, {119, 59}}}) {
+        SCOPED_TRACE(degrees);
+        ASSERT_OK(RenderDocToView(view->document, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", degrees}}}}, *view));
+        PumpMessages();
+        EXPECT_EQ(view->extent, extent);
+        EXPECT_EQ(Corners(), std::pair(first, last));
+    }
+}
+
+// Views of one file are told apart by a number after its name.
+TEST_F(Views, ViewsOfOneFileAreNumberedInTheirCaptions) {
+    inputs_.push_back(std::make_unique<MemoryStream>(Coordinates(20, 10)));
+    DocumentPtr document;
+    ASSERT_OK(DocOpen(list, document, {"A.BMP", inputs_.back().get()}, "BMP"));
+    std::vector<std::string> captions;
+    for (int copy = 0; copy < 3; ++copy) {
+        DocView* view = nullptr;
+        ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Window));
+        ASSERT_OK(RenderDocToView(document, {}, *view));
+        captions.push_back(view->caption);
+    }
+    EXPECT_THAT(captions, ElementsAre("A.BMP (100%)", "A.BMP:2 (100%)", "A.BMP:3 (100%)"));
+    DocView& last = *display_->views.ordered.back();
+    EXPECT_EQ(ViewGetCaption(last), "A.BMP:3");
+    EXPECT_FALSE(ViewSetCaption(last, std::string(148, 'x')));
+    EXPECT_TRUE(ViewSetCaption(last, std::string(147, 'x')));
+    EXPECT_EQ(GetWindow(last.window)->title, std::string(147, 'x'));
+}
+
 // A binary portable pixmap of 8 bits a channel.
 Picture ReadPpm(Bytes file) {
     std::istringstream in{std::string{AsText(file)}};
