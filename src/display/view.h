@@ -38,8 +38,16 @@ struct WorldWindow {
     double height = 1;
 
     RealPoint Centre() const { return {x + width / 2, y + height / 2}; }
+    RealExtents Size() const { return {width, height}; }
 
     friend bool operator==(const WorldWindow&, const WorldWindow&) = default;
+};
+
+// The world window as the last turn left it, and its size before the window was fitted to the room: the size at no
+// angle that the next turn starts from, since one cut to the room is not the outline of any turned rectangle.
+struct TurnedWorld {
+    RealExtents shown;
+    RealExtents upright;  // In the units of the picture as turned.
 };
 
 // What a view shows, and where.
@@ -51,6 +59,7 @@ struct ViewGeometry {
     gdi::Rect extent;      // Where the world window is drawn, in device pixels.
     gdi::Rect windowRect;  // In the MDI client.
     int sidePanel = 0;     // The width of what is left over to the right of a narrow picture.
+    std::optional<TurnedWorld> turnedWorld;
 };
 
 struct ZoomState {

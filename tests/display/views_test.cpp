@@ -323,6 +323,39 @@ TEST_F(Viewer, EachTurnShowsThePictureAtItsOwnAngle) {
     }
 }
 
+// A part of a picture keeps its centre and its zoom through a turn, and a turn back shows it as it was, though the
+// turned window was cut to the room.
+TEST_F(Viewer, ATurnBackShowsThePartThatWasShownBefore) {
+    for (const bool isDrawing : {false, true}) {
+        SCOPED_TRACE(isDrawing ? "drawing" : "raster");
+        view = isDrawing ? Show(Quadrants().Data(), "QDM") : Show(Coordinates(240, 200));
+        ASSERT_TRUE(view);
+        ASSERT_OK(RenderDocToView(view->document, {OpCommand::ZoomBy, {}, {}, 0.5}, *view));
+        Send(Msg::HScroll, WParam(ScrollRequest::LineDown));
+        Send(Msg::VScroll, WParam(ScrollRequest::LineDown));
+        const WorldWindow before = view->world;
+        const gdi::Rect extent = view->extent;
+        ASSERT_TRUE(view->flags.Has(ViewFlag::HorizontalBar) && view->flags.Has(ViewFlag::VerticalBar));
+        const double tolerance = isDrawing ? 2 : 0;
+        for (const char* degrees : {"90", "0", "45", "0", "30", "200", "0"}) {
+            SCOPED_TRACE(degrees);
+            ASSERT_OK(RenderDocToView(view->document, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", degrees}}}}, *view));
+            PumpMessages();
+            if (std::string_view{degrees} == "90" && !isDrawing) {
+                EXPECT_NEAR(view->world.Centre().x, before.Centre().y, 1);
+                EXPECT_NEAR(view->world.Centre().y, 240 - before.Centre().x, 1);
+            }
+            if (std::string_view{degrees} != "0")
+                continue;
+            EXPECT_EQ(view->extent, extent);
+            EXPECT_NEAR(view->world.x, before.x, tolerance);
+            EXPECT_NEAR(view->world.y, before.y, tolerance);
+            EXPECT_NEAR(view->world.width, before.width, tolerance);
+            EXPECT_NEAR(view->world.height, before.height, tolerance);
+        }
+    }
+}
+
 // Views of one file are told apart by a number after its name.
 TEST_F(Views, ViewsOfOneFileAreNumberedInTheirCaptions) {
     inputs_.push_back(std::make_unique<MemoryStream>(Coordinates(20, 10)));
