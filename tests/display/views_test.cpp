@@ -616,6 +616,20 @@ TEST_F(Viewer, AViewUnderAnotherIsVisibleOnlyWhereThatLeavesIt) {
     EXPECT_TRUE(ViewVisibleSize(*above).IsEmpty());
 }
 
+// Where the world window reaches past the picture, the kept image has nothing to show.
+TEST_F(Viewer, OnlyWhatLiesOutsideTheKeptImageIsUncovered) {
+    view = Show(Coordinates(100, 80));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(ViewUncoveredBounds(*view).IsEmpty());
+    for (const auto& [corner, uncovered] : {std::pair{RealPoint{-20, 0}, gdi::Rect{0, 0, 20, 80}},
+                                            {RealPoint{0, 30}, gdi::Rect{0, 50, 100, 80}},
+                                            {RealPoint{-10, -10}, gdi::Rect{0, 0, 100, 80}}}) {
+        view->world.x = corner.x;
+        view->world.y = corner.y;
+        EXPECT_EQ(ViewUncoveredBounds(*view), uncovered) << corner.x << ", " << corner.y;
+    }
+}
+
 TEST_F(Viewer, AWindowTooNarrowToDrawInIsRepaintedWholeWhenItGrows) {
     view = Show(Coordinates(100, 80));
     ASSERT_TRUE(view);
