@@ -712,6 +712,22 @@ TEST_F(Viewer, PageKeysTurnThePagesAndBeepAtTheEnds) {
     SetBell(nullptr);
 }
 
+// A page with a palette of its own is shown in its colours, and one without in those of the first.
+TEST_F(Viewer, EachPageIsShownInItsOwnColours) {
+    QdmFile raster = QdmFile::Raster(2, 1).AddRows({"#."}).Add(op::Page{});
+    raster.Add(op::Palette{{kRed, kBlue, kWhite, kBlack}}).AddRows({"#."}).Add(op::Page{}).AddRows({"#."});
+    view = Show(raster.Data(), "QDM");
+    ASSERT_TRUE(view);
+    std::vector<Palette> pages;
+    for (const Key key : {Key::PageDown, Key::PageDown, Key::PageUp, Key::PageUp}) {
+        pages.push_back(Shown(*view).pixels);
+        Send(Msg::KeyDown, WParam(key));
+    }
+    pages.push_back(Shown(*view).pixels);
+    const Palette first{kBlack, kWhite};
+    EXPECT_THAT(pages, ElementsAre(first, Palette{kBlue, kRed}, first, Palette{kBlue, kRed}, first));
+}
+
 // The icon shows the picture shrunk to its width, framed, on white.
 TEST_F(Viewer, AMinimisedViewerShowsAThumbnailOfThePicture) {
     view = Show(Coordinates(100, 80));
