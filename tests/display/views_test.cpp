@@ -356,6 +356,54 @@ TEST_F(Viewer, ATurnBackShowsThePartThatWasShownBefore) {
     }
 }
 
+// A view made from another takes over its geometry and settings, and shows the same part in a window of its own.
+TEST_F(Viewer, AViewMadeFromAnotherShowsWhatThatOneShows) {
+    view = Show(Coordinates(240, 200), "BMP");
+    ASSERT_TRUE(view);
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::ZoomBy, {}, {}, 0.5}, *view));
+    Send(Msg::HScroll, WParam(ScrollRequest::LineDown));
+    TagSetLocal(view->tags, "BMP~~~INV", "ON");
+    DocView* copy = nullptr;
+    ASSERT_OK(ViewCreateForDoc(copy, *view));
+    EXPECT_EQ(copy->flags, Flags<ViewFlag>{ViewFlag::FromTemplate});
+    EXPECT_EQ(copy->world, view->world);
+    ASSERT_OK(RenderDocToView(view->document, {}, *copy));
+    PumpMessages();
+    EXPECT_NE(copy->window, view->window);
+    EXPECT_EQ(copy->world, view->world);
+    EXPECT_EQ(copy->extent, view->extent);
+    const Rgb shown = Shown(*copy).At(0, 0);
+    EXPECT_EQ(shown, RgbOf(~PixelOf(Shown(*view).At(0, 0))))
+        << "The inverted colours of the view that it was made from";
+}
+
+// The list has room for thirty views, and a view that goes leaves its place to the next.
+TEST_F(Views, AFullListRefusesAViewUntilOneGoes) {
+    std::vector<DocView*> views(ViewList::kCapacity);
+    for (DocView*& each : views)
+        ASSERT_OK(ViewCreateDevice(*display_, each, ViewKind::Window));
+    DocView* refused = views.front();
+    EXPECT_EQ(ViewCreateDevice(*display_, refused, ViewKind::Window), Status::NoMemory);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(ViewIndex(*views[4]), 4U);
+    ViewDestroy(*views[4]);
+    DocView* next = nullptr;
+    ASSERT_OK(ViewCreateDevice(*display_, next, ViewKind::Window));
+    EXPECT_EQ(ViewIndex(*next), 4U);
+    EXPECT_EQ(display_->views.ordered.back(), next);
+}
+
+TEST_F(Views, AViewCountsTheColoursThatItsScreenShows) {
+    for (const auto& [bits, colours] :
+         {std::pair{1, 2U}, {4, 16U}, {8, 256U}, {16, 65536U}, {24, 16777216U}, {32, 16777216U}}) {
+        gdi::SetScreenMode({.bits = bits});
+        DocView* view = nullptr;
+        ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Window));
+        EXPECT_EQ(ViewDeviceColours(*view), colours) << bits << " bits";
+        ViewDestroy(*view);
+    }
+}
+
 // Views of one file are told apart by a number after its name.
 TEST_F(Views, ViewsOfOneFileAreNumberedInTheirCaptions) {
     inputs_.push_back(std::make_unique<MemoryStream>(Coordinates(20, 10)));
