@@ -776,6 +776,37 @@ TEST_F(Viewer, EachPageIsShownInItsOwnColours) {
     EXPECT_THAT(pages, ElementsAre(first, Palette{kBlue, kRed}, first, Palette{kBlue, kRed}, first));
 }
 
+// A picture that fits is shown as it is; SCALE shrinks a larger one to the room, and MAXWIDTH gives any one the room's
+// width, with a vertical scroll bar when it is then too high.
+TEST_F(Viewer, TheSwitchesFitAPictureToTheRoomOrToItsWidth) {
+    const RealExtents room = ViewRoom(*Show(Coordinates(10, 10)));
+    ASSERT_EQ(std::pair(room.width, room.height), std::pair(192.0, 133.0));
+    struct Case {
+        int width;
+        int height;
+        const char* settings;
+        gdi::Rect extent;
+        bool verticalBar;
+    };
+    for (const auto& [width, height, settings, extent, verticalBar] :
+         {Case{400, 200, "BMPSCALE=ON BMPMAXWIDTH=OFF", {0, 0, 192, 96}, false},
+          {100, 400, "BMPSCALE=ON BMPMAXWIDTH=OFF", {0, 0, 33, 133}, false},
+          {50, 40, "BMPSCALE=ON BMPMAXWIDTH=OFF", {0, 0, 50, 40}, false},
+          {400, 100, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192, 48}, false},
+          {100, 400, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192 - kScrollBarRoom, 133}, true},
+          {50, 40, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192 - kScrollBarRoom, 133}, true},
+          {50, 20, "BMPSCALE=ON BMPMAXWIDTH=ON", {0, 0, 192, 77}, false},
+          {50, 40, "BMPSCALE=OFF BMPMAXWIDTH=OFF", {0, 0, 50, 40}, false}}) {
+        SCOPED_TRACE(Concat(std::to_string(width), " x ", std::to_string(height), " ", settings));
+        view = Show(Coordinates(width, height), "BMP", settings);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->extent, extent);
+        EXPECT_EQ(view->flags.Has(ViewFlag::VerticalBar), verticalBar);
+        EXPECT_FALSE(view->flags.Has(ViewFlag::HorizontalBar));
+        EXPECT_EQ(view->world.width, width) << "All of the width is shown";
+    }
+}
+
 // The icon shows the picture shrunk to its width, framed, on white.
 TEST_F(Viewer, AMinimisedViewerShowsAThumbnailOfThePicture) {
     view = Show(Coordinates(100, 80));
