@@ -418,6 +418,21 @@ TEST_F(Views, ViewsOfOneFileAreNumberedInTheirCaptions) {
     }
     EXPECT_THAT(captions, ElementsAre("A.BMP (100%)", "A.BMP:2 (100%)", "A.BMP:3 (100%)"));
     DocView& last = *display_->views.ordered.back();
+
+    // The caption follows the zoom, and a whole view of a drawing is at 100%.
+    for (const auto& [factor, caption] : {std::pair{0.5, "A.BMP:3 (200%)"}, {4.0, "A.BMP:3 (50%)"}}) {
+        ASSERT_OK(RenderDocToView(document, {OpCommand::ZoomBy, {}, {}, factor}, last));
+        EXPECT_EQ(last.caption, caption);
+    }
+    inputs_.push_back(std::make_unique<MemoryStream>(Quadrants().Data()));
+    DocumentPtr drawing;
+    ASSERT_OK(DocOpen(list, drawing, {"B.QDM", inputs_.back().get()}, "QDM"));
+    DocView* drawn = nullptr;
+    ASSERT_OK(ViewCreateDevice(*display_, drawn, ViewKind::Window));
+    ASSERT_OK(RenderDocToView(drawing, {}, *drawn));
+    EXPECT_EQ(drawn->caption, "B.QDM (100%)");
+    ASSERT_OK(RenderDocToView(drawing, {OpCommand::ZoomBy, {}, {}, 0.5}, *drawn));
+    EXPECT_EQ(drawn->caption, "B.QDM (200%)");
     EXPECT_EQ(ViewGetCaption(last), "A.BMP:3");
     EXPECT_FALSE(ViewSetCaption(last, std::string(148, 'x')));
     EXPECT_TRUE(ViewSetCaption(last, std::string(147, 'x')));
