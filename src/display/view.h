@@ -43,9 +43,9 @@ struct WorldWindow {
     friend bool operator==(const WorldWindow&, const WorldWindow&) = default;
 };
 
-// The world window as the last turn left it, and its size before the window was fitted to the room: the size at no
-// angle that the next turn starts from, since one cut to the room is not the outline of any turned rectangle.
-struct TurnedWorld {
+// A part of the picture as the last turn left it, and its size at no angle, which the next turn starts from: a part
+// that was cut to the room or to the picture, or whose outline was only rounded, is not the outline of its turn.
+struct TurnedPart {
     RealExtents shown;
     RealExtents upright;  // In the units of the picture as turned.
 };
@@ -59,7 +59,8 @@ struct ViewGeometry {
     gdi::Rect extent;      // Where the world window is drawn, in device pixels.
     gdi::Rect windowRect;  // In the MDI client.
     int sidePanel = 0;     // The width of what is left over to the right of a narrow picture.
-    std::optional<TurnedWorld> turnedWorld;
+    std::optional<TurnedPart> turnedWorld;
+    std::optional<TurnedPart> turnedCrop;
 };
 
 struct ZoomState {

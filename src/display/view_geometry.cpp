@@ -222,8 +222,9 @@ void ViewUpdateScrollBars(DocView& view) {
 
 void ViewRotate(DocView& view, double degrees, const Area& turned) {
     const WorldWindow first = WorldOf(view.firstPicture);
-    const auto unturned = [&](const WorldWindow& part) {
-        return Unturned(part, view.rotation, first.height / first.width);
+    const auto unturned = [&](const WorldWindow& part, const std::optional<TurnedPart>& last = {}) {
+        return last && last->shown == part.Size() ? last->upright
+                                                  : Unturned(part, view.rotation, first.height / first.width);
     };
     const auto turn = [&](const WorldWindow& part, RealExtents upright) {
         return TurnPart(part, upright, view.picture, view.rotation, turned, degrees);
@@ -240,14 +241,18 @@ void ViewRotate(DocView& view, double degrees, const Area& turned) {
     };
     const double zoom = ZoomOf(view).x / units;
     const bool showsAll = !view.flags.HasAny(kBars);
+    const auto inTurnedUnits = [&](RealExtents upright) {
+        return RealExtents{upright.width * units, upright.height * units};
+    };
     if (view.crop) {
         const WorldWindow cropped = WorldOf(*view.crop);
-        const WorldWindow crop = place(cropped, unturned(cropped));
+        const RealExtents upright = unturned(cropped, view.turnedCrop);
+        const WorldWindow crop = place(cropped, upright);
         view.crop =
             Intersection({RoundReal(crop.x), RoundReal(crop.y), Pixels(crop.width), Pixels(crop.height)}, turned);
+        view.turnedCrop = TurnedPart{WorldOf(*view.crop).Size(), inTurnedUnits(upright)};
     }
-    const std::optional<TurnedWorld>& last = view.turnedWorld;
-    const RealExtents upright = last && last->shown == view.world.Size() ? last->upright : unturned(view.world);
+    const RealExtents upright = unturned(view.world, view.turnedWorld);
     view.world = place(view.world, upright);
     view.picture = turned;
     view.rotation = degrees;
@@ -260,7 +265,7 @@ void ViewRotate(DocView& view, double degrees, const Area& turned) {
         ViewKeepInImage(view);
         ViewPlaceWindow(view);
     }
-    view.turnedWorld = TurnedWorld{view.world.Size(), {upright.width * units, upright.height * units}};
+    view.turnedWorld = TurnedPart{view.world.Size(), inTurnedUnits(upright)};
 }
 
 double ZoomSnapPow2(double factor) {

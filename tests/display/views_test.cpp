@@ -404,6 +404,33 @@ TEST_F(Views, AViewCountsTheColoursThatItsScreenShows) {
     }
 }
 
+// A crop turns with the picture, and a turn back gives the crop that was chosen.
+TEST_F(Viewer, ATurnBackGivesTheCropThatWasChosen) {
+    for (const bool isDrawing : {false, true}) {
+        SCOPED_TRACE(isDrawing ? "drawing" : "raster");
+        view = isDrawing ? Show(Quadrants().Data(), "QDM") : Show(Coordinates(240, 200));
+        ASSERT_TRUE(view);
+        ViewSetFlags(*view, ViewFlag::FrameSelection);
+        Drag({30, 20}, {90, 60});
+        ASSERT_TRUE(view->crop);
+        const Area chosen = *view->crop;
+        const gdi::Rect extent = view->extent;
+        for (const char* degrees : {"90", "0", "45", "0", "180", "0"}) {
+            SCOPED_TRACE(degrees);
+            ASSERT_OK(RenderDocToView(view->document, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", degrees}}}}, *view));
+            PumpMessages();
+            const Area halfTurned{240 - chosen.x - chosen.width, 200 - chosen.y - chosen.height, 60, 40};
+            if (std::string_view{degrees} == "180" && !isDrawing) {
+                EXPECT_EQ(view->crop, halfTurned);
+            }
+            if (std::string_view{degrees} == "0") {
+                EXPECT_EQ(view->crop, chosen);
+                EXPECT_EQ(view->extent, extent);
+            }
+        }
+    }
+}
+
 // Views of one file are told apart by a number after its name.
 TEST_F(Views, ViewsOfOneFileAreNumberedInTheirCaptions) {
     inputs_.push_back(std::make_unique<MemoryStream>(Coordinates(20, 10)));
