@@ -6,6 +6,7 @@
 #include "core/conversion.h"
 #include "display/blt_writer.h"
 #include "display/display.h"
+#include "display/gpi/gpi_images.h"
 #include "display/gpi/gpi_soft_fonts.h"
 #include "fonts/bitmap_typeface.h"
 #include "platform/gdi/printer.h"
@@ -151,7 +152,7 @@ TEST_F(Gpi, AFileConversionHasNoViewToDrawOn) {
 }
 
 // A printer draws cells only when asked to, and turns text only when it can; a drawing has its format's pitch.
-TEST_F(Gpi, TheDestinationTakesThePitchAndTheOperatorsThatItsViewAllows) {
+TEST_F(Gpi, TheViewAndItsTagsDecideThePitchTheOperatorsAndWhoReducesImages) {
     const ScratchDir dir;
     display_.emplace(list, host_);
     DocView* window = nullptr;
@@ -189,6 +190,16 @@ TEST_F(Gpi, TheDestinationTakesThePitchAndTheOperatorsThatItsViewAllows) {
         EXPECT_EQ(CapHasOp(destination, Gop::TextAngle), turnsText);
         EXPECT_EQ(CapHasOp(destination, Gop::CharAngle), turnsText);
         ASSERT_OK(DriverClose(destination));
+    }
+
+    // A printer reduces the colours of images itself, unless FPRINT says exactly otherwise.
+    for (const auto& [view, settings, itself] : {std::tuple{window, "", false},
+                                                 {printer, "", true},
+                                                 {printer, "FPRINT=ON", true},
+                                                 {printer, "FPRINT=on", false},
+                                                 {printer, "FPRINT=OFF", false}}) {
+        const TestDevice destination{"GPI", settings};
+        EXPECT_EQ(GdiFprintOn(*view, destination), itself) << settings;
     }
 }
 
