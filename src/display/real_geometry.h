@@ -16,6 +16,8 @@ struct RealPoint {
 struct RealExtents {
     double width = 0;
     double height = 0;
+
+    friend bool operator==(const RealExtents&, const RealExtents&) = default;
 };
 
 // Halves go away from zero; what does not fit is clamped.
@@ -35,8 +37,11 @@ inline RealExtents ExtentsUnrotate(double sine, double cosine, RealExtents bound
     constexpr double kNearDiagonal = 0.1;
     const double s = std::abs(sine);
     const double c = std::abs(cosine);
-    const double width = std::abs(c - s) >= kNearDiagonal ? (bounds.width * c - bounds.height * s) / (c * c - s * s)
-                                                          : bounds.width / (c + ratio * s);
+    if (std::abs(c - s) < kNearDiagonal) {
+        const double width = bounds.width / (c + ratio * s);
+        return {width, width * ratio};
+    }
+    const double width = (bounds.width * c - bounds.height * s) / (c * c - s * s);
     return {width, s > c ? (bounds.width - width * c) / s : (bounds.height - width * s) / c};
 }
 

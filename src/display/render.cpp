@@ -118,12 +118,17 @@ private:
         return Status::Ok;
     }
 
-    // A drawing fills the room. A raster picture is never enlarged for it, and shrunk only when the switches say so.
+    // A drawing fills the room. A raster picture keeps its size, unless it is larger than the room and is to fit it, or
+    // its width is to fill the room's.
     Zoom NaturalZoom() const {
-        const bool byWidth = view_.fitsWidth && !(view_.fitsWindow && view_.ShowsRaster());
-        const Zoom fitted = byWidth ? ZoomToWidth(view_) : ZoomToFit(view_, ViewRoom(view_));
-        const bool shrinks = view_.fitsWindow || view_.fitsWidth || !view_.IsWindowView();
-        return !view_.ShowsRaster() || (shrinks && fitted.x < page_.zoom.x) ? fitted : page_.zoom;
+        if (!view_.ShowsRaster())
+            return view_.fitsWidth ? ZoomToWidth(view_) : ZoomToFit(view_, ViewRoom(view_));
+        const Zoom whole = ZoomToFit(view_, ViewRoom(view_));
+        if (view_.fitsWindow && whole.x < page_.zoom.x)
+            return whole;
+        if (view_.fitsWidth)
+            return ZoomToWidth(view_);
+        return !view_.IsWindowView() && whole.x < page_.zoom.x ? whole : page_.zoom;
     }
 
     void TakeRequestedState() {

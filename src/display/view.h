@@ -38,8 +38,16 @@ struct WorldWindow {
     double height = 1;
 
     RealPoint Centre() const { return {x + width / 2, y + height / 2}; }
+    RealExtents Size() const { return {width, height}; }
 
     friend bool operator==(const WorldWindow&, const WorldWindow&) = default;
+};
+
+// A part of the picture as the last turn left it, and its size at no angle, which the next turn starts from: a part
+// that was cut to the room or to the picture, or whose outline was only rounded, is not the outline of its turn.
+struct TurnedPart {
+    RealExtents shown;
+    RealExtents upright;  // In the units of the picture as turned.
 };
 
 // What a view shows, and where.
@@ -51,6 +59,8 @@ struct ViewGeometry {
     gdi::Rect extent;      // Where the world window is drawn, in device pixels.
     gdi::Rect windowRect;  // In the MDI client.
     int sidePanel = 0;     // The width of what is left over to the right of a narrow picture.
+    std::optional<TurnedPart> turnedWorld;
+    std::optional<TurnedPart> turnedCrop;
 };
 
 struct ZoomState {

@@ -80,18 +80,22 @@ WorldWindow Centred(RealPoint centre, RealExtents size) {
     return {centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height};
 }
 
+// The size at no angle of a part of a picture that is turned by `degrees`; `shape` is its height to its width.
+RealExtents Unturned(const WorldWindow& part, double degrees, double shape) {
+    const double angle = RotationRadians(degrees);
+    const RealExtents size = ExtentsUnrotate(std::sin(angle), std::cos(angle), part.Size(), shape);
+    return size.width < 1 || size.height < 1 ? part.Size() : size;
+}
+
 // Where a part of the picture `from`, which is turned by `formerDegrees`, lies in `to`, which is turned by `degrees`.
-WorldWindow TurnPart(const WorldWindow& part, const Area& from, double formerDegrees, const Area& to, double degrees,
-                     double shape) {
+WorldWindow TurnPart(const WorldWindow& part, RealExtents upright, const Area& from, double formerDegrees,
+                     const Area& to, double degrees) {
     const double former = RotationRadians(formerDegrees);
     const double angle = RotationRadians(degrees);
-    RealExtents size = ExtentsUnrotate(std::sin(former), std::cos(former), {part.width, part.height}, shape);
-    if (size.width < 1 || size.height < 1)
-        size = {part.width, part.height};
     const RealPoint offset{part.Centre().x - CentreOf(from).x, part.Centre().y - CentreOf(from).y};
     const RealPoint turned = RotatePoint(std::sin(angle - former), std::cos(angle - former), offset);
     return Centred({CentreOf(to).x + turned.x, CentreOf(to).y + turned.y},
-                   ExtentsRotate(std::sin(angle), std::cos(angle), size));
+                   ExtentsRotate(std::sin(angle), std::cos(angle), upright));
 }
 
 }  // namespace
@@ -218,32 +222,50 @@ void ViewUpdateScrollBars(DocView& view) {
 
 void ViewRotate(DocView& view, double degrees, const Area& turned) {
     const WorldWindow first = WorldOf(view.firstPicture);
-    const auto turn = [&](const WorldWindow& part) {
-        return TurnPart(part, view.picture, view.rotation, turned, degrees, first.height / first.width);
+    const auto unturned = [&](const WorldWindow& part, const std::optional<TurnedPart>& last = {}) {
+        return last && last->shown == part.Size() ? last->upright
+                                                  : Unturned(part, view.rotation, first.height / first.width);
+    };
+    const auto turn = [&](const WorldWindow& part, RealExtents upright) {
+        return TurnPart(part, upright, view.picture, view.rotation, turned, degrees);
     };
     // A drawing's units change with its angle, since its turned outline is given the same width.
-    const WorldWindow whole = turn(WorldOf(view.picture));
+    const WorldWindow wholePicture = WorldOf(view.picture);
+    const WorldWindow whole = turn(wholePicture, unturned(wholePicture));
     const double units = view.ShowsRaster() ? 1 : WorldOf(turned).width / whole.width;
-    const auto place = [&](const WorldWindow& part) {
-        const WorldWindow near = turn(part);
+    const auto place = [&](const WorldWindow& part, RealExtents upright) {
+        const WorldWindow near = turn(part, upright);
         return Centred({CentreOf(turned).x + (near.Centre().x - CentreOf(turned).x) * units,
                         CentreOf(turned).y + (near.Centre().y - CentreOf(turned).y) * units},
                        {near.width * units, near.height * units});
     };
     const double zoom = ZoomOf(view).x / units;
     const bool showsAll = !view.flags.HasAny(kBars);
+    const auto inTurnedUnits = [&](RealExtents upright) {
+        return RealExtents{upright.width * units, upright.height * units};
+    };
     if (view.crop) {
-        const WorldWindow crop = place(WorldOf(*view.crop));
+        const WorldWindow cropped = WorldOf(*view.crop);
+        const RealExtents upright = unturned(cropped, view.turnedCrop);
+        const WorldWindow crop = place(cropped, upright);
         view.crop =
             Intersection({RoundReal(crop.x), RoundReal(crop.y), Pixels(crop.width), Pixels(crop.height)}, turned);
+        view.turnedCrop = TurnedPart{WorldOf(*view.crop).Size(), inTurnedUnits(upright)};
     }
-    view.world = place(view.world);
+    const RealExtents upright = unturned(view.world, view.turnedWorld);
+    view.world = place(view.world, upright);
     view.picture = turned;
     view.rotation = degrees;
-    if (showsAll)
+    if (showsAll) {
         ViewArrangeWhole(view, {zoom, zoom});
-    else
+    } else {
+        const RealPoint centre = view.world.Centre();
         ViewArrange(view, {zoom, zoom}, {view.world.width * zoom, view.world.height * zoom});
+        view.world = Centred(centre, view.world.Size());  // Not the corner, which a window cut to the room keeps.
+        ViewKeepInImage(view);
+        ViewPlaceWindow(view);
+    }
+    view.turnedWorld = TurnedPart{view.world.Size(), inTurnedUnits(upright)};
 }
 
 double ZoomSnapPow2(double factor) {

@@ -6,12 +6,15 @@
 #include "core/conversion.h"
 #include "display/blt_writer.h"
 #include "display/display.h"
+#include "display/gpi/gpi_images.h"
 #include "display/gpi/gpi_soft_fonts.h"
 #include "fonts/bitmap_typeface.h"
+#include "platform/gdi/printer.h"
 #include "platform/gdi/window_dc.h"
 #include "platform/window/window.h"
 #include "support/convert.h"
 #include "support/device.h"
+#include "support/files.h"
 #include "support/qdm_file.h"
 #include "support/screen.h"
 
@@ -146,6 +149,83 @@ TEST_F(Gpi, AFileConversionHasNoViewToDrawOn) {
         TestDevice destination{key};
         EXPECT_EQ(open(source, destination), Status::Internal) << key;
     }
+}
+
+// A printer draws cells only when asked to, and turns text only when it can; a drawing has its format's pitch.
+TEST_F(Gpi, TheViewAndItsTagsDecideThePitchTheOperatorsAndWhoReducesImages) {
+    const ScratchDir dir;
+    display_.emplace(list, host_);
+    DocView* window = nullptr;
+    DocView* printer = nullptr;
+    ASSERT_OK(ViewCreateDevice(*display_, window, ViewKind::Window));
+    ASSERT_OK(ViewCreateDevice(*display_, printer, ViewKind::Printer, gdi::CreatePrinterDC({dir.Path("out.pdf")})));
+    static constexpr Cap kCells[] = {{Gop::CellText}, {Gop::Text}};
+    struct Case {
+        DocView* view;
+        const char* key;
+        const char* settings;
+        bool upright;
+        int pitch;
+        bool drawsCells;
+        bool turnsText;
+    };
+    for (const auto& [view, key, settings, upright, pitch, drawsCells, turnsText] :
+         {Case{window, "PCL", "", false, 847, true, true},
+          {window, "TXT", "", true, 419, true, true},
+          {printer, "TXT", "", false, 419, false, true},
+          {printer, "TXT", "TMPRINT=OFF", false, 419, false, true},
+          {printer, "TXT", "TMPRINT=ON", false, 419, true, true},
+          {printer, "PCL", "", true, 847, false, false}}) {
+        SCOPED_TRACE(Concat(view == printer ? "printer " : "window ", key, " ", settings));
+        TestDevice source{key};
+        source.capList = kCells;
+        TestDevice destination{"GPI", settings};
+        SizeSpec size;
+        destination.sizeSpec = &size;
+        destination.jobStatus->view = view;
+        view->flags.Assign(ViewFlag::UprightText, upright);
+        ASSERT_OK(GpiBegin(source, destination));
+        EXPECT_EQ(std::pair(+destination.pitchX, +destination.pitchY), std::pair(pitch, pitch));
+        EXPECT_EQ(CapHasOp(destination, Gop::CellText), drawsCells);
+        EXPECT_EQ(CapHasOp(destination, Gop::TextAngle), turnsText);
+        EXPECT_EQ(CapHasOp(destination, Gop::CharAngle), turnsText);
+        ASSERT_OK(DriverClose(destination));
+    }
+
+    // A printer reduces the colours of images itself, unless FPRINT says exactly otherwise.
+    for (const auto& [view, settings, itself] : {std::tuple{window, "", false},
+                                                 {printer, "", true},
+                                                 {printer, "FPRINT=ON", true},
+                                                 {printer, "FPRINT=on", false},
+                                                 {printer, "FPRINT=OFF", false}}) {
+        const TestDevice destination{"GPI", settings};
+        EXPECT_EQ(GdiFprintOn(*view, destination), itself) << settings;
+    }
+}
+
+// Each shape creates its pens and brushes, and the table that holds them while they are played never runs out.
+TEST_F(Gpi, ManyColoursOfPensAndBrushesAreEachDrawn) {
+    constexpr int kBlocks = 40;
+    QdmFile file = Drawing(10 * kBlocks, 20);
+    file.Add(op::LineWidth{0});
+    Palette colours;
+    for (int block = 0; block < kBlocks; ++block) {
+        const Rgb colour{static_cast<std::uint8_t>(6 * block), static_cast<std::uint8_t>(255 - 6 * block), 128};
+        const auto left = static_cast<std::int16_t>(10 * block);
+        file.Add(op::FillStyle{FillStyle::Solid}).Add(op::FillColor{colour}).Add(op::LineColor{colour});
+        file.Add(Box(left, 0, static_cast<std::int16_t>(left + 10), 10));
+        file.Add(op::MoveTo{MakePoint(left, 15)}).Add(op::LineTo{MakePoint(left + 10, 15)});
+        colours.push_back(colour);
+    }
+    ASSERT_OK(Show(file, 10 * kBlocks, 20));
+    Palette filled;
+    Palette stroked;
+    for (int block = 0; block < kBlocks; ++block) {
+        filled.push_back(Shown().At(10 * block + 5, 5));
+        stroked.push_back(Shown().At(10 * block + 5, 15));
+    }
+    EXPECT_EQ(filled, colours);
+    EXPECT_EQ(stroked, colours);
 }
 
 TEST_F(Gpi, AClipRectangleIsInThePicturesUnits) {

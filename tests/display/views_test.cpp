@@ -300,6 +300,172 @@ TEST_F(Viewer, ATurnShowsThePictureOnItsSide) {
     EXPECT_THAT((Palette{at(1, 1), at(3, 1), at(1, 3), at(3, 3)}), ElementsAre(kBlue, kWhite, kWhite, kRed));
 }
 
+// Each turn starts from the picture as it is, whatever the turns before it; angles are taken modulo a whole turn.
+TEST_F(Viewer, EachTurnShowsThePictureAtItsOwnAngle) {
+    view = Show(Coordinates(120, 60));
+    ASSERT_TRUE(view);
+    struct Turn {
+        const char* degrees;
+        gdi::Rect extent;
+        gdi::Point first;
+        gdi::Point last;
+    };
+    for (const auto& [degrees, extent, first, last] : {Turn{"90", {0, 0, 60, 120}, {119, 0}, {0, 59}},
+                                                       {"-450", {0, 0, 60, 120}, {0, 59}, {119, 0}},
+                                                       {"180", {0, 0, 120, 60}, {119, 59}, {0, 0}},
+                                                       {"270", {0, 0, 60, 120}, {0, 59}, {119, 0}},
+                                                       {"720", {0, 0, 120, 60}, {0, 0}, {119, 59}}}) {
+        SCOPED_TRACE(degrees);
+        ASSERT_OK(RenderDocToView(view->document, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", degrees}}}}, *view));
+        PumpMessages();
+        EXPECT_EQ(view->extent, extent);
+        EXPECT_EQ(Corners(), std::pair(first, last));
+    }
+}
+
+// A part of a picture keeps its centre and its zoom through a turn, and a turn back shows it as it was, though the
+// turned window was cut to the room.
+TEST_F(Viewer, ATurnBackShowsThePartThatWasShownBefore) {
+    for (const bool isDrawing : {false, true}) {
+        SCOPED_TRACE(isDrawing ? "drawing" : "raster");
+        view = isDrawing ? Show(Quadrants().Data(), "QDM") : Show(Coordinates(240, 200));
+        ASSERT_TRUE(view);
+        ASSERT_OK(RenderDocToView(view->document, {OpCommand::ZoomBy, {}, {}, 0.5}, *view));
+        Send(Msg::HScroll, WParam(ScrollRequest::LineDown));
+        Send(Msg::VScroll, WParam(ScrollRequest::LineDown));
+        const WorldWindow before = view->world;
+        const gdi::Rect extent = view->extent;
+        ASSERT_TRUE(view->flags.Has(ViewFlag::HorizontalBar) && view->flags.Has(ViewFlag::VerticalBar));
+        const double tolerance = isDrawing ? 2 : 0;
+        for (const char* degrees : {"90", "0", "45", "0", "30", "200", "0"}) {
+            SCOPED_TRACE(degrees);
+            ASSERT_OK(RenderDocToView(view->document, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", degrees}}}}, *view));
+            PumpMessages();
+            if (std::string_view{degrees} == "90" && !isDrawing) {
+                EXPECT_NEAR(view->world.Centre().x, before.Centre().y, 1);
+                EXPECT_NEAR(view->world.Centre().y, 240 - before.Centre().x, 1);
+            }
+            if (std::string_view{degrees} != "0")
+                continue;
+            EXPECT_EQ(view->extent, extent);
+            EXPECT_NEAR(view->world.x, before.x, tolerance);
+            EXPECT_NEAR(view->world.y, before.y, tolerance);
+            EXPECT_NEAR(view->world.width, before.width, tolerance);
+            EXPECT_NEAR(view->world.height, before.height, tolerance);
+        }
+    }
+}
+
+// A view made from another takes over its geometry and settings, and shows the same part in a window of its own.
+TEST_F(Viewer, AViewMadeFromAnotherShowsWhatThatOneShows) {
+    view = Show(Coordinates(240, 200), "BMP");
+    ASSERT_TRUE(view);
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::ZoomBy, {}, {}, 0.5}, *view));
+    Send(Msg::HScroll, WParam(ScrollRequest::LineDown));
+    TagSetLocal(view->tags, "BMP~~~INV", "ON");
+    DocView* copy = nullptr;
+    ASSERT_OK(ViewCreateForDoc(copy, *view));
+    EXPECT_EQ(copy->flags, Flags<ViewFlag>{ViewFlag::FromTemplate});
+    EXPECT_EQ(copy->world, view->world);
+    ASSERT_OK(RenderDocToView(view->document, {}, *copy));
+    PumpMessages();
+    EXPECT_NE(copy->window, view->window);
+    EXPECT_EQ(copy->world, view->world);
+    EXPECT_EQ(copy->extent, view->extent);
+    const Rgb shown = Shown(*copy).At(0, 0);
+    EXPECT_EQ(shown, RgbOf(~PixelOf(Shown(*view).At(0, 0))))
+        << "The inverted colours of the view that it was made from";
+}
+
+// The list has room for thirty views, and a view that goes leaves its place to the next.
+TEST_F(Views, AFullListRefusesAViewUntilOneGoes) {
+    std::vector<DocView*> views(ViewList::kCapacity);
+    for (DocView*& each : views)
+        ASSERT_OK(ViewCreateDevice(*display_, each, ViewKind::Window));
+    DocView* refused = views.front();
+    EXPECT_EQ(ViewCreateDevice(*display_, refused, ViewKind::Window), Status::NoMemory);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(ViewIndex(*views[4]), 4U);
+    ViewDestroy(*views[4]);
+    DocView* next = nullptr;
+    ASSERT_OK(ViewCreateDevice(*display_, next, ViewKind::Window));
+    EXPECT_EQ(ViewIndex(*next), 4U);
+    EXPECT_EQ(display_->views.ordered.back(), next);
+}
+
+TEST_F(Views, AViewCountsTheColoursThatItsScreenShows) {
+    for (const auto& [bits, colours] :
+         {std::pair{1, 2U}, {4, 16U}, {8, 256U}, {16, 65536U}, {24, 16777216U}, {32, 16777216U}}) {
+        gdi::SetScreenMode({.bits = bits});
+        DocView* view = nullptr;
+        ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Window));
+        EXPECT_EQ(ViewDeviceColours(*view), colours) << bits << " bits";
+        ViewDestroy(*view);
+    }
+}
+
+// A crop turns with the picture, and a turn back gives the crop that was chosen.
+TEST_F(Viewer, ATurnBackGivesTheCropThatWasChosen) {
+    for (const bool isDrawing : {false, true}) {
+        SCOPED_TRACE(isDrawing ? "drawing" : "raster");
+        view = isDrawing ? Show(Quadrants().Data(), "QDM") : Show(Coordinates(240, 200));
+        ASSERT_TRUE(view);
+        ViewSetFlags(*view, ViewFlag::FrameSelection);
+        Drag({30, 20}, {90, 60});
+        ASSERT_TRUE(view->crop);
+        const Area chosen = *view->crop;
+        const gdi::Rect extent = view->extent;
+        for (const char* degrees : {"90", "0", "45", "0", "180", "0"}) {
+            SCOPED_TRACE(degrees);
+            ASSERT_OK(RenderDocToView(view->document, {OpCommand::Refresh, {}, {}, 1, {{{"~~~ROT", degrees}}}}, *view));
+            PumpMessages();
+            const Area halfTurned{240 - chosen.x - chosen.width, 200 - chosen.y - chosen.height, 60, 40};
+            if (std::string_view{degrees} == "180" && !isDrawing) {
+                EXPECT_EQ(view->crop, halfTurned);
+            }
+            if (std::string_view{degrees} == "0") {
+                EXPECT_EQ(view->crop, chosen);
+                EXPECT_EQ(view->extent, extent);
+            }
+        }
+    }
+}
+
+// Views of one file are told apart by a number after its name.
+TEST_F(Views, ViewsOfOneFileAreNumberedInTheirCaptions) {
+    inputs_.push_back(std::make_unique<MemoryStream>(Coordinates(20, 10)));
+    DocumentPtr document;
+    ASSERT_OK(DocOpen(list, document, {"A.BMP", inputs_.back().get()}, "BMP"));
+    std::vector<std::string> captions;
+    for (int copy = 0; copy < 3; ++copy) {
+        DocView* view = nullptr;
+        ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Window));
+        ASSERT_OK(RenderDocToView(document, {}, *view));
+        captions.push_back(view->caption);
+    }
+    EXPECT_THAT(captions, ElementsAre("A.BMP (100%)", "A.BMP:2 (100%)", "A.BMP:3 (100%)"));
+    DocView& last = *display_->views.ordered.back();
+
+    // The caption follows the zoom, and a whole view of a drawing is at 100%.
+    for (const auto& [factor, caption] : {std::pair{0.5, "A.BMP:3 (200%)"}, {4.0, "A.BMP:3 (50%)"}}) {
+        ASSERT_OK(RenderDocToView(document, {OpCommand::ZoomBy, {}, {}, factor}, last));
+        EXPECT_EQ(last.caption, caption);
+    }
+    inputs_.push_back(std::make_unique<MemoryStream>(Quadrants().Data()));
+    DocumentPtr drawing;
+    ASSERT_OK(DocOpen(list, drawing, {"B.QDM", inputs_.back().get()}, "QDM"));
+    DocView* drawn = nullptr;
+    ASSERT_OK(ViewCreateDevice(*display_, drawn, ViewKind::Window));
+    ASSERT_OK(RenderDocToView(drawing, {}, *drawn));
+    EXPECT_EQ(drawn->caption, "B.QDM (100%)");
+    ASSERT_OK(RenderDocToView(drawing, {OpCommand::ZoomBy, {}, {}, 0.5}, *drawn));
+    EXPECT_EQ(drawn->caption, "B.QDM (200%)");
+    EXPECT_EQ(ViewGetCaption(last), "A.BMP:3");
+    EXPECT_FALSE(ViewSetCaption(last, std::string(148, 'x')));
+    EXPECT_TRUE(ViewSetCaption(last, std::string(147, 'x')));
+    EXPECT_EQ(GetWindow(last.window)->title, std::string(147, 'x'));
+}
+
 // A binary portable pixmap of 8 bits a channel.
 Picture ReadPpm(Bytes file) {
     std::istringstream in{std::string{AsText(file)}};
@@ -553,6 +719,20 @@ TEST_F(Viewer, AViewUnderAnotherIsVisibleOnlyWhereThatLeavesIt) {
     EXPECT_TRUE(ViewVisibleSize(*above).IsEmpty());
 }
 
+// Where the world window reaches past the picture, the kept image has nothing to show.
+TEST_F(Viewer, OnlyWhatLiesOutsideTheKeptImageIsUncovered) {
+    view = Show(Coordinates(100, 80));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(ViewUncoveredBounds(*view).IsEmpty());
+    for (const auto& [corner, uncovered] : {std::pair{RealPoint{-20, 0}, gdi::Rect{0, 0, 20, 80}},
+                                            {RealPoint{0, 30}, gdi::Rect{0, 50, 100, 80}},
+                                            {RealPoint{-10, -10}, gdi::Rect{0, 0, 100, 80}}}) {
+        view->world.x = corner.x;
+        view->world.y = corner.y;
+        EXPECT_EQ(ViewUncoveredBounds(*view), uncovered) << corner.x << ", " << corner.y;
+    }
+}
+
 TEST_F(Viewer, AWindowTooNarrowToDrawInIsRepaintedWholeWhenItGrows) {
     view = Show(Coordinates(100, 80));
     ASSERT_TRUE(view);
@@ -633,6 +813,53 @@ TEST_F(Viewer, PageKeysTurnThePagesAndBeepAtTheEnds) {
     EXPECT_EQ(bells, 2);
     EXPECT_EQ(view->page, 0U);
     SetBell(nullptr);
+}
+
+// A page with a palette of its own is shown in its colours, and one without in those of the first.
+TEST_F(Viewer, EachPageIsShownInItsOwnColours) {
+    QdmFile raster = QdmFile::Raster(2, 1).AddRows({"#."}).Add(op::Page{});
+    raster.Add(op::Palette{{kRed, kBlue, kWhite, kBlack}}).AddRows({"#."}).Add(op::Page{}).AddRows({"#."});
+    view = Show(raster.Data(), "QDM");
+    ASSERT_TRUE(view);
+    std::vector<Palette> pages;
+    for (const Key key : {Key::PageDown, Key::PageDown, Key::PageUp, Key::PageUp}) {
+        pages.push_back(Shown(*view).pixels);
+        Send(Msg::KeyDown, WParam(key));
+    }
+    pages.push_back(Shown(*view).pixels);
+    const Palette first{kBlack, kWhite};
+    EXPECT_THAT(pages, ElementsAre(first, Palette{kBlue, kRed}, first, Palette{kBlue, kRed}, first));
+}
+
+// A picture that fits is shown as it is; SCALE shrinks a larger one to the room, and MAXWIDTH gives any one the room's
+// width, with a vertical scroll bar when it is then too high.
+TEST_F(Viewer, TheSwitchesFitAPictureToTheRoomOrToItsWidth) {
+    const RealExtents room = ViewRoom(*Show(Coordinates(10, 10)));
+    ASSERT_EQ(std::pair(room.width, room.height), std::pair(192.0, 133.0));
+    struct Case {
+        int width;
+        int height;
+        const char* settings;
+        gdi::Rect extent;
+        bool verticalBar;
+    };
+    for (const auto& [width, height, settings, extent, verticalBar] :
+         {Case{400, 200, "BMPSCALE=ON BMPMAXWIDTH=OFF", {0, 0, 192, 96}, false},
+          {100, 400, "BMPSCALE=ON BMPMAXWIDTH=OFF", {0, 0, 33, 133}, false},
+          {50, 40, "BMPSCALE=ON BMPMAXWIDTH=OFF", {0, 0, 50, 40}, false},
+          {400, 100, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192, 48}, false},
+          {100, 400, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192 - kScrollBarRoom, 133}, true},
+          {50, 40, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192 - kScrollBarRoom, 133}, true},
+          {50, 20, "BMPSCALE=ON BMPMAXWIDTH=ON", {0, 0, 192, 77}, false},
+          {50, 40, "BMPSCALE=OFF BMPMAXWIDTH=OFF", {0, 0, 50, 40}, false}}) {
+        SCOPED_TRACE(Concat(std::to_string(width), " x ", std::to_string(height), " ", settings));
+        view = Show(Coordinates(width, height), "BMP", settings);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->extent, extent);
+        EXPECT_EQ(view->flags.Has(ViewFlag::VerticalBar), verticalBar);
+        EXPECT_FALSE(view->flags.Has(ViewFlag::HorizontalBar));
+        EXPECT_EQ(view->world.width, width) << "All of the width is shown";
+    }
 }
 
 // The icon shows the picture shrunk to its width, framed, on white.
