@@ -236,6 +236,10 @@ TEST(Pict, RefusesWhatItCannotDraw) {
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(PnPixPat, 1)), Status::Corrupt);
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Add(DirectBitsRect, unpacked.With(ByteVector(8)))), Status::Corrupt);
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(kPaintRegion, 12, 0, 0, 32000, 32000, 0x7FFF)), Status::OutOfBounds);
+    Pict regions;
+    for (int region = 0; region < 3; ++region)
+        regions.Words(kPaintRegion, 12, 0, 0, 4000, 4000, 0x7FFF);
+    EXPECT_EQ(OpenStatus("PCT", regions), Status::OutOfBounds) << "Masks of 6 MB from a file of 70 bytes";
 }
 
 }  // namespace

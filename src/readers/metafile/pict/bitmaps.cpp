@@ -294,7 +294,7 @@ private:
 
 // A few bytes can describe a huge region, so all of them together are held to a multiple of the file's size.
 Status ChargeRegion(PictState& pict, const BandShape& mask) {
-    constexpr std::int64_t kFreeBytes = 16 << 20;
+    constexpr std::int64_t kFreeBytes = 4 << 20;
     constexpr std::int64_t kBytesPerFileByte = 1024;
     pict.regionBytes += static_cast<std::int64_t>(mask.PixelBytes());
     return pict.regionBytes <= kFreeBytes + kBytesPerFileByte * pict.source.stream->Size() ? Status::Ok
