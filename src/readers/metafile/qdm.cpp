@@ -67,6 +67,8 @@ Status ReadHeader(IFile& file, Device& source) {
         source.flags.Clear(DeviceFlag::Raster);
     if (source.IsRaster())
         return CheckRasterSize(source.width, source.height, source.bits, source.Form());
+    if (!source.IsVector())
+        return Status::Corrupt;  // Neither kind: the rest of the program would take it for a picture of no rows.
     const bool sound = source.width >= 0 && source.height >= 0 && source.bits <= kMaxBandDepth &&
                        IsFinite(source.extentOrigin) && IsFinite(source.extentSize);
     return sound ? Status::Ok : Status::Corrupt;

@@ -46,6 +46,10 @@ TEST(Qdm, DamageIsRefused) {
     EXPECT_EQ(OpenStatus(patched(14, 2, 9)), Status::WrongFlavour) << "No CapList.";
     EXPECT_EQ(OpenStatus(patched(104 + 40, 4, 0x7FC00000)), Status::Corrupt) << "A width that is no number.";
 
+    QdmFile neither = QdmFile::Drawing(20000, 20000);
+    neither.description.flags = {DeviceFlag::YDown};
+    EXPECT_EQ(OpenStatus(neither.Data()), Status::Corrupt) << "Neither a picture nor a drawing.";
+
     QdmFile drawing = QdmFile::Drawing(9, 9);
     drawing.ops.push_back({Gop::Polygon, ByteBuilder{}.U16(3, 0, 0, 9, 9, 1, 1)});
     EXPECT_EQ(OpenStatus(drawing.Data()), Status::Corrupt);
