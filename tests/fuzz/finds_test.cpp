@@ -24,6 +24,13 @@ ByteVector QdmOfEmptyPages() {
     return file.Data();
 }
 
+// Neither a picture nor a drawing, which the tracer would have taken for a picture of its whole size.
+ByteVector QdmOfNoKind() {
+    QdmFile file = QdmFile::Drawing(22528, 26624);
+    file.description.flags = {DeviceFlag::YDown};
+    return file.Data();
+}
+
 // One strip of uncompressed rows, that says it holds all of them.
 ByteVector OneRowOfALargeSheet() {
     constexpr int kWidth = 24000, kHeight = 16000, kEntries = 8, kData = 8 + 2 + kEntries * 12 + 4;
@@ -50,6 +57,7 @@ std::vector<Find> Finds() {
          Status::UnexpectedEnd},
         {"one row of 60,000", "QDM", QdmFile::Raster(60000, 60000).AddRows({"#"}).Data(), Status::UnexpectedEnd},
         {"pages that are huge only together", "QDM", QdmOfEmptyPages(), Status::UnexpectedEnd, "QDM"},
+        {"a file of no kind, traced", "QDM", QdmOfNoKind(), Status::Corrupt, "CGM"},
     };
 }
 
