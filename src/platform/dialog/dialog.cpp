@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view kItemFace = "Arial";
 constexpr int kLargestItemSide = 4096;  // In pixels; the display asks for no more.
+constexpr int kItemBits = 24;           // The display shows the entry's pixels as they are.
 
 const Control* ParentOf(const Control& root, ControlId id) {
     for (const Control& child : root.children) {
@@ -182,7 +183,7 @@ ControlImage Dialog::DrawItem(const ItemView& view) {
     if (!procedure_ || !control || !control->ownerDrawn || !inside(view.width) || !inside(view.height) ||
         view.item < kNoSelection || view.item >= std::ssize(control->items))
         return {};
-    gdi::Bitmap pixels{view.width, view.height, 24};
+    gdi::Bitmap pixels{view.width, view.height, kItemBits};
     gdi::Dc dc{pixels};
     dc.state.font = {.height = view.fontHeight, .face = std::string{kItemFace}};
     procedure_->OnDrawItem(*this, {dc, view.control, view.item, view.selected, view.focused, pixels.Bounds()});
