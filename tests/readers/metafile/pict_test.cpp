@@ -222,6 +222,10 @@ TEST(Pict, TextTakesItsFontFromNumberAndFace) {
 TEST(Pict, GrowsToWhatIsDrawnUnlessClipped) {
     const ByteVector version1 = Big().Fill(514).U16(0, 0, 50, 50).U8(0x11, 1, Line).U16(0, 0, 20, 90).U8(EndPicture);
     EXPECT_EQ(Drawing("PCT", version1).Area(), (Rect{0, 0, 90, 50}));
+    const ByteVector beforeFrame = Big().Fill(514).U16(0, 0, 50, 50).U8(0x11, 1, Line).U16(-10, -20, 30, 20).U8(0xFF);
+    const Drawing widened{"PCT", beforeFrame};
+    EXPECT_EQ(widened.Area(), (Rect{-20, -10, 50, 50}));
+    widened.Expect({{-15, -5, '#', "the line, left of the frame"}, {45, 45, '.', "the frame's far corner"}});
     Pict clipped;
     clipped.Words(Header, -2, 0, 0, 0, 0, 0, 2, 1, 50, 60, 0, 0)
         .Words(Clip, 10, 0, 0, 50, 50)
