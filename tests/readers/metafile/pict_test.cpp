@@ -239,6 +239,9 @@ TEST(Pict, RefusesWhatItCannotDraw) {
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(0x1D, 0, 0, 0)), Status::Corrupt);
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(PnPixPat, 1)), Status::Corrupt);
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Add(DirectBitsRect, unpacked.With(ByteVector(8)))), Status::Corrupt);
+    const Pixels packed{.rowBytes = 10, .bits = 8, .bounds = {0, 0, 10, 3}};
+    EXPECT_EQ(OpenStatus("PCT", Pict{}.Add(PackBitsRect, packed.With(Big().U8(40, 9, 1)))), Status::Corrupt)
+        << "A row longer than the rest of the file";
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(kPaintRegion, 12, 0, 0, 32000, 32000, 0x7FFF)), Status::OutOfBounds);
     Pict regions;
     for (int region = 0; region < 3; ++region)
