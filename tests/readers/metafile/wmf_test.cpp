@@ -147,6 +147,10 @@ TEST(Wmf, TheNullPenDrawsNoLinesButShapesStillFill) {
                 ElementsAre(Gop::EdgeVisible, Gop::LineWidth, Gop::LineColor, Gop::Polygon, Gop::Polygon,
                             Gop::PathBegin, Gop::MoveTo, Gop::Arc, Gop::PathEnd, Gop::MoveTo, Gop::Pie));
     EXPECT_THAT(played.Values<op::EdgeVisible>(), ElementsAre(Edges::Hidden));
+
+    const Played rounded{file(F::RoundRect, 20, 40, 100, 200, 0, 0)};
+    EXPECT_EQ(rounded.All<op::PathEnd>().size(), 2U);
+    EXPECT_THAT(rounded.Values<op::EdgeVisible>(), ElementsAre(Edges::Hidden)) << "No edge for a rounded rectangle";
 }
 
 TEST(Wmf, AnUnknownBackgroundModeRepeatsTheOneInForce) {

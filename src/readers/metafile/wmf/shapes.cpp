@@ -187,7 +187,7 @@ void WmfPlayer::Pie(FieldReader& in) {
     penAt_.reset();
 }
 
-// Counter-clockwise from the right end of the upper side. Its edge is drawn even with the null pen.
+// Counter-clockwise from the right end of the upper side.
 void WmfPlayer::RoundRect(FieldReader& in) {
     const Point corner = WmfReadYX(in);
     const Rect box = BoundsOf(CornersOf(ReadBox(in)));
@@ -206,7 +206,6 @@ void WmfPlayer::RoundRect(FieldReader& in) {
         out_.LineTo(sideEnd);
     };
 
-    out_.Set(op::EdgeVisible{Edges::Visible});
     out_.Emit(op::PathBegin{});
     out_.Line(MakePoint(right, upper + up), MakePoint(left, upper + up));
     turn(left, upper, 1, MakePoint(box.left, upper), MakePoint(box.left, lower));
@@ -215,7 +214,6 @@ void WmfPlayer::RoundRect(FieldReader& in) {
     out_.MoveTo(MakePoint(right, upper));
     out_.Emit(op::Arc{0, 0, 0, kQuarterTurn, radii.x, radii.y});
     out_.Emit(op::PathEnd{});
-    out_.Set(op::EdgeVisible{PenEdges()});
     penAt_.reset();
 }
 
