@@ -98,23 +98,6 @@ int GradientSteps(const Device& source, std::string_view tag) {
     return steps > 0 ? steps : kDefaultSteps;
 }
 
-void AddRing(Emitter& out, std::span<const Point> ring) {
-    if (ring.size() <= kMaxPolyPoints)
-        return out.Polygon(ring);
-    out.MoveTo(ring.front());
-    for (const Point point : ring.subspan(1))
-        out.LineTo(point);
-    out.LineTo(ring.front());
-}
-
-void FillOutline(Emitter& out, std::span<const Point> outline) {
-    if (outline.size() <= kMaxPolyPoints)
-        return out.Polygon(outline);
-    out.Emit(op::PathBegin{});
-    AddRing(out, outline);
-    out.Emit(op::PathEnd{});
-}
-
 void DrawClipped(Emitter& out, Device& source, std::span<const Point> outline, std::span<const Point> shape) {
     if (out.Ok())
         out.Keep(ClipPolygonByPolygon(source, outline, shape, PieceForm::Figure));

@@ -101,12 +101,6 @@ Rgb Blend(Rgb from, Rgb to, int part, int whole);
 // How many bands a gradient gets: the tag's value, or 20.
 int GradientSteps(const Device& source, std::string_view tag);
 
-// A ring of the figure being built; one too long for an operator is traced with lines.
-void AddRing(Emitter& out, std::span<const Point> ring);
-
-// A filled outline of any length, as one figure.
-void FillOutline(Emitter& out, std::span<const Point> outline);
-
 // Draws the part of the shape that lies inside the outline.
 void DrawClipped(Emitter& out, Device& source, std::span<const Point> outline, std::span<const Point> shape);
 

@@ -85,7 +85,7 @@ private:
     void FrameOnDrawing();
     void PutPenAt(Point point);
     void DrawLine(Point start, Point end);
-    void DrawPolygon(std::span<const Point> points, bool isRing = false);
+    void DrawPolygon(std::span<const Point> points);
 
     // Text.
     void SetTextAlign(FieldReader& in);

@@ -85,12 +85,12 @@ void WmfPlayer::DrawLine(Point start, Point end) {
     Touch(end);
 }
 
-void WmfPlayer::DrawPolygon(std::span<const Point> points, bool isRing) {
+void WmfPlayer::DrawPolygon(std::span<const Point> points) {
     std::vector<Point> visible;
     if (dc_.clip)
         points = visible = ClipPolygon(points, *dc_.clip);
     if (!points.empty())
-        isRing ? AddRing(out_, points) : FillOutline(out_, points);
+        out_.Polygon(points);
     for (const Point point : points)
         Touch(point);
     penAt_.reset();
@@ -145,7 +145,7 @@ void WmfPlayer::PolyPolygon(FieldReader& in) {
     for (const std::vector<Point>& points : polygons) {
         if (!points.empty())
             dc_.position = points.front();
-        DrawPolygon(points, true);
+        DrawPolygon(points);
     }
     out_.Emit(op::PathEnd{});
 }
