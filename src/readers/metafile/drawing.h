@@ -53,6 +53,11 @@ std::array<Point, 5> RectangleOutline(Point from, Point opposite);
 // The point that an arc about `centre` has at one of its own angles.
 Point PointOnArc(const op::Arc& arc, Point centre, Angle angle, YAxis axis);
 
+enum class ArcSense { CounterClockwise, Clockwise };
+
+// From the arc's start to its end in that many segments, or once around when they meet; none without both radii.
+Points FlattenArc(const op::Arc& arc, Point centre, ArcSense sense, YAxis axis, int segments);
+
 struct Circle {
     double x = 0;
     double y = 0;

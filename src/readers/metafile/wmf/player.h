@@ -86,6 +86,8 @@ private:
     void PutPenAt(Point point);
     void DrawLine(Point start, Point end);
     void DrawPolygon(std::span<const Point> points);
+    bool ClipCuts(Rect box) const;
+    Points ArcPoints(const op::Arc& arc, Point centre) const;
 
     // Text.
     void SetTextAlign(FieldReader& in);
