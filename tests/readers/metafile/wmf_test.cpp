@@ -314,6 +314,17 @@ TEST(Wmf, TextHasItsOwnColourAndMayMoveThePosition) {
     EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{190, 7}));
 }
 
+TEST(Wmf, OpaqueTextHasABoxInTheBackgroundColour) {
+    Metafile file;
+    file(F::SetWindowExt, 200, 400)(F::SetBkColor, 0, 255)(F::SetTextColor, -1, 255);
+    file.Raw(F::CreateFontIndirect, ByteBuilder{}.U16(-40, 0, 0, 0, 400).U8(0, 0, 0, 0, 0, 0, 0, 0).Text("Arial").Align(2));
+    file(F::SelectObject, 0).Raw(F::TextOut, ByteBuilder{}.U16(3).Text("Box ").U16(50, 20));
+    file(F::SetBkMode, 1)(F::SetTextColor, 0, 0).Raw(F::TextOut, ByteBuilder{}.U16(3).Text("Box ").U16(130, 20));
+    const Drawing drawing{"WMF", file.Data()};
+    drawing.Expect({{24, 86, 'B', "below the letters, in the box"}, {24, 166, '.', "the same, transparent"}});
+    EXPECT_GT(drawing.InkShare({20, 130, 80, 170}), 0.03) << "The letters are drawn";
+}
+
 TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {
     ByteVector rows;  // Stored from the bottom up; a pixel's value is its row.
     for (int row = 199; row >= 0; --row)

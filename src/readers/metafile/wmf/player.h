@@ -99,6 +99,7 @@ private:
     void WriteText(Point start, std::string_view text);
     int TextWidth(std::string_view text);
     Rect TextBox(Point start, std::string_view text);
+    void PaintTextBackground(Point start, std::string_view text);
 
     // Bitmaps.
     void Bitmap(FieldReader& in);
