@@ -127,6 +127,10 @@ TEST(Wmf, DamageEndsOrSkipsAsItShould) {
     EXPECT_EQ(Played{Metafile{}(F::SetWindowExt, 1000, 1000)(F::ScaleWindowExt, 1, 70, 1, 1).Data()}.status,
               Status::Corrupt)
         << "An extent beyond the range of coordinates";
+    EXPECT_EQ(Played{Metafile{}(F::SetWindowOrg, 0, 30000)(F::SetWindowExt, 100, 100)(F::SetWindowExt, 100, 5000).Data()}
+                  .status,
+              Status::Corrupt)
+        << "A window whose far side lies beyond them, into which coordinates would be mapped";
 
     Metafile file;
     file(F{0x626}, 1, 2, 3)(F::Rectangle, 1)(F::PolyPolygon, 1, 900, 0, 0)(F::TextOut, 900, 0, 0)(F::SelectObject, 999)(
