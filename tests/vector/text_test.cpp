@@ -1,6 +1,7 @@
 // Fonts, alignment, and text passed, stroked and painted.
 
 #include "drawing_rig.h"
+#include "fonts/typeface.h"
 #include "vector/geometry/outline.h"
 
 namespace qv {
@@ -18,6 +19,13 @@ std::vector<Cap> TextCaps(std::uint16_t angles = 3, std::uint16_t alignments = 0
     if (alignments != 0)
         caps.push_back({Gop::TextAlign, alignments});
     return caps;
+}
+
+// In design units of the default typeface.
+int DefaultAdvance(std::string_view text) {
+    TpfFont typeface;
+    EXPECT_OK(FontOpen(kDefaultTypeface, typeface));
+    return FontTextAdvance(text, typeface);
 }
 
 void UseFont(DrawingRig& rig, std::string_view typeface) {
@@ -65,7 +73,9 @@ TEST(Text, AFontsOwnSizeFactorAppliesAtOnce) {
 }
 
 TEST(Text, AlignmentThatTheDestinationLacksMovesTheStart) {
-    const std::pair<std::uint16_t, Point> cases[] = {{0, {10, 89}}, {0x0201, {10, 89}}, {0x1207, {70, 50}}};
+    // At its design width each unit of the default typeface is one unit here.
+    const std::int16_t left = MakePoint(70 - DefaultAdvance("AB"), 0).x;
+    const std::pair<std::uint16_t, Point> cases[] = {{0, {left, 89}}, {0x0201, {left, 89}}, {0x1207, {70, 50}}};
     for (const auto& [alignments, start] : cases) {
         DrawingRig rig{100, 100};
         rig.Add(op::CharSize{30, 50}, kRightTop, op::MoveTo{{70, 50}}, op::Text{"AB"});
@@ -166,8 +176,8 @@ Rect InkOf3DText(std::string_view settings, op::TextAlign align, std::string_vie
 TEST(Text, TextInA3DDrawingIsAligned) {
     const Rect level = InkOf3DText("", {}, "HH");
     const std::pair<op::TextAlign, Point> shifts[] = {
-        {{HorizontalAlign::Centre}, {-30, 0}},
-        {{HorizontalAlign::Right}, {-60, 0}},
+        {{HorizontalAlign::Centre}, MakePoint(-DefaultAdvance("HH") / 2, 0)},
+        {{HorizontalAlign::Right}, MakePoint(-DefaultAdvance("HH"), 0)},
         {{HorizontalAlign::Left, VerticalAlign::Bottom}, {0, 11}},
         {{HorizontalAlign::Left, VerticalAlign::Top}, {0, -50}},
     };
