@@ -85,7 +85,7 @@ private:
     std::shared_ptr<Data> data_;
 };
 
-// Opens the installed TrueType face of exactly that name, or else a typeface file. With EmptySoftFont the typeface is
+// Opens the installed TrueType face of that name in any letter case, or else a typeface file. With EmptySoftFont the typeface is
 // open all the same; after any other failure `font` is unchanged.
 Status FontOpen(std::string_view name, TpfFont& font);
 

@@ -27,7 +27,7 @@ struct InstalledFace {
 // their file names. Only the latter are opened to be listed.
 std::vector<InstalledFace> EnumFonts();
 
-// The name must match exactly.
+// The name matches in any letter case, since settings may have upper-cased it.
 std::optional<InstalledFace> FindInstalledFace(std::string_view name);
 
 // A request for a face at a size.

@@ -69,7 +69,7 @@ TEST(Typeface, ExistsWhereverFontOpenFindsItDamagedOrNot) {
     const ScratchDir dir;
     dir.Write("text.TPF", "This is no typeface.");
     const std::pair<std::string, bool> cases[] = {{dir.Path("text"), true}, {"default", true},
-                                                  {"Arial", true},          {"arial", false},
+                                                  {"Arial", true},          {"arial", true},
                                                   {"NOSUCH", false},        {dir.Path("NOSUCH"), false}};
     for (const auto& [name, exists] : cases) {
         TpfFont font;
@@ -88,9 +88,13 @@ TEST(Typeface, ADownloadedNameCannotLeaveTheHome) {
     }
 }
 
-TEST(Typeface, TrueTypeFacesAreMatchedExactlyAndMeasured) {
+TEST(Typeface, TrueTypeFacesAreMatchedInAnyCaseAndMeasured) {
     TpfFont font;
-    EXPECT_EQ(FontOpen("arial", font), Status::FontNotFound);
+    EXPECT_EQ(FontOpen("Arial Narrow", font), Status::FontNotFound);
+    for (const char* name : {"arial", "ARIAL", "courier new"}) {
+        ASSERT_OK(FontOpen(name, font)) << name;
+        EXPECT_TRUE(font.IsTrueType()) << name;
+    }
     ASSERT_OK(FontOpen("Arial", font));
     EXPECT_TRUE(font.IsTrueType());
     EXPECT_GT(FontCharAdvance('W', font), 3 * FontCharAdvance('i', font));

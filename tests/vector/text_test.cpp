@@ -140,17 +140,18 @@ TEST(Text, AFontWithoutATagGoesBackToTheDefault) {
     EXPECT_EQ(paint("NOSUCH").pages.at(0).Rows(), inDefault);
 }
 
-TEST(Text, AMissingTypefaceFailsOnlyAPictureWithText) {
+TEST(Text, AMissingTypefaceGivesWayToTheDefault) {
     const auto paint = [](bool withText) {
         DrawingRig rig{40, 20};
         UseFont(rig, "NOSUCH");
         rig.Add(op::CharSize{9, 18}).Line({1, 1}, {30, 10});
         if (withText)
             rig.Add(op::MoveTo{{1, 15}}, op::Text{"Wag"});
-        return rig.Rasterise().status;
+        const RasterResult result = rig.Rasterise();
+        EXPECT_OK(result.status) << withText;
+        return result.status == Status::Ok ? std::ranges::count(result.pages.at(0).pixels, kBlack) : 0;
     };
-    EXPECT_OK(paint(false));
-    EXPECT_EQ(paint(true), Status::FontNotFound);
+    EXPECT_GT(paint(true), paint(false));
 }
 
 TEST(Text, AHugeGlyphIsPaintedWhereItMeetsThePage) {
