@@ -96,9 +96,36 @@ TEST(Wmf, SeveralWindowsAreMappedIntoOne) {
     EXPECT_THAT(Played{Metafile{}(F::SetWindowExt, 100, -100)(F::MoveTo, 1, -30)}.Path(), ElementsAre(Point{30, 1}));
 }
 
+TEST(Wmf, AScaledWindowMapsWhatFollowsEvenWithOneExtent) {
+    const Played halved{Metafile{}(F::SetWindowExt, 1000, 1000)(F::ScaleWindowExt, 2, 1, 2, 1)(F::MoveTo, 250, 400)};
+    EXPECT_EQ((std::array{halved.device.width, halved.device.height}), (std::array{1000, 1000}));
+    EXPECT_THAT(halved.Path(), ElementsAre(Point{800, 500}));
+
+    const Played doubled{Metafile{}(F::SetWindowExt, 100, 300)(F::ScaleWindowExt, 1, 2, 1, 2)(F::MoveTo, 150, 450)};
+    EXPECT_EQ((std::array{doubled.device.width, doubled.device.height}), (std::array{600, 200}));
+    EXPECT_THAT(doubled.Path(), ElementsAre(Point{450, 150}));
+
+    const Played once{Metafile{}(F::SetWindowExt, 100, 300)(F::ScaleWindowExt, 1, 1, 0, 2)(F::MoveTo, 50, 50)};
+    EXPECT_THAT(once.Path(), ElementsAre(Point{50, 50})) << "A scale that changes nothing maps nothing";
+}
+
+TEST(Wmf, WithoutAnyWindowThePictureIsWhatIsDrawn) {
+    Metafile file;
+    file(F::Rectangle, 120, 300, 20, 40)(F::Ellipse, 250, 90, 150, 10);
+    const Played played{file};
+    EXPECT_EQ((std::array{played.device.x, played.device.y, played.device.width, played.device.height}),
+              (std::array{10, 20, 290, 230}));
+    EXPECT_EQ((std::array{Played{Metafile{}}.device.width, Played{Metafile{}(F::SetWindowOrg, 0, 0)}.device.width}),
+              (std::array{5000, 5000}))
+        << "Nothing drawn, or a window";
+}
+
 TEST(Wmf, DamageEndsOrSkipsAsItShould) {
     EXPECT_EQ(Played{ByteVector(17)}.status, Status::UnexpectedEnd);
     EXPECT_EQ(Played{ByteVector(60, 7)}.status, Status::WrongFlavour);
+    EXPECT_EQ(Played{Metafile{}(F::SetWindowExt, 1000, 1000)(F::ScaleWindowExt, 1, 70, 1, 1).Data()}.status,
+              Status::Corrupt)
+        << "An extent beyond the range of coordinates";
 
     Metafile file;
     file(F{0x626}, 1, 2, 3)(F::Rectangle, 1)(F::PolyPolygon, 1, 900, 0, 0)(F::TextOut, 900, 0, 0)(F::SelectObject, 999)(
@@ -147,6 +174,10 @@ TEST(Wmf, TheNullPenDrawsNoLinesButShapesStillFill) {
                 ElementsAre(Gop::EdgeVisible, Gop::LineWidth, Gop::LineColor, Gop::Polygon, Gop::Polygon,
                             Gop::PathBegin, Gop::MoveTo, Gop::Arc, Gop::PathEnd, Gop::MoveTo, Gop::Pie));
     EXPECT_THAT(played.Values<op::EdgeVisible>(), ElementsAre(Edges::Hidden));
+
+    const Played rounded{file(F::RoundRect, 20, 40, 100, 200, 0, 0)};
+    EXPECT_EQ(rounded.All<op::PathEnd>().size(), 2U);
+    EXPECT_THAT(rounded.Values<op::EdgeVisible>(), ElementsAre(Edges::Hidden)) << "No edge for a rounded rectangle";
 }
 
 TEST(Wmf, AnUnknownBackgroundModeRepeatsTheOneInForce) {

@@ -154,6 +154,8 @@ void WmfPlayer::Bitmap(FieldReader& in) {
         std::int64_t{4} * x.pixels * y.pixels + kStretchAllowance)
         return out_.Keep(Status::OutOfBounds);
     source_.flags.Set(DeviceFlag::HasImages);
+    Touch(MakePoint(x.start, y.start));
+    Touch(MakePoint(std::int64_t{x.start} + x.length, std::int64_t{y.start} + y.length));
     out_.Emit(op::PixelSize{across.pixelSize, down.pixelSize});
     if (!dib.palette.empty())
         EmitBitmapPalette(dib.palette);

@@ -20,6 +20,13 @@ op::Arc EllipseIn(Rect box) {
     return {.rx = radii.x, .ry = radii.y};
 }
 
+// Of the whole ellipse.
+Rect BoxOf(const op::Arc& arc, Point centre) {
+    const Point from = MakePoint(centre.x - arc.rx, centre.y - arc.ry);
+    const Point to = MakePoint(centre.x + arc.rx, centre.y + arc.ry);
+    return {from.x, from.y, to.x, to.y};
+}
+
 // Counter-clockwise on the page.
 Angle DirectionOf(Point point, Point centre, const WmfSpace& space) {
     return AngleFromRadians(std::atan2(space.YUp() ? point.y - centre.y : centre.y - point.y, point.x - centre.x));
@@ -53,6 +60,16 @@ op::Arc WmfPlayer::ReadArc(FieldReader& in, Point& centre) const {
     return arc;
 }
 
+void WmfPlayer::Touch(Point point) {
+    if (!dc_.space.framed)
+        drawn_.Add(point);
+}
+
+void WmfPlayer::Touch(Rect box) {
+    Touch(Point{box.left, box.top});
+    Touch(Point{box.right, box.bottom});
+}
+
 void WmfPlayer::PutPenAt(Point point) {
     if (std::exchange(penAt_, point) != point)
         out_.MoveTo(point);
@@ -64,6 +81,8 @@ void WmfPlayer::DrawLine(Point start, Point end) {
     PutPenAt(start);
     out_.LineTo(end);
     penAt_ = end;
+    Touch(start);
+    Touch(end);
 }
 
 void WmfPlayer::DrawPolygon(std::span<const Point> points, bool isRing) {
@@ -72,6 +91,8 @@ void WmfPlayer::DrawPolygon(std::span<const Point> points, bool isRing) {
         points = visible = ClipPolygon(points, *dc_.clip);
     if (!points.empty())
         isRing ? AddRing(out_, points) : FillOutline(out_, points);
+    for (const Point point : points)
+        Touch(point);
     penAt_.reset();
 }
 
@@ -89,6 +110,7 @@ void WmfPlayer::SetPixel(FieldReader& in) {
     out_.Set(op::LineColor{WmfReadColour(in)});
     MoveTo(in);
     out_.LineTo(dc_.position);
+    Touch(dc_.position);
     out_.Set(op::LineColor{LineColour()});
 }
 
@@ -99,6 +121,8 @@ void WmfPlayer::Polyline(FieldReader& in) {
             DrawLine(points[i - 1], points[i]);
     } else if (!points.empty() && !PenIsNull()) {
         out_.Polyline(points);
+        for (const Point point : points)
+            Touch(point);
         penAt_.reset();
     }
 }
@@ -139,6 +163,7 @@ void WmfPlayer::PatBlt(FieldReader& in) {
     out_.Set(op::EdgeVisible{Edges::Hidden});
     out_.Polygon(CornersOf({first.x, first.y, second.x, second.y}));
     out_.Set(op::EdgeVisible{PenEdges()});
+    Touch(Rect{first.x, first.y, second.x, second.y});
     penAt_.reset();
 }
 
@@ -166,6 +191,7 @@ void WmfPlayer::Ellipse(FieldReader& in) {
     out_.Emit(EllipseIn(box));
     if (filled)
         out_.Emit(op::PathEnd{});
+    Touch(box);
     penAt_.reset();
 }
 
@@ -176,6 +202,7 @@ void WmfPlayer::Arc(FieldReader& in) {
     const op::Arc arc = ReadArc(in, centre);
     out_.MoveTo(centre);
     out_.Emit(arc);
+    Touch(BoxOf(arc, centre));
     penAt_.reset();
 }
 
@@ -184,10 +211,11 @@ void WmfPlayer::Pie(FieldReader& in) {
     const op::Arc arc = ReadArc(in, centre);
     out_.MoveTo(centre);
     out_.Emit(op::Pie{arc, centre});
+    Touch(BoxOf(arc, centre));
     penAt_.reset();
 }
 
-// Counter-clockwise from the right end of the upper side. Its edge is drawn even with the null pen.
+// Counter-clockwise from the right end of the upper side.
 void WmfPlayer::RoundRect(FieldReader& in) {
     const Point corner = WmfReadYX(in);
     const Rect box = BoundsOf(CornersOf(ReadBox(in)));
@@ -206,7 +234,6 @@ void WmfPlayer::RoundRect(FieldReader& in) {
         out_.LineTo(sideEnd);
     };
 
-    out_.Set(op::EdgeVisible{Edges::Visible});
     out_.Emit(op::PathBegin{});
     out_.Line(MakePoint(right, upper + up), MakePoint(left, upper + up));
     turn(left, upper, 1, MakePoint(box.left, upper), MakePoint(box.left, lower));
@@ -215,7 +242,7 @@ void WmfPlayer::RoundRect(FieldReader& in) {
     out_.MoveTo(MakePoint(right, upper));
     out_.Emit(op::Arc{0, 0, 0, kQuarterTurn, radii.x, radii.y});
     out_.Emit(op::PathEnd{});
-    out_.Set(op::EdgeVisible{PenEdges()});
+    Touch(box);
     penAt_.reset();
 }
 
