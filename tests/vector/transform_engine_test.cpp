@@ -7,6 +7,7 @@ namespace qv {
 namespace {
 
 using testing::Contains;
+using testing::Not;
 using testing::ElementsAre;
 using testing::SizeIs;
 
@@ -192,6 +193,19 @@ TEST_F(TransformEngine, SolidsShowTheirHeightInASideView) {
     ASSERT_OK(Run());
     for (const Point corner : {Point{300, 10}, {300, 40}, {400, 50}, {500, 70}, {590, 80}, {610, 85}})
         EXPECT_THAT(Lines(), Contains(corner));
+}
+
+// The outlines of a closed wide line turn their first corner as they turn every other one.
+TEST_F(TransformEngine, AClosedWideLineIsMitredWhereItsEndsMeet) {
+    const std::vector<Point3F> square{{100, 100, 0}, {300, 100, 0}, {300, 300, 0}, {100, 300, 0}, {100, 100, 0}};
+    rig.Add(op::ExtrudedPoly{0, 0, 20, 20, 1, {{}, square}});
+    rig.Add(op::ExtrudedPoly{0, 0, 20, 20, 1, {{}, std::vector(square.begin(), square.end() - 1)}});
+    ASSERT_OK(Run());
+    const std::vector<Point> lines = Lines();
+    for (const Point corner : {Point{110, 110}, Point{90, 90}})
+        EXPECT_THAT(lines, Contains(corner)) << corner.x;
+    for (const Point notch : {Point{100, 110}, Point{110, 100}, Point{100, 90}, Point{90, 100}})
+        EXPECT_THAT(lines, Not(Contains(notch))) << notch.x << "," << notch.y;
 }
 
 // Radii that add up to a hundredth of the source's width give steps of 40 degrees, and a short sweep at least four.

@@ -149,22 +149,33 @@ TEST(Translator, RefusesWhatIsUndeclaredInvalidOrCutShort) {
 }
 
 TEST(Translator, CodesOf59And60AreHandledAsTheLineStyle) {
-    for (const bool declared : {true, false}) {
-        Translation xlat{{{LineStyle}}};
-        std::vector<Cap> produced{xlat.source.capList.begin(), xlat.source.capList.end()};
-        if (!declared)
-            std::erase_if(produced, [](const Cap& cap) { return cap.op.Code() == LineStyle; });
-        xlat.source.capList = produced;
-        const ByteVector word = EncodeOp(op::LineStyle{2});
-        for (const Status status : {xlat.source.ops.Write({LineOption59, word}), xlat.source.ops.Write({Gop{60}, word}),
-                                    xlat.source.ops.Rewind()})
-            EXPECT_OK(status);
-        if (!declared) {
-            EXPECT_EQ(XlatRun(xlat.State()), Status::UndeclaredOperator);
-            continue;
+    // A whole stream and operators one at a time take the same route.
+    for (const bool whole : {true, false}) {
+        for (const bool declared : {true, false}) {
+            Translation xlat{{{LineStyle}}};
+            std::vector<Cap> produced{xlat.source.capList.begin(), xlat.source.capList.end()};
+            if (!declared)
+                std::erase_if(produced, [](const Cap& cap) { return cap.op.Code() == LineStyle; });
+            xlat.source.capList = produced;
+            const ByteVector word = EncodeOp(op::LineStyle{2});
+            const StoredOp codes[] = {{LineOption59, word}, {Gop{60}, word}};
+            Status status = Status::Ok;
+            if (whole) {
+                for (const StoredOp& op : codes)
+                    EXPECT_OK(xlat.source.ops.Write(op));
+                EXPECT_OK(xlat.source.ops.Rewind());
+                status = XlatRun(xlat.State());
+            } else {
+                for (const StoredOp& op : codes)
+                    status = FirstError(status, XlatOperator(xlat.State(), op));
+            }
+            if (!declared) {
+                EXPECT_EQ(status, Status::UndeclaredOperator) << whole;
+                continue;
+            }
+            EXPECT_OK(status) << whole;
+            EXPECT_THAT(CodesOf(AllOps(xlat.dest.ops)), ElementsAre(LineOption59, Gop{60})) << whole;
         }
-        EXPECT_OK(XlatRun(xlat.State()));
-        EXPECT_THAT(CodesOf(AllOps(xlat.dest.ops)), ElementsAre(LineOption59, Gop{60}));
     }
 }
 
