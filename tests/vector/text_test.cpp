@@ -140,6 +140,67 @@ TEST(Text, AFontWithoutATagGoesBackToTheDefault) {
     EXPECT_EQ(paint("NOSUCH").pages.at(0).Rows(), inDefault);
 }
 
+// The ink of a string drawn as lines or outlines by the translator, and as pixels by the scan converter.
+struct InkOfText {
+    Rect drawn;
+    Rect painted;
+};
+
+InkOfText InkOf(std::string_view typeface, op::CharSize size, std::string_view text = "Hxg") {
+    const auto draw = [&](DrawingRig& rig) {
+        UseFont(rig, typeface);
+        rig.Add(size, op::MoveTo{{100, 300}}, op::Text{std::string{text}});
+    };
+    DrawingRig drawing{1000, 400};
+    draw(drawing);
+    EXPECT_OK(drawing.Translate({{Gop::MoveTo}, {Gop::LineTo}, {Gop::Polygon}}));
+    std::vector<Point> points;
+    for (const op::LineTo& line : OpsOfKind<op::LineTo>(AllOps(drawing.dest.ops)))
+        points.push_back(line.to);
+    for (const op::Polygon& polygon : OpsOfKind<op::Polygon>(AllOps(drawing.dest.ops)))
+        points.insert(points.end(), polygon.points.begin(), polygon.points.end());
+    DrawingRig painting{1000, 400};
+    draw(painting);
+    return {BoundsOf(points), InkBounds(painting.Rasterise().pages.at(0))};
+}
+
+double WidthOf(const Rect& ink) {
+    return ink.right - ink.left;
+}
+
+double HeightOf(const Rect& ink) {
+    return ink.bottom - ink.top;
+}
+
+// A width of 0 keeps the face's proportions: as wide as its own average width at that height asks.
+TEST(Text, AWidthOf0KeepsTheProportionsOfTheFace) {
+    for (const char* typeface : {"DEFAULT", "Arial", "Courier New"}) {
+        TpfFont face;
+        ASSERT_OK(FontOpen(typeface, face));
+        const auto average = static_cast<std::int16_t>(std::lround(200 * face.NaturalWidth() / face.Header().height));
+        const InkOfText natural = InkOf(typeface, {0, 200});
+        const InkOfText stated = InkOf(typeface, {average, 200});
+        for (const auto& [got, wanted] : {std::pair{natural.drawn, stated.drawn}, {natural.painted, stated.painted}}) {
+            EXPECT_NEAR(WidthOf(got), WidthOf(wanted), 0.02 * WidthOf(wanted)) << typeface;
+            EXPECT_NEAR(HeightOf(got), HeightOf(wanted), 0.02 * HeightOf(wanted)) << typeface;
+            EXPECT_GT(WidthOf(got), HeightOf(got) / 2) << typeface;
+        }
+    }
+}
+
+// A negative height is that of the em square, which in these faces is smaller than the cell.
+TEST(Text, ANegativeHeightIsThatOfTheEm) {
+    const std::pair<const char*, double> cells[] = {{"Arial", (1854.0 + 434) / 2048}, {"DEFAULT", 50.0 / 46}};
+    for (const auto& [typeface, cellPerEm] : cells) {
+        const InkOfText em = InkOf(typeface, {0, -200});
+        const InkOfText cell = InkOf(typeface, {0, static_cast<std::int16_t>(std::lround(200 * cellPerEm))});
+        for (const auto& [got, wanted] : {std::pair{em.drawn, cell.drawn}, {em.painted, cell.painted}}) {
+            EXPECT_NEAR(WidthOf(got), WidthOf(wanted), 0.02 * WidthOf(wanted)) << typeface;
+            EXPECT_NEAR(HeightOf(got), HeightOf(wanted), 0.02 * HeightOf(wanted)) << typeface;
+        }
+    }
+}
+
 TEST(Text, AMissingTypefaceGivesWayToTheDefault) {
     const auto paint = [](bool withText) {
         DrawingRig rig{40, 20};
