@@ -364,7 +364,8 @@ Records CgmRecordsOf(Bytes file) {
 }
 
 TEST(CgmWriter, TheHeaderOfEachColourMode) {
-    const Words direct{1, 101, 102, 102, 111, 103, 104, 108, 107, 110, 3, 201, 202, 203, 204, 205, 206, 4, 301, 530};
+    const Words direct{1,   101, 102, 102, 111, 103, 104, 108, 107, 110, 3,
+                       201, 202, 203, 204, 205, 206, 207, 4,   301, 530};
     Words indexed = direct;
     indexed.insert(indexed.begin() + 7, 106);
     indexed.insert(indexed.begin() + 10, 109);
@@ -375,6 +376,7 @@ TEST(CgmWriter, TheHeaderOfEachColourMode) {
         ASSERT_GE(written.size(), types.size());
         EXPECT_EQ(Words(written.begin(), written.begin() + std::ssize(types)), types) << settings;
         EXPECT_THAT(records.Of(202), ElementsAre(Words{types == indexed ? 0 : 1})) << settings;
+        EXPECT_THAT(records.Of(207), ElementsAre(Words{255, 255, 255})) << settings;
     }
     const Records records = CgmRecordsOf(Drawing{"CGM", "CGM16COL=ON"}.File());
     EXPECT_EQ(records.Of(534).at(9), (Words{9, 85, 85, 255}));
@@ -468,6 +470,7 @@ TEST(CgmWriter, FlavoursChangeWidthsHatchesAndColours) {
                      CapOpValue(drawing.dest, Gop::Polygon), CapHasOp(drawing.dest, Gop::Text)};
     };
     EXPECT_EQ(written("Freelance", ""), (Words{2, 5, 160, 0, 1}));
+    EXPECT_EQ(written("FREELANCE", ""), (Words{2, 5, 160, 0, 1}));
     EXPECT_EQ(written("Freelance", "CGMPWF=OFF"), (Words{7, 5, 160, 0, 1}));
     EXPECT_EQ(written("Harvard Graphics", ""), (Words{7, -10, 160, 190, 1}));
     EXPECT_EQ(written("Word Perfect", "CGM16COL=ON"), (Words{7, 4, 4, 0, 0}));
