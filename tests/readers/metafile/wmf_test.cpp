@@ -6,6 +6,7 @@
 #include "support/device.h"
 #include "support/files.h"
 #include "support/metafile.h"
+#include "rendering.h"
 
 namespace qv {
 namespace {
@@ -222,6 +223,26 @@ TEST(Wmf, ClipRectangleCutsLinesAndPolygons) {
     const Played played{file};
     EXPECT_THAT(played.Path(), ElementsAre(Point{50, 50}, Point{100, 50}, Point{100, 90}, Point{50, 90}));
     EXPECT_EQ(played.All<op::Polygon>().at(0).bounds, (Rect{70, 60, 100, 100}));
+}
+
+TEST(Wmf, ClipRectangleCutsCurvedShapesToo) {
+    Metafile file;
+    file(F::SetWindowExt, 300, 300)(F::CreateBrushIndirect, 0, 255, 0, 0)(F::SelectObject, 0);
+    file(F::IntersectClipRect, 150, 150, 0, 0)(F::Ellipse, 60, 200, 20, 100)(F::Pie, 100, 240, 100, 60, 130, 240, 70, 60);
+    file(F::Arc, 150, 80, 150, 80, 180, 80, 120, 20)(F::RoundRect, 20, 20, 190, 190, 110, 110);
+    file(F::Ellipse, 145, 145, 125, 125);
+    const Drawing drawing{"WMF", file.Data()};
+    drawing.Expect({
+        {120, 40, 'R', "ellipse within"},
+        {180, 40, '.', "ellipse beyond"},
+        {100, 115, 'R', "pie within"},
+        {200, 115, '.', "pie beyond"},
+        {50, 121, '#', "arc within"},
+        {50, 179, '.', "arc beyond"},
+        {125, 125, 'R', "rounded rectangle within"},
+        {175, 175, '.', "rounded rectangle beyond"},
+    });
+    EXPECT_EQ(drawing.Ops<op::Arc>().size(), 1U) << "A shape within the rectangle stays as it is";
 }
 
 TEST(Wmf, ArcsRunCounterClockwiseOnThePage) {

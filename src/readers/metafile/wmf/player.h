@@ -85,7 +85,9 @@ private:
     void FrameOnDrawing();
     void PutPenAt(Point point);
     void DrawLine(Point start, Point end);
-    void DrawPolygon(std::span<const Point> points, bool isRing = false);
+    void DrawPolygon(std::span<const Point> points);
+    bool ClipCuts(Rect box) const;
+    Points ArcPoints(const op::Arc& arc, Point centre) const;
 
     // Text.
     void SetTextAlign(FieldReader& in);

@@ -85,12 +85,12 @@ void WmfPlayer::DrawLine(Point start, Point end) {
     Touch(end);
 }
 
-void WmfPlayer::DrawPolygon(std::span<const Point> points, bool isRing) {
+void WmfPlayer::DrawPolygon(std::span<const Point> points) {
     std::vector<Point> visible;
     if (dc_.clip)
         points = visible = ClipPolygon(points, *dc_.clip);
     if (!points.empty())
-        isRing ? AddRing(out_, points) : FillOutline(out_, points);
+        out_.Polygon(points);
     for (const Point point : points)
         Touch(point);
     penAt_.reset();
@@ -145,7 +145,7 @@ void WmfPlayer::PolyPolygon(FieldReader& in) {
     for (const std::vector<Point>& points : polygons) {
         if (!points.empty())
             dc_.position = points.front();
-        DrawPolygon(points, true);
+        DrawPolygon(points);
     }
     out_.Emit(op::PathEnd{});
 }
@@ -182,13 +182,31 @@ void WmfPlayer::CreateRegion(FieldReader& in) {
     lastNamed_ = objects_.Add({});
 }
 
+bool WmfPlayer::ClipCuts(Rect box) const {
+    if (!dc_.clip)
+        return false;
+    const Rect clip = BoundsOf(std::array{dc_.clip->corner1, dc_.clip->corner2});
+    return box.left < clip.left || box.top < clip.top || box.right > clip.right || box.bottom > clip.bottom;
+}
+
+// The points of an arc, where the clip rectangle cuts it; fine enough for a picture of any size.
+Points WmfPlayer::ArcPoints(const op::Arc& arc, Point centre) const {
+    constexpr int kSegmentsPerTurn = 128;
+    const int sweep = arc.start == arc.end ? kFullTurn : static_cast<Angle>(arc.end - arc.start);
+    return FlattenArc(arc, centre, ArcSense::CounterClockwise, dc_.space.YUp() ? YAxis::Up : YAxis::Down,
+                      std::max(kSegmentsPerTurn * sweep / kFullTurn, 1));
+}
+
 void WmfPlayer::Ellipse(FieldReader& in) {
     const Rect box = ReadBox(in);
+    const op::Arc ellipse = EllipseIn(box);
+    if (ClipCuts(BoxOf(ellipse, CentreOf(box))))
+        return DrawPolygon(ArcPoints(ellipse, CentreOf(box)));
     const bool filled = dc_.fillStyle != FillStyle::Hollow;
     if (filled)
         out_.Emit(op::PathBegin{});
     out_.MoveTo(CentreOf(box));
-    out_.Emit(EllipseIn(box));
+    out_.Emit(ellipse);
     if (filled)
         out_.Emit(op::PathEnd{});
     Touch(box);
@@ -200,6 +218,12 @@ void WmfPlayer::Arc(FieldReader& in) {
         return;
     Point centre;
     const op::Arc arc = ReadArc(in, centre);
+    if (ClipCuts(BoxOf(arc, centre))) {
+        const Points points = ArcPoints(arc, centre);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            DrawLine(points[i - 1], points[i]);
+        return;
+    }
     out_.MoveTo(centre);
     out_.Emit(arc);
     Touch(BoxOf(arc, centre));
@@ -209,6 +233,12 @@ void WmfPlayer::Arc(FieldReader& in) {
 void WmfPlayer::Pie(FieldReader& in) {
     Point centre;
     const op::Arc arc = ReadArc(in, centre);
+    if (ClipCuts(BoxOf(arc, centre))) {
+        Points outline = ArcPoints(arc, centre);
+        if (arc.start != arc.end)
+            outline.push_back(centre);
+        return DrawPolygon(outline);
+    }
     out_.MoveTo(centre);
     out_.Emit(op::Pie{arc, centre});
     Touch(BoxOf(arc, centre));
@@ -226,10 +256,25 @@ void WmfPlayer::RoundRect(FieldReader& in) {
     const int lower = (dc_.space.YUp() ? box.top : box.bottom) + up;
     const int left = box.left + radii.x;
     const int right = box.right - radii.x;
+    const auto quarterArc = [&](int quarter) {
+        return op::Arc{0, 0, static_cast<Angle>(quarter * kQuarterTurn),
+                       static_cast<Angle>((quarter + 1) * kQuarterTurn), radii.x, radii.y};
+    };
+    if (ClipCuts(box)) {
+        const Point centres[] = {MakePoint(right, upper), MakePoint(left, upper), MakePoint(left, lower),
+                                 MakePoint(right, lower)};
+        Points outline;
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const Points points = ArcPoints(quarterArc(quarter), centres[quarter]);
+            if (points.empty())
+                outline.push_back(centres[quarter]);  // A square corner.
+            outline.insert(outline.end(), points.begin(), points.end());
+        }
+        return DrawPolygon(outline);
+    }
     const auto turn = [&](int x, int y, int quarter, Point sideStart, Point sideEnd) {
         out_.MoveTo(MakePoint(x, y));
-        out_.Emit(op::Arc{0, 0, static_cast<Angle>(quarter * kQuarterTurn),
-                          static_cast<Angle>((quarter + 1) * kQuarterTurn), radii.x, radii.y});
+        out_.Emit(quarterArc(quarter));
         out_.LineTo(sideStart);
         out_.LineTo(sideEnd);
     };
@@ -240,7 +285,7 @@ void WmfPlayer::RoundRect(FieldReader& in) {
     turn(left, lower, 2, MakePoint(left, lower - up), MakePoint(right, lower - up));
     turn(right, lower, 3, MakePoint(box.right, lower), MakePoint(box.right, upper));
     out_.MoveTo(MakePoint(right, upper));
-    out_.Emit(op::Arc{0, 0, 0, kQuarterTurn, radii.x, radii.y});
+    out_.Emit(quarterArc(0));
     out_.Emit(op::PathEnd{});
     Touch(box);
     penAt_.reset();
