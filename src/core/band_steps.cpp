@@ -28,13 +28,16 @@ Status BandConverter::Put(GraphOp& band) {
 }
 
 Status PageStep::Begin(Device& picture) {
+    const bool laterPage = std::exchange(begun_, true);
+    if (laterPage)
+        QV_TRY(next_.EndPage());
     Device& source = pipeline_.source;
     SetGeometry(source, GeometryOf(picture));
     source.flags = picture.flags;
     source.bits = picture.bits;
     source.paletteInfo = picture.paletteInfo;
     source.palette = picture.palette;
-    if (std::exchange(begun_, true))
+    if (laterPage)
         QV_TRY(PipePageStart());
     return next_.Begin(source);
 }
@@ -46,9 +49,10 @@ Status PageStep::PipePageStart() {
         QV_TRY(PipeNextFile(pipeline_));
     const int fileDepth = destination.bits;
     QV_TRY(SetupDestGeometry(pipeline_.source, destination));
+    SetArea(destination, LayoutTurnedArea(pipeline_.layout, AreaOf(destination)));
     pipeline_.wanted = GeometryOf(destination);
     if (!sameFile)
-        return Status::Ok;
+        return destination.IsRaster() ? Status::Ok : PipeReopenWriter(pipeline_, pipeline_.source);
 
     destination.bits = fileDepth;
     QV_TRY(CheckRasterSize(destination.width, destination.height, destination.bits, destination.Form()));

@@ -11,6 +11,7 @@
 namespace qv {
 
 Status WholeImageStep::Begin(Device& picture) {
+    stored_ = false;
     store_ = RasterStoreFor(picture);
     repacker_.from = DeviceClone(picture);
     repacker_.plan.next = &appender_.emplace(*store_);
@@ -26,11 +27,20 @@ Status WholeImageStep::Begin(Device& picture) {
     return CheckRasterSize(image.width, image.height, image.bits, BandForm::Packed);
 }
 
+Status WholeImageStep::EndPage() {
+    QV_TRY(ProcessStored());
+    return next_.EndPage();
+}
+
 Status WholeImageStep::Finish() {
+    QV_TRY(ProcessStored());
+    return next_.Finish();
+}
+
+Status WholeImageStep::ProcessStored() {
     stored_ = true;
     QV_TRY(store_->Rewind());
-    QV_TRY(Process(repacker_.to));
-    return next_.Finish();
+    return Process(repacker_.to);
 }
 
 int WholeImageStep::Percent() const {
