@@ -100,7 +100,13 @@ Status SmoothStep::Begin(Device& picture) {
 
     smoothed_ = DeviceClone(picture);
     SetArea(smoothed_, wanted);
-    DescribeSmoothed(smoothed_, SmoothScalesToGrey(picture, scaler_.to, greyMode));
+    const bool grey = SmoothScalesToGrey(picture, scaler_.to, greyMode);
+    DescribeSmoothed(smoothed_, grey);
+    // The writer may still give the picture its own few colours.
+    if (!grey) {
+        smoothed_.palette = picture.palette;
+        smoothed_.paletteState.Set(PaletteState::Smoothed);
+    }
     smoothed_.flags.Clear(DeviceFlag::PlanarBands);
     smoothed_.flags.Set(DeviceFlag::PackedBands);
     QV_TRY(CheckRasterSize(smoothed_.width, smoothed_.height, smoothed_.bits, BandForm::Packed));

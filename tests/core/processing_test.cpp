@@ -110,6 +110,22 @@ TEST(Processing, SmoothScalingOfABilevelPictureGivesGreys) {
         << "At its own size there is nothing to smooth.";
 }
 
+TEST(Processing, SmoothScalingKeepsTheColoursOfAPalettePicture) {
+    Palette blues;
+    for (int level = 0; level < 256; ++level)
+        blues.push_back({0, 0, static_cast<std::uint8_t>(level)});
+    std::vector<std::uint32_t> sky;
+    for (std::uint32_t x = 0; x < 64; ++x)
+        sky.push_back(4 * x);
+    const Picture smoothed =
+        Processed(MakeBmp(64, 1, 8, sky, blues), "BMPDEP=8 BMPUNITS=PIX BMPW=128 BMPH=1 BMPBMPSMOOTH=ON");
+    std::vector<std::uint8_t> levels;
+    for (const Rgb pixel : smoothed.pixels)
+        levels.push_back(pixel.blue);
+    std::ranges::sort(levels);
+    EXPECT_GE(std::ranges::distance(levels.begin(), std::ranges::unique(levels).begin()), 32) << "Not in bands.";
+}
+
 TEST(Processing, APictureWithAnOriginLosesNoRows) {
     QdmFile file = QdmFile::Raster(2, 2).AddRows({"R#", ".B"}, 7, 5);
     file.description.x = 5;
