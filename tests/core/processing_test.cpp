@@ -69,6 +69,15 @@ TEST(Processing, MidGreyInBlackAndWhiteByEachMethod) {
         EXPECT_EQ(Processed(Flat(0x808080, 4), Concat("BMPDEP=1 ", settings)).Rows(), rows) << settings;
 }
 
+TEST(Processing, BlackAndWhiteKeepsOnlyWhiteWhite) {
+    const ByteVector sources[] = {MakeBmp(4, 1, 24, {0xFF0000, 0xFFFFFF, 0xFEFEFE, 0x0000FF}),
+                                  MakeBmp(4, 1, 4, {0, 1, 2, 3}, {{255, 0, 0}, kWhite, {254, 254, 254}, {0, 0, 255}})};
+    for (const ByteVector& source : sources) {
+        for (const char* depth : {"", "BMPDEP=24", "BMPDEP=8"})
+            EXPECT_EQ(Processed(source, Concat("BMPBMPCOG=B ", depth)).Rows(), Rows{"#.##"}) << depth;
+    }
+}
+
 TEST(Processing, DiffusionKeepsTheMeanLevel) {
     const Picture diffused = Processed(Flat(0x404040, 64), "BMPDEP=1 BMPBMPCPROC=DIFF");
     EXPECT_NEAR(static_cast<double>(std::ranges::count(diffused.pixels, kWhite)) / (64 * 64), 64.0 / 255, 0.02);
