@@ -31,6 +31,7 @@ private:
     std::unique_ptr<RasterStore> store_;
     std::optional<AppendStep> appender_;
     BandConverter repacker_;
+    Device image_;
     bool stored_ = false;
 };
 

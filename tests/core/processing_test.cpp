@@ -1,5 +1,6 @@
 // The processing steps in whole conversions, against pictures worked out by hand.
 
+#include "support/bytes.h"
 #include "support/convert.h"
 #include "support/qdm_file.h"
 
@@ -8,8 +9,8 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-Picture Processed(const ByteVector& bmp, std::string_view settings) {
-    const Converted result = Convert("BMP", bmp, "BMP", settings);
+Picture Processed(const ByteVector& source, std::string_view settings, std::string_view key = "BMP") {
+    const Converted result = Convert(key, source, "BMP", settings);
     EXPECT_OK(result.status) << settings;
     return result.picture;
 }
@@ -76,6 +77,21 @@ TEST(Processing, BlackAndWhiteKeepsOnlyWhiteWhite) {
         for (const char* depth : {"", "BMPDEP=24", "BMPDEP=8"})
             EXPECT_EQ(Processed(source, Concat("BMPBMPCOG=B ", depth)).Rows(), Rows{"#.##"}) << depth;
     }
+}
+
+// A picture of four colours, black, white and two mid-greys, all of the third.
+ByteVector FourGreys(int side) {
+    ByteBuilder file;
+    file.U8(10, 5, 0, 2).U16(0, 0, side - 1, side - 1, 0, 0).U8(0, 0, 0, 255, 255, 255, 128, 128, 128, 128, 128, 128);
+    file.PadTo(65).U8(1).U16(side / 4).PadTo(128);
+    return file.Fill(side * side / 4, 0xAA);
+}
+
+TEST(Processing, TheHalftoneCellGoesByTheDepthOfTheSource) {
+    const Rows plain = Processed(FourGreys(8), "BMPDEP=1 PCXBMPCPROC=HALF", "PCX").Rows();
+    ASSERT_EQ(plain[0], ".#.#.#.#") << "A cell of 2 x 2.";
+    for (const char* road : {"BMPROT=180", "BMPROT=-90"})
+        EXPECT_EQ(Processed(FourGreys(8), Concat("BMPDEP=1 PCXBMPCPROC=HALF ", road), "PCX").Rows(), plain) << road;
 }
 
 TEST(Processing, DiffusionKeepsTheMeanLevel) {
