@@ -397,11 +397,16 @@ private:
     op::PixelSize pixelSize_{kCmfPitch, kCmfPitch};
 };
 
-// The longer side is as the tags say, or seven inches.
+// The longer side is as the tags say, or seven inches. A pixel of the file is one of its units.
 Status PlaceBitmap(const Device& source, const TagList& tags, Rect& place) {
     constexpr double kDefaultInches = 7;
-    const double inches = TagGetDouble(tags, source.width > source.height ? "CMFW" : "CMFH");
-    const double longer = Saturate<int>((inches > 0 ? inches : kDefaultInches) * kUnitsPerInch + 0.5);
+    const bool wide = source.width > source.height;
+    const double amount = TagGetDouble(tags, wide ? "CMFW" : "CMFH");
+    const std::string units = TagGet(tags, "CMFUNITS").value_or("IN");
+    const SizeRequest asked = amount > 0 ? RequestIn(units, amount, wide ? source.width : source.height)
+                                         : SizeRequest{kDefaultInches, SizeUnit::Inches};
+    const double scale = asked.unit == SizeUnit::Inches ? kUnitsPerInch : 1;
+    const double longer = Saturate<int>(asked.amount * scale + 0.5);
     const auto side = [&](int pixels) {
         return Saturate<int>(longer * pixels / std::max(source.width, source.height) + 0.5);
     };
