@@ -544,9 +544,9 @@ TEST(CmfWriter, ADrawingIsTheExpectedText) {
     EXPECT_EQ(Lines(drawing.File()), R"(@CorelMF 101 -2000 1000 2000 -1000
 @uO 255 255 255 255
 @xF
-@m 1 2
 @uO 0 255 255 0
 @dt 0
+@m 1 2
 @L 3 4
 @C 21 28 40 30 60 10
 @uF 255 255 255 255
@@ -577,9 +577,9 @@ TEST(CmfWriter, ClipsOpenArcsAndWholeEllipses) {
     EXPECT_THAT(Lines(drawing.File()), testing::EndsWith(R"(@xF
 @uF 255 255 255 255
 @clp -5 -6 7 8
-@m 10 20
 @uO 255 255 255 255
 @dt 0
+@m 10 20
 @xF
 @e 10 20 6 8 0 900 0 0
 @uF 255 255 255 255
