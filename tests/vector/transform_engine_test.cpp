@@ -7,8 +7,8 @@ namespace qv {
 namespace {
 
 using testing::Contains;
-using testing::Not;
 using testing::ElementsAre;
+using testing::Not;
 using testing::SizeIs;
 
 struct TransformEngine : testing::Test {
@@ -75,7 +75,28 @@ TEST_F(TransformEngine, BlocksCannotMultiplyWithoutBound) {
         rig.Add(op::BlockEnd{});
     }
     rig.Add(op::BlockInsert{.name = "1"});
-    EXPECT_EQ(Run(), Status::BlocksTooDeep);
+    EXPECT_EQ(Run(), Status::TooManyInserts);
+}
+
+// Three million lines from a few thousand operators: two blocks deep, as drawings repeat their parts.
+TEST_F(TransformEngine, InsertsMayMultiplyAsRealDrawingsDo) {
+    rig.Add(op::BlockDef{{}, "B"});
+    for (float x = 0; x < 1000; ++x)
+        rig.Add(op::MoveTo3F{{x, 0, 0}}, op::LineTo3F{{x, 1, 0}});
+    rig.Add(op::BlockEnd{}, op::BlockDef{{}, "C"});
+    for (int i = 0; i < 100; ++i)
+        rig.Add(op::BlockInsert{{static_cast<float>(i), 0, 0}, {1, 1, 1}, 0, "B"});
+    rig.Add(op::BlockEnd{});
+    for (int i = 0; i < 30; ++i)
+        rig.Add(op::BlockInsert{{0, static_cast<float>(i), 0}, {1, 1, 1}, 0, "C"});
+    ASSERT_OK(rig.Translate({{Gop::MoveTo}, {Gop::LineTo}}));
+    ASSERT_OK(rig.dest.ops.Rewind());
+    std::size_t lines = 0;
+    ASSERT_OK(ForEachOp(rig.dest.ops, [&](const GraphOp& op) {
+        lines += op.Code() == Gop::LineTo;
+        return Status::Ok;
+    }));
+    EXPECT_EQ(lines, 3'000'000U);
 }
 
 TEST_F(TransformEngine, AttributesAreInheritedFromTheInsertAndThroughDimensions) {
