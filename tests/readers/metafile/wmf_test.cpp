@@ -389,11 +389,28 @@ TEST(Wmf, EachBitmapRecordHasItsOwnParameters) {
         const Band only = played.Bands().at(0);
         return std::array<int, 4>{only.x, only.firstRow, only.rows, static_cast<int>(PixGet(only, 30, 20))};
     };
-    EXPECT_THAT(band(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(2, 1, 9, 9, 2, 1, 20, 30)),
+    EXPECT_THAT(band(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(2, 1, 0, 0, 2, 1, 20, 30)),
                 ElementsAre(30, 20, 2, 0x0000FF));
+    EXPECT_THAT(band(F::DibBitBlt, ByteBuilder{}.U32(0).U16(0, 0, 2, 1, 20, 30)), ElementsAre(30, 20, 2, 0x0000FF));
     EXPECT_THAT(band(F::BitBlt, ByteBuilder{}.U32(0).U16(9, 9, 0, 2, 1, 20, 30)), ElementsAre(30, 20, 2, 0xFF0000));
     EXPECT_THAT(band(F::StretchDib, ByteBuilder{}.U32(0).U16(0, 2, 1, 0, 0, 2, 1, 20, 30), 108),
                 ElementsAre(30, 20, 2, 0x0000FF));
+}
+
+TEST(Wmf, SourceCornerCountsRowsFromTheBottomOfTheBitmap) {
+    // A 2 x 2 bitmap whose pixels are 1 and 2 in the bottom row, 3 and 4 in the top one.
+    const ByteBuilder dib =
+        ByteBuilder{}.U32(40, 2, 2).U16(1, 24).Fill(24).U8(1, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 4, 0, 0, 0, 0);
+    const auto pixel = [&](F function, ByteBuilder record) {
+        const Played played{Metafile{}.Raw(function, record.Add(dib))};
+        const Band only = played.Bands().at(0);
+        return std::array<int, 4>{only.width, only.rows, only.x, static_cast<int>(PixGet(only, only.x, only.firstRow))};
+    };
+    EXPECT_THAT(pixel(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(1, 1, 1, 1, 1, 1, 20, 30)), ElementsAre(1, 1, 30, 4));
+    EXPECT_THAT(pixel(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(1, 1, 0, 1, 1, 1, 20, 30)), ElementsAre(1, 1, 30, 2));
+    EXPECT_THAT(pixel(F::StretchDib, ByteBuilder{}.U32(0).U16(0, 1, 1, 1, 1, 1, 1, 20, 30)), ElementsAre(1, 1, 30, 4));
+    EXPECT_THAT(pixel(F::StretchDib, ByteBuilder{}.U32(0).U16(0, 1, 2, 0, 0, 1, 2, 20, 30)), ElementsAre(2, 1, 30, 1));
+    EXPECT_THAT(pixel(F::DibBitBlt, ByteBuilder{}.U32(0).U16(1, 0, 1, 2, 20, 30)), ElementsAre(2, 1, 30, 3));
 }
 
 TEST(Wmf, PatBltHasNoEdgeAndDrawTextStartsAtThePosition) {

@@ -76,6 +76,7 @@ const WmfPlayer::Handler* WmfPlayer::FindHandler(WmfFunction function) {
         {F::Arc, 8, &WmfPlayer::Arc},
         {F::Pie, 8, &WmfPlayer::Pie},
         {F::BitBlt, 0, &WmfPlayer::Bitmap},
+        {F::DibBitBlt, 0, &WmfPlayer::Bitmap},
         {F::ExtTextOut, 4, &WmfPlayer::ExtTextOut},
         {F::DibStretchBlt, 0, &WmfPlayer::Bitmap},
         {F::StretchDib, 0, &WmfPlayer::Bitmap},
