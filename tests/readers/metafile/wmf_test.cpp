@@ -3,10 +3,10 @@
 #include "readers/metafile/wmf/wmf.h"
 
 #include "raster/band_access.h"
+#include "rendering.h"
 #include "support/device.h"
 #include "support/files.h"
 #include "support/metafile.h"
-#include "rendering.h"
 
 namespace qv {
 namespace {
@@ -127,9 +127,8 @@ TEST(Wmf, DamageEndsOrSkipsAsItShould) {
     EXPECT_EQ(Played{Metafile{}(F::SetWindowExt, 1000, 1000)(F::ScaleWindowExt, 1, 70, 1, 1).Data()}.status,
               Status::Corrupt)
         << "An extent beyond the range of coordinates";
-    EXPECT_EQ(Played{Metafile{}(F::SetWindowOrg, 0, 30000)(F::SetWindowExt, 100, 100)(F::SetWindowExt, 100, 5000).Data()}
-                  .status,
-              Status::Corrupt)
+    const Metafile farOut = Metafile{}(F::SetWindowOrg, 0, 30000)(F::SetWindowExt, 100, 100)(F::SetWindowExt, 1, 5000);
+    EXPECT_EQ(Played{farOut.Data()}.status, Status::Corrupt)
         << "A window whose far side lies beyond them, into which coordinates would be mapped";
 
     Metafile file;
@@ -232,7 +231,8 @@ TEST(Wmf, ClipRectangleCutsLinesAndPolygons) {
 TEST(Wmf, ClipRectangleCutsCurvedShapesToo) {
     Metafile file;
     file(F::SetWindowExt, 300, 300)(F::CreateBrushIndirect, 0, 255, 0, 0)(F::SelectObject, 0);
-    file(F::IntersectClipRect, 150, 150, 0, 0)(F::Ellipse, 60, 200, 20, 100)(F::Pie, 100, 240, 100, 60, 130, 240, 70, 60);
+    file(F::IntersectClipRect, 150, 150, 0, 0)(F::Ellipse, 60, 200, 20, 100);
+    file(F::Pie, 100, 240, 100, 60, 130, 240, 70, 60);
     file(F::Arc, 150, 80, 150, 80, 180, 80, 120, 20)(F::RoundRect, 20, 20, 190, 190, 110, 110);
     file(F::Ellipse, 145, 145, 125, 125);
     const Drawing drawing{"WMF", file.Data()};
@@ -321,7 +321,8 @@ TEST(Wmf, TextHasItsOwnColourAndMayMoveThePosition) {
 TEST(Wmf, OpaqueTextHasABoxInTheBackgroundColour) {
     Metafile file;
     file(F::SetWindowExt, 200, 400)(F::SetBkColor, 0, 255)(F::SetTextColor, -1, 255);
-    file.Raw(F::CreateFontIndirect, ByteBuilder{}.U16(-40, 0, 0, 0, 400).U8(0, 0, 0, 0, 0, 0, 0, 0).Text("Arial").Align(2));
+    file.Raw(F::CreateFontIndirect,
+             ByteBuilder{}.U16(-40, 0, 0, 0, 400).U8(0, 0, 0, 0, 0, 0, 0, 0).Text("Arial").Align(2));
     file(F::SelectObject, 0).Raw(F::TextOut, ByteBuilder{}.U16(3).Text("Box ").U16(50, 20));
     file(F::SetBkMode, 1)(F::SetTextColor, 0, 0).Raw(F::TextOut, ByteBuilder{}.U16(3).Text("Box ").U16(130, 20));
     const Drawing drawing{"WMF", file.Data()};

@@ -257,8 +257,8 @@ void WmfPlayer::RoundRect(FieldReader& in) {
     const int left = box.left + radii.x;
     const int right = box.right - radii.x;
     const auto quarterArc = [&](int quarter) {
-        return op::Arc{0, 0, static_cast<Angle>(quarter * kQuarterTurn),
-                       static_cast<Angle>((quarter + 1) * kQuarterTurn), radii.x, radii.y};
+        const auto turned = [](int quarters) { return static_cast<Angle>(quarters * kQuarterTurn); };
+        return op::Arc{0, 0, turned(quarter), turned(quarter + 1), radii.x, radii.y};
     };
     if (ClipCuts(box)) {
         const Point centres[] = {MakePoint(right, upper), MakePoint(left, upper), MakePoint(left, lower),
