@@ -246,6 +246,11 @@ TEST(Wmf, ClipRectangleCutsCurvedShapesToo) {
         {125, 125, 'R', "rounded rectangle within"},
         {175, 175, '.', "rounded rectangle beyond"},
     });
+    for (int offset = -2; offset <= 2; ++offset) {  // The rectangle's sides draw no edge of their own.
+        EXPECT_NE(drawing.At(150 + offset, 40), kBlack) << "the cut ellipse";
+        EXPECT_NE(drawing.At(150 + offset, 115), kBlack) << "the cut pie";
+        EXPECT_NE(drawing.At(130, 150 + offset), kBlack) << "the cut rounded rectangle";
+    }
     EXPECT_EQ(drawing.Ops<op::Arc>().size(), 1U) << "A shape within the rectangle stays as it is";
 }
 

@@ -86,6 +86,7 @@ private:
     void PutPenAt(Point point);
     void DrawLine(Point start, Point end);
     void DrawPolygon(std::span<const Point> points);
+    void DrawCutShape(std::span<const Point> outline);
     bool ClipCuts(Rect box) const;
     Points ArcPoints(const op::Arc& arc, Point centre) const;
 
