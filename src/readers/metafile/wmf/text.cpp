@@ -66,10 +66,13 @@ void WmfPlayer::PlaceText(Point start, std::string_view text) {
 
 // Index 1 of the picture's palette is the ink, which must not be transparent while text is drawn.
 void WmfPlayer::WriteText(Point start, std::string_view text) {
-    if (dc_.backMode.value_or(Opacity::Opaque) == Opacity::Opaque)
-        PaintTextBackground(start, text);
-    else if (!dc_.space.framed)
-        Touch(TextBox(start, text));
+    const bool isOpaque = dc_.backMode.value_or(Opacity::Opaque) == Opacity::Opaque;
+    if (isOpaque || dc_.clip || !dc_.space.framed) {
+        const Rect box = TextBox(start, text);
+        if (ClipHides(box) && !(dc_.font && dc_.font->textAngle != 0))
+            return;
+        isOpaque ? PaintTextBackground(box) : Touch(box);
+    }
     out_.Set(op::LineColor{dc_.textColour});
     PutPenAt(start);
     out_.Emit(op::ColorMap{1, Opacity::Opaque});
@@ -99,8 +102,7 @@ Rect WmfPlayer::TextBox(Point start, std::string_view text) {
 }
 
 // In the opaque background mode, the cells are painted in the background colour before the text.
-void WmfPlayer::PaintTextBackground(Point start, std::string_view text) {
-    const Rect box = TextBox(start, text);
+void WmfPlayer::PaintTextBackground(Rect box) {
     if (box.left == box.right || box.top == box.bottom || (dc_.font && dc_.font->textAngle != 0))
         return Touch(box);
     out_.Set(op::FillStyle{FillStyle::Solid});
