@@ -3,6 +3,7 @@
 #include "readers/metafile/wmf/wmf.h"
 
 #include "raster/band_access.h"
+#include "readers/metafile/drawing.h"
 #include "support/device.h"
 #include "support/files.h"
 #include "support/metafile.h"
@@ -254,12 +255,16 @@ TEST(Wmf, TextHasItsOwnColourAndMayMoveThePosition) {
     file(F::SetTextAlign, 1)(F::MoveTo, 7, 100)
         .Raw(F::ExtTextOut, ByteBuilder{}.U16(0, 0, 2, 4, 0, 0, 0, 0).Text("de"));
     const Played played{file};
-    EXPECT_EQ(played.All<op::CharSize>().at(0).width, 45);
+    // The font has an em height and no width.
+    EXPECT_EQ(played.All<op::CharSize>().at(0).width, 0);
+    EXPECT_EQ(played.All<op::CharSize>().at(0).height, -100);
     EXPECT_THAT(played.Values<op::TextAngle>(), ElementsAre(kQuarterTurn));
     EXPECT_EQ(played.All<op::Text>().at(0).text, "abc");
     EXPECT_EQ(played.All<op::Text>().at(1).text, "de");
     EXPECT_THAT(played.Values<op::LineColor>(), ElementsAre(kRed, kBlack, kRed, kBlack));
-    EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{190, 7}));
+    // Without a face to measure it in, the text is taken to be as wide as a common face makes it.
+    const auto after = static_cast<std::int16_t>(100 + 2 * EstimatedCharWidth({0, -100}));
+    EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{after, 7}));
 }
 
 TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {

@@ -1,5 +1,8 @@
 // The metafile records that draw text.
 
+#include <cmath>
+
+#include "readers/metafile/drawing.h"
 #include "readers/metafile/wmf/player.h"
 
 namespace qv {
@@ -84,9 +87,11 @@ int WmfPlayer::TextWidth(std::string_view text) {
 
     const op::CharSize size = dc_.font->size;
     const int advance = typeface_.IsOpen() ? FontTextAdvance(text, typeface_) : 0;
-    if (advance != 0 && size.width != 0 && typeface_.Header().width != 0)
-        return Saturate<int>(double(size.width) / typeface_.Header().width * advance + 0.5);
-    return Saturate<int>(std::ssize(text) * (size.width != 0 ? size.width : size.height));
+    if (advance != 0 && typeface_.Header().width != 0) {
+        const CellSize cell = FontCellSize(typeface_, size.width, size.height);
+        return Saturate<int>(std::round(cell.width / typeface_.Header().width * advance));
+    }
+    return Saturate<int>(std::ssize(text) * EstimatedCharWidth(size));
 }
 
 }  // namespace qv
