@@ -91,6 +91,8 @@ private:
     void ExtTextOut(FieldReader& in);
     void DrawText(FieldReader& in);
     void PlaceText(Point start, std::string_view text);
+    void PlaceSpacedText(Point start, std::string_view text, std::span<const int> spacing);
+    Point AlongBaseline(Point start, std::int64_t distance) const;
     void WriteText(Point start, std::string_view text);
     int TextWidth(std::string_view text);
 
@@ -114,6 +116,7 @@ private:
     std::optional<std::size_t> lastNamed_;  // The object last created, selected or deleted.
 
     bool textMovesPosition_ = false;
+    op::TextAlign textAlign_{HorizontalAlign::Left, VerticalAlign::Top};
     TpfFont typeface_;  // For measuring such text.
     std::string typefaceName_;
     std::optional<Rgb> transparentColour_;  // Left transparent by the last bitmap.
