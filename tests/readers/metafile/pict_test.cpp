@@ -239,6 +239,18 @@ double WidthForHeightOfH(std::string_view face) {
     return (3 * font->CharWidth('H') + right - left) / top;
 }
 
+// Text is Macintosh text, except in the symbol font.
+TEST(Pict, TextIsRecodedFromMacintoshLetters) {
+    const std::pair<std::int16_t, std::string> cases[] = {{21, "L\xFC" "bars \x95"}, {23, "L\x9F" "bars \xA5"}};
+    for (const auto& [font, text] : cases) {
+        Pict file;
+        file.Words(TxFont, font).Add(LongText, Big().U16(50, 10).U8(8).Text("L\x9F" "bars \xA5"));
+        const Drawing drawing{"PCT", file};
+        ASSERT_EQ(drawing.Ops<op::Text>().size(), 1U);
+        EXPECT_EQ(drawing.Ops<op::Text>().front().text, text) << font;
+    }
+}
+
 TEST(Pict, TextIsAsWideAsItsFaceDrawsIt) {
     Pict file;
     file.Words(TxSize, 72).Words(TxFont, 21).Add(LongText, Big().U16(200, 20).U8(4).Text("HHHH"));

@@ -1,11 +1,13 @@
 // The PICT opcodes for text and its font, style and size.
 
+#include "platform/code_page.h"
 #include "readers/metafile/pict/state.h"
 
 namespace qv {
 namespace {
 
 constexpr std::string_view kSystemFont = "systemFont";
+constexpr int kSymbolFont = 23;  // Its characters are symbols, not Macintosh letters.
 
 // By font number.
 constexpr std::string_view kFontNames[] = {
@@ -86,7 +88,8 @@ void DrawText(PictState& pict, PictOpcode opcode) {
     pict.out.Set(op::LineColor{pict.foreground});
     pict.out.Set(op::EdgeVisible{Edges::Visible});
     pict.out.MoveTo(text.location);
-    pict.out.Text(AsText(letters));
+    // Macintosh text, for faces that take the ANSI code page.
+    pict.out.Text(text.font == kSymbolFont ? std::string{AsText(letters)} : MacRomanToAnsi(AsText(letters)));
 }
 
 }  // namespace
