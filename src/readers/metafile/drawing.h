@@ -81,9 +81,16 @@ private:
     std::optional<Rect> box_;
 };
 
-// For text whose width a format leaves open.
+// For text whose width a format leaves open: the face keeps its own proportions.
 constexpr op::CharSize CharSizeOfHeight(std::int16_t height) {
-    return {static_cast<std::int16_t>(height * 5 / 8), height};
+    return {0, height};
+}
+
+// Where a reader places or measures text itself, without its face, a character of no stated width is taken to be
+// about as wide as one of a common face.
+constexpr int EstimatedCharWidth(op::CharSize size) {
+    constexpr int kEighthsOfHeight = 5;
+    return size.width != 0 ? size.width : (size.height < 0 ? -size.height : size.height) * kEighthsOfHeight / 8;
 }
 
 void DescribeDrawing(Device& source, CapList caps, YAxis axis, std::uint16_t pitch);

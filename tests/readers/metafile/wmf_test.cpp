@@ -3,6 +3,7 @@
 #include "readers/metafile/wmf/wmf.h"
 
 #include "raster/band_access.h"
+#include "readers/metafile/drawing.h"
 #include "support/device.h"
 #include "support/files.h"
 #include "support/metafile.h"
@@ -306,12 +307,49 @@ TEST(Wmf, TextHasItsOwnColourAndMayMoveThePosition) {
     file(F::SetTextAlign, 1)(F::MoveTo, 7, 100)
         .Raw(F::ExtTextOut, ByteBuilder{}.U16(0, 0, 2, 4, 0, 0, 0, 0).Text("de"));
     const Played played{file};
-    EXPECT_EQ(played.All<op::CharSize>().at(0).width, 45);
+    // The font has an em height and no width.
+    EXPECT_EQ(played.All<op::CharSize>().at(0).width, 0);
+    EXPECT_EQ(played.All<op::CharSize>().at(0).height, -100);
     EXPECT_THAT(played.Values<op::TextAngle>(), ElementsAre(kQuarterTurn));
     EXPECT_EQ(played.All<op::Text>().at(0).text, "abc");
     EXPECT_EQ(played.All<op::Text>().at(1).text, "de");
     EXPECT_THAT(played.Values<op::LineColor>(), ElementsAre(kRed, kBlack, kRed, kBlack));
-    EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{190, 7}));
+    // Without a face to measure it in, the text is taken to be as wide as a common face makes it.
+    const auto after = static_cast<std::int16_t>(100 + 2 * EstimatedCharWidth({0, -100}));
+    EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{after, 7}));
+}
+
+// Equation editors place each character with the spacing array; a string aligned on its right or centre is aligned
+// as a whole, so that every character keeps its place. The font's escapement turns the line up the page.
+TEST(Wmf, TheSpacingArrayPlacesEachCharacter) {
+    const auto spaced = [](int align, std::uint16_t options, ByteBuilder rest) {
+        Metafile file;
+        file.Font("Arial")(F::SelectObject, 0)(F::SetTextAlign, align);
+        file.Raw(F::ExtTextOut, ByteBuilder{}.U16(20, 10, 3, options).Add(rest));
+        return Played{file};
+    };
+    const ByteBuilder abc = ByteBuilder{}.Text("abc").U8(0).U16(30, 50, 40);
+    const std::tuple<int, std::vector<Point>, std::size_t> cases[] = {
+        {0, {{10, 20}, {10, -10}, {10, -60}}, 3},
+        {kWmfAlignRight, {{10, 140}, {10, 110}, {10, 60}}, 3},
+        {kWmfAlignCentre, {{10, 80}, {10, 50}, {10, 0}}, 3},
+    };
+    for (const auto& [align, starts, texts] : cases) {
+        const Played played = spaced(align, 0, abc);
+        EXPECT_THAT(played.Path(), testing::ElementsAreArray(starts)) << align;
+        ASSERT_EQ(played.All<op::Text>().size(), texts) << align;
+        EXPECT_EQ(played.All<op::Text>().back().text, "c") << align;
+        // The alignment that the file set holds for what follows.
+        const op::TextAlign last = played.All<op::TextAlign>().back();
+        const op::TextAlign set = spaced(align, 0, ByteBuilder{}).All<op::TextAlign>().back();
+        EXPECT_EQ(std::pair(last.horizontal, last.vertical), std::pair(set.horizontal, set.vertical)) << align;
+    }
+    // With a clip box before the text, and without an array.
+    const Played clipped = spaced(0, 4, ByteBuilder{}.U16(0, 0, 100, 100).Text("abc").U8(0).U16(30, 50, 40));
+    EXPECT_THAT(clipped.Path(), ElementsAre(Point{10, 20}, Point{10, -10}, Point{10, -60}));
+    const Played plain = spaced(0, 0, ByteBuilder{}.Text("abc").U8(0));
+    EXPECT_THAT(plain.Path(), ElementsAre(Point{10, 20}));
+    EXPECT_EQ(plain.All<op::Text>().at(0).text, "abc");
 }
 
 TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {
