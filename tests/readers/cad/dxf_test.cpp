@@ -208,6 +208,18 @@ TEST(Dxf, FindsTheSizeInTheHeaderOrInTheData) {
     EXPECT_THAT(Dxf("0 INSERT 2 Self", blocks).Box(), IsBox(0, 0, 1, 1));
 }
 
+// Columns run along the insert's x and rows along its y, both turned with it.
+TEST(Dxf, DrawsEveryCopyOfAnArrayInsert) {
+    const std::string blocks = Section("BLOCKS", "0 BLOCK 2 B 0 LINE 11 1 21 1 0 ENDBLK");
+    const std::string grid = "0 INSERT 2 B 70 3 71 2 44 10 45 20";
+    Dxf straight{grid, blocks};
+    EXPECT_EQ(OpsOfKind<op::BlockInsert>(AllOps(straight.ops)).size(), 6U);
+    EXPECT_THAT(straight.Box(), IsBox(0, 0, 21, 21));
+    EXPECT_THAT(Dxf(grid + " 50 90", blocks).Box(), IsBox(-21, 0, 21, 21));
+    EXPECT_THAT(Dxf("0 INSERT 2 B 70 0 71 -4 44 10 45 20", blocks).Box(), IsBox(0, 0, 1, 1));
+    EXPECT_EQ(Dxf("0 INSERT 2 B 70 30000 71 30000", blocks).status, Status::BlocksTooDeep);
+}
+
 TEST(Dxf, BracketsViewsPlanesAndPaperSpaceWithTransforms) {
     const auto transforms = [](Dxf&& drawing) { return drawing.Transcript({Gop::Transform, Gop::LineTo}); };
     EXPECT_EQ(transforms(Dxf{kLine, Section("HEADER", "9 $VIEWDIR 10 0 20 0 30 1")}), "L1,2");
