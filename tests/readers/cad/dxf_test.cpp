@@ -155,6 +155,44 @@ TEST(Dxf, DecodesAndPlacesText) {
               "Flip180 Up75 Turn30 Size(7,20) 'a' Flip0 Up270 Turn180 Size(3.5,20) 'b'");
 }
 
+// In a monospaced style two characters of height 1 are 2 long.
+TEST(Dxf, FitsAlignedAndFitTextBetweenItsPoints) {
+    const std::string tables = Section("TABLES", "0 STYLE 2 mono 3 MONOTXT");
+    const std::tuple<std::string, std::string, std::array<float, 4>> cases[] = {
+        {"72 3 11 10 21 0", "Turn0 Size(5,7.14)", {0, 0, 10, 6}},
+        {"72 5 11 10 21 0", "Turn0 Size(5,1.43)", {0, 0, 10, 1.2F}},
+        {"72 5 11 0 21 10", "Turn90 Size(5,1.43)", {-1.2F, 0, 1.2F, 10}},
+        {"72 5", "Turn0 Size(1,1.43)", {0, 0, 3, 1.2F}},
+    };
+    for (const auto& [groups, expected, box] : cases) {
+        Dxf drawing{"0 TEXT 7 MONO 40 1 1 ab " + groups, tables};
+        EXPECT_EQ(drawing.Transcript({Gop::TextAngle, Gop::CharSize}), expected) << groups;
+        EXPECT_THAT(drawing.Box(), IsBox(box[0], box[1], box[2], box[3])) << groups;
+    }
+}
+
+TEST(Dxf, RulesFollowTextAsItIsAligned) {
+    ExpectMarks(
+        {
+            {"0 TEXT 40 10 7 MONO 72 1 1 %%uab", "M-10,-2.06 L10,-2.06 M0,0 'ab'"},
+            {"0 TEXT 40 10 7 MONO 72 2 10 5 1 %%oab", "M-15,12.06 L5,12.06 M5,0 'ab'"},
+            {"0 TEXT 40 10 7 MONO 72 5 11 40 1 a%%ub", "M20,-2.06 L40,-2.06 M0,0 'ab'"},
+        },
+        Section("TABLES", "0 STYLE 2 mono 3 MONOTXT"));
+}
+
+// Code page 437 unless the header names another that is known.
+TEST(Dxf, DecodesTextInTheDrawingsCodePage) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"9 $FILLMODE 70 0", "M0,0 '\xE9\xF1'"},
+        {"9 $DWGCODEPAGE 3 ANSI_1252", "M0,0 '\x82_'"},
+        {"9 $DWGCODEPAGE 3 ansi_1252", "M0,0 '\x82_'"},
+        {"9 $DWGCODEPAGE 3 ANSI_1251", "M0,0 '\xE9\xF1'"},
+    };
+    for (const auto& [header, expected] : cases)
+        EXPECT_EQ(Dxf("0 TEXT 40 1 1 \xE9\x80", Section("HEADER", header)).Marks(), expected) << header;
+}
+
 TEST(Dxf, TakesAttributesFromLayersAndTables) {
     const std::string tables = Section(
         "TABLES",

@@ -17,6 +17,7 @@ constexpr double kPercent = 0.01;
 constexpr int kViewDirectionGroup = 16;
 constexpr int kViewTargetGroup = 17;
 constexpr int kViewAspectGroup = 41;
+constexpr int kCodePageGroup = 3;
 
 struct Variables {
     Box3F limits{{1, 1, 0}, {1, 1, 0}};
@@ -59,6 +60,8 @@ void ApplyVariable(const DxfRecord& record, Variables& variables, DxfHeader& hea
         header.pointMode = Saturate<int>(last);
     } else if (name == "$PDSIZE") {
         header.pointSize = last;
+    } else if (name == "$DWGCODEPAGE") {
+        header.textPage = EqualsIgnoringCase(record.Text(kCodePageGroup), "ANSI_1252") ? CodePage::Ansi : CodePage::Oem;
     }
 }
 

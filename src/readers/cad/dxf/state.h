@@ -5,6 +5,7 @@
 #include <map>
 
 #include "fonts/typeface.h"
+#include "platform/code_page.h"
 #include "readers/cad/dxf/space.h"
 #include "readers/cad/dxf/tables.h"
 #include "readers/cad/sheet.h"
@@ -16,6 +17,7 @@ struct DxfHeader {
     bool extentsFromData = true;
     bool fillMode = false;
     int pointMode = 0;
+    CodePage textPage = CodePage::Oem;  // A page that is not known keeps its bytes as they are.
     float pointSize = 0;
     std::optional<Matrix3F> view;
     std::optional<op::Transform> paperSpace;  // Fits the paper space to the model.
