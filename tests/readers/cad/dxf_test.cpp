@@ -127,6 +127,19 @@ TEST(Dxf, DrawsPolylines) {
                 testing::HasSubstr(" 1,0 -1,0 "));
 }
 
+// Five degrees a side; a half circle below its chord.
+TEST(Dxf, ExtrudesTheArcsOfAThickPolyline) {
+    Dxf drawing{"0 POLYLINE 39 1 70 1" + Vertex(0, 0, " 42 1") + Vertex(2, 0) + Vertex(2, 2) + " 0 SEQEND"};
+    const auto walls = OpsOfKind<op::ExtrudedPoly>(AllOps(drawing.ops));
+    ASSERT_EQ(walls.size(), 1U);
+    const std::vector<Point3F>& points = walls[0].line.points;
+    ASSERT_EQ(points.size(), 39U);
+    EXPECT_EQ(points.front(), points.back());
+    EXPECT_NEAR(points[18].x, 1, 1e-5);
+    EXPECT_NEAR(points[18].y, -1, 1e-5);
+    EXPECT_THAT(drawing.Box(), IsBox(0, -1, 2, 3));
+}
+
 TEST(Dxf, SplitsALongPolylineIntoRunsThatShareTheirEnds) {
     std::string contour = "0 POLYLINE 70 1";
     for (int i = 0; i < 6000; ++i)
