@@ -100,6 +100,10 @@ TEST(Dxf, DrawsSimpleEntities) {
     });
     ExpectMarks({{"0 POINT", "M0,2 L0,-2 M-2,0 L2,0 M0,0 Arc(0..0 r1) M1,1 L1,-1 L-1,-1 L-1,1 L1,1"}},
                 Section("HEADER", "9 $PDMODE 70 98 9 $PDSIZE 40 -2"));
+    // A share of the drawing's own width, when the header does not give it.
+    ExpectMarks({{"0 POINT 0 LINE 10 -0.2 11 1", "M0,0.12 L0,-0.12 M-0.12,0 L0.12,0 M-0.2,0 L1,0"},
+                 {"0 POINT 10 1 20 1", "M1,11 L1,-9 M-9,1 L11,1"}},
+                Section("HEADER", "9 $PDMODE 70 2 9 $PDSIZE 40 -10"));
 }
 
 TEST(Dxf, DrawsPolylines) {
@@ -242,6 +246,11 @@ TEST(Dxf, FindsTheSizeInTheHeaderOrInTheData) {
     EXPECT_THAT(stated.Box(), IsBox(0, 0, 10, 5));
     EXPECT_EQ(std::pair(stated.width, stated.height), std::pair(10, 5));
     EXPECT_THAT(Dxf(kLine, header, "DXFMINMAX=ON").Box(), IsBox(0, 0, 1, 2));
+    // Extents that most of the drawing lies outside were not meant for it.
+    const std::string wide = Section("HEADER", "9 $EXTMIN 10 0 20 0 9 $EXTMAX 10 1000 20 1000");
+    EXPECT_THAT(Dxf("0 LINE 10 -0.5 20 -0.5 11 0.5 21 0.5", wide).Box(), IsBox(-0.5F, -0.5F, 1, 1));
+    EXPECT_THAT(Dxf("0 LINE 10 -10 20 -10 11 600 21 600", wide).Box(), IsBox(0, 0, 1000, 1000));
+    EXPECT_THAT(Dxf("0 LINE 10 -1 20 1 11 -1 21 3", header).Box(), IsBox(-1, 1, 0, 2));
     EXPECT_THAT(Dxf("0 VIEWPORT 10 500 20 500").Box(), testing::ElementsAre(0, 0, 100, 100));
     EXPECT_THAT(Dxf("0 LINE 11 100").Box(), IsBox(0, 0, 100, 0));
     EXPECT_THAT(Dxf("0 POLYLINE 10 0 20 0" + Vertex(10, 10, " 42 1") + Vertex(14, 10)).Box(), IsBox(10, 8, 4, 2));
