@@ -189,14 +189,20 @@ TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
     bench.Shell(
         "pnmtojpeg photo >whole.jpg; jpegtopnm whole.jpg >in; head -c 9000 whole.jpg >cut.jpg; "
         "convert photo -colorspace CMYK cmyk.jpg");
-    const auto wrap = [&](const ByteVector& jpeg, const char* name) {
+    const auto wrap = [&](const ByteVector& jpeg, const char* name, int orientation = 1) {
         ByteBuilder tiff;
-        tiff.Text("II").U16(42).U32(8).U16(2).U16(259, 3).U32(1, 6).U16(513, 4).U32(1, 38).U32(0).Add(jpeg);
+        tiff.Text("II").U16(42).U32(8).U16(3).U16(259, 3).U32(1, 6).U16(274, 3).U32(1, orientation);
+        tiff.U16(513, 4).U32(1, 50).U32(0).Add(jpeg);
         bench.Write(name, tiff);
     };
     wrap(bench.Read("whole.jpg"), "old.tif");
     ASSERT_EQ(bench.Convert("old.tif"), Outcome{});
     bench.ExpectSamePixels("out.bmp", "in");
+    // Its first row is the right-hand side of the picture.
+    wrap(bench.Read("whole.jpg"), "turned.tif", 6);
+    bench.Shell("pnmflip -cw in >upright");
+    ASSERT_EQ(bench.Convert("turned.tif"), Outcome{});
+    bench.ExpectSamePixels("out.bmp", "upright");
 
     // Bits that are all 1 make no Huffman code.
     ByteVector garbled = bench.Read("whole.jpg");

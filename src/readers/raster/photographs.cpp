@@ -5,6 +5,7 @@
 #include "readers/raster/formats.h"
 #include "readers/raster/row_reader.h"
 #include "readers/raster/tiff/directory.h"
+#include "readers/raster/tiff/upright.h"
 
 namespace qv {
 namespace {
@@ -21,26 +22,52 @@ Status DescribePhotograph(Device& source, int width, int height) {
     return Status::Ok;
 }
 
-// A TIFF file says where its JPEG data is; nothing when it does not.
-std::optional<std::int64_t> FindJpegData(Stream& stream) {
+struct JpegData {
+    std::int64_t start = 0;
+    Orientation orientation = Orientation::TopLeft;
+};
+
+// A TIFF file says where its JPEG data is, and how its picture is turned; nothing when it does not say where.
+std::optional<JpegData> FindJpegData(Stream& stream) {
     TiffDirectory directory;
     if (TiffReadFirstDirectory(stream, directory) != Status::Ok)
-        return 0;
+        return JpegData{};
     if (directory.jpegOffset == 0)
         return std::nullopt;
-    return directory.jpegOffset;
+    return JpegData{directory.jpegOffset, directory.orientation};
 }
 
 class JpegReader final : public RasterReader {
 public:
-    explicit JpegReader(std::unique_ptr<JpegDecoder> decoder) : decoder_{std::move(decoder)} {}
+    JpegReader(std::unique_ptr<JpegDecoder> decoder, Orientation orientation) : decoder_{std::move(decoder)} {
+        if (NeedsTurning(orientation)) {
+            const BandShape stored{BandForm::Packed, kDirectColourDepth, decoder_->Width(), decoder_->Height()};
+            upright_ = std::make_unique<UprightPicture>(stored, orientation);
+        }
+    }
 
 private:
-    Status ReadBand(Device&, MutableBand& band) override {
-        return decoder_->ReadRows(band.pixels) ? Status::Ok : Status::JpegFailed;
+    Status ReadBand(Device& source, MutableBand& band) override {
+        if (!upright_)
+            return decoder_->ReadRows(band.pixels) ? Status::Ok : Status::JpegFailed;
+        if (RowsDelivered() == 0)
+            QV_TRY(KeepStoredRows(source));
+        return upright_->ReadBand(band, RowsDelivered());
+    }
+
+    Status KeepStoredRows(const Device& source) {
+        for (int row = 0; row < decoder_->Height(); ++row) {
+            QV_TRY(CheckCancel(source));
+            if (!decoder_->ReadRows(upright_->StoredRow().pixels))
+                return Status::JpegFailed;
+            if (upright_->KeepStoredRow() != Status::Ok)
+                return Status::NoTempSpace;
+        }
+        return Status::Ok;
     }
 
     std::unique_ptr<JpegDecoder> decoder_;
+    std::unique_ptr<UprightPicture> upright_;  // Of a picture stored mirrored or turned.
 };
 
 // The value must be given exactly as listed; any other is the base resolution.
@@ -75,12 +102,14 @@ private:
 }  // namespace
 
 Status JpegOpen(Device& source) {
-    const std::optional<std::int64_t> start = FindJpegData(*source.stream);
-    auto decoder = start ? JpegDecoder::Open(ReaderOf(*source.stream), *start) : nullptr;
+    const std::optional<JpegData> data = FindJpegData(*source.stream);
+    auto decoder = data ? JpegDecoder::Open(ReaderOf(*source.stream), data->start) : nullptr;
     if (!decoder)
         return Status::JpegFailed;
-    QV_TRY(DescribePhotograph(source, decoder->Width(), decoder->Height()));
-    source.driverState = std::make_unique<JpegReader>(std::move(decoder));
+    const bool swapped = SwapsSides(data->orientation);
+    QV_TRY(DescribePhotograph(source, swapped ? decoder->Height() : decoder->Width(),
+                              swapped ? decoder->Width() : decoder->Height()));
+    source.driverState = std::make_unique<JpegReader>(std::move(decoder), data->orientation);
     return Status::Ok;
 }
 

@@ -100,6 +100,7 @@ void ReadSamples(Entries& entries, TiffDirectory& directory) {
     directory.photometric = Photometric{entries.Word(TiffTag::Photometric)};
     directory.samples = entries.Word(TiffTag::SamplesPerPixel, 1);
     directory.separatePlanes = entries.Value(TiffTag::PlanarConfiguration) == kSeparatePlanes;
+    directory.orientation = Orientation{entries.Word(TiffTag::Orientation, 1)};
     directory.minSample = entries.Word(TiffTag::MinSampleValue);
     directory.maxSample = entries.Word(TiffTag::MaxSampleValue);
     directory.sampleBits = entries.Word(TiffTag::BitsPerSample, PaletteDepth(directory.maxSample));
