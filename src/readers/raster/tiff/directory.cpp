@@ -118,12 +118,14 @@ void ReadCoding(Entries& entries, TiffDirectory& directory) {
     directory.lowBitFirst = entries.Value(TiffTag::FillOrder) == kLowBitFirst;
     directory.differenced = entries.Value(TiffTag::Predictor) == kHorizontalPredictor;
     directory.jpegOffset = entries.Value(TiffTag::JpegInterchangeFormat);
+    directory.jpegBytes = entries.Value(TiffTag::JpegInterchangeFormatLength);
 }
 
 // Of the height, the number of strips and the rows in each, old writers leave out one.
 void ReadStrips(Entries& entries, TiffDirectory& directory) {
     directory.stripOffsets = entries.Values(TiffTag::StripOffsets);
     const std::int64_t strips = std::ssize(directory.stripOffsets);
+    directory.stripBytes = entries.Values(TiffTag::StripByteCounts, strips);
     directory.rowsPerStrip = entries.Value(TiffTag::RowsPerStrip);
     if (directory.height == 0)
         directory.height = std::min<std::int64_t>(directory.rowsPerStrip, INT32_MAX) * strips;

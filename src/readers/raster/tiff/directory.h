@@ -69,7 +69,9 @@ struct TiffDirectory {
     bool differenced = false;  // Each sample is stored less the one to its left.
     std::vector<std::uint32_t> stripOffsets;
     std::int64_t rowsPerStrip = 0;
+    std::vector<std::uint32_t> stripBytes;  // Where the file gives them.
     std::uint32_t jpegOffset = 0;
+    std::uint32_t jpegBytes = 0;
 
     bool fromGoScript = false;
 

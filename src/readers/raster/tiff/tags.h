@@ -36,6 +36,7 @@ enum class TiffTag : std::uint16_t {
     ColorMap = 320,
     SampleFormat = 339,
     JpegInterchangeFormat = 513,
+    JpegInterchangeFormatLength = 514,
 };
 
 }  // namespace qv
