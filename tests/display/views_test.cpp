@@ -831,7 +831,7 @@ TEST_F(Viewer, EachPageIsShownInItsOwnColours) {
     EXPECT_THAT(pages, ElementsAre(first, Palette{kBlue, kRed}, first, Palette{kBlue, kRed}, first));
 }
 
-// A picture that fits is shown as it is; SCALE shrinks a larger one to the room, and MAXWIDTH gives any one the room's
+// A picture that fits is shown as it is; SCALE shrinks a larger one to the room, and MAXWIDTH a wider one to the room's
 // width, with a vertical scroll bar when it is then too high.
 TEST_F(Viewer, TheSwitchesFitAPictureToTheRoomOrToItsWidth) {
     const RealExtents room = ViewRoom(*Show(Coordinates(10, 10)));
@@ -848,9 +848,10 @@ TEST_F(Viewer, TheSwitchesFitAPictureToTheRoomOrToItsWidth) {
           {100, 400, "BMPSCALE=ON BMPMAXWIDTH=OFF", {0, 0, 33, 133}, false},
           {50, 40, "BMPSCALE=ON BMPMAXWIDTH=OFF", {0, 0, 50, 40}, false},
           {400, 100, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192, 48}, false},
-          {100, 400, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192 - kScrollBarRoom, 133}, true},
-          {50, 40, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192 - kScrollBarRoom, 133}, true},
-          {50, 20, "BMPSCALE=ON BMPMAXWIDTH=ON", {0, 0, 192, 77}, false},
+          {400, 1000, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192 - kScrollBarRoom, 133}, true},
+          {100, 400, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 100, 133}, true},
+          {50, 40, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 50, 40}, false},
+          {50, 20, "BMPSCALE=ON BMPMAXWIDTH=ON", {0, 0, 50, 20}, false},
           {50, 40, "BMPSCALE=OFF BMPMAXWIDTH=OFF", {0, 0, 50, 40}, false}}) {
         SCOPED_TRACE(Concat(std::to_string(width), " x ", std::to_string(height), " ", settings));
         view = Show(Coordinates(width, height), "BMP", settings);
