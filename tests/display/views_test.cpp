@@ -537,6 +537,35 @@ TEST_F(Views, ADocumentOfTwoPagesPrintsTwoPages) {
     }
 }
 
+// Blue prints in black and white as a halftone, whether the printer stretches the picture or the conversion does.
+TEST_F(Views, ABilevelPrinterGetsAHalftoneOfAColourPicture) {
+    const ByteVector blue = MakeBmp(8, 8, 24, std::vector<std::uint32_t>(64, 0x4040C0));
+    for (const char* stretching : {"", "OFF"}) {
+        SCOPED_TRACE(stretching);
+        TagSetLocal(tags, "FPRINT", stretching);
+        const ScratchDir dir;
+        inputs_.push_back(std::make_unique<MemoryStream>(blue));
+        DocumentPtr document;
+        ASSERT_OK(DocOpen(list, document, {"", inputs_.back().get()}, "BMP"));
+        DocView* view = nullptr;
+        const gdi::PrinterSetup printer{.path = dir.Path("out.pdf"), .width = 300, .height = 300, .bits = 1};
+        ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Printer, gdi::CreatePrinterDC(printer)));
+        ASSERT_OK(RenderDocToView(document, {}, *view));
+        ViewDestroy(*view);
+        const std::string command =
+            Concat("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r300 -sOutputFile=", dir.Path("page.ppm"), " ",
+                   dir.Path("out.pdf"));
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const Picture page = ReadPpm(dir.Read("page.ppm"));
+        int white = 0;
+        for (int y = 100; y < 200; ++y) {
+            for (int x = 100; x < 200; ++x)
+                white += page.At(x, y) == kWhite;
+        }
+        EXPECT_NEAR(white, 100 * 100 * 78 / 255, 100 * 100 / 20);
+    }
+}
+
 // A preview of one pixel for each stripe, and two rows.
 TEST_F(Views, ThePreviewFollowsAChangeOfContrast) {
     const Palette colours{GreyOf(40), GreyOf(90), GreyOf(128), GreyOf(170), GreyOf(220), kRed, {0, 0, 160}, kWhite};
