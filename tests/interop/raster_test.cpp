@@ -189,14 +189,25 @@ TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
     bench.Shell(
         "pnmtojpeg photo >whole.jpg; jpegtopnm whole.jpg >in; head -c 9000 whole.jpg >cut.jpg; "
         "convert photo -colorspace CMYK cmyk.jpg");
-    ByteBuilder tiff;
-    tiff.Text("II").U16(42).U32(8).U16(2).U16(259, 3).U32(1, 6).U16(513, 4).U32(1, 38).U32(0).Add(
-        bench.Read("whole.jpg"));
-    bench.Write("old.tif", tiff);
+    const auto wrap = [&](const ByteVector& jpeg, const char* name) {
+        ByteBuilder tiff;
+        tiff.Text("II").U16(42).U32(8).U16(2).U16(259, 3).U32(1, 6).U16(513, 4).U32(1, 38).U32(0).Add(jpeg);
+        bench.Write(name, tiff);
+    };
+    wrap(bench.Read("whole.jpg"), "old.tif");
     ASSERT_EQ(bench.Convert("old.tif"), Outcome{});
     bench.ExpectSamePixels("out.bmp", "in");
 
-    for (const char* rejected : {"cut.jpg", "cmyk.jpg"})
+    // Bits that are all 1 make no Huffman code.
+    ByteVector garbled = bench.Read("whole.jpg");
+    for (std::size_t at = garbled.size() / 2; at < garbled.size() / 2 + 32; at += 2) {
+        garbled[at] = 0xFF;
+        garbled[at + 1] = 0;
+    }
+    bench.Write("garbled.jpg", garbled);
+    wrap(garbled, "garbled.tif");
+
+    for (const char* rejected : {"cut.jpg", "cmyk.jpg", "garbled.jpg", "garbled.tif"})
         EXPECT_THAT(bench.Convert(rejected), testing::FieldsAre(1, testing::HasSubstr("-1030"))) << rejected;
 }
 

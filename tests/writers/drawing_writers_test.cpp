@@ -364,7 +364,8 @@ Records CgmRecordsOf(Bytes file) {
 }
 
 TEST(CgmWriter, TheHeaderOfEachColourMode) {
-    const Words direct{1, 101, 102, 102, 111, 103, 104, 108, 107, 110, 3, 201, 202, 203, 204, 205, 206, 4, 301, 530};
+    const Words direct{1,   101, 102, 102, 111, 103, 104, 108, 107, 110, 3,
+                       201, 202, 203, 204, 205, 206, 207, 4,   301, 530};
     Words indexed = direct;
     indexed.insert(indexed.begin() + 7, 106);
     indexed.insert(indexed.begin() + 10, 109);
@@ -375,6 +376,7 @@ TEST(CgmWriter, TheHeaderOfEachColourMode) {
         ASSERT_GE(written.size(), types.size());
         EXPECT_EQ(Words(written.begin(), written.begin() + std::ssize(types)), types) << settings;
         EXPECT_THAT(records.Of(202), ElementsAre(Words{types == indexed ? 0 : 1})) << settings;
+        EXPECT_THAT(records.Of(207), ElementsAre(Words{255, 255, 255})) << settings;
     }
     const Records records = CgmRecordsOf(Drawing{"CGM", "CGM16COL=ON"}.File());
     EXPECT_EQ(records.Of(534).at(9), (Words{9, 85, 85, 255}));
@@ -468,6 +470,7 @@ TEST(CgmWriter, FlavoursChangeWidthsHatchesAndColours) {
                      CapOpValue(drawing.dest, Gop::Polygon), CapHasOp(drawing.dest, Gop::Text)};
     };
     EXPECT_EQ(written("Freelance", ""), (Words{2, 5, 160, 0, 1}));
+    EXPECT_EQ(written("FREELANCE", ""), (Words{2, 5, 160, 0, 1}));
     EXPECT_EQ(written("Freelance", "CGMPWF=OFF"), (Words{7, 5, 160, 0, 1}));
     EXPECT_EQ(written("Harvard Graphics", ""), (Words{7, -10, 160, 190, 1}));
     EXPECT_EQ(written("Word Perfect", "CGM16COL=ON"), (Words{7, 4, 4, 0, 0}));
@@ -478,8 +481,12 @@ Records WpgRecordsOf(Bytes file) {
     FieldReader in{file.subspan(16)};
     while (!in.AtEnd()) {
         const int type = in.U8();
-        const std::size_t length = in.U8();
-        records.emplace_back(type, WordsOf(in.Take(length == 0xFF ? in.U16() : length)));
+        std::size_t length = in.U8();
+        if (length == 0xFF)
+            length = in.U16();
+        if (length & 0x8000)
+            length = (length & 0x7FFF) << 16 | in.U16();
+        records.emplace_back(type, WordsOf(in.Take(length)));
     }
     EXPECT_OK(in.Result());
     return records;
@@ -510,6 +517,55 @@ TEST(WpgWriter, APictureTooLargeForItsUnitsIsHalvedUntilItFits) {
     const QdmFile drawing = QdmFile::Drawing(100, 50).Add(op::MoveTo{}).Add(op::LineTo{{100, 50}});
     const Records converted = WpgRecordsOf(Convert("QDM", drawing.Data(), "WPG", "WPGUNITS=IN WPGW=10").bytes);
     EXPECT_EQ(converted.at(0).second, (Words{1, 12000, 6000}));
+}
+
+// The pixels of a bitmap record of 8 bits.
+ByteVector WpgPixels(Bytes record) {
+    FieldReader in{record};
+    const std::size_t width = in.U16();
+    in.Skip(8);
+    ByteVector pixels;
+    while (in.Remaining() > 0) {
+        const int code = in.U8();
+        const int count = code & 0x7F;
+        if (code > 0x80)
+            pixels.insert(pixels.end(), count, in.U8());
+        else if (code == 0x80)
+            pixels.insert(pixels.end(), in.U8(), 0xFF);
+        else if (code > 0)
+            std::ranges::copy(in.Take(count), std::back_inserter(pixels));
+        for (int repeat = code == 0 ? in.U8() : 0; repeat > 0; --repeat)
+            pixels.insert(pixels.end(), pixels.end() - std::ptrdiff_t(width), pixels.end());
+    }
+    return pixels;
+}
+
+TEST(WpgWriter, ADrawingForcedToABitmapKeepsItsColours) {
+    constexpr Rgb kRed{255, 0, 0};
+    using F = WmfFunction;
+    Metafile drawing;
+    drawing(F::SetWindowExt, 100, 100)(F::CreateBrushIndirect, 0, 0xFF, 0, 0)(F::SelectObject, 0);
+    drawing(F::CreatePenIndirect, 5, 0, 0, 0, 0)(F::SelectObject, 1);
+    drawing(F::Rectangle, 60, 60, 0, 0);
+    const Converted converted = Convert("WMF", drawing.Data(), "WPG", "WPGRVFORCE=R");
+    ASSERT_OK(converted.status);
+    const Records records = WpgRecordsOf(converted.bytes);
+    ASSERT_EQ(records.Of(0x0B).size(), 1U);
+    const auto bytesOf = [](const Words& words) {
+        ByteBuilder bytes;
+        for (const int word : words)
+            bytes.U16(word);
+        return bytes.Data();
+    };
+    const ByteVector bitmap = bytesOf(records.Of(0x0B).at(0));
+    const ByteVector colourMap = bytesOf(records.Of(0x0E).at(0));
+    ASSERT_EQ(WordsOf(bitmap).at(2), 8);
+    const ByteVector pixels = WpgPixels(bitmap);
+    const auto width = static_cast<std::size_t>(WordsOf(bitmap).at(0));
+    const auto height = static_cast<std::size_t>(WordsOf(bitmap).at(1));
+    const std::size_t red = 4 + 3 * std::size_t{pixels.at(height / 4 * width + width / 4)};  // Inside the rectangle
+    ASSERT_LT(red + 2, colourMap.size());
+    EXPECT_EQ((Rgb{colourMap[red], colourMap[red + 1], colourMap[red + 2]}), kRed);
 }
 
 TEST(WpgWriter, CodesRunsLiteralsAndRepeatedRows) {

@@ -53,6 +53,11 @@ std::array<Point, 5> RectangleOutline(Point from, Point opposite);
 // The point that an arc about `centre` has at one of its own angles.
 Point PointOnArc(const op::Arc& arc, Point centre, Angle angle, YAxis axis);
 
+enum class ArcSense { CounterClockwise, Clockwise };
+
+// From the arc's start to its end in that many segments, or once around when they meet; none without both radii.
+Points FlattenArc(const op::Arc& arc, Point centre, ArcSense sense, YAxis axis, int segments);
+
 struct Circle {
     double x = 0;
     double y = 0;
@@ -100,12 +105,6 @@ Rgb Blend(Rgb from, Rgb to, int part, int whole);
 
 // How many bands a gradient gets: the tag's value, or 20.
 int GradientSteps(const Device& source, std::string_view tag);
-
-// A ring of the figure being built; one too long for an operator is traced with lines.
-void AddRing(Emitter& out, std::span<const Point> ring);
-
-// A filled outline of any length, as one figure.
-void FillOutline(Emitter& out, std::span<const Point> outline);
 
 // Draws the part of the shape that lies inside the outline.
 void DrawClipped(Emitter& out, Device& source, std::span<const Point> outline, std::span<const Point> shape);

@@ -43,7 +43,7 @@ private:
     std::unique_ptr<JpegDecoder> decoder_;
 };
 
-// The command line and DDE hand tags over in capitals, so the case of the value cannot matter.
+// The value must be given exactly as listed; any other is the base resolution.
 PhotoCdResolution ChosenResolution(const TagList& tags) {
     constexpr std::pair<std::string_view, PhotoCdResolution> kChoices[] = {
         {"128x192", PhotoCdResolution::Sixteenth},
@@ -53,7 +53,7 @@ PhotoCdResolution ChosenResolution(const TagList& tags) {
     };
     const std::string chosen = TagGet(tags, "PCDRES").value_or("");
     for (const auto& [name, resolution] : kChoices) {
-        if (EqualsIgnoringCase(chosen, name))
+        if (chosen == name)
             return resolution;
     }
     return PhotoCdResolution::Base;

@@ -41,6 +41,9 @@ struct XfLevel {
 struct XfBlock {
     Point3F base;
     OpPosition firstOp = 0;
+    std::int64_t ops = 0;               // Its own, with its inserts.
+    std::vector<std::string> inserts;   // The names it inserts, once for each insert.
+    std::optional<std::int64_t> drawn;  // The operators that an insert of it reads, with those of its inserts.
 };
 
 struct XfState {

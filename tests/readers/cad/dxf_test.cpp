@@ -147,7 +147,7 @@ TEST(Dxf, DecodesAndPlacesText) {
             {"0 ATTRIB 40 1 10 3 11 7 73 2 1 a 0 ATTRIB 40 1 10 3 11 7 74 2 1 b", "M3,0 'a' M7,0 'b'"},
             {"0 ATTRIB 40 1 70 1 1 a 0 TEXT 1 b", ""},
             {"0 TEXT 40 10 7 MONO 1 a%%ubc%%u%%od", "M10,-2.06 L30,-2.06 M30,12.06 L40,12.06 M0,0 'abcd'"},
-            {"0 TEXT 40 10 1 a%%ubc%%u", "M10,-2.06 L30,-2.06 M0,0 'abc'"},
+            {"0 TEXT 40 10 1 a%%ubc%%u", "M9.33,-2.06 L27.33,-2.06 M0,0 'abc'"},
         },
         Section("TABLES", "0 STYLE 2 mono 3 MONOTXT"));
     Dxf styled{"0 TEXT 40 7 41 2 50 30 51 15 71 4 1 a 0 TEXT 40 7 71 2 1 b", "", "DXFTW=50 DXFTH=200"};

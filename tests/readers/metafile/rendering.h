@@ -47,4 +47,7 @@ private:
 
 Status OpenStatus(std::string_view key, const ByteVector& file);
 
+// A rectangle with one point more on its left side than an operator can hold.
+std::vector<Point> LongRectangle(Rect box = {100, 100, 300, 200});
+
 }  // namespace qv

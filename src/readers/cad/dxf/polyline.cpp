@@ -224,9 +224,11 @@ void DrawExtruded(DxfState& state, const DxfPolyline& polyline) {
     Points points = PointsOf(polyline.vertices);
     if (closed)
         points.push_back(points.front());
+    // Only a line that is not cut into runs closes on itself.
     ForEachRun(points, kMaxExtrudedPoints, [&](auto run) {
         state.out.Emit(op::ExtrudedPoly{polyline.elevation, polyline.thickness, polyline.startWidth, polyline.endWidth,
-                                        closed, MakePoly<op::Polyline3F>(run)});
+                                        run.size() == points.size() ? closed : std::int16_t{0},
+                                        MakePoly<op::Polyline3F>(run)});
     });
 }
 

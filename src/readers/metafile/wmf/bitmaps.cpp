@@ -12,7 +12,8 @@ namespace {
 // How many pixels a bitmap may be stretched to beyond four times its own.
 constexpr std::int64_t kStretchAllowance = 1 << 20;
 
-// As the record states them; a negative size mirrors.
+// As the record states them; a negative size mirrors. The corner in a bitmap counts its rows from the bottom, where a
+// device-independent bitmap stores its first.
 struct Blit {
     Point sourceSize;
     Point sourceCorner;
@@ -26,12 +27,14 @@ Blit ReadBlit(WmfFunction function, FieldReader& in) {
         in.Skip(10);  // The raster operation, the corner in the source, and a spare word.
         blit.sourceSize = blit.destSize = WmfReadYX(in);
         blit.sourceSize.y = Saturate<std::int16_t>(-blit.sourceSize.y);  // Its rows are stored from the top down.
+    } else if (function == WmfFunction::DibBitBlt) {
+        in.Skip(4);  // The raster operation.
+        blit.sourceCorner = WmfReadYX(in);
+        blit.sourceSize = blit.destSize = WmfReadYX(in);  // One pixel to a unit.
     } else {
         in.Skip(function == WmfFunction::StretchDib ? 6 : 4);  // The raster operation, and how colours are meant.
         blit.sourceSize = WmfReadYX(in);
-        const Point corner = WmfReadYX(in);
-        if (function == WmfFunction::StretchDib)
-            blit.sourceCorner = corner;
+        blit.sourceCorner = WmfReadYX(in);
         blit.destSize = WmfReadYX(in);
     }
     blit.destCorner = WmfReadYX(in);
@@ -103,9 +106,10 @@ BandAxis FitAxis(const Span& span, std::int64_t pitch) {
 
 // `backward` says that the destination runs from `corner` toward smaller coordinates.
 Span MakeSpan(int firstPixel, int sourceSize, int bitmapSize, int corner, int length, bool backward) {
+    const int endPixel = std::clamp(firstPixel + std::abs(sourceSize), 0, bitmapSize);
     firstPixel = std::clamp(firstPixel, 0, bitmapSize);
-    return {firstPixel, std::min(std::abs(sourceSize), bitmapSize - firstPixel), backward ? corner - length : corner,
-            length, backward != (sourceSize < 0)};
+    return {firstPixel, std::max(endPixel - firstPixel, 0), backward ? corner - length : corner, length,
+            backward != (sourceSize < 0)};
 }
 
 Status EmitPixels(Device& source, const Dib& dib, const BandAxis& across, const BandAxis& down) {
@@ -143,7 +147,8 @@ void WmfPlayer::Bitmap(FieldReader& in) {
     const int top = space.YUp() ? source_.y + space.fixed.origin.y - corner.y : corner.y;
     const Span x = MakeSpan(blit.sourceCorner.x, blit.sourceSize.x, std::max(dib.header.width, 0), corner.x,
                             space.MapWidth(blit.destSize.x), (blit.destSize.x < 0) != (space.current.width < 0));
-    const Span y = MakeSpan(blit.sourceCorner.y, blit.sourceSize.y, std::max(dib.header.height, 0), top,
+    const int height = std::max(dib.header.height, 0);
+    const Span y = MakeSpan(height - blit.sourceCorner.y - std::abs(blit.sourceSize.y), blit.sourceSize.y, height, top,
                             space.MapHeight(blit.destSize.y), (blit.destSize.y < 0) != (space.current.height < 0));
     if (!out_.Ok() || std::min({x.pixels, x.length, y.pixels, y.length}) == 0)
         return;
@@ -154,6 +159,8 @@ void WmfPlayer::Bitmap(FieldReader& in) {
         std::int64_t{4} * x.pixels * y.pixels + kStretchAllowance)
         return out_.Keep(Status::OutOfBounds);
     source_.flags.Set(DeviceFlag::HasImages);
+    Touch(MakePoint(x.start, y.start));
+    Touch(MakePoint(std::int64_t{x.start} + x.length, std::int64_t{y.start} + y.length));
     out_.Emit(op::PixelSize{across.pixelSize, down.pixelSize});
     if (!dib.palette.empty())
         EmitBitmapPalette(dib.palette);

@@ -94,6 +94,10 @@ TEST(Tiff, DerivesWhatOldWritersLeaveOut) {
              Tiff({{kBits, {1}}, {kWidth, {8}}, {kCompression, {2}}, {kPhotometric, {0}}},
                   Coded(kRuns233 + "000000 10011")),
              {"..###...", "........"}},
+            {"group 3 rows with end-of-line codes, with fill bits and without",
+             Tiff({{kBits, {1}}, {kWidth, {8}}, {kHeight, {3}}, {kCompression, {3}}, {kPhotometric, {0}}},
+                  Coded(kEol + kRuns233 + kRuns233 + "0000" + kEol + kRuns233)),
+             {"..###...", "..###...", "..###..."}},
             {"cut off", cut, {"..", ".#"}},
         });
     const DeviceFields metric = Described("TIF", Tiff({{kDpiX, {118, 1}}, {kDpiY, {1, 1}}, {kUnit, {3}}}));
