@@ -83,20 +83,25 @@ struct BandAxis {
     std::vector<int> sources;  // The bitmap's pixel for each.
 };
 
-// A pixel size is a whole number, and a band's place has 16 bits. Where the bitmap's own pixels cannot be described
-// within one of them, it is stretched to pixels that can.
-BandAxis FitAxis(const Span& span, std::int64_t pitch) {
-    const std::int64_t reach = std::max(std::abs(span.start), std::abs(span.start + span.length));
+// A band pixel covers pitch / pixel size units. A pixel size is a whole number, so a bitmap is resampled to band pixels
+// no larger than a unit, placed by both ends of its span; and a band's place has 16 bits, which bounds the size.
+std::int64_t FittingPixelSize(const Span& span, std::int64_t pitch) {
+    const std::int64_t reach = std::max({std::abs(span.start), std::abs(span.start + span.length), 1});
     const std::int64_t largest = std::clamp<std::int64_t>((INT16_MAX - 1) * pitch / reach, 1, UINT16_MAX);
-    std::int64_t size = pitch * span.pixels / span.length;
-    std::int64_t count = span.pixels;
-    if (size == 0 || size > largest || size * span.length < (span.pixels - 1) * pitch) {
-        size = std::min(size + 1, largest);
-        count = std::max<std::int64_t>(size * span.length / pitch, 1);
-    }
-    BandAxis axis{static_cast<std::uint16_t>(size),
-                  static_cast<int>(std::lround(double(span.start) * double(size) / double(pitch))),
-                  {}};
+    const std::int64_t natural = (2 * pitch * span.pixels + span.length) / (2 * span.length);
+    return std::clamp(std::max(natural, pitch), std::int64_t{1}, largest);
+}
+
+std::int64_t BandPixelsOf(const Span& span, std::int64_t pitch, std::int64_t size) {
+    return std::max<std::int64_t>(span.length * size / pitch, 1);
+}
+
+BandAxis FitAxis(const Span& span, std::int64_t pitch, std::int64_t size) {
+    const auto place = [&](std::int64_t units) {
+        return static_cast<int>(std::lround(double(units) * double(size) / double(pitch)));
+    };
+    BandAxis axis{static_cast<std::uint16_t>(size), place(span.start), {}};
+    const std::int64_t count = std::max(place(std::int64_t{span.start} + span.length) - axis.first, 1);
     for (std::int64_t i = 0; i < count; ++i)
         axis.sources.push_back(span.firstPixel + static_cast<int>((2 * i + 1) * span.pixels / (2 * count)));
     if (span.mirrored)
@@ -153,10 +158,20 @@ void WmfPlayer::Bitmap(FieldReader& in) {
     if (!out_.Ok() || std::min({x.pixels, x.length, y.pixels, y.length}) == 0)
         return;
 
-    const BandAxis across = FitAxis(x, source_.pitchX);
-    const BandAxis down = FitAxis(y, source_.pitchY);
-    if (std::ssize(across.sources) * std::ssize(down.sources) >
-        std::int64_t{4} * x.pixels * y.pixels + kStretchAllowance)
+    // A bitmap stretched far is resampled to coarser pixels, by the same factor both ways.
+    std::int64_t sizeX = FittingPixelSize(x, source_.pitchX);
+    std::int64_t sizeY = FittingPixelSize(y, source_.pitchY);
+    const double allowed = 4.0 * x.pixels * y.pixels + kStretchAllowance;
+    const double wanted =
+        double(BandPixelsOf(x, source_.pitchX, sizeX)) * double(BandPixelsOf(y, source_.pitchY, sizeY));
+    if (wanted > allowed) {
+        const double coarser = std::sqrt(allowed / wanted);
+        sizeX = std::max<std::int64_t>(static_cast<std::int64_t>(double(sizeX) * coarser), 1);
+        sizeY = std::max<std::int64_t>(static_cast<std::int64_t>(double(sizeY) * coarser), 1);
+    }
+    const BandAxis across = FitAxis(x, source_.pitchX, sizeX);
+    const BandAxis down = FitAxis(y, source_.pitchY, sizeY);
+    if (double(std::ssize(across.sources)) * double(std::ssize(down.sources)) > 2 * allowed)
         return out_.Keep(Status::OutOfBounds);
     source_.flags.Set(DeviceFlag::HasImages);
     out_.Emit(op::PixelSize{across.pixelSize, down.pixelSize});
