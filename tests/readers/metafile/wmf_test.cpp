@@ -3,6 +3,7 @@
 #include "readers/metafile/wmf/wmf.h"
 
 #include "raster/band_access.h"
+#include "rendering.h"
 #include "support/device.h"
 #include "support/files.h"
 #include "support/metafile.h"
@@ -281,19 +282,6 @@ TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {
     EXPECT_EQ(next, 200);
 }
 
-// In the picture's units: where a band pixel covers the pitch over the pixel size.
-std::array<double, 4> Covered(const Played& played) {
-    const op::PixelSize size = played.All<op::PixelSize>().at(0);
-    const double unitsX = double(played.device.pitchX) / size.x;
-    const double unitsY = double(played.device.pitchY) / size.y;
-    std::array<double, 4> box{1e9, 1e9, -1e9, -1e9};
-    for (const Band& band : played.Bands()) {
-        box = {std::min(box[0], band.x * unitsX), std::min(box[1], band.Place().y * unitsY),
-               std::max(box[2], band.EndColumn() * unitsX), std::max(box[3], (band.Place().y + band.rows) * unitsY)};
-    }
-    return box;
-}
-
 TEST(Wmf, BitmapCoversTheRectangleItIsStretchedOver) {
     const struct {
         Metafile file;
@@ -311,7 +299,7 @@ TEST(Wmf, BitmapCoversTheRectangleItIsStretchedOver) {
         Metafile metafile = file;
         const ByteVector rows(static_cast<std::size_t>((width + 3) / 4 * 4 * height), 1);
         const Played played{metafile.Bitmap(from, to, width, height, rows)};
-        const std::array<double, 4> covered = Covered(played);
+        const std::array<double, 4> covered = ImagesCover(played.device, played.ops);
         const std::array<int, 4> wanted{to.left, to.top, to.left + to.right, to.top + to.bottom};
         for (std::size_t side = 0; side < covered.size(); ++side)
             EXPECT_NEAR(covered[side], wanted[side], 1) << side << " of " << to.right << " by " << to.bottom;

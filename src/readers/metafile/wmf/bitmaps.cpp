@@ -3,14 +3,12 @@
 #include <cmath>
 
 #include "raster/pieces.h"
+#include "readers/metafile/drawing.h"
 #include "readers/metafile/wmf/player.h"
 #include "readers/raster/raster_reader.h"
 
 namespace qv {
 namespace {
-
-// How many pixels a bitmap may be stretched to beyond four times its own.
-constexpr std::int64_t kStretchAllowance = 1 << 20;
 
 // As the record states them; a negative size mirrors. The corner in a bitmap counts its rows from the bottom, where a
 // device-independent bitmap stores its first.
@@ -67,57 +65,15 @@ Status ReadPixels(FieldReader& in, Dib& dib) {
     return in.Ok() ? Status::Ok : Status::MetafileEndedEarly;
 }
 
-// The bitmap's pixels along one axis, and the stretch of the picture that they cover.
-struct Span {
-    int firstPixel;
-    int pixels;
-    int start;
-    int length;
-    bool mirrored;
-};
-
-// Band pixels along one axis.
-struct BandAxis {
-    std::uint16_t pixelSize;
-    int first;
-    std::vector<int> sources;  // The bitmap's pixel for each.
-};
-
-// A band pixel covers pitch / pixel size units. A pixel size is a whole number, so a bitmap is resampled to band pixels
-// no larger than a unit, placed by both ends of its span; and a band's place has 16 bits, which bounds the size.
-std::int64_t FittingPixelSize(const Span& span, std::int64_t pitch) {
-    const std::int64_t reach = std::max({std::abs(span.start), std::abs(span.start + span.length), 1});
-    const std::int64_t largest = std::clamp<std::int64_t>((INT16_MAX - 1) * pitch / reach, 1, UINT16_MAX);
-    const std::int64_t natural = (2 * pitch * span.pixels + span.length) / (2 * span.length);
-    return std::clamp(std::max(natural, pitch), std::int64_t{1}, largest);
-}
-
-std::int64_t BandPixelsOf(const Span& span, std::int64_t pitch, std::int64_t size) {
-    return std::max<std::int64_t>(span.length * size / pitch, 1);
-}
-
-BandAxis FitAxis(const Span& span, std::int64_t pitch, std::int64_t size) {
-    const auto place = [&](std::int64_t units) {
-        return static_cast<int>(std::lround(double(units) * double(size) / double(pitch)));
-    };
-    BandAxis axis{static_cast<std::uint16_t>(size), place(span.start), {}};
-    const std::int64_t count = std::max(place(std::int64_t{span.start} + span.length) - axis.first, 1);
-    for (std::int64_t i = 0; i < count; ++i)
-        axis.sources.push_back(span.firstPixel + static_cast<int>((2 * i + 1) * span.pixels / (2 * count)));
-    if (span.mirrored)
-        std::ranges::reverse(axis.sources);
-    return axis;
-}
-
 // `backward` says that the destination runs from `corner` toward smaller coordinates.
-Span MakeSpan(int firstPixel, int sourceSize, int bitmapSize, int corner, int length, bool backward) {
+ImageSpan MakeSpan(int firstPixel, int sourceSize, int bitmapSize, int corner, int length, bool backward) {
     const int endPixel = std::clamp(firstPixel + std::abs(sourceSize), 0, bitmapSize);
     firstPixel = std::clamp(firstPixel, 0, bitmapSize);
     return {firstPixel, std::max(endPixel - firstPixel, 0), backward ? corner - length : corner, length,
             backward != (sourceSize < 0)};
 }
 
-Status EmitPixels(Device& source, const Dib& dib, const BandAxis& across, const BandAxis& down) {
+Status EmitPixels(Device& source, const Dib& dib, const ImageAxis& across, const ImageAxis& down) {
     const BandShape shape{BandForm::Packed,
                           dib.header.bits,
                           static_cast<int>(across.sources.size()),
@@ -150,29 +106,19 @@ void WmfPlayer::Bitmap(FieldReader& in) {
     const WmfSpace& space = dc_.space;
     const Point corner = space.Map(blit.destCorner);
     const int top = space.YUp() ? source_.y + space.fixed.origin.y - corner.y : corner.y;
-    const Span x = MakeSpan(blit.sourceCorner.x, blit.sourceSize.x, std::max(dib.header.width, 0), corner.x,
-                            space.MapWidth(blit.destSize.x), (blit.destSize.x < 0) != (space.current.width < 0));
+    const ImageSpan x = MakeSpan(blit.sourceCorner.x, blit.sourceSize.x, std::max(dib.header.width, 0), corner.x,
+                                 space.MapWidth(blit.destSize.x), (blit.destSize.x < 0) != (space.current.width < 0));
     const int height = std::max(dib.header.height, 0);
-    const Span y = MakeSpan(height - blit.sourceCorner.y - std::abs(blit.sourceSize.y), blit.sourceSize.y, height, top,
-                            space.MapHeight(blit.destSize.y), (blit.destSize.y < 0) != (space.current.height < 0));
+    const ImageSpan y =
+        MakeSpan(height - blit.sourceCorner.y - std::abs(blit.sourceSize.y), blit.sourceSize.y, height, top,
+                 space.MapHeight(blit.destSize.y), (blit.destSize.y < 0) != (space.current.height < 0));
     if (!out_.Ok() || std::min({x.pixels, x.length, y.pixels, y.length}) == 0)
         return;
 
-    // A bitmap stretched far is resampled to coarser pixels, by the same factor both ways.
-    std::int64_t sizeX = FittingPixelSize(x, source_.pitchX);
-    std::int64_t sizeY = FittingPixelSize(y, source_.pitchY);
-    const double allowed = 4.0 * x.pixels * y.pixels + kStretchAllowance;
-    const double wanted =
-        double(BandPixelsOf(x, source_.pitchX, sizeX)) * double(BandPixelsOf(y, source_.pitchY, sizeY));
-    if (wanted > allowed) {
-        const double coarser = std::sqrt(allowed / wanted);
-        sizeX = std::max<std::int64_t>(static_cast<std::int64_t>(double(sizeX) * coarser), 1);
-        sizeY = std::max<std::int64_t>(static_cast<std::int64_t>(double(sizeY) * coarser), 1);
-    }
-    const BandAxis across = FitAxis(x, source_.pitchX, sizeX);
-    const BandAxis down = FitAxis(y, source_.pitchY, sizeY);
-    if (double(std::ssize(across.sources)) * double(std::ssize(down.sources)) > 2 * allowed)
-        return out_.Keep(Status::OutOfBounds);
+    ImageFit fit;
+    if (const Status status = FitImage(source_, x, y, fit); status != Status::Ok)
+        return out_.Keep(status);
+    const auto& [across, down] = fit;
     source_.flags.Set(DeviceFlag::HasImages);
     out_.Emit(op::PixelSize{across.pixelSize, down.pixelSize});
     if (!dib.palette.empty())
