@@ -230,6 +230,8 @@ Status FitImage(const Device& source, const ImageSpan& x, const ImageSpan& y, Im
 
 ImageFit PlaceImage(Emitter& out, const Device& source, const BandShape& image, Point corner, int width, int height) {
     ImageFit fit;
+    if (std::min({image.width, image.rows, width, height}) <= 0)
+        return fit;  // Nothing to cover, or nothing to cover it with
     const Status status = FitImage(source, {0, image.width, corner.x, width}, {0, image.rows, corner.y, height}, fit);
     if (status != Status::Ok) {
         out.Keep(status);

@@ -138,7 +138,7 @@ struct ImageFit {
 Status FitImage(const Device& source, const ImageSpan& x, const ImageSpan& y, ImageFit& fit);
 
 // Emits the pixel size of an image stretched over `width` x `height` units from the corner, and says where its
-// pixels go.
+// pixels go. An empty image or rectangle places nothing.
 ImageFit PlaceImage(Emitter& out, const Device& source, const BandShape& image, Point corner, int width, int height);
 
 // Fills one row of a band, which comes zeroed.
