@@ -152,10 +152,15 @@ ImageAxis FitAxis(const ImageSpan& span, std::int64_t pitch, std::int64_t size) 
     return axis;
 }
 
-// One row of the image, as the filler gives it.
+// One row of the image, as the filler gives it, and the columns of it that band pixels show.
 class ImageRow {
 public:
-    explicit ImageRow(BandShape part) : storage_(part.RowBytes() * static_cast<std::size_t>(part.Planes())) {
+    ImageRow(BandShape part, std::span<const int> columns)
+        : storage_(part.RowBytes() * static_cast<std::size_t>(part.Planes())),
+          columns_{columns},
+          isWhole_{std::ssize(columns) == part.width && std::ranges::equal(columns, std::views::iota(0, part.width))},
+          stored_(static_cast<std::size_t>(part.width)),
+          shown_(columns.size()) {
         part.rows = 1;
         row_ = {part, part.RowBytes(), storage_};
     }
@@ -166,19 +171,15 @@ public:
     }
 
     // Into a row of a band, plane by plane.
-    void Resample(std::span<const int> columns, const MutableBand& band, int row) {
-        const bool same =
-            std::ssize(columns) == row_.width && std::ranges::equal(columns, std::views::iota(0, row_.width));
+    void Resample(const MutableBand& band, int row) {
         const int cellBits = row_.form == BandForm::Planar ? 1 : CellBits(row_.bits);
-        stored_.resize(static_cast<std::size_t>(row_.width));
-        shown_.resize(columns.size());
         for (int plane = 0; plane < row_.Planes(); ++plane) {
-            if (same) {
+            if (isWhole_) {
                 CopyBytes(row_.Row(0, plane), band.Row(row, plane));
                 continue;
             }
             UnpackRow(row_.Row(0, plane).data(), cellBits, stored_);
-            std::ranges::transform(columns, shown_.begin(),
+            std::ranges::transform(columns_, shown_.begin(),
                                    [&](int column) { return stored_[static_cast<std::size_t>(column)]; });
             PackRow(shown_, cellBits, band.Row(row, plane).data());
         }
@@ -187,6 +188,8 @@ public:
 private:
     ByteVector storage_;
     MutableBand row_;
+    std::span<const int> columns_;
+    bool isWhole_;  // Each column once, in order: the bytes are copied.
     std::vector<Pixel> stored_;
     std::vector<Pixel> shown_;
 };
@@ -255,13 +258,13 @@ void EmitImage(Emitter& out, const Device& source, const BandShape& part, const 
     image.rows = static_cast<int>(end - first);
     out.Keep(CheckRasterSize(image.width, image.rows, image.bits, image.form));
 
-    ImageRow stored{part};
+    ImageRow stored{part, fit.across.sources};
     int storedRow = part.firstRow - 1;
     auto next = first;
     const RowFiller resample = [&](const MutableBand& band, int row) {
         for (; storedRow < *next; ++storedRow)
             QV_TRY(stored.Fill(fillRow));
-        stored.Resample(fit.across.sources, band, row);
+        stored.Resample(band, row);
         ++next;
         return Status::Ok;
     };
