@@ -4,6 +4,7 @@
 
 #include "raster/band_access.h"
 #include "readers/metafile/drawing.h"
+#include "rendering.h"
 #include "support/device.h"
 #include "support/files.h"
 #include "support/metafile.h"
@@ -358,7 +359,7 @@ TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {
         rows.insert(rows.end(), 200, static_cast<std::uint8_t>(row));
     const Played played{Metafile{}.Bitmap({0, 10, 200, 180}, {100, 20, 354, 177}, 200, 200, rows)};
     EXPECT_TRUE(played.device.flags.Has(DeviceFlag::HasImages));
-    EXPECT_EQ(played.All<op::PixelSize>().at(0).x, 100);
+    EXPECT_EQ(played.All<op::PixelSize>().at(0).x, 177);  // One band pixel to a unit, which is less than an own pixel
     EXPECT_EQ(played.All<op::Palette>().at(0).colours.at(1), kRed);
 
     int next = 20;
@@ -371,12 +372,28 @@ TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {
     EXPECT_EQ(next, 200);
 }
 
-TEST(Wmf, CoarseBitmapIsStretchedToAWholePixelSize) {
-    const Played played{
-        Metafile{{0, 0, 9000, 9000}, 2540}.Bitmap({0, 0, 120, 1}, {0, 0, 4232, 505}, 120, 1, ByteVector(120, 1))};
-    const op::PixelSize size = played.All<op::PixelSize>().at(0);
-    EXPECT_EQ((std::array<int, 4>{size.x, size.y, played.Bands().at(0).width, played.Bands().at(0).rows}),
-              (std::array{3, 1, 125, 5}));
+TEST(Wmf, BitmapCoversTheRectangleItIsStretchedOver) {
+    const struct {
+        Metafile file;
+        Rect source;
+        Rect dest;  // x, y, width and height
+        int width;
+        int height;
+    } cases[] = {
+        {Metafile{}, {0, 0, 1, 1}, {0, 0, 2500, 2500}, 1, 1},
+        {Metafile{{0, 0, 9000, 9000}, 2540}, {0, 0, 120, 1}, {0, 0, 4232, 505}, 120, 1},
+        {Metafile{}, {0, 0, 3, 3}, {10, 20, 100, 70}, 3, 3},
+        {Metafile{}, {0, 0, 200, 100}, {1001, 333, 97, 51}, 200, 100},
+    };
+    for (const auto& [file, from, to, width, height] : cases) {
+        Metafile metafile = file;
+        const ByteVector rows(static_cast<std::size_t>((width + 3) / 4 * 4 * height), 1);
+        const Played played{metafile.Bitmap(from, to, width, height, rows)};
+        const std::array<double, 4> covered = ImagesCover(played.device, played.ops);
+        const std::array<int, 4> wanted{to.left, to.top, to.left + to.right, to.top + to.bottom};
+        for (std::size_t side = 0; side < covered.size(); ++side)
+            EXPECT_NEAR(covered[side], wanted[side], 1) << side << " of " << to.right << " by " << to.bottom;
+    }
 }
 
 TEST(Wmf, OnlyTheBackgroundColourOfABitmapTurnsTransparent) {
