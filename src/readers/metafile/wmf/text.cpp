@@ -133,8 +133,10 @@ void WmfPlayer::WriteText(Point start, std::string_view text) {
 Rect WmfPlayer::TextBox(Point start, std::string_view text) {
     constexpr double kUsualAscent = 0.8;  // Of the cell, without a typeface to say.
     const int width = TextWidth(text);
-    const int height = dc_.font ? dc_.font->size.height : 0;
+    const op::CharSize size = dc_.font ? dc_.font->size : op::CharSize{};
     const TpfHeader* design = typeface_.IsOpen() && typeface_.Header().height > 0 ? &typeface_.Header() : nullptr;
+    const int height = design ? Saturate<int>(std::round(FontCellSize(typeface_, size.width, size.height).height))
+                              : std::abs(size.height);
     const int ascent = design ? height * design->ascent / design->height : static_cast<int>(height * kUsualAscent);
     const int above = textAlign_.vertical == VerticalAlign::Bottom     ? height
                       : textAlign_.vertical == VerticalAlign::Baseline ? ascent
