@@ -317,6 +317,24 @@ TEST(WmfWriter, SymbolTextKeepsItsFaceAndIsDrawnInIt) {
     EXPECT_GT(topShare(Convert("WMF", OneLine("Arial", 0, "D"), "BMP", bitmap).picture), 0.5);
 }
 
+// QDM is the program's own intermediate file: text keeps its typeface through it.
+TEST(QdmWriter, TextKeepsItsTypefaceThroughTheFile) {
+    const std::string settings = "BMPUNITS=PIX BMPW=400 WMFSFArial=Arial";
+    const Converted qdm = Convert("WMF", OneLine("Arial", 0, "Hxg"), "QDM", settings);
+    ASSERT_OK(qdm.status);
+    // The font table holds the face's name, ended by a zero.
+    EXPECT_THAT(std::string(qdm.bytes.begin(), qdm.bytes.end()), HasSubstr(std::string{"Arial\0", 6}));
+    const Picture direct = Convert("WMF", OneLine("Arial", 0, "Hxg"), "BMP", settings).picture;
+    const Picture again = Convert("QDM", qdm.bytes, "BMP", settings).picture;
+    // The file's geometry may move an edge by a pixel.
+    const Rect directInk = InkBounds(direct);
+    const Rect againInk = InkBounds(again);
+    EXPECT_NEAR(againInk.bottom - againInk.top, directInk.bottom - directInk.top, 2);
+    EXPECT_NEAR(againInk.right - againInk.left, directInk.right - directInk.left, 4);
+    const auto inked = [](const Picture& picture) { return std::ranges::count_if(picture.pixels, [](Rgb colour) { return colour != kWhite; }); };
+    EXPECT_NEAR(static_cast<double>(inked(again)), static_cast<double>(inked(direct)), 0.1 * inked(direct));
+}
+
 // Every primitive of a metafile, in red with blue edges on a page of 400 by 300 units: lines, polyline, polygon,
 // rectangle, rounded rectangle, ellipse, arc, pie, a square with a square hole, text and a bitmap.
 ByteVector Gallery() {
