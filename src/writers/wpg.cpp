@@ -334,7 +334,8 @@ private:
 
 Status ChoosePalette(const Device& source, Device& destination) {
     const TagList& tags = *destination.tags;
-    const bool anyColour = !TagGet(tags, "WPGDEP") && !source.IsIndexed();
+    // A drawing is judged as its file gives it: once rendered it has the palette of the colours it happened to use.
+    const bool anyColour = !TagGet(tags, "WPGDEP") && (!source.IsIndexed() || source.IsVector());
     destination.bits = anyColour ? kMaxPaletteDepth : std::min(BitmapDepth(destination.bits), kMaxPaletteDepth);
     destination.paletteInfo = {.componentBits = 8, .flags = PaletteFlag::Indexed};
     if (TagGet(tags, "WPGFLAV") == "WPWIN")

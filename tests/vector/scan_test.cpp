@@ -26,6 +26,14 @@ TEST(Scan, AFigureThatTheDrawingLeavesOpenIsStillFilled) {
     EXPECT_THAT(rig.Rows(), ElementsAre("......", "####..", "###...", "##....", "#.....", "......"));
 }
 
+TEST(Scan, TheClipRectangleHoldsUntilItIsSwitchedOff) {
+    DrawingRig rig{8, 8};
+    rig.Add(op::ClipRect{{2, 2}, {5, 5}}).Box({0, 0, 7, 7}).Line({0, 0}, {7, 7});
+    rig.Add(op::ClipRect{{}, {}, 0}).Line({0, 7}, {1, 7});
+    EXPECT_THAT(rig.Rows(), ElementsAre("........", "........", "..####..", "..####..", "..####..", "..####..",
+                                        "........", "##......"));
+}
+
 TEST(Scan, ThePageColourCoversTheFirstRowToo) {
     DrawingRig rig{3, 2};
     EXPECT_THAT(rig.Add(op::PageColor{{255, 0, 0}}).Rows(), ElementsAre("RRR", "RRR"));

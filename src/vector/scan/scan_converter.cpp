@@ -18,7 +18,6 @@ constexpr Cap kRasterCaps[] = {
     {Gop::LineColorIndex},
     {Gop::FillColorIndex},
     {Gop::LineStyle},
-    {Gop::ClipRect},
     {Gop::Nop},
     {Gop::Page},
     {Gop::BitmapBand},

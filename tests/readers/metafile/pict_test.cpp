@@ -140,6 +140,21 @@ TEST(Pict, CropsToTheSourceRectangle) {
                 ElementsAre("GB"));
 }
 
+TEST(Pict, ABitmapCoversItsDestinationWhateverTheScale) {
+    const struct {
+        Rect bounds;
+        Rect dest;
+    } cases[] = {{{0, 0, 3, 2}, {37, 23, 331, 211}}, {{0, 0, 30, 20}, {5, 7, 17, 15}}};
+    for (const auto& [bounds, dest] : cases) {
+        const ByteVector rows(static_cast<std::size_t>(bounds.Width() * bounds.Height()), 1);
+        const Drawing drawing{"PCT", Pict{}.Add(BitsRect, Pixels{bounds.Width(), 8, bounds, bounds, dest}.With(rows))};
+        const std::array<double, 4> covered = ImagesCover(drawing.source, drawing.ops);
+        const std::array<int, 4> wanted{dest.left, dest.top, dest.right, dest.bottom};
+        for (std::size_t side = 0; side < covered.size(); ++side)
+            EXPECT_NEAR(covered[side], wanted[side], 0.5) << side << " of " << dest.Width();
+    }
+}
+
 TEST(Pict, TheRowBytesTellTheSizeOfAPackedLength) {
     const Rect frame{0, 0, 3, 1};
     const struct {
@@ -262,6 +277,10 @@ TEST(Pict, TextIsAsWideAsItsFaceDrawsIt) {
 TEST(Pict, GrowsToWhatIsDrawnUnlessClipped) {
     const ByteVector version1 = Big().Fill(514).U16(0, 0, 50, 50).U8(0x11, 1, Line).U16(0, 0, 20, 90).U8(EndPicture);
     EXPECT_EQ(Drawing("PCT", version1).Area(), (Rect{0, 0, 90, 50}));
+    const ByteVector beforeFrame = Big().Fill(514).U16(0, 0, 50, 50).U8(0x11, 1, Line).U16(-10, -20, 30, 20).U8(0xFF);
+    const Drawing widened{"PCT", beforeFrame};
+    EXPECT_EQ(widened.Area(), (Rect{-20, -10, 50, 50}));
+    widened.Expect({{-15, -5, '#', "the line, left of the frame"}, {45, 45, '.', "the frame's far corner"}});
     Pict clipped;
     clipped.Words(Header, -2, 0, 0, 0, 0, 0, 2, 1, 50, 60, 0, 0)
         .Words(Clip, 10, 0, 0, 50, 50)
@@ -275,6 +294,9 @@ TEST(Pict, RefusesWhatItCannotDraw) {
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(0x1D, 0, 0, 0)), Status::Corrupt);
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(PnPixPat, 1)), Status::Corrupt);
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Add(DirectBitsRect, unpacked.With(ByteVector(8)))), Status::Corrupt);
+    const Pixels packed{.rowBytes = 10, .bits = 8, .bounds = {0, 0, 10, 3}};
+    EXPECT_EQ(OpenStatus("PCT", Pict{}.Add(PackBitsRect, packed.With(Big().U8(40, 9, 1)))), Status::Corrupt)
+        << "A row longer than the rest of the file";
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(kPaintRegion, 12, 0, 0, 32000, 32000, 0x7FFF)), Status::OutOfBounds);
     Pict regions;
     for (int region = 0; region < 3; ++region)

@@ -4,9 +4,11 @@
 
 #include "raster/band_access.h"
 #include "readers/metafile/drawing.h"
+#include "rendering.h"
 #include "support/device.h"
 #include "support/files.h"
 #include "support/metafile.h"
+#include "rendering.h"
 
 namespace qv {
 namespace {
@@ -97,9 +99,36 @@ TEST(Wmf, SeveralWindowsAreMappedIntoOne) {
     EXPECT_THAT(Played{Metafile{}(F::SetWindowExt, 100, -100)(F::MoveTo, 1, -30)}.Path(), ElementsAre(Point{30, 1}));
 }
 
+TEST(Wmf, AScaledWindowMapsWhatFollowsEvenWithOneExtent) {
+    const Played halved{Metafile{}(F::SetWindowExt, 1000, 1000)(F::ScaleWindowExt, 2, 1, 2, 1)(F::MoveTo, 250, 400)};
+    EXPECT_EQ((std::array{halved.device.width, halved.device.height}), (std::array{1000, 1000}));
+    EXPECT_THAT(halved.Path(), ElementsAre(Point{800, 500}));
+
+    const Played doubled{Metafile{}(F::SetWindowExt, 100, 300)(F::ScaleWindowExt, 1, 2, 1, 2)(F::MoveTo, 150, 450)};
+    EXPECT_EQ((std::array{doubled.device.width, doubled.device.height}), (std::array{600, 200}));
+    EXPECT_THAT(doubled.Path(), ElementsAre(Point{450, 150}));
+
+    const Played once{Metafile{}(F::SetWindowExt, 100, 300)(F::ScaleWindowExt, 1, 1, 0, 2)(F::MoveTo, 50, 50)};
+    EXPECT_THAT(once.Path(), ElementsAre(Point{50, 50})) << "A scale that changes nothing maps nothing";
+}
+
+TEST(Wmf, WithoutAnyWindowThePictureIsWhatIsDrawn) {
+    Metafile file;
+    file(F::Rectangle, 120, 300, 20, 40)(F::Ellipse, 250, 90, 150, 10);
+    const Played played{file};
+    EXPECT_EQ((std::array{played.device.x, played.device.y, played.device.width, played.device.height}),
+              (std::array{10, 20, 290, 230}));
+    EXPECT_EQ((std::array{Played{Metafile{}}.device.width, Played{Metafile{}(F::SetWindowOrg, 0, 0)}.device.width}),
+              (std::array{5000, 5000}))
+        << "Nothing drawn, or a window";
+}
+
 TEST(Wmf, DamageEndsOrSkipsAsItShould) {
     EXPECT_EQ(Played{ByteVector(17)}.status, Status::UnexpectedEnd);
     EXPECT_EQ(Played{ByteVector(60, 7)}.status, Status::WrongFlavour);
+    EXPECT_EQ(Played{Metafile{}(F::SetWindowExt, 1000, 1000)(F::ScaleWindowExt, 1, 70, 1, 1).Data()}.status,
+              Status::Corrupt)
+        << "An extent beyond the range of coordinates";
 
     Metafile file;
     file(F{0x626}, 1, 2, 3)(F::Rectangle, 1)(F::PolyPolygon, 1, 900, 0, 0)(F::TextOut, 900, 0, 0)(F::SelectObject, 999)(
@@ -148,6 +177,10 @@ TEST(Wmf, TheNullPenDrawsNoLinesButShapesStillFill) {
                 ElementsAre(Gop::EdgeVisible, Gop::LineWidth, Gop::LineColor, Gop::Polygon, Gop::Polygon,
                             Gop::PathBegin, Gop::MoveTo, Gop::Arc, Gop::PathEnd, Gop::MoveTo, Gop::Pie));
     EXPECT_THAT(played.Values<op::EdgeVisible>(), ElementsAre(Edges::Hidden));
+
+    const Played rounded{file(F::RoundRect, 20, 40, 100, 200, 0, 0)};
+    EXPECT_EQ(rounded.All<op::PathEnd>().size(), 2U);
+    EXPECT_THAT(rounded.Values<op::EdgeVisible>(), ElementsAre(Edges::Hidden)) << "No edge for a rounded rectangle";
 }
 
 TEST(Wmf, AnUnknownBackgroundModeRepeatsTheOneInForce) {
@@ -192,6 +225,26 @@ TEST(Wmf, ClipRectangleCutsLinesAndPolygons) {
     const Played played{file};
     EXPECT_THAT(played.Path(), ElementsAre(Point{50, 50}, Point{100, 50}, Point{100, 90}, Point{50, 90}));
     EXPECT_EQ(played.All<op::Polygon>().at(0).bounds, (Rect{70, 60, 100, 100}));
+}
+
+TEST(Wmf, ClipRectangleCutsCurvedShapesToo) {
+    Metafile file;
+    file(F::SetWindowExt, 300, 300)(F::CreateBrushIndirect, 0, 255, 0, 0)(F::SelectObject, 0);
+    file(F::IntersectClipRect, 150, 150, 0, 0)(F::Ellipse, 60, 200, 20, 100)(F::Pie, 100, 240, 100, 60, 130, 240, 70, 60);
+    file(F::Arc, 150, 80, 150, 80, 180, 80, 120, 20)(F::RoundRect, 20, 20, 190, 190, 110, 110);
+    file(F::Ellipse, 145, 145, 125, 125);
+    const Drawing drawing{"WMF", file.Data()};
+    drawing.Expect({
+        {120, 40, 'R', "ellipse within"},
+        {180, 40, '.', "ellipse beyond"},
+        {100, 115, 'R', "pie within"},
+        {200, 115, '.', "pie beyond"},
+        {50, 121, '#', "arc within"},
+        {50, 179, '.', "arc beyond"},
+        {125, 125, 'R', "rounded rectangle within"},
+        {175, 175, '.', "rounded rectangle beyond"},
+    });
+    EXPECT_EQ(drawing.Ops<op::Arc>().size(), 1U) << "A shape within the rectangle stays as it is";
 }
 
 TEST(Wmf, ArcsRunCounterClockwiseOnThePage) {
@@ -306,7 +359,7 @@ TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {
         rows.insert(rows.end(), 200, static_cast<std::uint8_t>(row));
     const Played played{Metafile{}.Bitmap({0, 10, 200, 180}, {100, 20, 354, 177}, 200, 200, rows)};
     EXPECT_TRUE(played.device.flags.Has(DeviceFlag::HasImages));
-    EXPECT_EQ(played.All<op::PixelSize>().at(0).x, 100);
+    EXPECT_EQ(played.All<op::PixelSize>().at(0).x, 177);  // One band pixel to a unit, which is less than an own pixel
     EXPECT_EQ(played.All<op::Palette>().at(0).colours.at(1), kRed);
 
     int next = 20;
@@ -319,12 +372,28 @@ TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {
     EXPECT_EQ(next, 200);
 }
 
-TEST(Wmf, CoarseBitmapIsStretchedToAWholePixelSize) {
-    const Played played{
-        Metafile{{0, 0, 9000, 9000}, 2540}.Bitmap({0, 0, 120, 1}, {0, 0, 4232, 505}, 120, 1, ByteVector(120, 1))};
-    const op::PixelSize size = played.All<op::PixelSize>().at(0);
-    EXPECT_EQ((std::array<int, 4>{size.x, size.y, played.Bands().at(0).width, played.Bands().at(0).rows}),
-              (std::array{3, 1, 125, 5}));
+TEST(Wmf, BitmapCoversTheRectangleItIsStretchedOver) {
+    const struct {
+        Metafile file;
+        Rect source;
+        Rect dest;  // x, y, width and height
+        int width;
+        int height;
+    } cases[] = {
+        {Metafile{}, {0, 0, 1, 1}, {0, 0, 2500, 2500}, 1, 1},
+        {Metafile{{0, 0, 9000, 9000}, 2540}, {0, 0, 120, 1}, {0, 0, 4232, 505}, 120, 1},
+        {Metafile{}, {0, 0, 3, 3}, {10, 20, 100, 70}, 3, 3},
+        {Metafile{}, {0, 0, 200, 100}, {1001, 333, 97, 51}, 200, 100},
+    };
+    for (const auto& [file, from, to, width, height] : cases) {
+        Metafile metafile = file;
+        const ByteVector rows(static_cast<std::size_t>((width + 3) / 4 * 4 * height), 1);
+        const Played played{metafile.Bitmap(from, to, width, height, rows)};
+        const std::array<double, 4> covered = ImagesCover(played.device, played.ops);
+        const std::array<int, 4> wanted{to.left, to.top, to.left + to.right, to.top + to.bottom};
+        for (std::size_t side = 0; side < covered.size(); ++side)
+            EXPECT_NEAR(covered[side], wanted[side], 1) << side << " of " << to.right << " by " << to.bottom;
+    }
 }
 
 TEST(Wmf, OnlyTheBackgroundColourOfABitmapTurnsTransparent) {
@@ -360,11 +429,28 @@ TEST(Wmf, EachBitmapRecordHasItsOwnParameters) {
         const Band only = played.Bands().at(0);
         return std::array<int, 4>{only.x, only.firstRow, only.rows, static_cast<int>(PixGet(only, 30, 20))};
     };
-    EXPECT_THAT(band(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(2, 1, 9, 9, 2, 1, 20, 30)),
+    EXPECT_THAT(band(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(2, 1, 0, 0, 2, 1, 20, 30)),
                 ElementsAre(30, 20, 2, 0x0000FF));
+    EXPECT_THAT(band(F::DibBitBlt, ByteBuilder{}.U32(0).U16(0, 0, 2, 1, 20, 30)), ElementsAre(30, 20, 2, 0x0000FF));
     EXPECT_THAT(band(F::BitBlt, ByteBuilder{}.U32(0).U16(9, 9, 0, 2, 1, 20, 30)), ElementsAre(30, 20, 2, 0xFF0000));
     EXPECT_THAT(band(F::StretchDib, ByteBuilder{}.U32(0).U16(0, 2, 1, 0, 0, 2, 1, 20, 30), 108),
                 ElementsAre(30, 20, 2, 0x0000FF));
+}
+
+TEST(Wmf, SourceCornerCountsRowsFromTheBottomOfTheBitmap) {
+    // A 2 x 2 bitmap whose pixels are 1 and 2 in the bottom row, 3 and 4 in the top one.
+    const ByteBuilder dib =
+        ByteBuilder{}.U32(40, 2, 2).U16(1, 24).Fill(24).U8(1, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 4, 0, 0, 0, 0);
+    const auto pixel = [&](F function, ByteBuilder record) {
+        const Played played{Metafile{}.Raw(function, record.Add(dib))};
+        const Band only = played.Bands().at(0);
+        return std::array<int, 4>{only.width, only.rows, only.x, static_cast<int>(PixGet(only, only.x, only.firstRow))};
+    };
+    EXPECT_THAT(pixel(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(1, 1, 1, 1, 1, 1, 20, 30)), ElementsAre(1, 1, 30, 4));
+    EXPECT_THAT(pixel(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(1, 1, 0, 1, 1, 1, 20, 30)), ElementsAre(1, 1, 30, 2));
+    EXPECT_THAT(pixel(F::StretchDib, ByteBuilder{}.U32(0).U16(0, 1, 1, 1, 1, 1, 1, 20, 30)), ElementsAre(1, 1, 30, 4));
+    EXPECT_THAT(pixel(F::StretchDib, ByteBuilder{}.U32(0).U16(0, 1, 2, 0, 0, 1, 2, 20, 30)), ElementsAre(2, 1, 30, 1));
+    EXPECT_THAT(pixel(F::DibBitBlt, ByteBuilder{}.U32(0).U16(1, 0, 1, 2, 20, 30)), ElementsAre(2, 1, 30, 3));
 }
 
 TEST(Wmf, PatBltHasNoEdgeAndDrawTextStartsAtThePosition) {

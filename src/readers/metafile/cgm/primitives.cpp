@@ -43,7 +43,7 @@ void DrawPolygon(CgmState& cgm, Points points) {
         return;
     UseEdgePen(cgm);
     if (cgm.fill.style != FillStyle::Hollow)
-        return FillOutline(cgm.out, points);
+        return cgm.out.Polygon(points);
     if (points.back() != points.front())
         points.push_back(points.front());
     cgm.out.Polyline(points);
@@ -80,7 +80,7 @@ void DrawPolygonSet(CgmState& cgm, const std::vector<Ring>& rings) {
     cgm.out.Set(op::EdgeVisible{Edges::Hidden});
     cgm.out.Emit(op::PathBegin{});
     for (const Ring& ring : rings)
-        AddRing(cgm.out, ring.points);
+        cgm.out.Polygon(ring.points);
     cgm.out.Emit(op::PathEnd{});
     for (const auto& [points, edgeVisible] : rings) {
         for (std::size_t i = 0; i < points.size(); ++i) {

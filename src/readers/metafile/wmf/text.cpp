@@ -114,12 +114,28 @@ Point WmfPlayer::AlongBaseline(Point start, std::int64_t distance) const {
 // Index 1 of the picture's palette is the ink, which must not be transparent while text is drawn.
 void WmfPlayer::WriteText(Point start, std::string_view text) {
     out_.Set(op::LineColor{dc_.textColour});
+    if (!dc_.space.framed)
+        Touch(TextBox(start, text));
     PutPenAt(start);
     out_.Emit(op::ColorMap{1, Opacity::Opaque});
     out_.Text(text);
     out_.Emit(op::ColorMap{dc_.backColour != kWhite, dc_.backMode.value_or(Opacity::Opaque)});
     out_.Set(op::LineColor{LineColour()});
     penAt_.reset();
+}
+
+// Where the text lies about its start, as it is aligned there, leaving its angle aside.
+Rect WmfPlayer::TextBox(Point start, std::string_view text) {
+    const int width = TextWidth(text);
+    const int height = dc_.font ? dc_.font->size.height : 0;
+    const int left = textAlign_.horizontal == HorizontalAlign::Right    ? start.x - width
+                     : textAlign_.horizontal == HorizontalAlign::Centre ? start.x - width / 2
+                                                                        : start.x;
+    const int down = dc_.space.YUp() ? -1 : 1;
+    const int top = textAlign_.vertical == VerticalAlign::Top ? start.y : start.y - down * height;
+    const Point first = MakePoint(left, top);
+    const Point second = MakePoint(std::int64_t{left} + width, std::int64_t{top} + down * height);
+    return {first.x, first.y, second.x, second.y};
 }
 
 // Without a typeface to measure in, every character is as wide as the font says.
