@@ -12,10 +12,11 @@ using testing::Field;
 
 constexpr op::TextAlign kRightTop{HorizontalAlign::Right, VerticalAlign::Top};
 
-std::vector<Cap> TextCaps(std::uint16_t angles = 3, std::uint16_t alignments = 0) {
+std::vector<Cap> TextCaps(std::optional<std::uint16_t> angles = 3, std::uint16_t alignments = 0) {
     std::vector<Cap> caps{{Gop::MoveTo},    {Gop::LineTo},     {Gop::Polygon},  {Gop::Text},     {Gop::LineColor},
                           {Gop::FillColor}, {Gop::SelectFont}, {Gop::CharSize}, {Gop::FillStyle}};
-    caps.push_back({Gop::TextAngle, angles});
+    if (angles)
+        caps.push_back({Gop::TextAngle, *angles});
     if (alignments != 0)
         caps.push_back({Gop::TextAlign, alignments});
     return caps;
@@ -35,14 +36,17 @@ void UseFont(DrawingRig& rig, std::string_view typeface) {
 }
 
 TEST(Text, PassesOnlyAtTheAnglesThatTheDestinationDraws) {
-    const std::tuple<std::uint16_t, Angle, bool> cases[] = {
-        {1, 0, true},       {1, 1, false},      {2, 0x3FF7, true}, {2, 0xC008, true}, {2, 0x3FF6, false},
-        {2, 0x4009, false}, {2, 0xFFF8, false}, {2, 8, false},     {3, 1234, true},   {4, 0, false},
+    // A destination that does not name the angles that it draws draws level text only.
+    const std::tuple<std::optional<std::uint16_t>, Angle, bool> cases[] = {
+        {1, 0, true},       {1, 1, false},      {2, 0x3FF7, true},  {2, 0xC008, true},
+        {2, 0x3FF6, false}, {2, 0x4009, false}, {2, 0xFFF8, false}, {2, 8, false},
+        {3, 1234, true},    {4, 0, false},      {{}, 0, true},      {{}, 0x4000, false},
     };
     for (const auto& [declared, angle, passes] : cases) {
         DrawingRig rig{100, 100};
         ASSERT_OK(rig.Add(op::CharSize{6, 10}, op::TextAngle{angle}, op::Text{"A"}).Translate(TextCaps(declared)));
-        EXPECT_THAT(CodesOf(AllOps(rig.dest.ops)), Contains(passes ? Gop::Text : Gop::LineTo)) << declared << angle;
+        EXPECT_THAT(CodesOf(AllOps(rig.dest.ops)), Contains(passes ? Gop::Text : Gop::LineTo))
+            << declared.value_or(0) << " " << angle;
     }
 }
 

@@ -236,8 +236,24 @@ TEST(WmfWriter, TextPatternsAndTransparentBands) {
     EXPECT_EQ(records.Of(0x142).at(0).at(26) & 0xFF, 0x1F);
     const auto passes = records.Of(0xF43);
     ASSERT_EQ(passes.size(), 2U);
-    EXPECT_EQ(Words(passes[0].begin(), passes[0].begin() + 11), (Words{0xC6, 0x88, 0, 1, 8, 0, 0, 11, 8, 1, 4}));
+    EXPECT_EQ(Words(passes[0].begin(), passes[0].begin() + 11), (Words{0xC6, 0x88, 0, 1, 8, 0, 0, 1, 8, 6, 4}));
     EXPECT_EQ(passes[1][1], 0xEE);
+}
+
+TEST(WmfWriter, BandsOverlapByLessThanARowAndNeverStretch) {
+    // Two bands of two rows, at one unit to a pixel and at about 21.
+    for (const auto& [pixelSize, placed] :
+         {std::pair{419, Words{2, 2, 0, 2, 2, 2}}, {20, Words{51, 41, -5, 52, 41, 36}}}) {
+        Drawing drawing{"WMF"};
+        drawing.Add(op::PixelSize{static_cast<std::uint16_t>(pixelSize), static_cast<std::uint16_t>(pixelSize)});
+        for (const int firstRow : {0, 2})
+            ASSERT_OK(
+                drawing.dest.ops.WriteData(Gop::PixmapBand, ByteBuilder{}.U16(0, firstRow, 2, 2, 1, 0, 0xC0, 0xC0)));
+        Words written;
+        for (const Words& band : WmfRecordsOf(drawing.File()).Of(0xF43))
+            written.insert(written.end(), {band.at(7), band.at(8), band.at(9)});
+        EXPECT_EQ(written, placed) << pixelSize;
+    }
 }
 
 TEST(WmfWriter, BackgroundModesAndTheOpaqueModeAfterText) {

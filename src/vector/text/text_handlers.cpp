@@ -25,8 +25,10 @@ NativeAngles NativeAnglesOf(const XlatState& state) {
         return NativeAngles::None;
     const Cap* cap = CapFindCode(state.dest, Gop::TextAngle);
     const Agreement agreement = AgreementOn(state, Gop::TextAngle);
-    if (!cap || agreement == Agreement::Same)
+    if (agreement == Agreement::Same)
         return NativeAngles::Any;
+    if (!cap)  // The destination cannot be told an angle, so turned text is drawn in strokes.
+        return NativeAngles::Level;
     const NativeAngles declared{cap->value};
     if (declared >= NativeAngles::Level && declared <= NativeAngles::Any)
         return declared;

@@ -3,6 +3,8 @@
 #include "readers/metafile/wmf/wmf.h"
 
 #include "raster/band_access.h"
+#include "readers/metafile/drawing.h"
+#include "rendering.h"
 #include "support/device.h"
 #include "support/files.h"
 #include "support/metafile.h"
@@ -306,12 +308,49 @@ TEST(Wmf, TextHasItsOwnColourAndMayMoveThePosition) {
     file(F::SetTextAlign, 1)(F::MoveTo, 7, 100)
         .Raw(F::ExtTextOut, ByteBuilder{}.U16(0, 0, 2, 4, 0, 0, 0, 0).Text("de"));
     const Played played{file};
-    EXPECT_EQ(played.All<op::CharSize>().at(0).width, 45);
+    // The font has an em height and no width.
+    EXPECT_EQ(played.All<op::CharSize>().at(0).width, 0);
+    EXPECT_EQ(played.All<op::CharSize>().at(0).height, -100);
     EXPECT_THAT(played.Values<op::TextAngle>(), ElementsAre(kQuarterTurn));
     EXPECT_EQ(played.All<op::Text>().at(0).text, "abc");
     EXPECT_EQ(played.All<op::Text>().at(1).text, "de");
     EXPECT_THAT(played.Values<op::LineColor>(), ElementsAre(kRed, kBlack, kRed, kBlack));
-    EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{190, 7}));
+    // Without a face to measure it in, the text is taken to be as wide as a common face makes it.
+    const auto after = static_cast<std::int16_t>(100 + 2 * EstimatedCharWidth({0, -100}));
+    EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{after, 7}));
+}
+
+// Equation editors place each character with the spacing array; a string aligned on its right or centre is aligned
+// as a whole, so that every character keeps its place. The font's escapement turns the line up the page.
+TEST(Wmf, TheSpacingArrayPlacesEachCharacter) {
+    const auto spaced = [](int align, std::uint16_t options, ByteBuilder rest) {
+        Metafile file;
+        file.Font("Arial")(F::SelectObject, 0)(F::SetTextAlign, align);
+        file.Raw(F::ExtTextOut, ByteBuilder{}.U16(20, 10, 3, options).Add(rest));
+        return Played{file};
+    };
+    const ByteBuilder abc = ByteBuilder{}.Text("abc").U8(0).U16(30, 50, 40);
+    const std::tuple<int, std::vector<Point>, std::size_t> cases[] = {
+        {0, {{10, 20}, {10, -10}, {10, -60}}, 3},
+        {kWmfAlignRight, {{10, 140}, {10, 110}, {10, 60}}, 3},
+        {kWmfAlignCentre, {{10, 80}, {10, 50}, {10, 0}}, 3},
+    };
+    for (const auto& [align, starts, texts] : cases) {
+        const Played played = spaced(align, 0, abc);
+        EXPECT_THAT(played.Path(), testing::ElementsAreArray(starts)) << align;
+        ASSERT_EQ(played.All<op::Text>().size(), texts) << align;
+        EXPECT_EQ(played.All<op::Text>().back().text, "c") << align;
+        // The alignment that the file set holds for what follows.
+        const op::TextAlign last = played.All<op::TextAlign>().back();
+        const op::TextAlign set = spaced(align, 0, ByteBuilder{}).All<op::TextAlign>().back();
+        EXPECT_EQ(std::pair(last.horizontal, last.vertical), std::pair(set.horizontal, set.vertical)) << align;
+    }
+    // With a clip box before the text, and without an array.
+    const Played clipped = spaced(0, 4, ByteBuilder{}.U16(0, 0, 100, 100).Text("abc").U8(0).U16(30, 50, 40));
+    EXPECT_THAT(clipped.Path(), ElementsAre(Point{10, 20}, Point{10, -10}, Point{10, -60}));
+    const Played plain = spaced(0, 0, ByteBuilder{}.Text("abc").U8(0));
+    EXPECT_THAT(plain.Path(), ElementsAre(Point{10, 20}));
+    EXPECT_EQ(plain.All<op::Text>().at(0).text, "abc");
 }
 
 TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {
@@ -320,7 +359,7 @@ TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {
         rows.insert(rows.end(), 200, static_cast<std::uint8_t>(row));
     const Played played{Metafile{}.Bitmap({0, 10, 200, 180}, {100, 20, 354, 177}, 200, 200, rows)};
     EXPECT_TRUE(played.device.flags.Has(DeviceFlag::HasImages));
-    EXPECT_EQ(played.All<op::PixelSize>().at(0).x, 100);
+    EXPECT_EQ(played.All<op::PixelSize>().at(0).x, 177);  // One band pixel to a unit, which is less than an own pixel
     EXPECT_EQ(played.All<op::Palette>().at(0).colours.at(1), kRed);
 
     int next = 20;
@@ -333,12 +372,28 @@ TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {
     EXPECT_EQ(next, 200);
 }
 
-TEST(Wmf, CoarseBitmapIsStretchedToAWholePixelSize) {
-    const Played played{
-        Metafile{{0, 0, 9000, 9000}, 2540}.Bitmap({0, 0, 120, 1}, {0, 0, 4232, 505}, 120, 1, ByteVector(120, 1))};
-    const op::PixelSize size = played.All<op::PixelSize>().at(0);
-    EXPECT_EQ((std::array<int, 4>{size.x, size.y, played.Bands().at(0).width, played.Bands().at(0).rows}),
-              (std::array{3, 1, 125, 5}));
+TEST(Wmf, BitmapCoversTheRectangleItIsStretchedOver) {
+    const struct {
+        Metafile file;
+        Rect source;
+        Rect dest;  // x, y, width and height
+        int width;
+        int height;
+    } cases[] = {
+        {Metafile{}, {0, 0, 1, 1}, {0, 0, 2500, 2500}, 1, 1},
+        {Metafile{{0, 0, 9000, 9000}, 2540}, {0, 0, 120, 1}, {0, 0, 4232, 505}, 120, 1},
+        {Metafile{}, {0, 0, 3, 3}, {10, 20, 100, 70}, 3, 3},
+        {Metafile{}, {0, 0, 200, 100}, {1001, 333, 97, 51}, 200, 100},
+    };
+    for (const auto& [file, from, to, width, height] : cases) {
+        Metafile metafile = file;
+        const ByteVector rows(static_cast<std::size_t>((width + 3) / 4 * 4 * height), 1);
+        const Played played{metafile.Bitmap(from, to, width, height, rows)};
+        const std::array<double, 4> covered = ImagesCover(played.device, played.ops);
+        const std::array<int, 4> wanted{to.left, to.top, to.left + to.right, to.top + to.bottom};
+        for (std::size_t side = 0; side < covered.size(); ++side)
+            EXPECT_NEAR(covered[side], wanted[side], 1) << side << " of " << to.right << " by " << to.bottom;
+    }
 }
 
 TEST(Wmf, OnlyTheBackgroundColourOfABitmapTurnsTransparent) {

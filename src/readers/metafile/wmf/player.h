@@ -96,6 +96,8 @@ private:
     void ExtTextOut(FieldReader& in);
     void DrawText(FieldReader& in);
     void PlaceText(Point start, std::string_view text);
+    void PlaceSpacedText(Point start, std::string_view text, std::span<const int> spacing);
+    Point AlongBaseline(Point start, std::int64_t distance) const;
     void WriteText(Point start, std::string_view text);
     int TextWidth(std::string_view text);
     Rect TextBox(Point start, std::string_view text);

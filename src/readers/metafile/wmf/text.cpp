@@ -1,5 +1,9 @@
 // The metafile records that draw text.
 
+#include <cmath>
+#include <numeric>
+
+#include "readers/metafile/drawing.h"
 #include "readers/metafile/wmf/player.h"
 
 namespace qv {
@@ -43,8 +47,19 @@ void WmfPlayer::ExtTextOut(FieldReader& in) {
     if (const std::uint16_t options = in.U16(); options != 0)
         in.Skip(sizeof(Rect));
     const std::string_view text = AsText(in.Take(count));
-    if (in.Ok())
+    // The spacing array, when there is one, follows the text padded to a whole word.
+    std::vector<int> spacing;
+    if (in.Remaining() >= count % 2 + count * sizeof(std::int16_t)) {
+        in.Skip(count % 2);
+        for (std::size_t i = 0; i < count; ++i)
+            spacing.push_back(in.I16());
+    }
+    if (!in.Ok())
+        return;
+    if (spacing.empty())
         PlaceText(start, text);
+    else
+        PlaceSpacedText(start, text, spacing);
 }
 
 void WmfPlayer::DrawText(FieldReader& in) {
@@ -62,6 +77,38 @@ void WmfPlayer::PlaceText(Point start, std::string_view text) {
         dc_.position = MakePoint(std::int64_t{dc_.position.x} + TextWidth(text), dc_.position.y);
         PutPenAt(dc_.position);
     }
+}
+
+// Each character where the spacing array puts it. Alignment across the line is of the whole string, so the
+// characters themselves are aligned on their left.
+void WmfPlayer::PlaceSpacedText(Point start, std::string_view text, std::span<const int> spacing) {
+    const std::int64_t total = std::accumulate(spacing.begin(), spacing.end(), std::int64_t{0});
+    const std::int64_t shift = textAlign_.horizontal == HorizontalAlign::Right    ? -total
+                               : textAlign_.horizontal == HorizontalAlign::Centre ? -total / 2
+                                                                                  : 0;
+    const Point first = AlongBaseline(textMovesPosition_ ? dc_.position : start, shift);
+    if (shift != 0)
+        out_.Emit(op::TextAlign{HorizontalAlign::Left, textAlign_.vertical});
+    std::int64_t distance = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        WriteText(AlongBaseline(first, distance), text.substr(i, 1));
+        distance += spacing[i];
+    }
+    if (shift != 0)
+        out_.Emit(textAlign_);
+    if (textMovesPosition_) {
+        dc_.position = AlongBaseline(first, distance);
+        PutPenAt(dc_.position);
+    }
+}
+
+// A distance in logical units from the start, in the direction of the font's escapement.
+Point WmfPlayer::AlongBaseline(Point start, std::int64_t distance) const {
+    const double radians = AngleToRadians(dc_.font ? dc_.font->textAngle : Angle{0});
+    const double length = (distance < 0 ? -1.0 : 1.0) * dc_.space.MapWidth(Saturate<int>(distance));
+    const double up = length * std::sin(radians);
+    return MakePoint(std::round(start.x + length * std::cos(radians)),
+                     std::round(start.y + (dc_.space.YUp() ? up : -up)));
 }
 
 // Index 1 of the picture's palette is the ink, which must not be transparent while text is drawn.
@@ -101,9 +148,11 @@ int WmfPlayer::TextWidth(std::string_view text) {
 
     const op::CharSize size = dc_.font->size;
     const int advance = typeface_.IsOpen() ? FontTextAdvance(text, typeface_) : 0;
-    if (advance != 0 && size.width != 0 && typeface_.Header().width != 0)
-        return Saturate<int>(double(size.width) / typeface_.Header().width * advance + 0.5);
-    return Saturate<int>(std::ssize(text) * (size.width != 0 ? size.width : size.height));
+    if (advance != 0 && typeface_.Header().width != 0) {
+        const CellSize cell = FontCellSize(typeface_, size.width, size.height);
+        return Saturate<int>(std::round(cell.width / typeface_.Header().width * advance));
+    }
+    return Saturate<int>(std::ssize(text) * EstimatedCharWidth(size));
 }
 
 }  // namespace qv
