@@ -182,6 +182,33 @@ INSTANTIATE_TEST_SUITE_P(, Depths,
                                            std::to_string(info.param.screenBits));
                          });
 
+// DISPTYPE names the screen's pixel format, or asks for it to be found, or for device-independent rows; a format of
+// another depth than the screen's cannot be shown.
+TEST_F(Views, TheDisplayTypeChoosesTheScreensPixelFormat) {
+    const Palette colours{kBlack, kWhite, kRed, kGreen, kBlue, kOrange};
+    const std::pair<const char*, Status> cases[] = {
+        {"-1", Status::Ok}, {"0", Status::Ok}, {"3", Status::Ok}, {"7", Status::UnsupportedVideoMode},
+        {"10", Status::UnsupportedVideoMode}};
+    for (const auto& [type, status] : cases) {
+        SCOPED_TRACE(type);
+        TagSetLocal(tags, "DISPTYPE", type);
+        inputs_.push_back(std::make_unique<MemoryStream>(Stripes(24, colours)));
+        DocumentPtr document;
+        ASSERT_OK(DocOpen(list, document, {"", inputs_.back().get()}, "BMP"));
+        DocView* view = nullptr;
+        ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Window));
+        display_->current = view;
+        ASSERT_EQ(RenderDocToView(document, {}, *view), status);
+        if (status != Status::Ok)
+            continue;
+        PumpMessages();
+        const Picture shown = Shown(*view);
+        for (int stripe = 0; stripe < static_cast<int>(colours.size()); ++stripe)
+            EXPECT_EQ(shown.At(stripe * kStripe, 0), colours[stripe]) << stripe;
+        ViewDestroy(*view);
+    }
+}
+
 // Each pixel tells where it comes from: red is its column and green its row.
 ByteVector Coordinates(int width, int height) {
     std::vector<std::uint32_t> values;
