@@ -186,9 +186,11 @@ INSTANTIATE_TEST_SUITE_P(, Depths,
 // another depth than the screen's cannot be shown.
 TEST_F(Views, TheDisplayTypeChoosesTheScreensPixelFormat) {
     const Palette colours{kBlack, kWhite, kRed, kGreen, kBlue, kOrange};
-    const std::pair<const char*, Status> cases[] = {
-        {"-1", Status::Ok}, {"0", Status::Ok}, {"3", Status::Ok}, {"7", Status::UnsupportedVideoMode},
-        {"10", Status::UnsupportedVideoMode}};
+    const std::pair<const char*, Status> cases[] = {{"-1", Status::Ok},
+                                                    {"0", Status::Ok},
+                                                    {"3", Status::Ok},
+                                                    {"7", Status::UnsupportedVideoMode},
+                                                    {"10", Status::UnsupportedVideoMode}};
     for (const auto& [type, status] : cases) {
         SCOPED_TRACE(type);
         TagSetLocal(tags, "DISPTYPE", type);
@@ -207,6 +209,24 @@ TEST_F(Views, TheDisplayTypeChoosesTheScreensPixelFormat) {
             EXPECT_EQ(shown.At(stripe * kStripe, 0), colours[stripe]) << stripe;
         ViewDestroy(*view);
     }
+}
+
+// The desktop shows the picture at its own size on a black screen, until a key or a button is pressed.
+TEST_F(Views, ADesktopViewShowsThePictureOnTheWholeScreen) {
+    inputs_.push_back(std::make_unique<MemoryStream>(Stripes(24, {kRed, kBlue})));
+    DocumentPtr document;
+    ASSERT_OK(DocOpen(list, document, {"", inputs_.back().get()}, "BMP"));
+    DocView* view = nullptr;
+    ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Desktop));
+    ASSERT_OK(RenderDocToView(document, {}, *view));
+    EXPECT_EQ(view->extent, (gdi::Rect{0, 0, kStripe * kStripeCount, 2 * kStripe}));
+    const Picture screen = PictureOf(gdi::ScreenPixels());
+    EXPECT_EQ(std::pair(screen.width, screen.height), std::pair(1024, 768));
+    EXPECT_EQ(screen.At(0, 0), kRed);
+    EXPECT_EQ(screen.At(kStripe, 2 * kStripe - 1), kBlue);
+    EXPECT_EQ(screen.At(kStripe, 2 * kStripe), kBlack);
+    EXPECT_EQ(screen.At(1023, 767), kBlack);
+    ViewDestroy(*view);
 }
 
 // Each pixel tells where it comes from: red is its column and green its row.
@@ -648,7 +668,8 @@ gdi::Rect InkBox(const Picture& page) {
     for (int y = 0; y < page.height; ++y) {
         for (int x = 0; x < page.width; ++x) {
             if (page.At(x, y) != kWhite)
-                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
         }
     }
     return box;
@@ -671,8 +692,10 @@ TEST_F(Views, ThePrintOptionsSizeAndPlaceThePicture) {
         const std::vector<Picture> pages = Print(file, "QDM", {.width = 600, .height = 600}, settings);
         ASSERT_EQ(pages.size(), 1U);
         const gdi::Rect inked = InkBox(pages.front());
-        for (const auto& [found, wanted] : {std::pair{inked.left, box.left}, {inked.top, box.top},
-                                           {inked.right, box.right}, {inked.bottom, box.bottom}})
+        for (const auto& [found, wanted] : {std::pair{inked.left, box.left},
+                                            {inked.top, box.top},
+                                            {inked.right, box.right},
+                                            {inked.bottom, box.bottom}})
             EXPECT_NEAR(found, wanted, 2);
     }
 }
@@ -1023,6 +1046,19 @@ TEST_F(Viewer, TheSwitchesFitAPictureToTheRoomOrToItsWidth) {
         EXPECT_FALSE(view->flags.Has(ViewFlag::HorizontalBar));
         EXPECT_EQ(view->world.width, width) << "All of the width is shown";
     }
+}
+
+// POW2 keeps the zoom of a raster picture a power of two, both when it is fitted to the room and when it is changed.
+TEST_F(Viewer, PowersOfTwoZoomOnlyByPowersOfTwo) {
+    view = Show(Coordinates(400, 200), "BMP", "BMPSCALE=ON");
+    ASSERT_TRUE(view);
+    EXPECT_DOUBLE_EQ(ZoomOf(*view).x, 0.48) << "The room's width";
+    view = Show(Coordinates(400, 200), "BMP", "BMPSCALE=ON BMPPOW2=ON");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(ZoomOf(*view).x, 0.25) << "Half would not fit";
+    EXPECT_EQ(view->extent, (gdi::Rect{0, 0, 100, 50}));
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::ZoomBy, {}, {}, 0.4}, *view));
+    EXPECT_EQ(ZoomOf(*view).x, 1) << "Four times larger, not two and a half";
 }
 
 // The icon shows the picture shrunk to its width, framed, on white.
