@@ -730,9 +730,9 @@ TEST(CmfWriter, APictureIsOneBitmapOfPaddedHexRows) {
     const ByteVector direct = MakeBmp(2, 1, 24, {0x010203, 0xA0B0C0});
     EXPECT_THAT(Lines(Convert("BMP", direct, "CMF").bytes),
                 HasSubstr("@b24 -3500 1750 3500 -1750 2 1 0\n<\n010203a0b0c00000\n>\n"));
-    for (const char* settings : {"CMFW=2", "CMFUNITS=CM CMFW=5.08", "CMFUNITS=PIX CMFW=2000", "CMFUNITS=MULT CMFW=1000"})
-        EXPECT_THAT(Lines(Convert("BMP", direct, "CMF", settings).bytes),
-                    HasSubstr("@b24 -1000 500 1000 -500 2 1 0\n"))
+    for (const char* settings :
+         {"CMFW=2", "CMFUNITS=CM CMFW=5.08", "CMFUNITS=PIX CMFW=2000", "CMFUNITS=MULT CMFW=1000"})
+        EXPECT_THAT(Lines(Convert("BMP", direct, "CMF", settings).bytes), HasSubstr("@b24 -1000 500 1000 -500 2 1 0\n"))
             << settings;
 
     Drawing drawing{"CMF"};
