@@ -60,7 +60,8 @@ Status OpenStatus(std::string_view key, const ByteVector& file) {
 }
 
 std::vector<Point> LongRectangle(Rect box) {
-    std::vector<Point> points{{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+    std::vector<Point> points{
+        {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
     while (points.size() <= kMaxPolyPoints)
         points.push_back(MakePoint(box.left, box.bottom - static_cast<int>(points.size() % box.Height())));
     return points;
