@@ -97,6 +97,26 @@ TEST_F(Frame, ProgressIsThrottledAndShownInTheIcon) {
     EXPECT_EQ(app.job.statusState, StatusState::Error);
 }
 
+// The parts of a job weigh their own share, and a new pass may count from less than the last one had done.
+TEST_F(Frame, ProgressOnlyRisesWithinAJob) {
+    JobStatus status;
+    int percent = 0;
+    JobAddProgress(status, ProgressId::RasterPass, 100, [&] { return percent; });
+    std::vector<int> shown;
+    const auto report = [&](int reported) {
+        percent = reported;
+        app.job.shown.nextTick = 0;
+        ASSERT_OK(ProgressCallback(app, status));
+        shown.push_back(app.job.percentDone);
+    };
+    for (const int reported : {8, 17, 10, 65, 60, 95})
+        report(reported);
+    EXPECT_THAT(shown, testing::ElementsAre(8, 17, 17, 65, 65, 95));
+    SendMessage({app.frame, kUmJobDone});
+    report(5);
+    EXPECT_EQ(shown.back(), 5);
+}
+
 TEST_F(Frame, ShortageOfMemoryAbortsTheJobBeforeItClosesTheFrame) {
     app.job.source.path = dir.Write("a.bmp", FlatBmp(64, 64));
     JobSplitSource(app.job);
