@@ -117,6 +117,19 @@ TEST_F(Frame, ProgressOnlyRisesWithinAJob) {
     EXPECT_EQ(shown.back(), 5);
 }
 
+// The division would only fault again: the job fails, and the engine ends with its settings saved.
+TEST_F(Frame, ADivisionByZeroEndsTheJobAndTheEngineCleanly) {
+    StandardErrorConsole console;
+    app.console = &console;
+    app.job.busy = true;
+    app.job.source.path = "a.bmp";
+    TagSet(app.tags, "MINE", "1");
+    EXPECT_EXIT(DivideByZero(), testing::ExitedWithCode(1), "a.bmp: Error -234:  Math function");
+    EXPECT_THAT(home.ReadText("qvimport.set"), testing::HasSubstr("MINE=1"));
+    app.console = nullptr;
+    app.job.busy = false;
+}
+
 TEST_F(Frame, ShortageOfMemoryAbortsTheJobBeforeItClosesTheFrame) {
     app.job.source.path = dir.Write("a.bmp", FlatBmp(64, 64));
     JobSplitSource(app.job);
