@@ -90,7 +90,13 @@ struct FontEntry {
     std::uint8_t charSet = 0;
     std::uint8_t pitchAndFamily = 0;
     std::string name;
+    // A bold or italic variant of a font is an entry of its own, of the same name. Neither is stored in a file.
+    std::int16_t weight = 0;  // As a LOGFONT has it; 0 for the plain font.
+    bool italic = false;
 };
+
+// The entry of that font in that style, which is added when the Device has none.
+const FontEntry& FontStyled(Device& device, const FontEntry& font, std::int16_t weight, bool italic);
 
 enum class TextKind { Passed, Drawn };
 

@@ -333,6 +333,23 @@ TEST(WmfWriter, SymbolTextKeepsItsFaceAndIsDrawnInIt) {
     EXPECT_GT(topShare(Convert("WMF", OneLine("Arial", 0, "D"), "BMP", bitmap).picture), 0.5);
 }
 
+// A TrueType face keeps its weight and slant from one metafile to the next.
+TEST(WmfWriter, BoldAndItalicTextStaysSo) {
+    const std::string settings = "WMFSFArial=Arial WMFDFArial=Arial";
+    using Font = std::pair<std::string, Words>;
+    const std::tuple<int, bool, Font> cases[] = {
+        {700, false, Font{"Arial", {700, 0, 0}}},
+        {400, true, Font{"Arial", {0, 1, 0}}},
+        {800, true, Font{"Arial", {700, 1, 0}}},
+        {400, false, Font{"Arial", {0, 0, 0}}},
+    };
+    for (const auto& [weight, italic, font] : cases) {
+        const Converted wmf = Convert("WMF", OneLine("Arial", 0, "Hxg", weight, italic), "WMF", settings);
+        ASSERT_OK(wmf.status);
+        EXPECT_THAT(WmfFontsOf(wmf.bytes), ElementsAre(font)) << weight << italic;
+    }
+}
+
 // QDM is the program's own intermediate file: text keeps its typeface through it.
 TEST(QdmWriter, TextKeepsItsTypefaceThroughTheFile) {
     const std::string settings = "BMPUNITS=PIX BMPW=400 WMFSFArial=Arial";

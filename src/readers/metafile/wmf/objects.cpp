@@ -146,7 +146,7 @@ WmfFont WmfMakeFont(FieldReader& in, const WmfSpace& space, std::span<const Font
     const WmfLogFont font = WmfReadLogFont(in);
     const auto wholeDegrees = [](int tenths) { return AngleFromDegrees(static_cast<double>(tenths / 10)); };
     return {SizeOf(font, space), wholeDegrees(font.escapement), wholeDegrees(font.orientation),
-            WmfMatchFont(fonts, font), font.face};
+            WmfMatchFont(fonts, font), font.face, font.bold, font.italic};
 }
 
 Palette WmfMakePalette(FieldReader& in) {

@@ -61,6 +61,7 @@ private:
     void EmitPen();
     void EmitBrush();
     void EmitFont();
+    std::int16_t StyledFontId(const WmfFont& font);
 
     // Shapes.
     void MoveTo(FieldReader& in);
