@@ -140,6 +140,21 @@ TEST(Pict, CropsToTheSourceRectangle) {
                 ElementsAre("GB"));
 }
 
+TEST(Pict, ABitmapCoversItsDestinationWhateverTheScale) {
+    const struct {
+        Rect bounds;
+        Rect dest;
+    } cases[] = {{{0, 0, 3, 2}, {37, 23, 331, 211}}, {{0, 0, 30, 20}, {5, 7, 17, 15}}};
+    for (const auto& [bounds, dest] : cases) {
+        const ByteVector rows(static_cast<std::size_t>(bounds.Width() * bounds.Height()), 1);
+        const Drawing drawing{"PCT", Pict{}.Add(BitsRect, Pixels{bounds.Width(), 8, bounds, bounds, dest}.With(rows))};
+        const std::array<double, 4> covered = ImagesCover(drawing.source, drawing.ops);
+        const std::array<int, 4> wanted{dest.left, dest.top, dest.right, dest.bottom};
+        for (std::size_t side = 0; side < covered.size(); ++side)
+            EXPECT_NEAR(covered[side], wanted[side], 0.5) << side << " of " << dest.Width();
+    }
+}
+
 TEST(Pict, TheRowBytesTellTheSizeOfAPackedLength) {
     const Rect frame{0, 0, 3, 1};
     const struct {
