@@ -161,6 +161,29 @@ TEST_F(TransformEngine, AFigureOfAnyLengthBecomesOnePolygon) {
     EXPECT_THAT(OpsOfKind<op::Polygon>(ops).at(0).points, SizeIs(3000));
 }
 
+// Two bars, each drawn as three sides, with the y axis up; joined into one outline, they would cross.
+TEST(TranslatorFigures, AMoveInAFigureStartsAContourAndTheContoursFillTogether) {
+    DrawingRig rig{8, 8};
+    rig.UseRealCoordinates();
+    rig.Add(op::EdgeVisible{Edges::Hidden}, op::PathBegin{});
+    rig.Add(op::MoveTo3F{{0, 0, 0}}, op::LineTo3F{{8, 0, 0}}, op::LineTo3F{{8, 3, 0}}, op::LineTo3F{{0, 3, 0}});
+    rig.Add(op::MoveTo3F{{8, 5, 0}}, op::LineTo3F{{0, 5, 0}}, op::LineTo3F{{0, 8, 0}}, op::LineTo3F{{8, 8, 0}});
+    rig.Add(op::PathEnd{});
+    EXPECT_THAT(rig.Rows(), ElementsAre("........", "########", "########", "########", "........", "........",
+                                        "########", "########"));
+}
+
+// Seen along its height, a solid's top and bottom fall on one another; the face is filled once.
+TEST(TranslatorFigures, ASolidSeenFromAboveFillsItsFace) {
+    DrawingRig rig{8, 8};
+    rig.UseRealCoordinates();
+    rig.source.flags.Set(DeviceFlag::View3D);
+    rig.Add(op::EdgeVisible{Edges::Hidden}, op::PathBegin{});
+    rig.Add(op::ExtrudedQuad{0, 3, {{{1, 1, 0}, {5, 1, 0}, {5, 4, 0}, {1, 4, 0}}}}, op::PathEnd{});
+    EXPECT_THAT(rig.Rows(), ElementsAre("........", "........", "........", "........", "........", ".####...",
+                                        ".####...", ".####..."));
+}
+
 // The end of the drawing ends a figure as its PathEnd would, whether it is gathered or passed.
 TEST(TranslatorFigures, AFigureLeftOpenEndsWithTheDrawing) {
     const std::pair<std::vector<Cap>, std::vector<Gop>> cases[] = {

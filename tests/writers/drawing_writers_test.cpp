@@ -236,8 +236,24 @@ TEST(WmfWriter, TextPatternsAndTransparentBands) {
     EXPECT_EQ(records.Of(0x142).at(0).at(26) & 0xFF, 0x1F);
     const auto passes = records.Of(0xF43);
     ASSERT_EQ(passes.size(), 2U);
-    EXPECT_EQ(Words(passes[0].begin(), passes[0].begin() + 11), (Words{0xC6, 0x88, 0, 1, 8, 0, 0, 11, 8, 1, 4}));
+    EXPECT_EQ(Words(passes[0].begin(), passes[0].begin() + 11), (Words{0xC6, 0x88, 0, 1, 8, 0, 0, 1, 8, 6, 4}));
     EXPECT_EQ(passes[1][1], 0xEE);
+}
+
+TEST(WmfWriter, BandsOverlapByLessThanARowAndNeverStretch) {
+    // Two bands of two rows, at one unit to a pixel and at about 21.
+    for (const auto& [pixelSize, placed] :
+         {std::pair{419, Words{2, 2, 0, 2, 2, 2}}, {20, Words{51, 41, -5, 52, 41, 36}}}) {
+        Drawing drawing{"WMF"};
+        drawing.Add(op::PixelSize{static_cast<std::uint16_t>(pixelSize), static_cast<std::uint16_t>(pixelSize)});
+        for (const int firstRow : {0, 2})
+            ASSERT_OK(
+                drawing.dest.ops.WriteData(Gop::PixmapBand, ByteBuilder{}.U16(0, firstRow, 2, 2, 1, 0, 0xC0, 0xC0)));
+        Words written;
+        for (const Words& band : WmfRecordsOf(drawing.File()).Of(0xF43))
+            written.insert(written.end(), {band.at(7), band.at(8), band.at(9)});
+        EXPECT_EQ(written, placed) << pixelSize;
+    }
 }
 
 TEST(WmfWriter, BackgroundModesAndTheOpaqueModeAfterText) {
@@ -267,6 +283,72 @@ TEST(WmfWriter, FontsOfTheStockIdsAndOfOthers) {
     }
     EXPECT_THAT(fonts, ElementsAre(Font{"Courier", {7, 0, 0, 0, 0, 1, 2}}, Font{"Modern", {7, 0, 1, 255, 0, 1, 2}},
                                    Font{"Symbol", {0, 0, 0, 2, 0, 0, 4}}, Font{"Arial", {7, 0, 0, 0, 7, 1, 2}}));
+}
+
+// A metafile of one line of text, in a level font of that face and character set, 60 units high.
+ByteVector OneLine(std::string_view face, int charSet, std::string_view text, int weight = 400, bool italic = false) {
+    using F = WmfFunction;
+    Metafile file{{0, 0, 400, 100}, 100};
+    file(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 100, 400);
+    file.Raw(F::CreateFontIndirect, ByteBuilder{}
+                                        .U16(-60, 0, 0, 0, weight)
+                                        .U8(italic, 0, 0, charSet, 0, 0, 0, 0)
+                                        .Text(face)
+                                        .U8(0)
+                                        .Align(2));
+    file(F::SelectObject, 0)(F::SetTextColor, 0, 0)(F::SetTextAlign, 24);
+    file.Raw(F::TextOut, ByteBuilder{}.U16(std::ssize(text)).Text(text).Align(2).U16(80, 20));
+    return file.Data();
+}
+
+// The face, then the weight, italic and character set, of each font that a WMF file creates.
+std::vector<std::pair<std::string, Words>> WmfFontsOf(Bytes file) {
+    std::vector<std::pair<std::string, Words>> fonts;
+    for (const Words& words : WmfRecordsOf(file).Of(0x2FB)) {
+        std::string face;
+        for (auto word = words.begin() + 9; word != words.end(); ++word)
+            face += {static_cast<char>(*word & 0xFF), static_cast<char>(*word >> 8 & 0xFF)};
+        fonts.push_back({face.c_str(), {words[4], words[5] & 0xFF, words[6] >> 8 & 0xFF}});
+    }
+    return fonts;
+}
+
+// Symbol text is Greek and mathematics: "D" is a delta, which comes to a point at its top, where a D is flat.
+TEST(WmfWriter, SymbolTextKeepsItsFaceAndIsDrawnInIt) {
+    const std::string symbols = "WMFSFSymbol=Symbol WMFDFSymbol=Symbol";
+    const Converted wmf = Convert("WMF", OneLine("Symbol", 2, "Dr"), "WMF", symbols);
+    ASSERT_OK(wmf.status);
+    using Font = std::pair<std::string, Words>;
+    EXPECT_THAT(WmfFontsOf(wmf.bytes), ElementsAre(Font{"Symbol", {0, 0, 2}}));
+
+    const auto topShare = [](const Picture& picture) {
+        const Rect ink = InkBounds(picture);
+        int top = 0;
+        for (int x = ink.left; x < ink.right; ++x)
+            top += picture.At(x, ink.top + 1) != kWhite;
+        return static_cast<double>(top) / (ink.right - ink.left);
+    };
+    const std::string bitmap = "BMPUNITS=PIX BMPW=400 WMFSFArial=Arial " + symbols;
+    EXPECT_LT(topShare(Convert("WMF", OneLine("Symbol", 2, "D"), "BMP", bitmap).picture), 0.2);
+    EXPECT_GT(topShare(Convert("WMF", OneLine("Arial", 0, "D"), "BMP", bitmap).picture), 0.5);
+}
+
+// QDM is the program's own intermediate file: text keeps its typeface through it.
+TEST(QdmWriter, TextKeepsItsTypefaceThroughTheFile) {
+    const std::string settings = "BMPUNITS=PIX BMPW=400 WMFSFArial=Arial";
+    const Converted qdm = Convert("WMF", OneLine("Arial", 0, "Hxg"), "QDM", settings);
+    ASSERT_OK(qdm.status);
+    // The font table holds the face's name, ended by a zero.
+    EXPECT_THAT(std::string(qdm.bytes.begin(), qdm.bytes.end()), HasSubstr(std::string{"Arial\0", 6}));
+    const Picture direct = Convert("WMF", OneLine("Arial", 0, "Hxg"), "BMP", settings).picture;
+    const Picture again = Convert("QDM", qdm.bytes, "BMP", settings).picture;
+    // The file's geometry may move an edge by a pixel.
+    const Rect directInk = InkBounds(direct);
+    const Rect againInk = InkBounds(again);
+    EXPECT_NEAR(againInk.bottom - againInk.top, directInk.bottom - directInk.top, 2);
+    EXPECT_NEAR(againInk.right - againInk.left, directInk.right - directInk.left, 4);
+    const auto inked = [](const Picture& picture) { return std::ranges::count_if(picture.pixels, [](Rgb colour) { return colour != kWhite; }); };
+    EXPECT_NEAR(static_cast<double>(inked(again)), static_cast<double>(inked(direct)), 0.1 * inked(direct));
 }
 
 // Every primitive of a metafile, in red with blue edges on a page of 400 by 300 units: lines, polyline, polygon,

@@ -46,7 +46,7 @@ public:
     TurboDecoder& operator=(const TurboDecoder&) = delete;
     ~TurboDecoder() override { jpeg_destroy_decompress(&info_); }
 
-    bool ReadHeaders() {
+    bool ReadHeaders(int intervalRows) {
         if (setjmp(failure_) != 0)
             return false;
         jpeg_create_decompress(&info_);
@@ -55,7 +55,7 @@ public:
         info_.mem->max_memory_to_use = kMostMemory;
         jpeg_read_header(&info_, TRUE);
         info_.out_color_space = JCS_EXT_BGRX;
-        return true;
+        return intervalRows == 0 || SetIntervals(intervalRows);
     }
 
     int Width() const override { return static_cast<int>(info_.image_width); }
@@ -70,6 +70,18 @@ public:
     }
 
 private:
+    // The library reads an interval as a number of blocks of pixels.
+    bool SetIntervals(int rows) {
+        const auto blockRows = static_cast<unsigned>(info_.max_v_samp_factor * DCTSIZE);
+        const auto blockColumns = static_cast<unsigned>(info_.max_h_samp_factor * DCTSIZE);
+        if (info_.restart_interval != 0 || rows % blockRows != 0)
+            return false;
+        const unsigned blocksPerRow = (info_.image_width + blockColumns - 1) / blockColumns;
+        info_.restart_interval = blocksPerRow * (static_cast<unsigned>(rows) / blockRows);
+        ownIntervals_ = true;
+        return info_.restart_interval <= UINT16_MAX;
+    }
+
     bool DecodeRows(MutableBytes cells) {
         const std::size_t rowBytes = info_.output_width * kCellBytes;
         while (cells.size() >= rowBytes) {
@@ -107,8 +119,17 @@ private:
         constexpr int kCorruptData[] = {JWRN_HIT_MARKER,       JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE,
                                         JWRN_EXTRANEOUS_DATA,  JWRN_MUST_RESYNC,   JWRN_NOT_SEQUENTIAL,
                                         JWRN_BOGUS_PROGRESSION};
-        if (level < 0 && std::ranges::count(kCorruptData, info->err->msg_code) > 0)
+        if (level < 0 && std::ranges::count(kCorruptData, info->err->msg_code) > 0 && !IsStripPadding(info))
             Fail(info);
+    }
+
+    // Strips whose intervals are joined by restart markers of ours may be padded, as to a whole word.
+    static bool IsStripPadding(j_common_ptr info) {
+        constexpr int kMostPadding = 3;
+        constexpr int kLastRestart = JPEG_RST0 + 7;
+        const auto& parameters = info->err->msg_parm.i;
+        return Owner(info).ownIntervals_ && info->err->msg_code == JWRN_EXTRANEOUS_DATA &&
+               parameters[0] <= kMostPadding && parameters[1] >= JPEG_RST0 && parameters[1] <= kLastRestart;
     }
 
     static void OnProgress(j_common_ptr info) {
@@ -149,6 +170,7 @@ private:
     ReadAt read_;
     std::int64_t nextOffset_;
     bool started_ = false;
+    bool ownIntervals_ = false;
     jpeg_decompress_struct info_{};
     jpeg_error_mgr errors_{};
     jpeg_source_mgr source_{};
@@ -160,9 +182,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<JpegDecoder> JpegDecoder::Open(ReadAt read, std::int64_t offset) {
+std::unique_ptr<JpegDecoder> JpegDecoder::Open(ReadAt read, std::int64_t offset, int intervalRows) {
     auto decoder = std::make_unique<TurboDecoder>(std::move(read), offset);
-    if (!decoder->ReadHeaders())
+    if (!decoder->ReadHeaders(intervalRows))
         return nullptr;
     return decoder;
 }

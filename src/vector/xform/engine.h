@@ -65,8 +65,8 @@ struct XfState {
     Point3F pen;                          // The same in the destination's.
     std::optional<OpPosition> moveStart;  // Set while a move is the last thing drawn.
     OpPosition moveEnd = 0;
-    std::optional<std::vector<Point3F>> figure;
-    Point3F charSize;  // In source units.
+    std::optional<std::vector<std::vector<Point3F>>> figure;  // Its contours; each move starts one.
+    Point3F charSize;                                         // In source units.
 
     PointRecord record;  // Of the operator in hand.
     GraphOp resolved;    // An attribute operator after inheritance.

@@ -295,7 +295,8 @@ public:
     }
 
     void Draw(op::ClipRect clip) { out_.Put("@clp", clip.corner1, clip.corner2); }
-    void Draw(op::CharSize size) { charHeight_ = size.height; }
+    // A negative height, that of the em square, is near enough to the cell for the heights of this format.
+    void Draw(op::CharSize size) { charHeight_ = std::abs(size.height); }
     void Draw(op::TextAngle angle) { textTenths_ = AngleToTenths(angle.value); }
     void Draw(op::EdgeVisible edges) { outline_.visible = edges.value != Edges::Hidden; }
     void Draw(op::LineColor colour) { outline_.colour = ToCmyk(colour.value); }

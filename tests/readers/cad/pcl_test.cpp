@@ -41,6 +41,10 @@ TEST_F(Pcl, MovesTheCursor) {
         {"^&dDA^*p+9X^&d@B", "M150,150 'A' M150,153 L176,153 M176,153 L185,153 M185,150 'B'"},
         {"^&f0S^*p9x9Y^&f1s1SA", "M150,150 'A'"},
         {"A^&l1OBC\r\nD", "M150,150 'A' Page M150,3000 'BC' M200,3000 'D'"},
+        {"^&l1OA^EB^EC", "M150,3000 'A' Page M150,3000 'B' Page M150,3000 'C'"},
+        {"A^&p4X\fB^EC",
+         "M150,150 'A' M176,150 '\fB\x1B"
+         "E' M234,150 'C'"},
     });
     EXPECT_EQ(Job("A^*p2900YB", "PCLTOPMARGIN=1 PCLLEFTMARGIN=0.1 PCLBOTMARGIN=2 PCLCLIP=ON").Marks(), "M30,300 'A'");
 }

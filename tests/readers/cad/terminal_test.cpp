@@ -88,7 +88,9 @@ TEST(Txt, ASinglePageShrinksToItsText) {
     const ReadDrawing single{"TXT", "ABCD\nC"};
     EXPECT_EQ(std::pair(single.width, single.height), std::pair(119, 200));
     EXPECT_EQ(ReadDrawing("TXT", "A\fB").height, 3300);
-    EXPECT_EQ(ReadDrawing("TXT", std::string(2000, 'x')).status, Status::OutOfBounds);
+    const ReadDrawing wide{"TXT", std::string(2000, 'x')};
+    EXPECT_EQ(wide.status, Status::Ok);
+    EXPECT_EQ(std::pair(wide.width, wide.height), std::pair(2550, 3300));
     EXPECT_EQ(ReadDrawing("TXT", "A", "TXTSFDEFAULT=NOSUCH").status, Status::FontNotFound);
 
     const Picture page = Convert("TXT", ByteBuilder{}.Text("HHHH"), "BMP", "BMPDEP=24").picture;

@@ -204,6 +204,17 @@ TEST(Drw, BitmapsMayBePlanarTrueColourOrStencils) {
     });
 }
 
+TEST(Drw, ABitmapInRecordsOfRowsCoversItsFrame) {
+    Drw file;
+    file.Object(kBitmap, {13, 7}, Data().Fill(10).U16(8, 4, 1, 2, 3));
+    file.Add(kRows, Data().U16(0, 0, 0, 1).U8(1, 2, 3, 0)).Add(kRows, Data().U16(0, 1, 0, 1).U8(3, 2, 1, 0));
+    const Drawing drawing{"DRW", file};
+    const std::array<double, 4> covered = ImagesCover(drawing.source, drawing.ops);
+    const std::array<double, 4> wanted{13, 7, 93, 87};
+    for (std::size_t side = 0; side < covered.size(); ++side)
+        EXPECT_NEAR(covered[side], wanted[side], 0.5) << side;
+}
+
 TEST(Drw, RunsExistOnlyInSomeRecords) {
     EXPECT_EQ(OpenStatus("DRW", Data().Add(ByteVector{Drw{}}).U8(3, 2, 255, 4, 7)), Status::WrongFlavour);
     EXPECT_OK(OpenStatus("DRW", Data().Add(ByteVector{Drw{}}).U8(3, 100, 255, 4, 7)));

@@ -211,7 +211,8 @@ Point SpellOut(Emitter& out, std::string_view text, Point at, int dx, int dy) {
 }
 
 void LayOutText(CgmState& cgm, std::string_view text, Point at) {
-    const auto [width, height] = cgm.text.size;
+    const int width = EstimatedCharWidth(cgm.text.size);
+    const int height = cgm.text.size.height;
     Point& next = cgm.text.next;
     switch (cgm.text.path) {
     case CgmTextPath::Left:

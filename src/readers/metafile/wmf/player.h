@@ -86,7 +86,9 @@ private:
     void PutPenAt(Point point);
     void DrawLine(Point start, Point end);
     void DrawPolygon(std::span<const Point> points);
+    void DrawCutShape(std::span<const Point> outline);
     bool ClipCuts(Rect box) const;
+    bool ClipHides(Rect box) const;
     Points ArcPoints(const op::Arc& arc, Point centre) const;
 
     // Text.
@@ -96,9 +98,12 @@ private:
     void ExtTextOut(FieldReader& in);
     void DrawText(FieldReader& in);
     void PlaceText(Point start, std::string_view text);
+    void PlaceSpacedText(Point start, std::string_view text, std::span<const int> spacing);
+    Point AlongBaseline(Point start, std::int64_t distance) const;
     void WriteText(Point start, std::string_view text);
     int TextWidth(std::string_view text);
     Rect TextBox(Point start, std::string_view text);
+    void PaintTextBackground(Rect box);
 
     // Bitmaps.
     void Bitmap(FieldReader& in);
