@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/file.h"
 #include "platform/freetype_library.h"
@@ -18,24 +19,35 @@ constexpr std::uint8_t kFixedPitch = 0x06;
 constexpr std::uint8_t kRomanFamily = 0x10;
 constexpr std::uint8_t kSwissFamily = 0x20;
 constexpr std::uint8_t kModernFamily = 0x30;
-
-struct StandardFace {
-    std::string_view name;
-    std::string_view fileStem;
-    std::uint8_t pitchAndFamily;
-};
-
-constexpr std::string_view kMonospacedName = "Courier New";
-constexpr StandardFace kStandardFaces[] = {
-    {"Arial", "LiberationSans", kSwissFamily | kVariablePitch},
-    {"Times New Roman", "LiberationSerif", kRomanFamily | kVariablePitch},
-    {kMonospacedName, "LiberationMono", kModernFamily | kFixedPitch},
-};
+constexpr std::uint8_t kDecorativeFamily = 0x50;
 
 constexpr std::string_view kLiberationDirectories[] = {
     "/usr/share/fonts/truetype/liberation/",
     "/usr/share/fonts/truetype/liberation2/",
     "/usr/share/fonts/liberation/",
+};
+constexpr std::string_view kDejaVuDirectories[] = {"/usr/share/fonts/truetype/dejavu/"};
+
+struct StandardFace {
+    std::string_view name;
+    std::span<const std::string_view> directories;
+    std::string_view regularFile;
+    std::string_view boldFile;
+    std::uint8_t pitchAndFamily;
+    CodePage page = CodePage::Ansi;
+};
+
+// The symbol face is one that has the Greek letters, mathematical signs and bracket pieces of the Symbol set.
+constexpr std::string_view kMonospacedName = "Courier New";
+constexpr StandardFace kStandardFaces[] = {
+    {"Arial", kLiberationDirectories, "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+     kSwissFamily | kVariablePitch},
+    {"Times New Roman", kLiberationDirectories, "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf",
+     kRomanFamily | kVariablePitch},
+    {kMonospacedName, kLiberationDirectories, "LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf",
+     kModernFamily | kFixedPitch},
+    {"Symbol", kDejaVuDirectories, "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", kDecorativeFamily | kVariablePitch,
+     CodePage::Symbol},
 };
 
 constexpr double kSubpixels = 64;    // Outline coordinates have six fraction bits.
@@ -50,16 +62,17 @@ constexpr int kCharacterFrequencies[] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,
 constexpr double kFrequencyTotal = 1000;
 
 std::optional<InstalledFace> Locate(const StandardFace& face) {
-    for (const std::string_view directory : kLiberationDirectories) {
-        const std::string stem = Concat(directory, face.fileStem);
-        if (const std::string file = stem + "-Regular.ttf"; FileExists(file))
-            return InstalledFace{std::string{face.name}, file, stem + "-Bold.ttf", face.pitchAndFamily};
+    for (const std::string_view directory : face.directories) {
+        if (const std::string file = Concat(directory, face.regularFile); FileExists(file))
+            return InstalledFace{std::string{face.name}, file, Concat(directory, face.boldFile), face.pitchAndFamily,
+                                 face.page};
     }
     return std::nullopt;
 }
 
 const InstalledFace* FindByName(const std::vector<InstalledFace>& faces, std::string_view name) {
-    const auto found = std::find_if(faces.begin(), faces.end(), [&](const auto& face) { return face.name == name; });
+    const auto found = std::find_if(faces.begin(), faces.end(),
+                                    [&](const auto& face) { return EqualsIgnoringCase(face.name, name); });
     return found == faces.end() ? nullptr : &*found;
 }
 
@@ -142,7 +155,8 @@ public:
         const double smallest = 1.0 / face_->units_per_EM;
         for (std::size_t i = 0; i < kAveragedCharacters.size(); ++i)
             averageWidth_ += DesignWidth(kAveragedCharacters[i]) * kCharacterFrequencies[i] / kFrequencyTotal;
-        scaleY_ = std::clamp(request.height / CellHeight(), smallest, largest);
+        const double height = request.height >= 0 ? request.height / CellHeight() : -request.height / EmHeight();
+        scaleY_ = std::clamp(height, smallest, largest);
         scaleX_ = request.width > 0 && averageWidth_ > 0 ? std::clamp(request.width / averageWidth_, smallest, largest)
                                                          : scaleY_;
     }
@@ -151,7 +165,8 @@ public:
         return {.height = Round(CellHeight() * scaleY_),
                 .ascent = Round(face_->ascender * scaleY_),
                 .internalLeading = Round((CellHeight() - face_->units_per_EM) * scaleY_),
-                .averageWidth = Round(averageWidth_ * scaleX_)};
+                .averageWidth = Round(averageWidth_ * scaleX_),
+                .exactAverageWidth = averageWidth_ * scaleX_};
     }
 
     int CharWidth(std::uint8_t code) const override { return Round(DesignWidth(code) * scaleX_); }
@@ -187,6 +202,7 @@ public:
 
 private:
     double CellHeight() const { return face_->ascender - face_->descender; }
+    double EmHeight() const { return face_->units_per_EM; }
 
     double DesignWidth(std::uint8_t code) const {
         if (FreeType().loadChar(face_, ToUnicode(code, page_), FT_LOAD_NO_SCALE) != 0)

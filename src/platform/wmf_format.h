@@ -56,6 +56,7 @@ enum class WmfFunction : std::uint16_t {
     Arc = 0x0817,
     Pie = 0x081A,
     BitBlt = 0x0922,
+    DibBitBlt = 0x0940,
     ExtTextOut = 0x0A32,
     DibStretchBlt = 0x0B41,
     StretchDib = 0x0F43,

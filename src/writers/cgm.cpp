@@ -6,6 +6,7 @@
 
 #include "base/fields.h"
 #include "picture/geometry.h"
+#include "platform/text.h"
 #include "raster/colour.h"
 #include "writers/drawing_writer.h"
 
@@ -43,6 +44,7 @@ enum class Element : std::uint16_t {
     MarkerSizeMode = Code(2, 4),
     EdgeWidthMode = Code(2, 5),
     VdcExtent = Code(2, 6),
+    BackgroundColour = Code(2, 7),
     VdcIntegerPrecision = Code(3, 1),
     Polyline = Code(4, 1),
     Text = Code(4, 4),
@@ -137,7 +139,9 @@ struct CgmOptions {
         : indexed{TagIsExactlyOn(tags, "CGM16COL")},
           sourceSetsFillIndex{CapHasOp(source, Gop::FillColorIndex)},
           sourceSetsFillColour{CapHasOp(source, Gop::FillColor)} {
-        const auto* named = std::ranges::find(kFlavours, TagGet(tags, "CGMFLAV").value_or(""), &Flavour::name);
+        const std::string wanted = TagGet(tags, "CGMFLAV").value_or("");
+        const auto* named = std::ranges::find_if(
+            kFlavours, [&](const Flavour& known) { return EqualsIgnoringCase(known.name, wanted); });
         if (named != std::end(kFlavours))
             flavour = *named;
         if (TagGet(tags, "CGMPWF") == "OFF")
@@ -260,6 +264,7 @@ void PutPictureStart(CgmElements& out, bool indexed) {
     for (const Element mode : {Element::LineWidthMode, Element::MarkerSizeMode, Element::EdgeWidthMode})
         out.Put(mode, {0});  // Absolute
     out.Put(Element::VdcExtent, {0, 0, kRight, kTop});
+    out.Put(Element::BackgroundColour, {UINT8_MAX, UINT8_MAX, UINT8_MAX});  // A page, not the reader's black screen
     out.Put(Element::BeginPictureBody);
     out.Put(Element::VdcIntegerPrecision, {kPrecision});
     out.Put(Element::EdgeVisibility, {1});
@@ -307,9 +312,10 @@ public:
         out_.PutString(Element::Text, text.text, {current_.x, current_.y, kFinal});
     }
 
+    // A negative height, that of the em square, is near enough to the cell for the heights of this format.
     void Draw(op::CharSize size) {
-        charSize_ = size;
-        out_.Put(Element::CharacterHeight, {size.height});
+        charSize_ = {size.width, static_cast<std::int16_t>(std::abs(size.height))};
+        out_.Put(Element::CharacterHeight, {charSize_.height});
     }
 
     void Draw(op::TextAngle angle) {

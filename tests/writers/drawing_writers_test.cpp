@@ -236,8 +236,24 @@ TEST(WmfWriter, TextPatternsAndTransparentBands) {
     EXPECT_EQ(records.Of(0x142).at(0).at(26) & 0xFF, 0x1F);
     const auto passes = records.Of(0xF43);
     ASSERT_EQ(passes.size(), 2U);
-    EXPECT_EQ(Words(passes[0].begin(), passes[0].begin() + 11), (Words{0xC6, 0x88, 0, 1, 8, 0, 0, 11, 8, 1, 4}));
+    EXPECT_EQ(Words(passes[0].begin(), passes[0].begin() + 11), (Words{0xC6, 0x88, 0, 1, 8, 0, 0, 1, 8, 6, 4}));
     EXPECT_EQ(passes[1][1], 0xEE);
+}
+
+TEST(WmfWriter, BandsOverlapByLessThanARowAndNeverStretch) {
+    // Two bands of two rows, at one unit to a pixel and at about 21.
+    for (const auto& [pixelSize, placed] :
+         {std::pair{419, Words{2, 2, 0, 2, 2, 2}}, {20, Words{51, 41, -5, 52, 41, 36}}}) {
+        Drawing drawing{"WMF"};
+        drawing.Add(op::PixelSize{static_cast<std::uint16_t>(pixelSize), static_cast<std::uint16_t>(pixelSize)});
+        for (const int firstRow : {0, 2})
+            ASSERT_OK(
+                drawing.dest.ops.WriteData(Gop::PixmapBand, ByteBuilder{}.U16(0, firstRow, 2, 2, 1, 0, 0xC0, 0xC0)));
+        Words written;
+        for (const Words& band : WmfRecordsOf(drawing.File()).Of(0xF43))
+            written.insert(written.end(), {band.at(7), band.at(8), band.at(9)});
+        EXPECT_EQ(written, placed) << pixelSize;
+    }
 }
 
 TEST(WmfWriter, BackgroundModesAndTheOpaqueModeAfterText) {
@@ -267,6 +283,72 @@ TEST(WmfWriter, FontsOfTheStockIdsAndOfOthers) {
     }
     EXPECT_THAT(fonts, ElementsAre(Font{"Courier", {7, 0, 0, 0, 0, 1, 2}}, Font{"Modern", {7, 0, 1, 255, 0, 1, 2}},
                                    Font{"Symbol", {0, 0, 0, 2, 0, 0, 4}}, Font{"Arial", {7, 0, 0, 0, 7, 1, 2}}));
+}
+
+// A metafile of one line of text, in a level font of that face and character set, 60 units high.
+ByteVector OneLine(std::string_view face, int charSet, std::string_view text, int weight = 400, bool italic = false) {
+    using F = WmfFunction;
+    Metafile file{{0, 0, 400, 100}, 100};
+    file(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 100, 400);
+    file.Raw(F::CreateFontIndirect, ByteBuilder{}
+                                        .U16(-60, 0, 0, 0, weight)
+                                        .U8(italic, 0, 0, charSet, 0, 0, 0, 0)
+                                        .Text(face)
+                                        .U8(0)
+                                        .Align(2));
+    file(F::SelectObject, 0)(F::SetTextColor, 0, 0)(F::SetTextAlign, 24);
+    file.Raw(F::TextOut, ByteBuilder{}.U16(std::ssize(text)).Text(text).Align(2).U16(80, 20));
+    return file.Data();
+}
+
+// The face, then the weight, italic and character set, of each font that a WMF file creates.
+std::vector<std::pair<std::string, Words>> WmfFontsOf(Bytes file) {
+    std::vector<std::pair<std::string, Words>> fonts;
+    for (const Words& words : WmfRecordsOf(file).Of(0x2FB)) {
+        std::string face;
+        for (auto word = words.begin() + 9; word != words.end(); ++word)
+            face += {static_cast<char>(*word & 0xFF), static_cast<char>(*word >> 8 & 0xFF)};
+        fonts.push_back({face.c_str(), {words[4], words[5] & 0xFF, words[6] >> 8 & 0xFF}});
+    }
+    return fonts;
+}
+
+// Symbol text is Greek and mathematics: "D" is a delta, which comes to a point at its top, where a D is flat.
+TEST(WmfWriter, SymbolTextKeepsItsFaceAndIsDrawnInIt) {
+    const std::string symbols = "WMFSFSymbol=Symbol WMFDFSymbol=Symbol";
+    const Converted wmf = Convert("WMF", OneLine("Symbol", 2, "Dr"), "WMF", symbols);
+    ASSERT_OK(wmf.status);
+    using Font = std::pair<std::string, Words>;
+    EXPECT_THAT(WmfFontsOf(wmf.bytes), ElementsAre(Font{"Symbol", {0, 0, 2}}));
+
+    const auto topShare = [](const Picture& picture) {
+        const Rect ink = InkBounds(picture);
+        int top = 0;
+        for (int x = ink.left; x < ink.right; ++x)
+            top += picture.At(x, ink.top + 1) != kWhite;
+        return static_cast<double>(top) / (ink.right - ink.left);
+    };
+    const std::string bitmap = "BMPUNITS=PIX BMPW=400 WMFSFArial=Arial " + symbols;
+    EXPECT_LT(topShare(Convert("WMF", OneLine("Symbol", 2, "D"), "BMP", bitmap).picture), 0.2);
+    EXPECT_GT(topShare(Convert("WMF", OneLine("Arial", 0, "D"), "BMP", bitmap).picture), 0.5);
+}
+
+// QDM is the program's own intermediate file: text keeps its typeface through it.
+TEST(QdmWriter, TextKeepsItsTypefaceThroughTheFile) {
+    const std::string settings = "BMPUNITS=PIX BMPW=400 WMFSFArial=Arial";
+    const Converted qdm = Convert("WMF", OneLine("Arial", 0, "Hxg"), "QDM", settings);
+    ASSERT_OK(qdm.status);
+    // The font table holds the face's name, ended by a zero.
+    EXPECT_THAT(std::string(qdm.bytes.begin(), qdm.bytes.end()), HasSubstr(std::string{"Arial\0", 6}));
+    const Picture direct = Convert("WMF", OneLine("Arial", 0, "Hxg"), "BMP", settings).picture;
+    const Picture again = Convert("QDM", qdm.bytes, "BMP", settings).picture;
+    // The file's geometry may move an edge by a pixel.
+    const Rect directInk = InkBounds(direct);
+    const Rect againInk = InkBounds(again);
+    EXPECT_NEAR(againInk.bottom - againInk.top, directInk.bottom - directInk.top, 2);
+    EXPECT_NEAR(againInk.right - againInk.left, directInk.right - directInk.left, 4);
+    const auto inked = [](const Picture& picture) { return std::ranges::count_if(picture.pixels, [](Rgb colour) { return colour != kWhite; }); };
+    EXPECT_NEAR(static_cast<double>(inked(again)), static_cast<double>(inked(direct)), 0.1 * inked(direct));
 }
 
 // Every primitive of a metafile, in red with blue edges on a page of 400 by 300 units: lines, polyline, polygon,
@@ -364,7 +446,8 @@ Records CgmRecordsOf(Bytes file) {
 }
 
 TEST(CgmWriter, TheHeaderOfEachColourMode) {
-    const Words direct{1, 101, 102, 102, 111, 103, 104, 108, 107, 110, 3, 201, 202, 203, 204, 205, 206, 4, 301, 530};
+    const Words direct{1,   101, 102, 102, 111, 103, 104, 108, 107, 110, 3,
+                       201, 202, 203, 204, 205, 206, 207, 4,   301, 530};
     Words indexed = direct;
     indexed.insert(indexed.begin() + 7, 106);
     indexed.insert(indexed.begin() + 10, 109);
@@ -375,6 +458,7 @@ TEST(CgmWriter, TheHeaderOfEachColourMode) {
         ASSERT_GE(written.size(), types.size());
         EXPECT_EQ(Words(written.begin(), written.begin() + std::ssize(types)), types) << settings;
         EXPECT_THAT(records.Of(202), ElementsAre(Words{types == indexed ? 0 : 1})) << settings;
+        EXPECT_THAT(records.Of(207), ElementsAre(Words{255, 255, 255})) << settings;
     }
     const Records records = CgmRecordsOf(Drawing{"CGM", "CGM16COL=ON"}.File());
     EXPECT_EQ(records.Of(534).at(9), (Words{9, 85, 85, 255}));
@@ -468,6 +552,7 @@ TEST(CgmWriter, FlavoursChangeWidthsHatchesAndColours) {
                      CapOpValue(drawing.dest, Gop::Polygon), CapHasOp(drawing.dest, Gop::Text)};
     };
     EXPECT_EQ(written("Freelance", ""), (Words{2, 5, 160, 0, 1}));
+    EXPECT_EQ(written("FREELANCE", ""), (Words{2, 5, 160, 0, 1}));
     EXPECT_EQ(written("Freelance", "CGMPWF=OFF"), (Words{7, 5, 160, 0, 1}));
     EXPECT_EQ(written("Harvard Graphics", ""), (Words{7, -10, 160, 190, 1}));
     EXPECT_EQ(written("Word Perfect", "CGM16COL=ON"), (Words{7, 4, 4, 0, 0}));
@@ -478,8 +563,12 @@ Records WpgRecordsOf(Bytes file) {
     FieldReader in{file.subspan(16)};
     while (!in.AtEnd()) {
         const int type = in.U8();
-        const std::size_t length = in.U8();
-        records.emplace_back(type, WordsOf(in.Take(length == 0xFF ? in.U16() : length)));
+        std::size_t length = in.U8();
+        if (length == 0xFF)
+            length = in.U16();
+        if (length & 0x8000)
+            length = (length & 0x7FFF) << 16 | in.U16();
+        records.emplace_back(type, WordsOf(in.Take(length)));
     }
     EXPECT_OK(in.Result());
     return records;
@@ -510,6 +599,55 @@ TEST(WpgWriter, APictureTooLargeForItsUnitsIsHalvedUntilItFits) {
     const QdmFile drawing = QdmFile::Drawing(100, 50).Add(op::MoveTo{}).Add(op::LineTo{{100, 50}});
     const Records converted = WpgRecordsOf(Convert("QDM", drawing.Data(), "WPG", "WPGUNITS=IN WPGW=10").bytes);
     EXPECT_EQ(converted.at(0).second, (Words{1, 12000, 6000}));
+}
+
+// The pixels of a bitmap record of 8 bits.
+ByteVector WpgPixels(Bytes record) {
+    FieldReader in{record};
+    const std::size_t width = in.U16();
+    in.Skip(8);
+    ByteVector pixels;
+    while (in.Remaining() > 0) {
+        const int code = in.U8();
+        const int count = code & 0x7F;
+        if (code > 0x80)
+            pixels.insert(pixels.end(), count, in.U8());
+        else if (code == 0x80)
+            pixels.insert(pixels.end(), in.U8(), 0xFF);
+        else if (code > 0)
+            std::ranges::copy(in.Take(count), std::back_inserter(pixels));
+        for (int repeat = code == 0 ? in.U8() : 0; repeat > 0; --repeat)
+            pixels.insert(pixels.end(), pixels.end() - std::ptrdiff_t(width), pixels.end());
+    }
+    return pixels;
+}
+
+TEST(WpgWriter, ADrawingForcedToABitmapKeepsItsColours) {
+    constexpr Rgb kRed{255, 0, 0};
+    using F = WmfFunction;
+    Metafile drawing;
+    drawing(F::SetWindowExt, 100, 100)(F::CreateBrushIndirect, 0, 0xFF, 0, 0)(F::SelectObject, 0);
+    drawing(F::CreatePenIndirect, 5, 0, 0, 0, 0)(F::SelectObject, 1);
+    drawing(F::Rectangle, 60, 60, 0, 0);
+    const Converted converted = Convert("WMF", drawing.Data(), "WPG", "WPGRVFORCE=R");
+    ASSERT_OK(converted.status);
+    const Records records = WpgRecordsOf(converted.bytes);
+    ASSERT_EQ(records.Of(0x0B).size(), 1U);
+    const auto bytesOf = [](const Words& words) {
+        ByteBuilder bytes;
+        for (const int word : words)
+            bytes.U16(word);
+        return bytes.Data();
+    };
+    const ByteVector bitmap = bytesOf(records.Of(0x0B).at(0));
+    const ByteVector colourMap = bytesOf(records.Of(0x0E).at(0));
+    ASSERT_EQ(WordsOf(bitmap).at(2), 8);
+    const ByteVector pixels = WpgPixels(bitmap);
+    const auto width = static_cast<std::size_t>(WordsOf(bitmap).at(0));
+    const auto height = static_cast<std::size_t>(WordsOf(bitmap).at(1));
+    const std::size_t red = 4 + 3 * std::size_t{pixels.at(height / 4 * width + width / 4)};  // Inside the rectangle
+    ASSERT_LT(red + 2, colourMap.size());
+    EXPECT_EQ((Rgb{colourMap[red], colourMap[red + 1], colourMap[red + 2]}), kRed);
 }
 
 TEST(WpgWriter, CodesRunsLiteralsAndRepeatedRows) {
@@ -544,9 +682,9 @@ TEST(CmfWriter, ADrawingIsTheExpectedText) {
     EXPECT_EQ(Lines(drawing.File()), R"(@CorelMF 101 -2000 1000 2000 -1000
 @uO 255 255 255 255
 @xF
-@m 1 2
 @uO 0 255 255 0
 @dt 0
+@m 1 2
 @L 3 4
 @C 21 28 40 30 60 10
 @uF 255 255 255 255
@@ -577,9 +715,9 @@ TEST(CmfWriter, ClipsOpenArcsAndWholeEllipses) {
     EXPECT_THAT(Lines(drawing.File()), testing::EndsWith(R"(@xF
 @uF 255 255 255 255
 @clp -5 -6 7 8
-@m 10 20
 @uO 255 255 255 255
 @dt 0
+@m 10 20
 @xF
 @e 10 20 6 8 0 900 0 0
 @uF 255 255 255 255
@@ -592,7 +730,10 @@ TEST(CmfWriter, APictureIsOneBitmapOfPaddedHexRows) {
     const ByteVector direct = MakeBmp(2, 1, 24, {0x010203, 0xA0B0C0});
     EXPECT_THAT(Lines(Convert("BMP", direct, "CMF").bytes),
                 HasSubstr("@b24 -3500 1750 3500 -1750 2 1 0\n<\n010203a0b0c00000\n>\n"));
-    EXPECT_THAT(Lines(Convert("BMP", direct, "CMF", "CMFW=2").bytes), HasSubstr("@b24 -1000 500 1000 -500 2 1 0\n"));
+    for (const char* settings :
+         {"CMFW=2", "CMFUNITS=CM CMFW=5.08", "CMFUNITS=PIX CMFW=2000", "CMFUNITS=MULT CMFW=1000"})
+        EXPECT_THAT(Lines(Convert("BMP", direct, "CMF", settings).bytes), HasSubstr("@b24 -1000 500 1000 -500 2 1 0\n"))
+            << settings;
 
     Drawing drawing{"CMF"};
     drawing.Add(op::Palette{{kWhite, {1, 2, 3}}}, op::PixelSize{127, 127});

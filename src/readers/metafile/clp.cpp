@@ -8,6 +8,7 @@
 #include "readers/metafile/metafile_readers.h"
 #include "readers/metafile/wmf/wmf.h"
 #include "readers/raster/bmp.h"
+#include "readers/raster/describe.h"
 #include "readers/raster/raster_reader.h"
 #include "readers/raster/tiff/tiff.h"
 
@@ -64,9 +65,7 @@ Status DdbOpen(Device& source, const Palette& palette) {
     if (planes != 1 || (bits != 1 && bits != 4 && bits != 8))
         return Status::Corrupt;
     QV_TRY(DescribeRaster(source, width, height, bits));
-    SetPalette(source, palette, {PaletteFlag::Indexed, PaletteFlag::Custom, PaletteFlag::Direct});
-    source.paletteInfo.blackIndex = 0;
-    source.paletteInfo.whiteIndex = source.paletteInfo.highestIndex;
+    SetMatchedPalette(source, palette, {PaletteFlag::Indexed, PaletteFlag::Custom, PaletteFlag::Direct});
     source.driverState = std::make_unique<DdbReader>();
     return Status::Ok;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "base/fields.h"
 #include "readers/emitter.h"
@@ -53,6 +54,11 @@ std::array<Point, 5> RectangleOutline(Point from, Point opposite);
 // The point that an arc about `centre` has at one of its own angles.
 Point PointOnArc(const op::Arc& arc, Point centre, Angle angle, YAxis axis);
 
+enum class ArcSense { CounterClockwise, Clockwise };
+
+// From the arc's start to its end in that many segments, or once around when they meet; none without both radii.
+Points FlattenArc(const op::Arc& arc, Point centre, ArcSense sense, YAxis axis, int segments);
+
 struct Circle {
     double x = 0;
     double y = 0;
@@ -76,9 +82,16 @@ private:
     std::optional<Rect> box_;
 };
 
-// For text whose width a format leaves open.
+// For text whose width a format leaves open: the face keeps its own proportions.
 constexpr op::CharSize CharSizeOfHeight(std::int16_t height) {
-    return {static_cast<std::int16_t>(height * 5 / 8), height};
+    return {0, height};
+}
+
+// Where a reader places or measures text itself, without its face, a character of no stated width is taken to be
+// about as wide as one of a common face.
+constexpr int EstimatedCharWidth(op::CharSize size) {
+    constexpr int kEighthsOfHeight = 5;
+    return size.width != 0 ? size.width : (size.height < 0 ? -size.height : size.height) * kEighthsOfHeight / 8;
 }
 
 void DescribeDrawing(Device& source, CapList caps, YAxis axis, std::uint16_t pitch);
@@ -101,24 +114,46 @@ Rgb Blend(Rgb from, Rgb to, int part, int whole);
 // How many bands a gradient gets: the tag's value, or 20.
 int GradientSteps(const Device& source, std::string_view tag);
 
-// A ring of the figure being built; one too long for an operator is traced with lines.
-void AddRing(Emitter& out, std::span<const Point> ring);
-
-// A filled outline of any length, as one figure.
-void FillOutline(Emitter& out, std::span<const Point> outline);
-
 // Draws the part of the shape that lies inside the outline.
 void DrawClipped(Emitter& out, Device& source, std::span<const Point> outline, std::span<const Point> shape);
 
-// Emits the pixel size that stretches the image over `width` x `height` units, and moves the image to the point, which
-// bands give in their own pixels.
-void PlaceImage(Emitter& out, const Device& source, BandShape& image, Point corner, int width, int height);
+// An image's pixels along one axis, and the stretch of the drawing that they cover.
+struct ImageSpan {
+    int firstPixel = 0;
+    int pixels = 0;
+    int start = 0;
+    int length = 0;
+    bool mirrored = false;
+};
+
+// Band pixels along one axis: their size, where the first lies in them, and the image's pixel that each shows.
+struct ImageAxis {
+    std::uint16_t pixelSize = 0;
+    int first = 0;
+    std::vector<int> sources;
+};
+
+struct ImageFit {
+    ImageAxis across;
+    ImageAxis down;
+};
+
+// A band pixel covers pitch / pixel size units, and the pixel size is a whole number. So that an image covers its
+// stretch of the drawing, it is resampled to band pixels no larger than a unit, placed by both ends of the stretch.
+// An image stretched far gets coarser pixels, the same both ways; one that cannot be placed is out of bounds.
+Status FitImage(const Device& source, const ImageSpan& x, const ImageSpan& y, ImageFit& fit);
+
+// Emits the pixel size of an image stretched over `width` x `height` units from the corner, and says where its
+// pixels go. An empty image or rectangle places nothing.
+ImageFit PlaceImage(Emitter& out, const Device& source, const BandShape& image, Point corner, int width, int height);
 
 // Fills one row of a band, which comes zeroed.
 using RowFiller = std::function<Status(const MutableBand& band, int row)>;
 
-// Emits an image in bands, from the top down. When a packed image fails, the rows before are still emitted.
-void EmitImage(Emitter& out, const Device& source, const BandShape& image, const RowFiller& fillRow);
+// Emits the rows `part.firstRow` to `part.EndRow()` of a placed image in bands, from the top down; each is filled once,
+// in turn, before the band pixels that show it. When a packed image fails, the rows before are still emitted.
+void EmitImage(Emitter& out, const Device& source, const BandShape& part, const ImageFit& fit,
+               const RowFiller& fillRow);
 
 // Copies as much as both have room for.
 void CopyBytes(Bytes from, MutableBytes to);

@@ -3,6 +3,7 @@
 #include "base/indexed_file.h"
 #include "readers/metafile/drawing.h"
 #include "readers/metafile/metafile_readers.h"
+#include "readers/raster/describe.h"
 #include "readers/raster/raster_reader.h"
 
 namespace qv {
@@ -58,9 +59,7 @@ void SetPixPalette(Device& source, const PixHeader& header, Bytes entries) {
         const auto level = [&] { return ComponentLevel(header, intensity, in.U8()); };
         palette.push_back({level(), level(), level()});
     }
-    SetPalette(source, std::move(palette), kPixPalette);
-    source.paletteInfo.whiteIndex = 0;
-    source.paletteInfo.blackIndex = source.paletteInfo.highestIndex;
+    SetMatchedPalette(source, std::move(palette), kPixPalette);
 }
 
 // The first row is stored whole; each later one as a mask of the bytes that differ from the row above, then those.
@@ -127,18 +126,32 @@ public:
 
 private:
     Status ReadBand(Device& source, MutableBand& band) override;
-    void LoadTiles(const Device& source, std::size_t tileRow);
+    bool LoadTiles(const Device& source, std::size_t tileRow);
 
     std::unique_ptr<IFile> file_;
     TileLayout layout_;
     std::vector<ByteVector> tiles_;  // The present row of them, each plane after plane.
 };
 
+// Keeps the first rows of each plane, which then follow one another.
+void KeepRows(MutableBand& band, int rows) {
+    MutableBand kept = band;
+    kept.rows = rows;
+    for (int plane = 1; plane < band.Planes(); ++plane) {
+        for (int row = 0; row < rows; ++row)
+            std::ranges::copy(band.Row(row, plane), kept.Row(row, plane).begin());
+    }
+    band = kept;
+}
+
+// A missing tile ends the picture before its rows.
 Status PixReader::ReadBand(Device& source, MutableBand& band) {
     for (int row = 0; row < band.rows; ++row) {
         const std::size_t y = RowsDelivered() + row;
-        if (y % layout_.rows == 0)
-            LoadTiles(source, y / layout_.rows);
+        if (y % layout_.rows == 0 && !LoadTiles(source, y / layout_.rows)) {
+            KeepRows(band, row);
+            break;
+        }
         for (std::size_t column = 0; column < tiles_.size(); ++column) {
             for (int plane = 0; plane < band.bits; ++plane) {
                 const std::size_t offset = plane * layout_.PlaneBytes() + y % layout_.rows * layout_.rowBytes;
@@ -150,20 +163,21 @@ Status PixReader::ReadBand(Device& source, MutableBand& band) {
     return Status::Ok;
 }
 
-// From a missing tile on, the row stays blank.
-void PixReader::LoadTiles(const Device& source, std::size_t tileRow) {
+// False when a tile of the row is missing.
+bool PixReader::LoadTiles(const Device& source, std::size_t tileRow) {
     const std::size_t visible = DivideRoundingUp<std::size_t>(source.width, 8 * layout_.rowBytes);
     tiles_.clear();
     for (std::size_t column = 0; column < std::min(layout_.across, visible); ++column) {
         const std::size_t id = kFirstTileId + tileRow * layout_.across + column;
         const auto coded = id < kFreeEntryId ? IFileLoadEntry(*file_, static_cast<std::uint16_t>(id)) : std::nullopt;
         if (!coded)
-            return;
+            return false;
         FieldReader in{*coded};
         const MutableBytes tile = tiles_.emplace_back(source.bits * layout_.PlaneBytes());
         for (int plane = 0; plane < source.bits; ++plane)
             DecodeRows(in, tile.subspan(plane * layout_.PlaneBytes(), layout_.PlaneBytes()), layout_.rowBytes);
     }
+    return true;
 }
 
 Status ReadTileLayout(const Device& source, Bytes entry, TileLayout& layout) {

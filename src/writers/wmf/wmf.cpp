@@ -61,7 +61,7 @@ public:
     }
 
 private:
-    // Bands overlap, so that no player's rounding leaves a seam.
+    // Bands overlap, so that no player's rounding leaves a seam; by no more than half a row, so that none is stretched.
     static constexpr int kOverlap = 10;
 
     void SelectPalette() {
@@ -77,11 +77,13 @@ private:
         const auto down = [&](std::int64_t y) { return y * destination_.pitchY / std::max<int>(pixelSize_.y, 1); };
         const BitmapShape shape{band.width, band.rows, std::min(band.bits, kDirectColourDepth)};
         const int top = band.Place().y;
+        const std::int64_t height = down(top + band.rows) - down(top);
+        const std::int64_t overlap = std::min<std::int64_t>(kOverlap, height / band.rows / 2);
         ByteVector stored(BitmapRowLength(shape));
         records_.Build(WmfFunction::StretchDib, [&](FieldWriter& out) {
             out.U32(operation).U16(0).I16(band.rows).I16(band.width).I16(0).I16(0);
-            out.I16(down(top + band.rows) - down(top) + kOverlap).I16(across(band.width));
-            out.I16(down(top) - kOverlap / 2).I16(across(band.x));
+            out.I16(height + overlap).I16(across(band.x + band.width) - across(band.x));
+            out.I16(down(top) - overlap / 2).I16(across(band.x));
             // The colours are counted although a full table may go uncounted: some players read none then.
             WriteInfoHeader(out, shape,
                             {.imageSize = std::ssize(stored) * band.rows,

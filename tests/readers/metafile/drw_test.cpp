@@ -125,6 +125,16 @@ TEST(Drw, DrawsEachKindOfPrimitive) {
     EXPECT_GT(drawing.InkShare({300, 245, 360, 270}), 0.02);
 }
 
+TEST(Drw, APolygonTooLongForOneOperatorIsStillFilled) {
+    const std::vector<Point> outline = LongRectangle({10, 10, 70, 50});
+    ByteBuilder points;
+    for (const Point point : outline)
+        points.U16(point.x, point.y);
+    Drw file;
+    file.Object(kPolygon, {0, 0}, Filled().U16(0, outline.size())).Add(kPoints, points);
+    Drawing{"DRW", file}.Expect({{40, 30, 'R', "inside"}, {40, 65, '.', "below"}});
+}
+
 TEST(Drw, LineObjectsChooseTheirDashOnceForEachChange) {
     Drw file;
     for (const int style : {1, 2, 3, 3, 4, 0, kNoOutline})
@@ -192,6 +202,17 @@ TEST(Drw, BitmapsMayBePlanarTrueColourOrStencils) {
         {180, 40, 'M', "stencil"},
         {220, 40, 'Y', "the background through it"},
     });
+}
+
+TEST(Drw, ABitmapInRecordsOfRowsCoversItsFrame) {
+    Drw file;
+    file.Object(kBitmap, {13, 7}, Data().Fill(10).U16(8, 4, 1, 2, 3));
+    file.Add(kRows, Data().U16(0, 0, 0, 1).U8(1, 2, 3, 0)).Add(kRows, Data().U16(0, 1, 0, 1).U8(3, 2, 1, 0));
+    const Drawing drawing{"DRW", file};
+    const std::array<double, 4> covered = ImagesCover(drawing.source, drawing.ops);
+    const std::array<double, 4> wanted{13, 7, 93, 87};
+    for (std::size_t side = 0; side < covered.size(); ++side)
+        EXPECT_NEAR(covered[side], wanted[side], 0.5) << side;
 }
 
 TEST(Drw, RunsExistOnlyInSomeRecords) {

@@ -55,6 +55,9 @@ TEST(Clp, TakesTheFirstUsableEntryUnlessOneIsPreferred) {
     const ByteVector dib{bmp.begin() + 14, bmp.end()};
     const ByteVector ddb = ByteBuilder{}.U16(0, 3, 2, 2).U8(1, 4).U32(0).U8(0x01, 0x00, 0x11, 0x00);
     const ByteVector palette = ByteBuilder{}.U16(0x300, 2).U32(0xFF0000, 0x00FFFF);
+    const ByteVector bilevel = ByteBuilder{}.U16(0, 8, 1, 2).U8(1, 1).U32(0).U8(0xF0, 0x00);
+    const ByteVector blackFirst = ByteBuilder{}.U16(0x300, 2).U32(0x000000, 0xFFFFFF);
+    const ByteVector whiteFirst = ByteBuilder{}.U16(0x300, 2).U32(0xFFFFFF, 0x000000);
     const struct {
         ByteVector file;
         std::string_view settings;
@@ -66,6 +69,8 @@ TEST(Clp, TakesTheFirstUsableEntryUnlessOneIsPreferred) {
         {Clipboard({{kBitmap, ddb}, {kDib, dib}, {kPalette, palette}}), "", {"BYB", "YYB"}},
         {Clipboard({{kDib, dib}, {kBitmap, ddb}, {kPalette, palette}}), "CLPPREF=DDB", {"RG"}},
         {Clipboard({{kBitmap, ddb}, {kMetafile, NoiseBytes(60)}, {kDib, dib}}), "", {"RG"}},
+        {Clipboard({{kBitmap, bilevel}, {kPalette, blackFirst}}), "", {"....####"}},
+        {Clipboard({{kBitmap, bilevel}, {kPalette, whiteFirst}}), "", {"####...."}},
     };
     for (const auto& [file, settings, rows] : cases)
         EXPECT_EQ(Convert("CLP", file, "BMP", settings).picture.Rows(), rows);

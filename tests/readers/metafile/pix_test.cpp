@@ -33,12 +33,41 @@ TEST(Pix, PutsTilesTogether) {
     entries[0x8000] = {0xF0, 0x00, 0x3C, 0x80, 0x00};
     entries[0x8001] = {0xFF, 0x80, 0x00, 0x00, 0x00};
     entries[0x8002] = {0x00, 0x00, 0xFF, 0x00};
+    entries[0x8003] = {0xF0, 0x00, 0x00, 0x00};
     const RasterResult result = ReadRaster("PIX", IndexedFile(entries), "BUFFERSIZE=4");
     ASSERT_OK(result.status);
-    EXPECT_THAT(result.pages.at(0).Rows(), testing::ElementsAre("RRBBGG##RRRR", "RRRR########", "GGGGGGGG####"));
+    EXPECT_THAT(result.pages.at(0).Rows(), testing::ElementsAre("RRBBGG##RRRR", "RRRR########", "GGGGGGGGRRRR"));
 
     entries.erase(17);
     EXPECT_EQ(OpenStatus("PIX", IndexedFile(entries)), Status::UnreadableItem);
+}
+
+TEST(Pix, AMissingTileEndsThePicture) {
+    Entries entries = CommonEntries(ByteBuilder{}.U8(0, 1).PadTo(18).U16(12, 4).U8(2, 0, 0, 0, 4));
+    entries[0x8000] = {0xF0, 0x00, 0x3C, 0x80, 0x00};
+    entries[0x8001] = {0xFF, 0x80, 0x00, 0x00, 0x00};
+    entries[0x8002] = {0x00, 0x00, 0xFF, 0x00};
+    for (const char* settings : {"BUFFERSIZE=4", ""}) {
+        const RasterResult result = ReadRaster("PIX", IndexedFile(entries), settings);
+        ASSERT_OK(result.status);
+        EXPECT_THAT(result.pages.at(0).Rows(), testing::ElementsAre("RRBBGG##RRRR", "RRRR########")) << settings;
+    }
+    entries.erase(0x8000);
+    EXPECT_EQ(ReadRaster("PIX", IndexedFile(entries)).status, Status::UnexpectedEnd);
+}
+
+TEST(Pix, ABilevelPictureFindsBlackAndWhiteInItsPalette) {
+    // Entries whose first byte is set are white.
+    for (const auto& [palette, rows] : {std::pair{ByteVector{0, 0, 0, 0, 1, 0, 0, 0}, "....####"},
+                                        {ByteVector{1, 0, 0, 0, 0, 0, 0, 0}, "####...."}}) {
+        Entries entries = CommonEntries(ByteBuilder{}.U8(0, 1).PadTo(18).U16(8, 2).U8(1, 0, 0, 1, 0));
+        entries[1] = palette;
+        entries[2] = ByteBuilder{}.U16(2, 8, 1, 1);
+        entries[0x8000] = {0xF0, 0x00};
+        const Converted converted = Convert("PIX", IndexedFile(entries));
+        ASSERT_OK(converted.status);
+        EXPECT_THAT(converted.picture.Rows(), testing::ElementsAre(rows, rows));
+    }
 }
 
 TEST(Pix, DrawsATextScreen) {

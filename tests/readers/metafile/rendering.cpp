@@ -59,4 +59,32 @@ Status OpenStatus(std::string_view key, const ByteVector& file) {
     return OpenReader(source);
 }
 
+std::vector<Point> LongRectangle(Rect box) {
+    std::vector<Point> points{
+        {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+    while (points.size() <= kMaxPolyPoints)
+        points.push_back(MakePoint(box.left, box.bottom - static_cast<int>(points.size() % box.Height())));
+    return points;
+}
+
+std::array<double, 4> ImagesCover(const Device& source, const std::vector<StoredOp>& ops) {
+    std::array<double, 4> box{1e9, 1e9, -1e9, -1e9};
+    double unitsX = 1;
+    double unitsY = 1;
+    for (const StoredOp& op : ops) {
+        if (op.word == Gop::PixelSize) {
+            const auto size = op.As<op::PixelSize>();
+            unitsX = double(source.pitchX) / std::max<int>(size.x, 1);
+            unitsY = double(source.pitchY) / std::max<int>(size.y, 1);
+        }
+        Band band;
+        if ((op.word == Gop::PixmapBand || op.word == Gop::BitmapBand) && ReadBand(op, band) == Status::Ok) {
+            box = {std::min(box[0], band.x * unitsX), std::min(box[1], band.Place().y * unitsY),
+                   std::max(box[2], band.EndColumn() * unitsX),
+                   std::max(box[3], (band.Place().y + band.rows) * unitsY)};
+        }
+    }
+    return box;
+}
+
 }  // namespace qv

@@ -13,7 +13,7 @@ void CopyTrueColour(Bytes triples, MutableBytes cells, std::size_t count) {
 }
 
 // In a stored row the planes follow one another.
-void DrawRows(DrwState& drw, const DrwBitmap& bitmap, Bytes record) {
+void DrawRows(DrwState& drw, const DrwBitmap& bitmap, const ImageFit& fit, Bytes record) {
     BandShape strip = bitmap.shape;
     const bool isTrueColour = strip.form == BandForm::Packed && strip.bits == kDirectColourDepth;
     const std::size_t pixelBytes = DivideRoundingUp(strip.width * strip.bits / strip.Planes(), 8);
@@ -29,7 +29,7 @@ void DrawRows(DrwState& drw, const DrwBitmap& bitmap, Bytes record) {
     strip.rows = static_cast<int>(std::min(statedRows, in.Remaining() / (rowBytes * strip.Planes())));
     if (strip.rows == 0)
         return;
-    EmitImage(drw.out, drw.source, strip, [&](const MutableBand& band, int row) {
+    EmitImage(drw.out, drw.source, strip, fit, [&](const MutableBand& band, int row) {
         for (int plane = 0; plane < band.Planes(); ++plane) {
             const Bytes stored = in.Take(rowBytes);
             isTrueColour ? CopyTrueColour(stored, band.Row(row), band.width) : CopyBytes(stored, band.Row(row, plane));
@@ -66,13 +66,13 @@ void DrwFinishBitmap(DrwState& drw) {
         return;
 
     drw.source.flags.Set(DeviceFlag::HasImages);
-    PlaceImage(drw.out, drw.source, shape, {frame.left, frame.top}, frame.Width(), frame.Height());
+    const ImageFit fit = PlaceImage(drw.out, drw.source, shape, {frame.left, frame.top}, frame.Width(), frame.Height());
     if (!bitmap->palette.empty())
         drw.out.Emit(op::Palette{bitmap->palette});
     if (bitmap->clearIndex)
         drw.out.Emit(op::ColorMap{*bitmap->clearIndex, Opacity::Transparent});
     for (const ByteVector& record : bitmap->rowRecords)
-        DrawRows(drw, *bitmap, record);
+        DrawRows(drw, *bitmap, fit, record);
     if (bitmap->clearIndex)
         drw.out.Emit(op::ColorMap{*bitmap->clearIndex, Opacity::Opaque});
 }

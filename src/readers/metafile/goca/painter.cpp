@@ -428,7 +428,7 @@ void GocaPainter::BeginImage(FieldReader& in, Point corner) {
     const int below = source_.y + source_.height - corner.y;
     imageRow_ = {.bits = 1, .width = in.U16(), .rows = 1};
     if (imageRow_.width > 0)
-        PlaceImage(out_, source_, imageRow_, MakePoint(corner.x, source_.y + below), imageRow_.width, 1);
+        imageFit_ = PlaceImage(out_, source_, imageRow_, MakePoint(corner.x, source_.y + below), imageRow_.width, 1);
 }
 
 void GocaPainter::DrawImageRow(Bytes row) {
@@ -437,13 +437,16 @@ void GocaPainter::DrawImageRow(Bytes row) {
     if (!std::exchange(imagePalette_, true))
         out_.Emit(op::Palette{{source_.palette[backColour_], source_.palette[lineColour_]}});
     source_.flags.Set(DeviceFlag::HasImages);
+    // Each row is an image of its own, one unit below the one before; what the data lacks is left out.
     BandShape shape = imageRow_;
     shape.width = std::min(shape.width, 8 * static_cast<int>(std::max<std::size_t>(row.size(), 1)));
-    EmitImage(out_, source_, shape, [&](const MutableBand& band, int) {
+    ImageFit fit = imageFit_;
+    fit.across.sources.resize(std::min(fit.across.sources.size(), static_cast<std::size_t>(shape.width)));
+    EmitImage(out_, source_, shape, fit, [&](const MutableBand& band, int) {
         CopyBytes(row, band.Row(0));
         return Status::Ok;
     });
-    ++imageRow_.firstRow;
+    ++imageFit_.down.first;
 }
 
 }  // namespace qv

@@ -130,7 +130,8 @@ private:
     std::optional<std::int64_t> threePointArcsLeft_;
     bool inFigure_ = false;
     bool figureHasLines_ = false;
-    BandShape imageRow_;         // Where the next row goes.
+    BandShape imageRow_;         // The shape of each row.
+    ImageFit imageFit_;          // Where the next row goes.
     bool imagePalette_ = false;  // In force in place of the drawing's.
 };
 

@@ -133,6 +133,8 @@ Status StoredRows::Next() {
     const auto length = static_cast<std::int64_t>(ReadPackedLength());
     const std::int64_t end = in_.Position() + length;
     QV_TRY(in_.Result());
+    if (end > stream_.Size())
+        return Status::Corrupt;
     QV_TRY(UnpackBits(stream_, row_, map_.bits == kHighColourDepth ? 2 : 1));
     if (in_.Position() > end)
         return Status::Corrupt;
@@ -211,8 +213,10 @@ void DrawRows(PictState& pict, const PixMap& map, const BandShape& crop, Rect de
     if (crop.width > 0 && crop.rows > 0 && dest.Width() > 0 && dest.Height() > 0) {
         skipRows(crop.firstRow);
         BandShape image = crop;
-        PlaceImage(pict.out, pict.source, image, {dest.left, dest.top}, dest.Width(), dest.Height());
-        EmitImage(pict.out, pict.source, image, [&](const MutableBand& band, int row) {
+        image.firstRow = 0;
+        const ImageFit fit =
+            PlaceImage(pict.out, pict.source, image, {dest.left, dest.top}, dest.Width(), dest.Height());
+        EmitImage(pict.out, pict.source, image, fit, [&](const MutableBand& band, int row) {
             QV_TRY(rows.Next());
             rows.CopyPixels(crop.x, crop.width, band.Row(row));
             return Status::Ok;
@@ -317,9 +321,9 @@ void PictFillRegion(PictState& pict, Rect box, Bytes scanLines, Rgb colour) {
     pict.out.Keep(ChargeRegion(pict, mask));
     pict.source.flags.Set(DeviceFlag::HasImages);
     UseInk(pict, pict.background, colour, SeeThrough::Zeros);
-    PlaceImage(pict.out, pict.source, mask, {box.left, box.top}, mask.width, mask.rows);
+    const ImageFit fit = PlaceImage(pict.out, pict.source, mask, {box.left, box.top}, mask.width, mask.rows);
     RegionRows rows{scanLines, Moved({box.left, box.top}, pict.originShift.x, pict.originShift.y), mask.RowBytes()};
-    EmitImage(pict.out, pict.source, mask, [&](const MutableBand& band, int row) {
+    EmitImage(pict.out, pict.source, mask, fit, [&](const MutableBand& band, int row) {
         CopyBytes(rows.Next(), band.Row(row));
         return Status::Ok;
     });

@@ -3,16 +3,15 @@
 #include <cmath>
 
 #include "raster/pieces.h"
+#include "readers/metafile/drawing.h"
 #include "readers/metafile/wmf/player.h"
 #include "readers/raster/raster_reader.h"
 
 namespace qv {
 namespace {
 
-// How many pixels a bitmap may be stretched to beyond four times its own.
-constexpr std::int64_t kStretchAllowance = 1 << 20;
-
-// As the record states them; a negative size mirrors.
+// As the record states them; a negative size mirrors. The corner in a bitmap counts its rows from the bottom, where a
+// device-independent bitmap stores its first.
 struct Blit {
     Point sourceSize;
     Point sourceCorner;
@@ -26,12 +25,14 @@ Blit ReadBlit(WmfFunction function, FieldReader& in) {
         in.Skip(10);  // The raster operation, the corner in the source, and a spare word.
         blit.sourceSize = blit.destSize = WmfReadYX(in);
         blit.sourceSize.y = Saturate<std::int16_t>(-blit.sourceSize.y);  // Its rows are stored from the top down.
+    } else if (function == WmfFunction::DibBitBlt) {
+        in.Skip(4);  // The raster operation.
+        blit.sourceCorner = WmfReadYX(in);
+        blit.sourceSize = blit.destSize = WmfReadYX(in);  // One pixel to a unit.
     } else {
         in.Skip(function == WmfFunction::StretchDib ? 6 : 4);  // The raster operation, and how colours are meant.
         blit.sourceSize = WmfReadYX(in);
-        const Point corner = WmfReadYX(in);
-        if (function == WmfFunction::StretchDib)
-            blit.sourceCorner = corner;
+        blit.sourceCorner = WmfReadYX(in);
         blit.destSize = WmfReadYX(in);
     }
     blit.destCorner = WmfReadYX(in);
@@ -64,51 +65,15 @@ Status ReadPixels(FieldReader& in, Dib& dib) {
     return in.Ok() ? Status::Ok : Status::MetafileEndedEarly;
 }
 
-// The bitmap's pixels along one axis, and the stretch of the picture that they cover.
-struct Span {
-    int firstPixel;
-    int pixels;
-    int start;
-    int length;
-    bool mirrored;
-};
-
-// Band pixels along one axis.
-struct BandAxis {
-    std::uint16_t pixelSize;
-    int first;
-    std::vector<int> sources;  // The bitmap's pixel for each.
-};
-
-// A pixel size is a whole number, and a band's place has 16 bits. Where the bitmap's own pixels cannot be described
-// within one of them, it is stretched to pixels that can.
-BandAxis FitAxis(const Span& span, std::int64_t pitch) {
-    const std::int64_t reach = std::max(std::abs(span.start), std::abs(span.start + span.length));
-    const std::int64_t largest = std::clamp<std::int64_t>((INT16_MAX - 1) * pitch / reach, 1, UINT16_MAX);
-    std::int64_t size = pitch * span.pixels / span.length;
-    std::int64_t count = span.pixels;
-    if (size == 0 || size > largest || size * span.length < (span.pixels - 1) * pitch) {
-        size = std::min(size + 1, largest);
-        count = std::max<std::int64_t>(size * span.length / pitch, 1);
-    }
-    BandAxis axis{static_cast<std::uint16_t>(size),
-                  static_cast<int>(std::lround(double(span.start) * double(size) / double(pitch))),
-                  {}};
-    for (std::int64_t i = 0; i < count; ++i)
-        axis.sources.push_back(span.firstPixel + static_cast<int>((2 * i + 1) * span.pixels / (2 * count)));
-    if (span.mirrored)
-        std::ranges::reverse(axis.sources);
-    return axis;
-}
-
 // `backward` says that the destination runs from `corner` toward smaller coordinates.
-Span MakeSpan(int firstPixel, int sourceSize, int bitmapSize, int corner, int length, bool backward) {
+ImageSpan MakeSpan(int firstPixel, int sourceSize, int bitmapSize, int corner, int length, bool backward) {
+    const int endPixel = std::clamp(firstPixel + std::abs(sourceSize), 0, bitmapSize);
     firstPixel = std::clamp(firstPixel, 0, bitmapSize);
-    return {firstPixel, std::min(std::abs(sourceSize), bitmapSize - firstPixel), backward ? corner - length : corner,
-            length, backward != (sourceSize < 0)};
+    return {firstPixel, std::max(endPixel - firstPixel, 0), backward ? corner - length : corner, length,
+            backward != (sourceSize < 0)};
 }
 
-Status EmitPixels(Device& source, const Dib& dib, const BandAxis& across, const BandAxis& down) {
+Status EmitPixels(Device& source, const Dib& dib, const ImageAxis& across, const ImageAxis& down) {
     const BandShape shape{BandForm::Packed,
                           dib.header.bits,
                           static_cast<int>(across.sources.size()),
@@ -141,19 +106,22 @@ void WmfPlayer::Bitmap(FieldReader& in) {
     const WmfSpace& space = dc_.space;
     const Point corner = space.Map(blit.destCorner);
     const int top = space.YUp() ? source_.y + space.fixed.origin.y - corner.y : corner.y;
-    const Span x = MakeSpan(blit.sourceCorner.x, blit.sourceSize.x, std::max(dib.header.width, 0), corner.x,
-                            space.MapWidth(blit.destSize.x), (blit.destSize.x < 0) != (space.current.width < 0));
-    const Span y = MakeSpan(blit.sourceCorner.y, blit.sourceSize.y, std::max(dib.header.height, 0), top,
-                            space.MapHeight(blit.destSize.y), (blit.destSize.y < 0) != (space.current.height < 0));
+    const ImageSpan x = MakeSpan(blit.sourceCorner.x, blit.sourceSize.x, std::max(dib.header.width, 0), corner.x,
+                                 space.MapWidth(blit.destSize.x), (blit.destSize.x < 0) != (space.current.width < 0));
+    const int height = std::max(dib.header.height, 0);
+    const ImageSpan y =
+        MakeSpan(height - blit.sourceCorner.y - std::abs(blit.sourceSize.y), blit.sourceSize.y, height, top,
+                 space.MapHeight(blit.destSize.y), (blit.destSize.y < 0) != (space.current.height < 0));
     if (!out_.Ok() || std::min({x.pixels, x.length, y.pixels, y.length}) == 0)
         return;
 
-    const BandAxis across = FitAxis(x, source_.pitchX);
-    const BandAxis down = FitAxis(y, source_.pitchY);
-    if (std::ssize(across.sources) * std::ssize(down.sources) >
-        std::int64_t{4} * x.pixels * y.pixels + kStretchAllowance)
-        return out_.Keep(Status::OutOfBounds);
+    ImageFit fit;
+    if (const Status status = FitImage(source_, x, y, fit); status != Status::Ok)
+        return out_.Keep(status);
+    const auto& [across, down] = fit;
     source_.flags.Set(DeviceFlag::HasImages);
+    Touch(MakePoint(x.start, y.start));
+    Touch(MakePoint(std::int64_t{x.start} + x.length, std::int64_t{y.start} + y.length));
     out_.Emit(op::PixelSize{across.pixelSize, down.pixelSize});
     if (!dib.palette.empty())
         EmitBitmapPalette(dib.palette);

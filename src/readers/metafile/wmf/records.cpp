@@ -15,8 +15,8 @@ constexpr std::int64_t kObjectCountOffset = 10;
 enum class Bitmaps { Read, Skip };
 
 bool HoldsBitmap(WmfFunction function) {
-    return function == WmfFunction::BitBlt || function == WmfFunction::DibStretchBlt ||
-           function == WmfFunction::StretchDib;
+    return function == WmfFunction::BitBlt || function == WmfFunction::DibBitBlt ||
+           function == WmfFunction::DibStretchBlt || function == WmfFunction::StretchDib;
 }
 
 bool HasSoundCount(const WmfRecord& record) {

@@ -28,7 +28,8 @@ constexpr Cap kWpgCaps[] = {
     {Gop::FillColor},  {Gop::BkColor},      {Gop::FillStyle},
     {Gop::Arc, 6},     {Gop::Pie, 6},       {Gop::ArcClosed, 6},
     {Gop::Marker},     {Gop::MarkerSize},   {Gop::PixmapBand},
-    {Gop::PixelSize},  {Gop::Palette},
+    {Gop::PixelSize},  {Gop::Palette},      {Gop::PathBegin},
+    {Gop::PathEnd},
 };
 
 enum class Record : std::uint8_t {
@@ -385,14 +386,14 @@ Status WpgParser::DrawPlacedBitmap(FieldReader& file, std::int64_t end) {
     // Bands count their rows from the top of the picture.
     const Rect box = BoundsOf(corners);
     source_.flags.Set(DeviceFlag::HasImages);
-    PlaceImage(out_, source_, bitmap.shape, MakePoint(box.left, source_.height - box.bottom), box.Width(),
-               box.Height());
+    const ImageFit fit = PlaceImage(out_, source_, bitmap.shape, MakePoint(box.left, source_.height - box.bottom),
+                                    box.Width(), box.Height());
     out_.Emit(op::Palette{bitmap.palette});
     coloursInUse_ = std::max(coloursInUse_, bitmap.palette.size());
 
     WindowStream data{*source_.stream, bitmap.rowsOffset, std::max<std::int64_t>(end - bitmap.rowsOffset, 0)};
     WpgRowDecoder rows{bitmap.shape.width, bitmap.shape.bits};
-    EmitImage(out_, source_, bitmap.shape,
+    EmitImage(out_, source_, bitmap.shape, fit,
               [&](const MutableBand& band, int row) { return rows.Decode(data, band.Row(row)); });
     file.Seek(end);
     return out_.Result();
