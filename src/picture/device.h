@@ -65,10 +65,6 @@ struct PaletteInfo {
 
 // What has already been done to the picture.
 enum class PaletteState : std::uint8_t {
-    Inverted = 0x01,
-    BlackAndWhite = 0x02,
-    Grey = 0x04,
-    LevelsAdjusted = 0x20,
     Smoothed = 0x40,
     Clipped = 0x80,  // `clip` is valid.
 };

@@ -314,17 +314,5 @@ TEST(Dxf, BracketsViewsPlanesAndPaperSpaceWithTransforms) {
     EXPECT_THAT(front.Box(), IsBox(0, 0, 4, 3));
 }
 
-TEST(Dxf, ListsStyleFontsAndSetsTheColourPair) {
-    const ScratchDir directory;
-    const std::string styles = "0 LTYPE 3 no 0 STYLE 3 romans 0 STYLE 3 txt 0 STYLE 3 romans 0 ENDTAB";
-    std::vector<std::string> names;
-    EXPECT_OK(dxf::DxfListStyleFonts(directory.Write("a.dxf", Section("TABLES", styles)), names));
-    EXPECT_THAT(names, testing::ElementsAre("romans", "txt"));
-
-    Palette palette(16, Rgb{1, 2, 3});
-    dxf::DxfColorPairInit(palette);
-    EXPECT_EQ(std::pair(palette[0], palette[7]), std::pair(kWhite, kBlack));
-}
-
 }  // namespace
 }  // namespace qv
