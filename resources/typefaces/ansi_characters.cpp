@@ -60,12 +60,15 @@ constexpr Placement kAccentedCapital{.scaleY = 0.85};
 constexpr Placement kAccentOfCapital{.y = 3};
 constexpr std::string_view kDotlessI = "0 14 0 0";
 
-StrokeGlyph Accented(const StrokeFont& font, char letter, const Accent& accent) {
+// A letter with an accent takes the room of the letter.
+StrokeCharacter Accented(const StrokeFont& font, char letter, const Accent& accent) {
     const bool capital = std::isupper(letter) != 0;
-    StrokeGlyph glyph;
-    Append(glyph, letter == 'i' ? ParseStrokes(kDotlessI) : font.at(letter), capital ? kAccentedCapital : Placement{});
-    Append(glyph, ParseStrokes(accent.strokes), capital ? kAccentOfCapital : Placement{});
-    return glyph;
+    StrokeCharacter character = font.at(letter);
+    character.strokes.clear();
+    Append(character.strokes, letter == 'i' ? ParseStrokes(kDotlessI) : font.at(letter).strokes,
+           capital ? kAccentedCapital : Placement{});
+    Append(character.strokes, ParseStrokes(accent.strokes), capital ? kAccentOfCapital : Placement{});
+    return character;
 }
 
 struct Piece {
@@ -90,6 +93,25 @@ constexpr Placement kCircle{1.3, 1, 0, 0};
 constexpr std::string_view kFractionBar = "7 19 -7 2";
 constexpr std::string_view kCedilla = "0 0 0 -2 2 -3 2 -5 -2 -6";
 constexpr std::string_view kDash = "-7 9 7 9";
+
+// Beside the ink of a sign, as the Hershey letters have it.
+constexpr double kSideBearing = 3;
+
+bool IsPlacedAsItIs(const Placement& at) {
+    return at.scaleX == 1 && at.scaleY == 1 && at.x == 0 && at.y == 0;
+}
+
+StrokeCharacter WithInkMargins(StrokeGlyph glyph) {
+    double left = 0;
+    double right = 0;
+    for (const Stroke& stroke : glyph) {
+        for (const StrokePoint& point : stroke) {
+            left = std::min(left, point.x);
+            right = std::max(right, point.x);
+        }
+    }
+    return {std::move(glyph), left - kSideBearing, right + kSideBearing};
+}
 
 constexpr Sign kSigns[] = {
     {'^', "-6 13 0 21 6 13"},  // The Hershey fonts have an arrow there.
@@ -164,11 +186,14 @@ void AddAnsiCharacters(StrokeFont& font) {
         for (std::size_t i = 0; i < accent.letters.size(); ++i)
             font[static_cast<unsigned char>(accent.codes[i])] = Accented(font, accent.letters[i], accent);
     }
+    // A sign built on a character as it stands takes that character's room, any other the room of its ink.
     for (const Sign& sign : kSigns) {
         StrokeGlyph glyph = ParseStrokes(sign.strokes);
         for (const Piece& piece : {sign.first, sign.second})
-            Append(glyph, font.at(piece.character), piece.at);
-        font[sign.code] = glyph;
+            Append(glyph, font.at(piece.character).strokes, piece.at);
+        const StrokeCharacter& base = font.at(sign.first.character);
+        const bool onBase = sign.first.character != ' ' && IsPlacedAsItIs(sign.first.at);
+        font[sign.code] = onBase ? StrokeCharacter{glyph, base.left, base.right} : WithInkMargins(glyph);
     }
 }
 

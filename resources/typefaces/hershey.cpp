@@ -8,13 +8,22 @@
 namespace qv {
 namespace {
 
-constexpr std::size_t kFirstVertexColumn = 10;  // After the number, the count and the margins.
+constexpr std::size_t kMarginsColumn = 8;  // After the number and the count.
+constexpr std::size_t kFirstVertexColumn = kMarginsColumn + 2;
 constexpr char kZero = 'R';
 constexpr int kBaseline = 9;
 constexpr std::string_view kPenUp = " R";
 
-StrokeGlyph ParseGlyph(std::string_view line) {
-    StrokeGlyph glyph;
+double Coordinate(char letter) {
+    return static_cast<double>(letter - kZero);
+}
+
+StrokeCharacter ParseCharacter(std::string_view line) {
+    if (line.size() < kFirstVertexColumn)
+        return {};
+    StrokeCharacter character{.strokes = {}, .left = Coordinate(line[kMarginsColumn]),
+                              .right = Coordinate(line[kMarginsColumn + 1])};
+    StrokeGlyph& glyph = character.strokes;
     bool penIsUp = true;
     for (std::size_t column = kFirstVertexColumn; column + 1 < line.size(); column += 2) {
         const std::string_view vertex = line.substr(column, 2);
@@ -25,10 +34,9 @@ StrokeGlyph ParseGlyph(std::string_view line) {
         if (penIsUp)
             glyph.emplace_back();
         penIsUp = false;
-        glyph.back().push_back(
-            {static_cast<double>(vertex[0] - kZero), static_cast<double>(kBaseline - (vertex[1] - kZero))});
+        glyph.back().push_back({Coordinate(vertex[0]), kBaseline - Coordinate(vertex[1])});
     }
-    return glyph;
+    return character;
 }
 
 }  // namespace
@@ -38,7 +46,7 @@ StrokeFont ReadHersheyFont(const std::string& path) {
     std::ifstream file{path};
     std::string line;
     for (int code = ' '; code <= '~' && std::getline(file, line); ++code)
-        font[code] = ParseGlyph(line);
+        font[code] = ParseCharacter(line);
     return font;
 }
 

@@ -18,7 +18,15 @@ struct StrokePoint {
 
 using Stroke = std::vector<StrokePoint>;
 using StrokeGlyph = std::vector<Stroke>;
-using StrokeFont = std::map<int, StrokeGlyph>;  // By character code.
+
+// A glyph with the room it takes on the line: from `left` to `right` about its middle.
+struct StrokeCharacter {
+    StrokeGlyph strokes;
+    double left = 0;
+    double right = 0;
+};
+
+using StrokeFont = std::map<int, StrokeCharacter>;  // By character code.
 
 // The ASCII characters of a .jhf file; none when it cannot be read.
 StrokeFont ReadHersheyFont(const std::string& path);

@@ -1,4 +1,4 @@
-// Fits Hershey glyphs into a fixed-pitch cell.
+// Turns Hershey glyphs into a proportional typeface: each character advances by the room its glyph asks for.
 
 #include <algorithm>
 #include <cmath>
@@ -15,36 +15,29 @@ constexpr TpfHeader kHeader{.width = 30, .height = 50, .ascent = 39, .capHeight 
 
 constexpr double kScaleX = 1.45;
 constexpr double kScaleY = kHeader.capHeight / kHersheyCapHeight;
-constexpr double kWidestInk = 24;  // Wider characters are squeezed, so that neighbours never touch.
 constexpr int kLastCode = 0xFF;
+constexpr int kUnderscoreY = -4;
 
-// As wide as the cell, so that a run of them is one line.
-const StrokeGlyph kUnderscore{{{-15, -4}, {15, -4}}};
-
-struct Fit {
-    double middle = 0;
-    double scaleX = 1;
-};
-
-Fit FitToCell(const StrokeGlyph& glyph) {
-    std::vector<double> xs;
-    for (const Stroke& stroke : glyph) {
-        for (const StrokePoint& point : stroke)
-            xs.push_back(point.x);
-    }
-    const auto [left, right] = std::minmax_element(xs.begin(), xs.end());
-    return {(*left + *right) / 2, std::min(kScaleX, kWidestInk / std::max(*right - *left, 1.0))};
+std::int16_t Advance(const StrokeCharacter& character) {
+    return static_cast<std::int16_t>(std::lround((character.right - character.left) * kScaleX));
 }
 
-Status WriteStrokes(OpStream& ops, const StrokeGlyph& glyph, Fit fit) {
-    for (const Stroke& stroke : glyph) {
+// From the left edge of the character's room, so that its glyph starts where the previous one's room ends.
+Status WriteStrokes(OpStream& ops, const StrokeCharacter& character) {
+    for (const Stroke& stroke : character.strokes) {
         for (const StrokePoint& point : stroke) {
-            const Point to = MakePoint(std::round((point.x - fit.middle) * fit.scaleX + kHeader.width / 2.0),
-                                       std::round(point.y * kScaleY));
+            const Point to =
+                MakePoint(std::round((point.x - character.left) * kScaleX), std::round(point.y * kScaleY));
             QV_TRY(&point == stroke.data() ? WriteOp(ops, op::MoveTo{to}) : WriteOp(ops, op::LineTo{to}));
         }
     }
     return Status::Ok;
+}
+
+// As wide as its room, so that a run of them is one line.
+Status WriteUnderscore(OpStream& ops, std::int16_t advance) {
+    QV_TRY(WriteOp(ops, op::MoveTo{MakePoint(0, kUnderscoreY)}));
+    return WriteOp(ops, op::LineTo{MakePoint(advance, kUnderscoreY)});
 }
 
 }  // namespace
@@ -57,12 +50,14 @@ Status WriteStrokeTypeface(IFile& file, const std::string& hersheyPath) {
 
     std::vector<TpfWidthEntry> widths;
     for (int code = ' '; code <= kLastCode; ++code) {
-        widths.push_back({static_cast<std::uint16_t>(code), kHeader.width});
-        const StrokeGlyph& glyph = font[code];
-        if (glyph.empty())
+        // A code without a glyph keeps a blank's room, as it did in a fixed-pitch typeface.
+        const StrokeCharacter& character = font.contains(code) ? font.at(code) : font.at(' ');
+        const std::int16_t advance = Advance(character);
+        widths.push_back({static_cast<std::uint16_t>(code), advance});
+        if (character.strokes.empty())
             continue;
         QV_TRY(TpfWriteGlyph(file, static_cast<std::uint8_t>(code), [&](OpStream& ops) {
-            return code == '_' ? WriteStrokes(ops, kUnderscore, {}) : WriteStrokes(ops, glyph, FitToCell(glyph));
+            return code == '_' ? WriteUnderscore(ops, advance) : WriteStrokes(ops, character);
         }));
     }
     return TpfFinish(file, kHeader, widths);

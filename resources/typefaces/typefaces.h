@@ -8,7 +8,7 @@
 
 namespace qv {
 
-// Code page 1252 as moves and lines, all characters equally wide.
+// Code page 1252 as moves and lines, each character as wide as its glyph asks.
 Status WriteStrokeTypeface(IFile& file, const std::string& hersheyPath);
 
 struct CellWeight {

@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <map>
 
 #include "app/job.h"
 #include "app/progress.h"
@@ -145,7 +146,7 @@ bool CollectSources(Engine& engine, Arguments patterns, std::vector<std::string>
             allFound = false;
             engine.job.result = Status::FileNotFound;
             StatusSetError(engine, Text(TextId::CannotFindFile, {pattern}));
-            engine.console->Say(engine.job.statusText);
+            TellConsole(engine, pattern, engine.job.statusText);
         }
     }
     return allFound;
@@ -154,6 +155,25 @@ bool CollectSources(Engine& engine, Arguments patterns, std::vector<std::string>
 bool Refuse(Engine& engine, const std::string& argument, Status reason) {
     engine.job.errorBoxes = engine.job.quietErrors = false;
     return !ReportError(engine, reason, TextId::ErrorCreatingImage, argument);
+}
+
+// Without its folder no file of the batch could be written.
+bool DestinationFolderExists(Engine& engine, const std::string& destination) {
+    const std::string folder = PathGetDir(destination);
+    return folder.empty() || IsDirectory(folder) ||
+           !ReportError(engine, Status::PathNotFound, TextId::ErrorCreatingImage, destination);
+}
+
+// Each source of a line gets a destination of its own; the later of two that would share one is not converted.
+bool DestinationIsFree(Engine& engine, std::map<std::string, std::string>& written, const std::string& source) {
+    const std::string& destination = engine.job.dest.path;
+    const auto earlier = written.find(destination);
+    if (earlier == written.end())
+        return true;
+    const std::string_view typed = engine.console->AsTyped(earlier->first);
+    StatusSetError(engine, Text(TextId::DestinationTaken, {typed, engine.console->AsTyped(earlier->second)}));
+    TellConsole(engine, source, engine.job.statusText);
+    return false;
 }
 
 bool RunBatch(Engine& engine, Arguments files) {
@@ -165,15 +185,25 @@ bool RunBatch(Engine& engine, Arguments files) {
     std::vector<std::string> sources;
     bool allConverted = CollectSources(engine, files.first(files.size() - 1), sources);
     JobRecord& job = engine.job;
+    std::map<std::string, std::string> written;  // Destination to source.
     for (const std::string& source : sources) {
         if (engine.closeWanted || engine.console->Interrupted())
             return false;
+        job.dest.path = DestinationFor(source, destination);
+        if (!DestinationFolderExists(engine, job.dest.path))
+            return false;
+        if (!DestinationIsFree(engine, written, source)) {
+            allConverted = false;
+            continue;
+        }
         job.namesPreset = true;
         job.source.path = source;
-        job.dest.path = DestinationFor(source, destination);
+        const std::string destinationPath = job.dest.path;
         RunConvertJob(engine, JobOrigin::User);
         if (BatchStopCode(job.result))
             return false;
+        if (job.result == Status::Ok)
+            written.emplace(destinationPath, source);
         allConverted = allConverted && job.result == Status::Ok;
     }
     return allConverted;

@@ -74,6 +74,7 @@ enum class TextId {
     Usage = 14000,
     EngineLost = 14001,
     CannotServe = 14002,
+    DestinationTaken = 14003,
     Smoothing = 14110,
     CannotOpenGuide = 14111,
 };

@@ -65,6 +65,7 @@ enum class [[nodiscard]] Status : std::int16_t {
     BlocksTooDeep = -1015,
     BadPattern = -1016,
     Corrupt = -1017,
+    TooManyInserts = -1018,
     NoResourceFile = -1019,
     MissingResource = -1020,
     EmptySoftFont = -1021,

@@ -62,7 +62,7 @@ std::size_t Stream::ReadInPieces(MutableBytes bytes) {
         done += count;
     }
     if (done == bytes.size())
-        readError_ = Status::Ok;
+        ReadSucceeded();
     else if (readError_ == Status::EndOfFile && done > 0)
         readError_ = Status::ShortRead;
     return done;
@@ -77,8 +77,10 @@ Status Stream::ReadExactly(MutableBytes bytes) {
 Status Stream::StartWriting(Bytes bytes) {
     if (!IsWritable())
         writeError_ = Status::WriteFailed;
-    if (writeError_ != Status::Ok || bytes.empty())
-        return writeError_;
+    if (writeError_ != Status::Ok)
+        return WriteFailedAgain();
+    if (bytes.empty())
+        return Status::Ok;
     readError_ = Status::Ok;
     if (bytes.size() > Room()) {
         QV_TRY(RestartBufferAt(StorePosition()));
@@ -96,7 +98,7 @@ Status Stream::StartWriting(Bytes bytes) {
 Status Stream::ReadAt(std::int64_t position, MutableBytes bytes) {
     if (!IsValidOffset(position))
         return Status::SeekFailed;
-    QV_TRY(Flush());
+    QV_TRY(WriteBack());
     std::size_t count = 0;
     QV_TRY(ReadStore(base_ + position, bytes, count));
     return count == bytes.size() ? Status::Ok : Status::UnexpectedEnd;
@@ -112,7 +114,7 @@ Status Stream::WriteAt(std::int64_t position, Bytes bytes) {
 }
 
 Status Stream::Seek(std::int64_t offset, Whence whence) {
-    QV_TRY(writeError_);
+    QV_TRY(WriteErrorInForce());
     const std::int64_t origin = whence == Whence::Start ? 0 : whence == Whence::Current ? Position() : Size();
     const std::int64_t target = base_ + origin + std::clamp(offset, -2 * kFurthestPosition, 2 * kFurthestPosition);
     if (target < base_ || !IsValidOffset(target))
@@ -136,12 +138,14 @@ Status Stream::Truncate() {
     readError_ = Status::Ok;
     base_ = 0;
     QV_TRY(RestartBufferAt(0));
-    return writeError_ = IsWritable() ? EmptyStore() : Status::WriteFailed;
+    writeError_ = IsWritable() ? EmptyStore() : Status::WriteFailed;
+    writeErrorRead_ = false;
+    return writeError_;
 }
 
 Status Stream::Flush() {
     if (!std::exchange(dirty_, false))
-        return writeError_;
+        return writeError_ == Status::Ok ? Status::Ok : WriteFailedAgain();
     return WriteThrough(bufferOffset_, {buffer_.get(), end_});
 }
 
@@ -167,6 +171,7 @@ bool Stream::Refill() {
         readError_ = Status::EndOfFile;
     if (readError_ != Status::Ok)
         return false;
+    ReadSucceeded();
     end_ = next_ + count;
     readAhead_ = std::min(2 * readAhead_, std::max(bufferSize_, kFirstReadAhead));
     return true;
@@ -179,18 +184,23 @@ std::size_t Stream::ReadPastBuffer(MutableBytes bytes) {
     readError_ = ReadStore(bufferOffset_, bytes, count);
     if (readError_ == Status::Ok && count < bytes.size())
         readError_ = Status::EndOfFile;
+    if (readError_ == Status::Ok)
+        ReadSucceeded();
     bufferOffset_ += static_cast<std::int64_t>(count);
     readAhead_ = std::min(2 * readAhead_, std::max(bufferSize_, kFirstReadAhead));
     return count;
 }
 
 Status Stream::WriteThrough(std::int64_t offset, Bytes bytes) {
-    QV_TRY(writeError_);
-    return writeError_ = bytes.empty() ? Status::Ok : WriteStore(offset, bytes);
+    if (writeError_ != Status::Ok)
+        return WriteFailedAgain();
+    writeError_ = bytes.empty() ? Status::Ok : WriteStore(offset, bytes);
+    writeErrorRead_ = false;
+    return writeError_;
 }
 
 Status Stream::RestartBufferAt(std::int64_t offset) {
-    const Status flushed = Flush();
+    const Status flushed = WriteBack();
     bufferOffset_ = offset;
     next_ = end_ = buffer_.get();
     return flushed;

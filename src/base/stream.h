@@ -29,7 +29,7 @@ constexpr StreamFlags kStreamCreate{StreamFlag::Write, StreamFlag::Create};
 enum class Whence { Start, Current, End };
 
 // Positions and sizes count from the base offset. Once a write has failed, every later write, flush and close fails in
-// the same way, so a writer may test only its last call.
+// the same way, so a writer may test only its last call. Until the next read that succeeds, seeks fail so too.
 class Stream {
 public:
     Stream(const Stream&) = delete;
@@ -45,7 +45,7 @@ public:
             return ReadInPieces(bytes);
         std::copy_n(next_, bytes.size(), bytes.data());
         next_ += bytes.size();
-        readError_ = Status::Ok;
+        ReadSucceeded();
         return bytes.size();
     }
 
@@ -83,8 +83,8 @@ public:
     void SetBase(std::int64_t base) { base_ = base; }
     std::int64_t Base() const { return base_; }
 
-    // The failure of a write if there ever was one, else that of the last read or seek that reached the store.
-    Status Error() const { return FirstError(writeError_, readError_); }
+    // The failure of a write until a read succeeds after it, else that of the last read or seek that reached the store.
+    Status Error() const { return FirstError(WriteErrorInForce(), readError_); }
     Status WriteError() const { return writeError_; }
 
     StreamFlags OpenFlags() const { return flags_; }
@@ -105,6 +105,15 @@ private:
 
     std::int64_t StorePosition() const { return bufferOffset_ + (next_ - buffer_.get()); }
     std::size_t Room() const { return bufferSize_ - static_cast<std::size_t>(next_ - buffer_.get()); }
+    Status WriteErrorInForce() const { return writeErrorRead_ ? Status::Ok : writeError_; }
+    void ReadSucceeded() {
+        readError_ = Status::Ok;
+        writeErrorRead_ = true;
+    }
+    Status WriteFailedAgain() {
+        writeErrorRead_ = false;
+        return writeError_;
+    }
 
     Status WriteToBuffer(Bytes bytes) {
         std::copy_n(bytes.data(), bytes.size(), next_);
@@ -119,6 +128,7 @@ private:
     bool Refill();
     std::size_t ReadPastBuffer(MutableBytes bytes);
     Status WriteThrough(std::int64_t offset, Bytes bytes);
+    Status WriteBack() { return dirty_ ? Flush() : Status::Ok; }
     Status RestartBufferAt(std::int64_t offset);
     void AllocateBuffer();
 
@@ -133,6 +143,7 @@ private:
     bool dirty_ = false;  // Only ever in a writable Stream whose writes have not failed.
     Status readError_ = Status::Ok;
     Status writeError_ = Status::Ok;
+    bool writeErrorRead_ = false;  // A read has succeeded since the write failed.
 };
 
 // Opens a file, or makes an empty memory Stream when the flags ask for one.

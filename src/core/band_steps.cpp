@@ -28,13 +28,16 @@ Status BandConverter::Put(GraphOp& band) {
 }
 
 Status PageStep::Begin(Device& picture) {
+    const bool laterPage = std::exchange(begun_, true);
+    if (laterPage)
+        QV_TRY(next_.EndPage());
     Device& source = pipeline_.source;
     SetGeometry(source, GeometryOf(picture));
     source.flags = picture.flags;
     source.bits = picture.bits;
     source.paletteInfo = picture.paletteInfo;
     source.palette = picture.palette;
-    if (std::exchange(begun_, true))
+    if (laterPage)
         QV_TRY(PipePageStart());
     return next_.Begin(source);
 }
@@ -46,9 +49,10 @@ Status PageStep::PipePageStart() {
         QV_TRY(PipeNextFile(pipeline_));
     const int fileDepth = destination.bits;
     QV_TRY(SetupDestGeometry(pipeline_.source, destination));
+    SetArea(destination, LayoutTurnedArea(pipeline_.layout, AreaOf(destination)));
     pipeline_.wanted = GeometryOf(destination);
     if (!sameFile)
-        return Status::Ok;
+        return destination.IsRaster() ? Status::Ok : PipeReopenWriter(pipeline_, pipeline_.source);
 
     destination.bits = fileDepth;
     QV_TRY(CheckRasterSize(destination.width, destination.height, destination.bits, destination.Form()));
@@ -96,7 +100,13 @@ Status SmoothStep::Begin(Device& picture) {
 
     smoothed_ = DeviceClone(picture);
     SetArea(smoothed_, wanted);
-    DescribeSmoothed(smoothed_, SmoothScalesToGrey(picture, scaler_.to, greyMode));
+    const bool grey = SmoothScalesToGrey(picture, scaler_.to, greyMode);
+    DescribeSmoothed(smoothed_, grey);
+    // The writer may still give the picture its own few colours.
+    if (!grey) {
+        smoothed_.palette = picture.palette;
+        smoothed_.paletteState.Set(PaletteState::Smoothed);
+    }
     smoothed_.flags.Clear(DeviceFlag::PlanarBands);
     smoothed_.flags.Set(DeviceFlag::PackedBands);
     QV_TRY(CheckRasterSize(smoothed_.width, smoothed_.height, smoothed_.bits, BandForm::Packed));

@@ -12,6 +12,7 @@ class LinkedStep : public Step {
 public:
     LinkedStep(Pipeline& pipeline, Step& next) : pipeline_{pipeline}, next_{next} {}
 
+    Status EndPage() override { return next_.EndPage(); }
     Status Finish() override { return next_.Finish(); }
 
 protected:

@@ -137,11 +137,6 @@ Status ConvBuildPipeline(Chain& chain, Pipeline& pipeline) {
     return BuildRasterRoute(chain, pipeline);
 }
 
-bool PipeNeedsWholeImage(const Pipeline& pipeline) {
-    const auto isActive = [&](ItemType type) { return HasActiveItem(pipeline.layout, type); };
-    return std::ranges::any_of(std::array{Trace, Histogram, PaletteOptimisation, Rotation}, isActive);
-}
-
 bool PipePagesTag(const Pipeline& pipeline) {
     return TagGet(*pipeline.source.tags, Concat(pipeline.source.key, pipeline.destination.key, "PAGES")).has_value();
 }
@@ -150,7 +145,7 @@ bool PipePagesTag(const Pipeline& pipeline) {
 std::optional<std::size_t> OnlyPage(const Pipeline& pipeline) {
     if (IsDisplayImage(pipeline.destination))
         return pipeline.source.jobStatus->pageIndex;
-    if (!PipeTakesPages(pipeline) || PipePagesTag(pipeline) || PipeNeedsWholeImage(pipeline))
+    if (!PipeTakesPages(pipeline) || PipePagesTag(pipeline))
         return 0;
     return std::nullopt;
 }

@@ -11,26 +11,43 @@
 namespace qv {
 
 Status WholeImageStep::Begin(Device& picture) {
+    stored_ = false;
     store_ = RasterStoreFor(picture);
     repacker_.from = DeviceClone(picture);
     repacker_.plan.next = &appender_.emplace(*store_);
 
-    Device& image = repacker_.to = DeviceClone(picture);
-    image.opStream = store_.get();
-    image.flags.Clear(DeviceFlag::PlanarBands);
-    image.flags.Set(DeviceFlag::PackedBands);
-    image.bits = store_->Description().bits;
-    if (image.IsIndexed())
-        image.palette.resize(std::size_t{1} << image.bits);
-    store_->palette = image.palette;
-    return CheckRasterSize(image.width, image.height, image.bits, BandForm::Packed);
+    Device& stored = repacker_.to = DeviceClone(picture);
+    stored.opStream = store_.get();
+    stored.flags.Clear(DeviceFlag::PlanarBands);
+    stored.flags.Set(DeviceFlag::PackedBands);
+    stored.bits = store_->Description().bits;
+    if (stored.IsIndexed())
+        stored.palette.resize(std::size_t{1} << stored.bits);
+    store_->palette = stored.palette;
+
+    // Rows of few colours are stored deeper, but the picture keeps its depth and palette: its halftone goes by them.
+    image_ = DeviceClone(stored);
+    if (picture.IsIndexed()) {
+        image_.bits = picture.bits;
+        image_.palette = picture.palette;
+    }
+    return CheckRasterSize(stored.width, stored.height, stored.bits, BandForm::Packed);
+}
+
+Status WholeImageStep::EndPage() {
+    QV_TRY(ProcessStored());
+    return next_.EndPage();
 }
 
 Status WholeImageStep::Finish() {
+    QV_TRY(ProcessStored());
+    return next_.Finish();
+}
+
+Status WholeImageStep::ProcessStored() {
     stored_ = true;
     QV_TRY(store_->Rewind());
-    QV_TRY(Process(repacker_.to));
-    return next_.Finish();
+    return Process(image_);
 }
 
 int WholeImageStep::Percent() const {

@@ -13,6 +13,7 @@ public:
 
     Status Begin(Device& picture) final;
     Status Put(GraphOp& band) final { return repacker_.Put(band); }
+    Status EndPage() final;
     Status Finish() final;
 
     // Storing is one half of the work.
@@ -25,9 +26,12 @@ protected:
     Status ReplayInto(Step& step);
 
 private:
+    Status ProcessStored();
+
     std::unique_ptr<RasterStore> store_;
     std::optional<AppendStep> appender_;
     BandConverter repacker_;
+    Device image_;
     bool stored_ = false;
 };
 

@@ -22,6 +22,12 @@ Status TranslateStep::Put(GraphOp& op) {
     return XlatOperator(*translator_, op);
 }
 
+Status TranslateStep::EndPage() {
+    if (translator_)
+        QV_TRY(XlatFinish(*translator_));
+    return LinkedStep::EndPage();
+}
+
 // A view has the colours collected, to make its palette of them.
 Status TranslateStep::Finish() {
     if (translator_)

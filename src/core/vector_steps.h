@@ -14,6 +14,7 @@ public:
 
     Status Begin(Device& drawing) override;
     Status Put(GraphOp& op) override;
+    Status EndPage() override;
     Status Finish() override;
 
 private:

@@ -119,15 +119,15 @@ private:
     }
 
     // A drawing fills the room. A raster picture keeps its size, unless it is larger than the room and is to fit it, or
-    // its width is to fill the room's.
+    // wider than the room and is to fit its width.
     Zoom NaturalZoom() const {
         if (!view_.ShowsRaster())
             return view_.fitsWidth ? ZoomToWidth(view_) : ZoomToFit(view_, ViewRoom(view_));
         const Zoom whole = ZoomToFit(view_, ViewRoom(view_));
         if (view_.fitsWindow && whole.x < page_.zoom.x)
             return whole;
-        if (view_.fitsWidth)
-            return ZoomToWidth(view_);
+        if (const Zoom width = ZoomToWidth(view_); view_.fitsWidth && width.x < page_.zoom.x)
+            return width;
         return !view_.IsWindowView() && whole.x < page_.zoom.x ? whole : page_.zoom;
     }
 

@@ -20,11 +20,12 @@ std::string PairKey(const DocView& view, std::string_view name) {
     return Concat(view.source.key, kDisplayKey, name);
 }
 
-// Dither patterns do not survive stretching.
+// Dither patterns do not survive stretching, and a printer of one bit would only find the nearest of its two colours.
 bool PrinterStretches(const DocView& view) {
     const auto method = TagGet(view.tags, PairKey(view, "CPROC"));
     const bool allowed = !TagGet(view.tags, "FPRINT") || TagIsOn(view.tags, "FPRINT");
-    return view.IsPrinter() && view.ShowsRaster() && allowed && method != "DITH" && method != "DIFF";
+    return view.IsPrinter() && view.ShowsRaster() && allowed && view.caps.bits > 1 && method != "DITH" &&
+           method != "DIFF";
 }
 
 // Whether the conversion, and not the writer, brings a raster picture to the extent's size.

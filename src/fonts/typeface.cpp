@@ -114,6 +114,8 @@ struct TpfFont::Data {
     std::unique_ptr<IFile> file;
     std::map<std::uint8_t, Glyph> glyphs;
 
+    double naturalWidth = 0;  // Of a TrueType face, before it was rounded into the header.
+
     LogFont request;  // What `sized` was made from.
     std::unique_ptr<TrueTypeFont> sized;
 
@@ -130,6 +132,7 @@ struct TpfFont::Data {
             widths.push_back({static_cast<std::uint16_t>(code),
                               Saturate<std::int16_t>(font->CharWidth(static_cast<std::uint8_t>(code)))});
         header.width = Saturate<std::int16_t>(metrics.averageWidth);
+        naturalWidth = metrics.exactAverageWidth;
         header.height = Saturate<std::int16_t>(metrics.height);
         header.ascent = Saturate<std::int16_t>(metrics.ascent);
         header.capHeight = Saturate<std::int16_t>(metrics.ascent - metrics.internalLeading);
@@ -148,6 +151,11 @@ bool TpfFont::IsBitmap() const {
 const TpfHeader& TpfFont::Header() const {
     data_->MeasureTrueType();
     return data_->header;
+}
+
+double TpfFont::NaturalWidth() const {
+    data_->MeasureTrueType();
+    return IsTrueType() ? data_->naturalWidth : data_->header.width;
 }
 
 std::span<const TpfWidthEntry> TpfFont::Widths() const {
@@ -202,6 +210,16 @@ bool FontExists(std::string_view name) {
 
 Status FontOpenOrDefault(std::string_view name, TpfFont& font) {
     return FontOpen(name, font) == Status::Ok ? Status::Ok : FontOpen(kDefaultTypeface, font);
+}
+
+CellSize FontCellSize(const TpfFont& font, int width, int height) {
+    const TpfHeader& header = font.Header();
+    const double cellHeight = header.height > 0 ? header.height : 1;
+    // The cell holds its internal leading above the em square, between the ascent and the cap height.
+    const double em = cellHeight - std::max(0, header.ascent - header.capHeight);
+    const double scale = height >= 0 ? height / cellHeight : -height / (em > 0 ? em : cellHeight);
+    const double naturalWidth = font.NaturalWidth() > 0 ? font.NaturalWidth() : cellHeight;
+    return {width != 0 ? width : naturalWidth * scale, cellHeight * scale};
 }
 
 int FontCharAdvance(std::uint8_t code, const TpfFont& font) {

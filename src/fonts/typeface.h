@@ -65,6 +65,9 @@ public:
     bool IsBitmap() const;
 
     const TpfHeader& Header() const;
+
+    // The average character width in design units, for a TrueType face more exactly than the header has room for.
+    double NaturalWidth() const;
     std::span<const TpfWidthEntry> Widths() const;
 
     // Null for a TrueType face.
@@ -85,7 +88,7 @@ private:
     std::shared_ptr<Data> data_;
 };
 
-// Opens the installed TrueType face of exactly that name, or else a typeface file. With EmptySoftFont the typeface is
+// Opens the installed TrueType face of that name in any letter case, or else a typeface file. With EmptySoftFont the typeface is
 // open all the same; after any other failure `font` is unchanged.
 Status FontOpen(std::string_view name, TpfFont& font);
 
@@ -94,6 +97,15 @@ bool FontExists(std::string_view name);
 
 // As FontOpen, but takes kDefaultTypeface in place of one that does not open.
 Status FontOpenOrDefault(std::string_view name, TpfFont& font);
+
+// The character cell that a requested size gives a typeface, in the units of the request. A width of 0 keeps the
+// typeface's own proportions, and a negative height is that of the em square: the cell without the room above it.
+struct CellSize {
+    double width = 0;
+    double height = 0;
+};
+
+CellSize FontCellSize(const TpfFont& font, int width, int height);
 
 // 0 for a code that the typeface lacks, except that a missing blank is as wide as the first character.
 int FontCharAdvance(std::uint8_t code, const TpfFont& font);

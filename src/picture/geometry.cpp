@@ -8,7 +8,7 @@
 namespace qv {
 namespace {
 
-constexpr double kInchesPerCentimetre = 0.3937007874;
+constexpr double kCentimetresPerInch = 2.54;  // Divided by, so that whole inches stay whole.
 constexpr double kDefaultDrawingInches = 5.0;
 constexpr int kLongestSide = 1 << 30;           // Far beyond any format; keeps sums of sides in range.
 constexpr int kLongestDefaultSide = INT16_MAX;  // What the scan converter and 16-bit metafiles can draw.
@@ -100,15 +100,19 @@ void ApplyAspectTag(Device& destination) {
         SizeSpecSetAspect(destination, aspect);
 }
 
+}  // namespace
+
 SizeRequest RequestIn(std::string_view units, double amount, int sourceSide) {
     if (EqualsIgnoringCase(units, "CM"))
-        return {amount * kInchesPerCentimetre, SizeUnit::Inches};
+        return {amount / kCentimetresPerInch, SizeUnit::Inches};
     if (EqualsIgnoringCase(units, "PIX"))
         return {std::trunc(amount), SizeUnit::Pixels};
     if (EqualsIgnoringCase(units, "MULT"))
         return {std::trunc(amount * sourceSide), SizeUnit::Pixels};
     return {amount, SizeUnit::Inches};
 }
+
+namespace {
 
 // Resolves a SizeSpec, keeping the source's physical proportions wherever a side is left open.
 class Sizer {

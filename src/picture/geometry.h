@@ -44,6 +44,9 @@ struct SizeRequest {
     SizeUnit unit;
 };
 
+// The amount of a W or H tag in the UNITS that are named: IN (also any unknown name), CM, PIX or MULT.
+SizeRequest RequestIn(std::string_view units, double amount, int sourceSide);
+
 // What was asked of the destination's size; the rest follows from the source.
 struct SizeSpec {
     std::optional<std::uint16_t> pitchX;

@@ -56,18 +56,26 @@ int RoundSide(double length) {
     return Saturate<int>(std::round(length));
 }
 
-void CarryRotation(PageLayout& layout) {
-    const auto rotation = FindItem(layout, ItemType::Rotation);
-    if (rotation == layout.items.end() || layout.requested.rotation == 0 || IsDisplayImage(*layout.destination))
-        return;
+bool TurnsPicture(const PageLayout& layout) {
+    return LayoutItemByType(layout, ItemType::Rotation) && layout.requested.rotation != 0 &&
+           !IsDisplayImage(*layout.destination);
+}
+
+Area TurnedBounds(const PageLayout& layout, const Area& area) {
     const double angle = RotationRadians(-layout.requested.rotation);
     const double sine = std::abs(std::sin(angle));
     const double cosine = std::abs(std::cos(angle));
-    for (auto item = rotation + 1; item != layout.items.end(); ++item) {
-        const double width = item->area.width;
-        const double height = item->area.height;
-        if (width != 0)
-            item->area = {0, 0, RoundSide(cosine * width + sine * height), RoundSide(cosine * height + sine * width)};
+    const double width = area.width;
+    const double height = area.height;
+    return {0, 0, RoundSide(cosine * width + sine * height), RoundSide(cosine * height + sine * width)};
+}
+
+void CarryRotation(PageLayout& layout) {
+    if (!TurnsPicture(layout))
+        return;
+    for (auto item = FindItem(layout, ItemType::Rotation) + 1; item != layout.items.end(); ++item) {
+        if (item->area.width != 0)
+            item->area = TurnedBounds(layout, item->area);
     }
 }
 
@@ -104,6 +112,10 @@ void LayoutResetItems(PageLayout& layout) {
         if (item.type != ItemType::Source || layout.source->end)
             item.active = false;
     }
+}
+
+Area LayoutTurnedArea(const PageLayout& layout, const Area& area) {
+    return TurnsPicture(layout) ? TurnedBounds(layout, area) : area;
 }
 
 bool LayoutItem12Set(const PageLayout& layout) {

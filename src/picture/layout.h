@@ -89,6 +89,9 @@ int LayoutCountActive(const PageLayout& layout);
 // Makes every item inactive, except the source of a picture that is still being read.
 void LayoutResetItems(PageLayout& layout);
 
+// The bounds of an area of the source once the layout's rotation has turned it.
+Area LayoutTurnedArea(const PageLayout& layout, const Area& area);
+
 // Whether the layout's transform averages pixels.
 bool LayoutItem12Set(const PageLayout& layout);
 

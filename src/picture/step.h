@@ -18,6 +18,9 @@ public:
     // The step may change the operator, and keeps no reference to it.
     virtual Status Put(GraphOp& op) = 0;
 
+    // The page begun last is complete, and another follows.
+    virtual Status EndPage() { return Status::Ok; }
+
     // The source has ended.
     virtual Status Finish() { return Status::Ok; }
 };

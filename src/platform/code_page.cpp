@@ -1,4 +1,4 @@
-// Code pages 437 and 1252, by way of Unicode.
+// Code pages 437 and 1252 and the Macintosh character set, by way of Unicode.
 
 #include "platform/code_page.h"
 
@@ -15,6 +15,13 @@ constexpr std::u32string_view kOemHigh =
     U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
     U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
 
+// The upper half of the Macintosh character set.
+constexpr std::u32string_view kMacRomanHigh =
+    U"ÄÅÇÉÑÖÜáàâäãåçéèêëíìîïñóòôöõúùûü"
+    U"†°¢£§•¶ß®©™´¨≠ÆØ∞±≤≥¥µ∂∑∏π∫ªºΩæø"
+    U"¿¡¬√ƒ≈∆«»…\u00A0ÀÃÕŒœ–—“”‘’÷◊ÿŸ⁄€‹›ﬁﬂ"
+    U"‡·‚„‰ÂÊÁËÈÍÎÏÌÓÔ\uF8FFÒÚÛÙıˆ˜¯˘˙˚¸˝˛ˇ";
+
 // Codes 0x80 to 0x9F; the rest of the ANSI page is Unicode itself.
 constexpr std::u32string_view kAnsiHigh = U"€\uFFFD‚ƒ„…†‡ˆ‰Š‹Œ\uFFFDŽ\uFFFD\uFFFD‘’“”•–—˜™š›œ\uFFFDžŸ";
 
@@ -28,7 +35,7 @@ constexpr LookAlikes kLookAlikes[] = {
     {U"Ø", U'Φ'},    {U"ø", U'φ'},     {U"│║¦", U'|'}, {U"─═–—", U'-'}, {U"┤╡╢╖╕╣╗╝╜╛┐└┴┬├┼╞╟╚╔╩╦╠╬╧╨╤╥╙╘╒╓╫╪┘┌", U'+'},
     {U"∙•", U'·'},   {U"‘’‚´", U'\''}, {U"“”„", U'"'}, {U"ÀÁÂÃ", U'A'}, {U"ÈÊË", U'E'},
     {U"ÌÍÎÏ", U'I'}, {U"ÒÓÔÕ", U'O'},  {U"ÙÚÛ", U'U'}, {U"ÝŸ", U'Y'},   {U"ã", U'a'},
-    {U"õ", U'o'},    {U"ý", U'y'},     {U"×", U'x'},
+    {U"õ", U'o'},    {U"ý", U'y'},     {U"×", U'x'},   {U"ı", U'i'},
 };
 
 // 0 when the page lacks the character.
@@ -64,7 +71,9 @@ std::string Recode(std::string_view text, CodePage from, CodePage to) {
 }  // namespace
 
 char32_t ToUnicode(std::uint8_t code, CodePage page) {
-    const std::u32string_view high = page == CodePage::Oem ? kOemHigh : kAnsiHigh;
+    const std::u32string_view high = page == CodePage::Oem        ? kOemHigh
+                                     : page == CodePage::MacRoman ? kMacRomanHigh
+                                                                  : kAnsiHigh;
     if (code >= kFirstHigh && code < kFirstHigh + high.size())
         return high[code - kFirstHigh];
     if (page == CodePage::Oem && code < kOemPictures.size())
@@ -74,6 +83,10 @@ char32_t ToUnicode(std::uint8_t code, CodePage page) {
 
 std::string OemToAnsi(std::string_view text) {
     return Recode(text, CodePage::Oem, CodePage::Ansi);
+}
+
+std::string MacRomanToAnsi(std::string_view text) {
+    return Recode(text, CodePage::MacRoman, CodePage::Ansi);
 }
 
 std::string AnsiToOem(std::string_view text) {

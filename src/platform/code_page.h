@@ -1,4 +1,4 @@
-// Code page 437 (OEM) and code page 1252 (ANSI).
+// Code page 437 (OEM), code page 1252 (ANSI), and the character set of Macintosh text.
 
 #pragma once
 
@@ -8,7 +8,7 @@
 
 namespace qv {
 
-enum class CodePage { Oem, Ansi };
+enum class CodePage { Oem, Ansi, MacRoman };
 
 // In the OEM page, codes 1 to 31 and 127 are the pictures that a text screen shows for them.
 char32_t ToUnicode(std::uint8_t code, CodePage page);
@@ -16,5 +16,6 @@ char32_t ToUnicode(std::uint8_t code, CodePage page);
 // A character that the other page lacks becomes a look-alike, or '_'. ASCII is unchanged.
 std::string OemToAnsi(std::string_view text);
 std::string AnsiToOem(std::string_view text);
+std::string MacRomanToAnsi(std::string_view text);
 
 }  // namespace qv

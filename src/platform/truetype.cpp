@@ -59,7 +59,8 @@ std::optional<InstalledFace> Locate(const StandardFace& face) {
 }
 
 const InstalledFace* FindByName(const std::vector<InstalledFace>& faces, std::string_view name) {
-    const auto found = std::find_if(faces.begin(), faces.end(), [&](const auto& face) { return face.name == name; });
+    const auto found = std::find_if(faces.begin(), faces.end(),
+                                    [&](const auto& face) { return EqualsIgnoringCase(face.name, name); });
     return found == faces.end() ? nullptr : &*found;
 }
 
@@ -142,7 +143,8 @@ public:
         const double smallest = 1.0 / face_->units_per_EM;
         for (std::size_t i = 0; i < kAveragedCharacters.size(); ++i)
             averageWidth_ += DesignWidth(kAveragedCharacters[i]) * kCharacterFrequencies[i] / kFrequencyTotal;
-        scaleY_ = std::clamp(request.height / CellHeight(), smallest, largest);
+        const double height = request.height >= 0 ? request.height / CellHeight() : -request.height / EmHeight();
+        scaleY_ = std::clamp(height, smallest, largest);
         scaleX_ = request.width > 0 && averageWidth_ > 0 ? std::clamp(request.width / averageWidth_, smallest, largest)
                                                          : scaleY_;
     }
@@ -151,7 +153,8 @@ public:
         return {.height = Round(CellHeight() * scaleY_),
                 .ascent = Round(face_->ascender * scaleY_),
                 .internalLeading = Round((CellHeight() - face_->units_per_EM) * scaleY_),
-                .averageWidth = Round(averageWidth_ * scaleX_)};
+                .averageWidth = Round(averageWidth_ * scaleX_),
+                .exactAverageWidth = averageWidth_ * scaleX_};
     }
 
     int CharWidth(std::uint8_t code) const override { return Round(DesignWidth(code) * scaleX_); }
@@ -187,6 +190,7 @@ public:
 
 private:
     double CellHeight() const { return face_->ascender - face_->descender; }
+    double EmHeight() const { return face_->units_per_EM; }
 
     double DesignWidth(std::uint8_t code) const {
         if (FreeType().loadChar(face_, ToUnicode(code, page_), FT_LOAD_NO_SCALE) != 0)

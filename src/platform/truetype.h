@@ -27,13 +27,13 @@ struct InstalledFace {
 // their file names. Only the latter are opened to be listed.
 std::vector<InstalledFace> EnumFonts();
 
-// The name must match exactly.
+// The name matches in any letter case, since settings may have upper-cased it.
 std::optional<InstalledFace> FindInstalledFace(std::string_view name);
 
 // A request for a face at a size.
 struct LogFont {
     std::string file;
-    int height = 0;  // Of the character cell, ascent plus descent.
+    int height = 0;  // Of the character cell, ascent plus descent; a negative one is that of the em square.
     int width = 0;   // Of the average character; 0 keeps the face's proportions.
     CodePage page = CodePage::Ansi;
 };
@@ -43,6 +43,7 @@ struct TextMetrics {
     int ascent = 0;
     int internalLeading = 0;  // What the cell has more than the em square.
     int averageWidth = 0;
+    double exactAverageWidth = 0;  // Before it was rounded.
 };
 
 // A position relative to a glyph's origin, y upwards.

@@ -65,10 +65,9 @@ void AddRemapTags(const Device& source, const Device& destination, std::vector<C
 
 }  // namespace
 
+// At contrast 0 the tangent falls just short of 1, and the levels that this truncates stay one lower.
 double ContrastSlope(int contrast) {
-    // The tangent of an eighth of a turn falls just short of 1, which would darken every other level.
-    return contrast == 0 ? 1
-                         : std::tan(std::numbers::pi * (1 + std::min(contrast, kPercent - 1) / double{kPercent}) / 4);
+    return std::tan(std::numbers::pi * (1 + std::min(contrast, kPercent - 1) / double{kPercent}) / 4);
 }
 
 bool KnowsBlackAndWhite(const Device& device) {

@@ -62,7 +62,11 @@ inline Rgb ClrMapRGB(const ColourCorrection& correction, Rgb colour) {
         if (RgbNear(colour, replacement.from, kReplacementTolerance))
             return replacement.to;
     colour = {correction.tones[colour.red], correction.tones[colour.green], correction.tones[colour.blue]};
-    return correction.greyMode == GreyMode::Grey ? GreyRgb(GreyLevel(colour)) : colour;
+    switch (correction.greyMode) {
+    case GreyMode::Grey: return GreyRgb(GreyLevel(colour));
+    case GreyMode::BlackAndWhite: return colour == kWhite ? kWhite : kBlack;
+    default: return colour;
+    }
 }
 
 // These add the black-and-white rule, which holds between two palettes only.

@@ -23,6 +23,8 @@ void Emitter::Emit(OpView op) {
     if (!Ok())
         return;
     Keep(Ops().Write(op));
+    if (op.Code() == Gop::PathBegin || op.Code() == Gop::PathEnd)
+        inFigure_ = op.Code() == Gop::PathBegin;
     if (SlotOf(op) < kGopCount && !inForce_[SlotOf(op)].empty())
         Remember(op);
 }
@@ -39,7 +41,17 @@ void Emitter::Polyline(std::span<const Point> points) {
 }
 
 void Emitter::Polygon(std::span<const Point> points) {
-    Keep(WritePoly(Ops(), Gop::Polygon, points));
+    if (points.size() <= kMaxPolyPoints)
+        return Keep(WritePoly(Ops(), Gop::Polygon, points));
+    const bool isOwnFigure = !inFigure_;
+    if (isOwnFigure)
+        Emit(op::PathBegin{});
+    MoveTo(points.front());
+    for (const Point point : points.subspan(1))
+        LineTo(point);
+    LineTo(points.front());
+    if (isOwnFigure)
+        Emit(op::PathEnd{});
 }
 
 Status Emitter::Checkpoint() {

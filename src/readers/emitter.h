@@ -44,7 +44,8 @@ public:
     // One that is too long for an operator goes out in runs that share an end point.
     void Polyline(std::span<const Point> points);
 
-    // One that is too long for an operator gives OutOfBounds.
+    // One that is too long for an operator is traced with lines: as a figure of its own, or within the figure being
+    // built as one of its rings.
     void Polygon(std::span<const Point> points);
 
     // At the current point.
@@ -69,6 +70,7 @@ private:
 
     Device& source_;
     std::array<ByteVector, kGopCount> inForce_;  // Empty where that is not known.
+    bool inFigure_ = false;                      // Between a PathBegin and its PathEnd.
     Status result_ = Status::Ok;
 };
 

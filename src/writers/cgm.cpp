@@ -312,9 +312,10 @@ public:
         out_.PutString(Element::Text, text.text, {current_.x, current_.y, kFinal});
     }
 
+    // A negative height, that of the em square, is near enough to the cell for the heights of this format.
     void Draw(op::CharSize size) {
-        charSize_ = size;
-        out_.Put(Element::CharacterHeight, {size.height});
+        charSize_ = {size.width, static_cast<std::int16_t>(std::abs(size.height))};
+        out_.Put(Element::CharacterHeight, {charSize_.height});
     }
 
     void Draw(op::TextAngle angle) {

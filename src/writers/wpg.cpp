@@ -106,7 +106,8 @@ public:
     void Draw(op::LineWidth width) { lineWidth_ = width.value; }
     void Draw(op::EdgeVisible edges) { edgesHidden_ = edges.value == Edges::Hidden; }
     void Draw(op::MarkerSize size) { markerSize_ = size.value; }
-    void Draw(op::CharSize size) { charSize_ = size; }
+    // A negative height, that of the em square, is near enough to the cell for the heights of this format.
+    void Draw(op::CharSize size) { charSize_ = {size.width, static_cast<std::int16_t>(std::abs(size.height))}; }
     void Draw(op::TextAngle angle) { textDegrees_ = Degrees(angle.value) % kWholeTurn; }
 
     void Draw(op::SelectFont font) {

@@ -80,11 +80,11 @@ TEST_P(EitherStart, BadInputGivesItsErrorAndTouchesNothing) {
     dir.Write("cut.bmp", Bytes{FlatBmp(8, 4)}.first(70));
     dir.Write("a.xyz", "?");
     const std::pair<const char*, const char*> cases[] = {
-        {"missing.bmp old.bmp", "Cannot find file missing.bmp.\n"},
+        {"missing.bmp old.bmp", "missing.bmp: Cannot find file missing.bmp.\n"},
         {"a.xyz old.bmp", "a.xyz: Error -1002:"},
         {"a.bmp new.xyz", "new.xyz: Error -1004:"},
         {"a.bmp PRN", "PRN: Error -1004:"},
-        {"a.bmp nowhere/new.bmp", "nowhere/new.bmp: Error -202:"},
+        {"a.bmp nowhere/new.bmp", "nowhere/new.bmp: Error -702:"},
         {"cut.bmp old.bmp", "cut.bmp: Error -"},
         {"a.bmp", "a.bmp: Error -701:"},
         {"a.bmp cut.bmp old.bmp", "old.bmp: Error -701:"},
@@ -105,6 +105,30 @@ TEST_P(EitherStart, BadInputGivesItsErrorAndTouchesNothing) {
 
     EXPECT_EQ(Run("cut.bmp missing.bmp a.bmp '*.qdm'").status, 1);
     EXPECT_THAT(FindFiles(dir.Path(), "*.qdm"), ElementsAre("a.qdm"));
+}
+
+TEST_P(EitherStart, AMissingDestinationFolderStopsTheBatch) {
+    dir.Write("b.bmp", FlatBmp(8, 4));
+    const Outcome outcome = Run("a.bmp b.bmp 'nowhere/*.bmp'");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, "nowhere/a.bmp: Error -702:  Path doesn't exist.\n");
+}
+
+// The later of two files that come to one name is not converted, and the earlier result stays.
+TEST_P(EitherStart, TwoSourcesNeverShareADestination) {
+    dir.Run("mkdir da db in out && cp a.bmp da/x.bmp && cp a.bmp db/x.bmp && cp a.bmp in/p1.bmp && cp a.bmp in/p2.bmp");
+    dir.Write("in/p3.bmp", FlatBmp(16, 4));
+    const std::pair<const char*, const char*> cases[] = {
+        {"da/x.bmp db/x.bmp 'out/*.bmp'", "db/x.bmp: Not converted: out/x.bmp was written from da/x.bmp already.\n"},
+        {"'in/p*.bmp' 'out/AB*.bmp'",
+         "in/p2.bmp: Not converted: out/AB.bmp was written from in/p1.bmp already.\n"
+         "in/p3.bmp: Not converted: out/AB.bmp was written from in/p1.bmp already.\n"},
+    };
+    for (const auto& [line, error] : cases)
+        EXPECT_EQ(Run(line), (Outcome{1, error})) << line;
+    EXPECT_THAT(FindFiles(dir.Path("out"), "*"), ElementsAre("AB.bmp", "x.bmp"));
+    EXPECT_EQ(WidthOf("out/AB.bmp"), 8);
+    EXPECT_EQ(Run("in/p1.bmp 'out/AB*.bmp'"), kSilentSuccess);  // A later line may replace it.
 }
 
 TEST_P(EitherStart, TakesASetFileAndAnAlias) {

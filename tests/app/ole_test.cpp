@@ -66,6 +66,37 @@ TEST_F(Ole, RegistersOnlyWhenStarted) {
     EXPECT_FALSE(OleFindServerDoc(path));
 }
 
+// Another server that holds every document handle there is.
+struct CrowdedServer final : OleServer, OleServerDoc {
+    CrowdedServer() : handle{OleRegisterServer("CROWD", *this)} {
+        while (OleRegisterServerDoc(handle, "", *this) != OleDocHandle{}) {
+        }
+    }
+    ~CrowdedServer() { OleRevokeServer(handle); }
+    OleStatus Open(OleDocHandle, std::string_view, OleServerDoc*&) override { return OleStatus::CannotOpen; }
+    OleStatus Create(OleDocHandle, OleServerDoc*&) override { return OleStatus::CannotCreate; }
+    OleStatus CreateFromTemplate(OleDocHandle, OleServerDoc*&) override { return OleStatus::CannotCreate; }
+    OleStatus Edit(OleDocHandle, OleServerDoc*&) override { return OleStatus::CannotCreate; }
+    OleStatus Exit() override { return OleStatus::Ok; }
+    void Release() override {}
+    OleStatus Close() override { return OleStatus::Ok; }
+    OleStatus SetHostNames(std::string_view, std::string_view) override { return OleStatus::Ok; }
+    OleObject& GetObject(OleClient&) override { std::abort(); }
+
+    const OleServerHandle handle;
+};
+
+TEST_F(Ole, AStartWhoseDocumentCannotRegisterLeavesNoServer) {
+    {
+        const CrowdedServer crowd;
+        EXPECT_FALSE(Start({"/Embedding", path}));
+        EXPECT_FALSE(OleFindServer("QVPRO"));
+    }
+    ASSERT_TRUE(Start({"/Embedding", path}));
+    EXPECT_TRUE(OleFindServerDoc(path));
+    OleRevokeDoc(app);
+}
+
 TEST_F(Ole, ALinkedFileIsRenderedInEveryListedFormat) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(Open(dir.Path("missing.bmp")), OleStatus::CannotOpen);

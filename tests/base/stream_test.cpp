@@ -75,6 +75,21 @@ TEST(Stream, TellsAShortReadFromTheEnd) {
     EXPECT_EQ(stream.PutByte(1), Status::WriteFailed);
 }
 
+// Writes, flushes and closes go on failing; reads and seeks are free again after the next good read.
+TEST(Stream, AFailedWriteIsTheLastErrorUntilAReadSucceeds) {
+    MemoryStream stream = StreamOf("abcd");
+    EXPECT_EQ(stream.PutByte(1), Status::WriteFailed);
+    EXPECT_EQ(stream.Error(), Status::WriteFailed);
+    EXPECT_EQ(stream.Seek(1), Status::WriteFailed);
+    EXPECT_EQ(stream.GetByte(), 'a');
+    EXPECT_EQ(stream.Error(), Status::Ok);
+    EXPECT_OK(stream.Seek(2));
+    EXPECT_EQ(stream.GetByte(), 'c');
+    EXPECT_EQ(stream.Flush(), Status::WriteFailed);
+    EXPECT_EQ(stream.Error(), Status::WriteFailed);
+    EXPECT_EQ(stream.Close(), Status::WriteFailed);
+}
+
 TEST(Stream, TheBaseSurvivesANewBufferAndAWindowEndsWhereItShould) {
     MemoryStream stream = StreamOf("0123456789");
     stream.SetBase(4);

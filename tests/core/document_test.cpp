@@ -1,5 +1,7 @@
 // The life of a Document, its pages, and what a conversion leaves on the disk.
 
+#include <filesystem>
+
 #include "base/memory_stream.h"
 #include "support/convert.h"
 #include "support/device.h"
@@ -60,6 +62,32 @@ TEST_F(Documents, EachPageGetsAFileOfItsOwnSizeAndPalette) {
     EXPECT_EQ(dir_.Names(), (Names{"in.qdm", "out.bmp", "out2.bmp"}));
     EXPECT_EQ(RowsOf("out.bmp"), kFirstPage);
     EXPECT_EQ(RowsOf("out2.bmp"), kSecondPage);
+}
+
+TEST_F(Documents, EveryPageIsTurnedEqualisedReducedOrTraced) {
+    const std::tuple<const char*, const char*, Rows, Rows> cases[] = {
+        {"BMPROT=90", "out.bmp", {"#.", ".B"}, kSecondPage},
+        {"BMPROT=-90 BMPUNITS=PIX BMPW=2 BMPH=4", "out.bmp", {"BB..", "..##"}, {"RRRR", "RRRR"}},
+        {"QDMBMPHIST=ON", "out.bmp", kFirstPage, kSecondPage},
+        {"BMPDEP=4 QDMBMPOPAL=ON", "out.bmp", kFirstPage, kSecondPage},
+        {"", "out.cgm", {}, {}},
+    };
+    ASSERT_OK(Open(TwoPages()));
+    for (const auto& [settings, name, first, later] : cases) {
+        TagDeleteMatching(tags, "BMP");
+        TagDeleteMatching(tags, "QDMBMP");
+        SetTags(tags, settings);
+        const std::filesystem::path path{name};
+        const std::string second = path.stem().string() + "2" + path.extension().string();
+        ASSERT_OK(ConvertTo(name, path.extension() == ".bmp" ? "BMP" : "CGM")) << settings;
+        EXPECT_EQ(dir_.Names(), (Names{"in.qdm", name, second})) << settings;
+        if (!first.empty()) {
+            EXPECT_EQ(RowsOf(name), first) << settings;
+            EXPECT_EQ(RowsOf(second), later) << settings;
+        }
+        std::filesystem::remove(dir_.Path(name));
+        std::filesystem::remove(dir_.Path(second));
+    }
 }
 
 TEST_F(Documents, OnlyTheFirstPageGoesToMemoryOrWithThePagesTag) {

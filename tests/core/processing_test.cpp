@@ -1,5 +1,6 @@
 // The processing steps in whole conversions, against pictures worked out by hand.
 
+#include "support/bytes.h"
 #include "support/convert.h"
 #include "support/qdm_file.h"
 
@@ -8,8 +9,8 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-Picture Processed(const ByteVector& bmp, std::string_view settings) {
-    const Converted result = Convert("BMP", bmp, "BMP", settings);
+Picture Processed(const ByteVector& source, std::string_view settings, std::string_view key = "BMP") {
+    const Converted result = Convert(key, source, "BMP", settings);
     EXPECT_OK(result.status) << settings;
     return result.picture;
 }
@@ -69,6 +70,30 @@ TEST(Processing, MidGreyInBlackAndWhiteByEachMethod) {
         EXPECT_EQ(Processed(Flat(0x808080, 4), Concat("BMPDEP=1 ", settings)).Rows(), rows) << settings;
 }
 
+TEST(Processing, BlackAndWhiteKeepsOnlyWhiteWhite) {
+    const ByteVector sources[] = {MakeBmp(4, 1, 24, {0xFF0000, 0xFFFFFF, 0xFEFEFE, 0x0000FF}),
+                                  MakeBmp(4, 1, 4, {0, 1, 2, 3}, {{255, 0, 0}, kWhite, {254, 254, 254}, {0, 0, 255}})};
+    for (const ByteVector& source : sources) {
+        for (const char* depth : {"", "BMPDEP=24", "BMPDEP=8"})
+            EXPECT_EQ(Processed(source, Concat("BMPBMPCOG=B ", depth)).Rows(), Rows{"#.##"}) << depth;
+    }
+}
+
+// A picture of four colours, black, white and two mid-greys, all of the third.
+ByteVector FourGreys(int side) {
+    ByteBuilder file;
+    file.U8(10, 5, 0, 2).U16(0, 0, side - 1, side - 1, 0, 0).U8(0, 0, 0, 255, 255, 255, 128, 128, 128, 128, 128, 128);
+    file.PadTo(65).U8(1).U16(side / 4).PadTo(128);
+    return file.Fill(side * side / 4, 0xAA);
+}
+
+TEST(Processing, TheHalftoneCellGoesByTheDepthOfTheSource) {
+    const Rows plain = Processed(FourGreys(8), "BMPDEP=1 PCXBMPCPROC=HALF", "PCX").Rows();
+    ASSERT_EQ(plain[0], ".#.#.#.#") << "A cell of 2 x 2.";
+    for (const char* road : {"BMPROT=180", "BMPROT=-90"})
+        EXPECT_EQ(Processed(FourGreys(8), Concat("BMPDEP=1 PCXBMPCPROC=HALF ", road), "PCX").Rows(), plain) << road;
+}
+
 TEST(Processing, DiffusionKeepsTheMeanLevel) {
     const Picture diffused = Processed(Flat(0x404040, 64), "BMPDEP=1 BMPBMPCPROC=DIFF");
     EXPECT_NEAR(static_cast<double>(std::ranges::count(diffused.pixels, kWhite)) / (64 * 64), 64.0 / 255, 0.02);
@@ -108,6 +133,22 @@ TEST(Processing, SmoothScalingOfABilevelPictureGivesGreys) {
     EXPECT_EQ(Reds(smoothed), (std::vector{255, 0}));
     EXPECT_EQ(Processed(MakeBmp(1, 1, 1, {1}), "BMPBMPSMOOTH=ON").bits, 1)
         << "At its own size there is nothing to smooth.";
+}
+
+TEST(Processing, SmoothScalingKeepsTheColoursOfAPalettePicture) {
+    Palette blues;
+    for (int level = 0; level < 256; ++level)
+        blues.push_back({0, 0, static_cast<std::uint8_t>(level)});
+    std::vector<std::uint32_t> sky;
+    for (std::uint32_t x = 0; x < 64; ++x)
+        sky.push_back(4 * x);
+    const Picture smoothed =
+        Processed(MakeBmp(64, 1, 8, sky, blues), "BMPDEP=8 BMPUNITS=PIX BMPW=128 BMPH=1 BMPBMPSMOOTH=ON");
+    std::vector<std::uint8_t> levels;
+    for (const Rgb pixel : smoothed.pixels)
+        levels.push_back(pixel.blue);
+    std::ranges::sort(levels);
+    EXPECT_GE(std::ranges::distance(levels.begin(), std::ranges::unique(levels).begin()), 32) << "Not in bands.";
 }
 
 TEST(Processing, APictureWithAnOriginLosesNoRows) {

@@ -143,6 +143,19 @@ TEST_F(Gpi, ADrawingMatchesTheScanConvertersPicture) {
     EXPECT_EQ(Shown().At(80, 60), kRed);
 }
 
+TEST_F(Gpi, LinesOnTheFarEdgesOfTheBoxAreShownAsInFiles) {
+    QdmFile file = Drawing(200, 100);
+    file.Add(op::LineColor{kBlack}).Add(op::MoveTo{{0, 100}}).Add(op::LineTo{{200, 100}});
+    file.Add(op::Polyline{{200, 0, 200, 100}, {{200, 0}, {200, 100}}});
+    ASSERT_OK(Show(file, 200, 100));
+    const Picture scanned = Convert("QDM", file.Data(), "BMP", "BMPUNITS=PIX BMPW=200 BMPH=100 BMPDEP=24").picture;
+    for (const Picture& picture : {scanned, Shown()}) {
+        EXPECT_EQ(picture.At(100, 99), kBlack);
+        EXPECT_EQ(picture.At(199, 50), kBlack);
+        EXPECT_EQ(picture.At(198, 50), kWhite);
+    }
+}
+
 TEST_F(Gpi, AFileConversionHasNoViewToDrawOn) {
     for (const auto& [key, open] : {std::pair{"GPI", &GpiBegin}, {"BLT", &BltBegin}}) {
         TestDevice source{"QDM"};

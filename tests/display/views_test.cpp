@@ -537,6 +537,35 @@ TEST_F(Views, ADocumentOfTwoPagesPrintsTwoPages) {
     }
 }
 
+// Blue prints in black and white as a halftone, whether the printer stretches the picture or the conversion does.
+TEST_F(Views, ABilevelPrinterGetsAHalftoneOfAColourPicture) {
+    const ByteVector blue = MakeBmp(8, 8, 24, std::vector<std::uint32_t>(64, 0x4040C0));
+    for (const char* stretching : {"", "OFF"}) {
+        SCOPED_TRACE(stretching);
+        TagSetLocal(tags, "FPRINT", stretching);
+        const ScratchDir dir;
+        inputs_.push_back(std::make_unique<MemoryStream>(blue));
+        DocumentPtr document;
+        ASSERT_OK(DocOpen(list, document, {"", inputs_.back().get()}, "BMP"));
+        DocView* view = nullptr;
+        const gdi::PrinterSetup printer{.path = dir.Path("out.pdf"), .width = 300, .height = 300, .bits = 1};
+        ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Printer, gdi::CreatePrinterDC(printer)));
+        ASSERT_OK(RenderDocToView(document, {}, *view));
+        ViewDestroy(*view);
+        const std::string command =
+            Concat("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r300 -sOutputFile=", dir.Path("page.ppm"), " ",
+                   dir.Path("out.pdf"));
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const Picture page = ReadPpm(dir.Read("page.ppm"));
+        int white = 0;
+        for (int y = 100; y < 200; ++y) {
+            for (int x = 100; x < 200; ++x)
+                white += page.At(x, y) == kWhite;
+        }
+        EXPECT_NEAR(white, 100 * 100 * 78 / 255, 100 * 100 / 20);
+    }
+}
+
 // A preview of one pixel for each stripe, and two rows.
 TEST_F(Views, ThePreviewFollowsAChangeOfContrast) {
     const Palette colours{GreyOf(40), GreyOf(90), GreyOf(128), GreyOf(170), GreyOf(220), kRed, {0, 0, 160}, kWhite};
@@ -831,7 +860,7 @@ TEST_F(Viewer, EachPageIsShownInItsOwnColours) {
     EXPECT_THAT(pages, ElementsAre(first, Palette{kBlue, kRed}, first, Palette{kBlue, kRed}, first));
 }
 
-// A picture that fits is shown as it is; SCALE shrinks a larger one to the room, and MAXWIDTH gives any one the room's
+// A picture that fits is shown as it is; SCALE shrinks a larger one to the room, and MAXWIDTH a wider one to the room's
 // width, with a vertical scroll bar when it is then too high.
 TEST_F(Viewer, TheSwitchesFitAPictureToTheRoomOrToItsWidth) {
     const RealExtents room = ViewRoom(*Show(Coordinates(10, 10)));
@@ -848,9 +877,10 @@ TEST_F(Viewer, TheSwitchesFitAPictureToTheRoomOrToItsWidth) {
           {100, 400, "BMPSCALE=ON BMPMAXWIDTH=OFF", {0, 0, 33, 133}, false},
           {50, 40, "BMPSCALE=ON BMPMAXWIDTH=OFF", {0, 0, 50, 40}, false},
           {400, 100, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192, 48}, false},
-          {100, 400, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192 - kScrollBarRoom, 133}, true},
-          {50, 40, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192 - kScrollBarRoom, 133}, true},
-          {50, 20, "BMPSCALE=ON BMPMAXWIDTH=ON", {0, 0, 192, 77}, false},
+          {400, 1000, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 192 - kScrollBarRoom, 133}, true},
+          {100, 400, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 100, 133}, true},
+          {50, 40, "BMPSCALE=OFF BMPMAXWIDTH=ON", {0, 0, 50, 40}, false},
+          {50, 20, "BMPSCALE=ON BMPMAXWIDTH=ON", {0, 0, 50, 20}, false},
           {50, 40, "BMPSCALE=OFF BMPMAXWIDTH=OFF", {0, 0, 50, 40}, false}}) {
         SCOPED_TRACE(Concat(std::to_string(width), " x ", std::to_string(height), " ", settings));
         view = Show(Coordinates(width, height), "BMP", settings);

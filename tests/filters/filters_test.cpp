@@ -280,6 +280,7 @@ TEST_F(Aldus, RefusesASecondCallWhileOneWaits) {
     auto waiting = std::async(std::launch::async, [this] { return AskForOptions(); });
     ASSERT_TRUE(Eventually([&] { return EntriesOf("/proc/self/fd") > descriptors; }));
     EXPECT_EQ(Import(), QV_BUSY);
+    EXPECT_EQ(Recognise("Logo.bmp"), QV_OK);  // Only what talks to the engine waits its turn.
     engine->Signal(SIGCONT);
     EXPECT_EQ(waiting.get(), QV_OK);
 }

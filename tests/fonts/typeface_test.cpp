@@ -69,7 +69,7 @@ TEST(Typeface, ExistsWhereverFontOpenFindsItDamagedOrNot) {
     const ScratchDir dir;
     dir.Write("text.TPF", "This is no typeface.");
     const std::pair<std::string, bool> cases[] = {{dir.Path("text"), true}, {"default", true},
-                                                  {"Arial", true},          {"arial", false},
+                                                  {"Arial", true},          {"arial", true},
                                                   {"NOSUCH", false},        {dir.Path("NOSUCH"), false}};
     for (const auto& [name, exists] : cases) {
         TpfFont font;
@@ -88,9 +88,13 @@ TEST(Typeface, ADownloadedNameCannotLeaveTheHome) {
     }
 }
 
-TEST(Typeface, TrueTypeFacesAreMatchedExactlyAndMeasured) {
+TEST(Typeface, TrueTypeFacesAreMatchedInAnyCaseAndMeasured) {
     TpfFont font;
-    EXPECT_EQ(FontOpen("arial", font), Status::FontNotFound);
+    EXPECT_EQ(FontOpen("Arial Narrow", font), Status::FontNotFound);
+    for (const char* name : {"arial", "ARIAL", "courier new"}) {
+        ASSERT_OK(FontOpen(name, font)) << name;
+        EXPECT_TRUE(font.IsTrueType()) << name;
+    }
     ASSERT_OK(FontOpen("Arial", font));
     EXPECT_TRUE(font.IsTrueType());
     EXPECT_GT(FontCharAdvance('W', font), 3 * FontCharAdvance('i', font));
@@ -107,15 +111,30 @@ TEST(Typeface, InstalledFacesAreNumberedFrom15) {
     EXPECT_EQ(device.fonts.back().name, "Courier New");
 }
 
-TEST(Typeface, StrokeTypefacesHaveFixedPitchAndEveryLatinLetter) {
+TEST(Typeface, StrokeTypefacesAreProportionalAndHaveEveryLatinLetter) {
     for (const char* name : {"DEFAULT", "CAD"}) {
         TpfFont font;
         ASSERT_OK(FontOpen(name, font));
         EXPECT_EQ(BoundsOf(PointsOf(font, 'H')).bottom, 35);
         for (int code = ' '; code <= 0xFF; ++code) {
-            EXPECT_EQ(FontCharAdvance(code, font), 30);
+            EXPECT_GT(FontCharAdvance(code, font), 0) << code;
             EXPECT_TRUE(code == ' ' || (code > '~' && code <= 0xA0) || !PointsOf(font, code).empty()) << code;
         }
+        // Each glyph lies within its own advance, which is as wide as it needs.
+        for (const char letter : std::string_view{"ilmMW0.\xC9\xE6"}) {
+            const Rect ink = BoundsOf(PointsOf(font, letter));
+            EXPECT_GE(ink.left, 0) << name << letter;
+            EXPECT_LE(ink.right, FontCharAdvance(letter, font)) << name << letter;
+        }
+        EXPECT_GT(FontCharAdvance('m', font), 3 * FontCharAdvance('i', font)) << name;
+        EXPECT_EQ(FontCharAdvance('\xC9', font), FontCharAdvance('E', font)) << name;
+        // A line of text is about as long as one in a common face: the average is near the nominal width.
+        const std::string_view sentence = "The quick brown fox jumps over the lazy dog";
+        const double average = static_cast<double>(FontTextAdvance(sentence, font)) / sentence.size();
+        EXPECT_GT(average, 0.6 * font.Header().width) << name;
+        EXPECT_LT(average, 0.85 * font.Header().width) << name;
+        const Rect underscores = BoundsOf(PointsOf(font, '_'));
+        EXPECT_EQ(underscores.right - underscores.left, FontCharAdvance('_', font)) << name;
     }
 }
 

@@ -189,15 +189,83 @@ TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
     bench.Shell(
         "pnmtojpeg photo >whole.jpg; jpegtopnm whole.jpg >in; head -c 9000 whole.jpg >cut.jpg; "
         "convert photo -colorspace CMYK cmyk.jpg");
-    ByteBuilder tiff;
-    tiff.Text("II").U16(42).U32(8).U16(2).U16(259, 3).U32(1, 6).U16(513, 4).U32(1, 38).U32(0).Add(
-        bench.Read("whole.jpg"));
-    bench.Write("old.tif", tiff);
+    const auto wrap = [&](const ByteVector& jpeg, const char* name, int orientation = 1) {
+        ByteBuilder tiff;
+        tiff.Text("II").U16(42).U32(8).U16(3).U16(259, 3).U32(1, 6).U16(274, 3).U32(1, orientation);
+        tiff.U16(513, 4).U32(1, 50).U32(0).Add(jpeg);
+        bench.Write(name, tiff);
+    };
+    wrap(bench.Read("whole.jpg"), "old.tif");
     ASSERT_EQ(bench.Convert("old.tif"), Outcome{});
     bench.ExpectSamePixels("out.bmp", "in");
+    // Its first row is the right-hand side of the picture.
+    wrap(bench.Read("whole.jpg"), "turned.tif", 6);
+    bench.Shell("pnmflip -cw in >upright");
+    ASSERT_EQ(bench.Convert("turned.tif"), Outcome{});
+    bench.ExpectSamePixels("out.bmp", "upright");
 
-    for (const char* rejected : {"cut.jpg", "cmyk.jpg"})
+    // Bits that are all 1 make no Huffman code.
+    ByteVector garbled = bench.Read("whole.jpg");
+    for (std::size_t at = garbled.size() / 2; at < garbled.size() / 2 + 32; at += 2) {
+        garbled[at] = 0xFF;
+        garbled[at + 1] = 0;
+    }
+    bench.Write("garbled.jpg", garbled);
+    wrap(garbled, "garbled.tif");
+
+    for (const char* rejected : {"cut.jpg", "cmyk.jpg", "garbled.jpg", "garbled.tif"})
         EXPECT_THAT(bench.Convert(rejected), testing::FieldsAre(1, testing::HasSubstr("-1030"))) << rejected;
+}
+
+// Old document-imaging programs stored each interval of the JPEG data as a strip, without the restart markers between
+// them. Such a file is made from one whose intervals are the strips' rows: its tables without the restart interval,
+// then the strips.
+TEST(RasterFiles, OldJpegTiffStripsAreEachAnInterval) {
+    const Workbench bench;
+    bench.Shell("cjpeg -sample 2x1 -restart 3 photo >strips.jpg; djpeg -pnm strips.jpg >in");
+    const ByteVector jpeg = bench.Read("strips.jpg");
+    ByteVector tables{0xFF, 0xD8};
+    std::size_t at = 2;
+    for (bool scan = false; !scan;) {
+        const std::uint8_t marker = jpeg.at(at + 1);
+        const std::size_t length = jpeg.at(at + 2) << 8 | jpeg.at(at + 3);
+        if (marker != 0xDD)
+            tables.insert(tables.end(), jpeg.begin() + at, jpeg.begin() + at + 2 + length);
+        scan = marker == 0xDA;
+        at += 2 + length;
+    }
+    std::vector<ByteVector> strips(1);
+    for (; jpeg.at(at) != 0xFF || jpeg.at(at + 1) != 0xD9; ++at) {
+        const bool restart = jpeg[at] == 0xFF && (jpeg[at + 1] & 0xF8) == 0xD0;
+        if (restart)
+            strips.emplace_back();
+        else
+            strips.back().push_back(jpeg[at]);
+        at += restart ? 1 : 0;
+    }
+    ASSERT_EQ(strips.size(), 6U);
+
+    constexpr std::uint32_t kData = 8 + 2 + 10 * 12 + 4;
+    const auto count = static_cast<std::uint32_t>(strips.size());
+    ByteBuilder tiff;
+    tiff.Text("II").U16(42).U32(8).U16(10);
+    tiff.U16(256, 3).U32(1, 301).U16(257, 3).U32(1, 131).U16(259, 3).U32(1, 6).U16(262, 3).U32(1, 6);
+    tiff.U16(273, 4).U32(count, kData).U16(277, 3).U32(1, 3).U16(278, 3).U32(1, 24);
+    tiff.U16(279, 4).U32(count, kData + 4 * count).U16(513, 4).U32(1, kData + 8 * count);
+    tiff.U16(514, 4).U32(1, tables.size()).U32(0);
+    std::uint32_t offset = kData + 8 * count + tables.size();
+    for (const ByteVector& strip : strips) {
+        tiff.U32(offset);
+        offset += strip.size();
+    }
+    for (const ByteVector& strip : strips)
+        tiff.U32(strip.size());
+    tiff.Add(tables);
+    for (const ByteVector& strip : strips)
+        tiff.Add(strip);
+    bench.Write("strips.tif", tiff);
+    ASSERT_EQ(bench.Convert("strips.tif"), Outcome{});
+    bench.ExpectSamePixels("out.bmp", "in");
 }
 
 }  // namespace

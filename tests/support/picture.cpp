@@ -23,6 +23,17 @@ std::vector<std::string> Picture::Rows() const {
     return rows;
 }
 
+Rect InkBounds(const Picture& picture) {
+    std::vector<Point> corners;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.At(x, y) != kWhite)
+                corners.insert(corners.end(), {MakePoint(x, y), MakePoint(x + 1, y + 1)});
+        }
+    }
+    return BoundsOf(corners);
+}
+
 std::vector<StoredOp> AllOps(OpStream& stream) {
     std::vector<StoredOp> ops;
     EXPECT_OK(stream.Rewind());

@@ -22,6 +22,9 @@ struct Picture {
     std::vector<std::string> Rows() const;
 };
 
+// The box of the pixels that are not white; right and bottom are exclusive.
+Rect InkBounds(const Picture& picture);
+
 struct StoredOp {
     OpWord word;
     ByteVector data;

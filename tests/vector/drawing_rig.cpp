@@ -114,15 +114,4 @@ Status DrawingRig::Translate(std::vector<Cap> accepted) {
     return XlatRun(*translator);
 }
 
-Rect InkBounds(const Picture& picture) {
-    std::vector<Point> corners;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            if (picture.At(x, y) != kWhite)
-                corners.insert(corners.end(), {MakePoint(x, y), MakePoint(x + 1, y + 1)});
-        }
-    }
-    return BoundsOf(corners);
-}
-
 }  // namespace qv

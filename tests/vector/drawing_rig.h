@@ -41,7 +41,4 @@ struct DrawingRig {
     std::vector<Cap> sourceCaps;
 };
 
-// The box of the pixels that are not white; right and bottom are exclusive.
-Rect InkBounds(const Picture& picture);
-
 }  // namespace qv

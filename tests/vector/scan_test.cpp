@@ -26,6 +26,14 @@ TEST(Scan, AFigureThatTheDrawingLeavesOpenIsStillFilled) {
     EXPECT_THAT(rig.Rows(), ElementsAre("......", "####..", "###...", "##....", "#.....", "......"));
 }
 
+TEST(Scan, TheClipRectangleHoldsUntilItIsSwitchedOff) {
+    DrawingRig rig{8, 8};
+    rig.Add(op::ClipRect{{2, 2}, {5, 5}}).Box({0, 0, 7, 7}).Line({0, 0}, {7, 7});
+    rig.Add(op::ClipRect{{}, {}, 0}).Line({0, 7}, {1, 7});
+    EXPECT_THAT(rig.Rows(), ElementsAre("........", "........", "..####..", "..####..", "..####..", "..####..",
+                                        "........", "##......"));
+}
+
 TEST(Scan, ThePageColourCoversTheFirstRowToo) {
     DrawingRig rig{3, 2};
     EXPECT_THAT(rig.Add(op::PageColor{{255, 0, 0}}).Rows(), ElementsAre("RRR", "RRR"));
@@ -147,6 +155,28 @@ Picture BusyPage(std::string_view settings) {
         rig.Add(op::MoveTo{MakePoint(100, id * 600)}, op::Text{"Banded Hxg%"});
     }
     return rig.Rasterise().pages.at(0);
+}
+
+// Settings from the command line are upper-cased; a face that is not there gives way to the default typeface.
+TEST(Scan, TextFindsItsFaceInAnyCaseAndElseTheDefault) {
+    const auto paint = [](std::string_view typeface) {
+        DrawingRig rig{200, 60};
+        FontAdd(rig.source, "Own", 1);
+        TagSet(*rig.source.tags, "SRCSFOwn", typeface);
+        rig.Add(op::SelectFont{1}, op::CharSize{20, 40}, op::MoveTo{{10, 40}}, op::Text{"Hxg"});
+        return rig.Rasterise();
+    };
+    const RasterResult named = paint("Arial");
+    ASSERT_OK(named.status);
+    for (const std::string_view typeface : {"ARIAL", "arial"}) {
+        const RasterResult result = paint(typeface);
+        ASSERT_OK(result.status) << typeface;
+        EXPECT_TRUE(result.pages.at(0).pixels == named.pages.at(0).pixels) << typeface;
+    }
+    const RasterResult missing = paint("NOSUCH");
+    ASSERT_OK(missing.status);
+    EXPECT_GT(std::ranges::count(missing.pages.at(0).pixels, kBlack), 0);
+    EXPECT_FALSE(missing.pages.at(0).pixels == named.pages.at(0).pixels);
 }
 
 TEST(Scan, ThePictureDoesNotDependOnTheBandBudget) {

@@ -1,6 +1,7 @@
 // Fonts, alignment, and text passed, stroked and painted.
 
 #include "drawing_rig.h"
+#include "fonts/typeface.h"
 #include "vector/geometry/outline.h"
 
 namespace qv {
@@ -11,13 +12,21 @@ using testing::Field;
 
 constexpr op::TextAlign kRightTop{HorizontalAlign::Right, VerticalAlign::Top};
 
-std::vector<Cap> TextCaps(std::uint16_t angles = 3, std::uint16_t alignments = 0) {
+std::vector<Cap> TextCaps(std::optional<std::uint16_t> angles = 3, std::uint16_t alignments = 0) {
     std::vector<Cap> caps{{Gop::MoveTo},    {Gop::LineTo},     {Gop::Polygon},  {Gop::Text},     {Gop::LineColor},
                           {Gop::FillColor}, {Gop::SelectFont}, {Gop::CharSize}, {Gop::FillStyle}};
-    caps.push_back({Gop::TextAngle, angles});
+    if (angles)
+        caps.push_back({Gop::TextAngle, *angles});
     if (alignments != 0)
         caps.push_back({Gop::TextAlign, alignments});
     return caps;
+}
+
+// In design units of the default typeface.
+int DefaultAdvance(std::string_view text) {
+    TpfFont typeface;
+    EXPECT_OK(FontOpen(kDefaultTypeface, typeface));
+    return FontTextAdvance(text, typeface);
 }
 
 void UseFont(DrawingRig& rig, std::string_view typeface) {
@@ -27,14 +36,17 @@ void UseFont(DrawingRig& rig, std::string_view typeface) {
 }
 
 TEST(Text, PassesOnlyAtTheAnglesThatTheDestinationDraws) {
-    const std::tuple<std::uint16_t, Angle, bool> cases[] = {
-        {1, 0, true},       {1, 1, false},      {2, 0x3FF7, true}, {2, 0xC008, true}, {2, 0x3FF6, false},
-        {2, 0x4009, false}, {2, 0xFFF8, false}, {2, 8, false},     {3, 1234, true},   {4, 0, false},
+    // A destination that does not name the angles that it draws draws level text only.
+    const std::tuple<std::optional<std::uint16_t>, Angle, bool> cases[] = {
+        {1, 0, true},       {1, 1, false},      {2, 0x3FF7, true},  {2, 0xC008, true},
+        {2, 0x3FF6, false}, {2, 0x4009, false}, {2, 0xFFF8, false}, {2, 8, false},
+        {3, 1234, true},    {4, 0, false},      {{}, 0, true},      {{}, 0x4000, false},
     };
     for (const auto& [declared, angle, passes] : cases) {
         DrawingRig rig{100, 100};
         ASSERT_OK(rig.Add(op::CharSize{6, 10}, op::TextAngle{angle}, op::Text{"A"}).Translate(TextCaps(declared)));
-        EXPECT_THAT(CodesOf(AllOps(rig.dest.ops)), Contains(passes ? Gop::Text : Gop::LineTo)) << declared << angle;
+        EXPECT_THAT(CodesOf(AllOps(rig.dest.ops)), Contains(passes ? Gop::Text : Gop::LineTo))
+            << declared.value_or(0) << " " << angle;
     }
 }
 
@@ -65,7 +77,9 @@ TEST(Text, AFontsOwnSizeFactorAppliesAtOnce) {
 }
 
 TEST(Text, AlignmentThatTheDestinationLacksMovesTheStart) {
-    const std::pair<std::uint16_t, Point> cases[] = {{0, {10, 89}}, {0x0201, {10, 89}}, {0x1207, {70, 50}}};
+    // At its design width each unit of the default typeface is one unit here.
+    const std::int16_t left = MakePoint(70 - DefaultAdvance("AB"), 0).x;
+    const std::pair<std::uint16_t, Point> cases[] = {{0, {left, 89}}, {0x0201, {left, 89}}, {0x1207, {70, 50}}};
     for (const auto& [alignments, start] : cases) {
         DrawingRig rig{100, 100};
         rig.Add(op::CharSize{30, 50}, kRightTop, op::MoveTo{{70, 50}}, op::Text{"AB"});
@@ -130,17 +144,79 @@ TEST(Text, AFontWithoutATagGoesBackToTheDefault) {
     EXPECT_EQ(paint("NOSUCH").pages.at(0).Rows(), inDefault);
 }
 
-TEST(Text, AMissingTypefaceFailsOnlyAPictureWithText) {
+// The ink of a string drawn as lines or outlines by the translator, and as pixels by the scan converter.
+struct InkOfText {
+    Rect drawn;
+    Rect painted;
+};
+
+InkOfText InkOf(std::string_view typeface, op::CharSize size, std::string_view text = "Hxg") {
+    const auto draw = [&](DrawingRig& rig) {
+        UseFont(rig, typeface);
+        rig.Add(size, op::MoveTo{{100, 300}}, op::Text{std::string{text}});
+    };
+    DrawingRig drawing{1000, 400};
+    draw(drawing);
+    EXPECT_OK(drawing.Translate({{Gop::MoveTo}, {Gop::LineTo}, {Gop::Polygon}}));
+    std::vector<Point> points;
+    for (const op::LineTo& line : OpsOfKind<op::LineTo>(AllOps(drawing.dest.ops)))
+        points.push_back(line.to);
+    for (const op::Polygon& polygon : OpsOfKind<op::Polygon>(AllOps(drawing.dest.ops)))
+        points.insert(points.end(), polygon.points.begin(), polygon.points.end());
+    DrawingRig painting{1000, 400};
+    draw(painting);
+    return {BoundsOf(points), InkBounds(painting.Rasterise().pages.at(0))};
+}
+
+double WidthOf(const Rect& ink) {
+    return ink.right - ink.left;
+}
+
+double HeightOf(const Rect& ink) {
+    return ink.bottom - ink.top;
+}
+
+// A width of 0 keeps the face's proportions: as wide as its own average width at that height asks.
+TEST(Text, AWidthOf0KeepsTheProportionsOfTheFace) {
+    for (const char* typeface : {"DEFAULT", "Arial", "Courier New"}) {
+        TpfFont face;
+        ASSERT_OK(FontOpen(typeface, face));
+        const auto average = static_cast<std::int16_t>(std::lround(200 * face.NaturalWidth() / face.Header().height));
+        const InkOfText natural = InkOf(typeface, {0, 200});
+        const InkOfText stated = InkOf(typeface, {average, 200});
+        for (const auto& [got, wanted] : {std::pair{natural.drawn, stated.drawn}, {natural.painted, stated.painted}}) {
+            EXPECT_NEAR(WidthOf(got), WidthOf(wanted), 0.02 * WidthOf(wanted)) << typeface;
+            EXPECT_NEAR(HeightOf(got), HeightOf(wanted), 0.02 * HeightOf(wanted)) << typeface;
+            EXPECT_GT(WidthOf(got), HeightOf(got) / 2) << typeface;
+        }
+    }
+}
+
+// A negative height is that of the em square, which in these faces is smaller than the cell.
+TEST(Text, ANegativeHeightIsThatOfTheEm) {
+    const std::pair<const char*, double> cells[] = {{"Arial", (1854.0 + 434) / 2048}, {"DEFAULT", 50.0 / 46}};
+    for (const auto& [typeface, cellPerEm] : cells) {
+        const InkOfText em = InkOf(typeface, {0, -200});
+        const InkOfText cell = InkOf(typeface, {0, static_cast<std::int16_t>(std::lround(200 * cellPerEm))});
+        for (const auto& [got, wanted] : {std::pair{em.drawn, cell.drawn}, {em.painted, cell.painted}}) {
+            EXPECT_NEAR(WidthOf(got), WidthOf(wanted), 0.02 * WidthOf(wanted)) << typeface;
+            EXPECT_NEAR(HeightOf(got), HeightOf(wanted), 0.02 * HeightOf(wanted)) << typeface;
+        }
+    }
+}
+
+TEST(Text, AMissingTypefaceGivesWayToTheDefault) {
     const auto paint = [](bool withText) {
         DrawingRig rig{40, 20};
         UseFont(rig, "NOSUCH");
         rig.Add(op::CharSize{9, 18}).Line({1, 1}, {30, 10});
         if (withText)
             rig.Add(op::MoveTo{{1, 15}}, op::Text{"Wag"});
-        return rig.Rasterise().status;
+        const RasterResult result = rig.Rasterise();
+        EXPECT_OK(result.status) << withText;
+        return result.status == Status::Ok ? std::ranges::count(result.pages.at(0).pixels, kBlack) : 0;
     };
-    EXPECT_OK(paint(false));
-    EXPECT_EQ(paint(true), Status::FontNotFound);
+    EXPECT_GT(paint(true), paint(false));
 }
 
 TEST(Text, AHugeGlyphIsPaintedWhereItMeetsThePage) {
@@ -166,8 +242,8 @@ Rect InkOf3DText(std::string_view settings, op::TextAlign align, std::string_vie
 TEST(Text, TextInA3DDrawingIsAligned) {
     const Rect level = InkOf3DText("", {}, "HH");
     const std::pair<op::TextAlign, Point> shifts[] = {
-        {{HorizontalAlign::Centre}, {-30, 0}},
-        {{HorizontalAlign::Right}, {-60, 0}},
+        {{HorizontalAlign::Centre}, MakePoint(-DefaultAdvance("HH") / 2, 0)},
+        {{HorizontalAlign::Right}, MakePoint(-DefaultAdvance("HH"), 0)},
         {{HorizontalAlign::Left, VerticalAlign::Bottom}, {0, 11}},
         {{HorizontalAlign::Left, VerticalAlign::Top}, {0, -50}},
     };

@@ -8,6 +8,7 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
+using testing::Not;
 using testing::SizeIs;
 
 struct TransformEngine : testing::Test {
@@ -74,7 +75,28 @@ TEST_F(TransformEngine, BlocksCannotMultiplyWithoutBound) {
         rig.Add(op::BlockEnd{});
     }
     rig.Add(op::BlockInsert{.name = "1"});
-    EXPECT_EQ(Run(), Status::BlocksTooDeep);
+    EXPECT_EQ(Run(), Status::TooManyInserts);
+}
+
+// Three million lines from a few thousand operators: two blocks deep, as drawings repeat their parts.
+TEST_F(TransformEngine, InsertsMayMultiplyAsRealDrawingsDo) {
+    rig.Add(op::BlockDef{{}, "B"});
+    for (float x = 0; x < 1000; ++x)
+        rig.Add(op::MoveTo3F{{x, 0, 0}}, op::LineTo3F{{x, 1, 0}});
+    rig.Add(op::BlockEnd{}, op::BlockDef{{}, "C"});
+    for (int i = 0; i < 100; ++i)
+        rig.Add(op::BlockInsert{{static_cast<float>(i), 0, 0}, {1, 1, 1}, 0, "B"});
+    rig.Add(op::BlockEnd{});
+    for (int i = 0; i < 30; ++i)
+        rig.Add(op::BlockInsert{{0, static_cast<float>(i), 0}, {1, 1, 1}, 0, "C"});
+    ASSERT_OK(rig.Translate({{Gop::MoveTo}, {Gop::LineTo}}));
+    ASSERT_OK(rig.dest.ops.Rewind());
+    std::size_t lines = 0;
+    ASSERT_OK(ForEachOp(rig.dest.ops, [&](const GraphOp& op) {
+        lines += op.Code() == Gop::LineTo;
+        return Status::Ok;
+    }));
+    EXPECT_EQ(lines, 3'000'000U);
 }
 
 TEST_F(TransformEngine, AttributesAreInheritedFromTheInsertAndThroughDimensions) {
@@ -139,6 +161,29 @@ TEST_F(TransformEngine, AFigureOfAnyLengthBecomesOnePolygon) {
     EXPECT_THAT(OpsOfKind<op::Polygon>(ops).at(0).points, SizeIs(3000));
 }
 
+// Two bars, each drawn as three sides, with the y axis up; joined into one outline, they would cross.
+TEST(TranslatorFigures, AMoveInAFigureStartsAContourAndTheContoursFillTogether) {
+    DrawingRig rig{8, 8};
+    rig.UseRealCoordinates();
+    rig.Add(op::EdgeVisible{Edges::Hidden}, op::PathBegin{});
+    rig.Add(op::MoveTo3F{{0, 0, 0}}, op::LineTo3F{{8, 0, 0}}, op::LineTo3F{{8, 3, 0}}, op::LineTo3F{{0, 3, 0}});
+    rig.Add(op::MoveTo3F{{8, 5, 0}}, op::LineTo3F{{0, 5, 0}}, op::LineTo3F{{0, 8, 0}}, op::LineTo3F{{8, 8, 0}});
+    rig.Add(op::PathEnd{});
+    EXPECT_THAT(rig.Rows(), ElementsAre("........", "########", "########", "########", "........", "........",
+                                        "########", "########"));
+}
+
+// Seen along its height, a solid's top and bottom fall on one another; the face is filled once.
+TEST(TranslatorFigures, ASolidSeenFromAboveFillsItsFace) {
+    DrawingRig rig{8, 8};
+    rig.UseRealCoordinates();
+    rig.source.flags.Set(DeviceFlag::View3D);
+    rig.Add(op::EdgeVisible{Edges::Hidden}, op::PathBegin{});
+    rig.Add(op::ExtrudedQuad{0, 3, {{{1, 1, 0}, {5, 1, 0}, {5, 4, 0}, {1, 4, 0}}}}, op::PathEnd{});
+    EXPECT_THAT(rig.Rows(), ElementsAre("........", "........", "........", "........", "........", ".####...",
+                                        ".####...", ".####..."));
+}
+
 // The end of the drawing ends a figure as its PathEnd would, whether it is gathered or passed.
 TEST(TranslatorFigures, AFigureLeftOpenEndsWithTheDrawing) {
     const std::pair<std::vector<Cap>, std::vector<Gop>> cases[] = {
@@ -192,6 +237,19 @@ TEST_F(TransformEngine, SolidsShowTheirHeightInASideView) {
     ASSERT_OK(Run());
     for (const Point corner : {Point{300, 10}, {300, 40}, {400, 50}, {500, 70}, {590, 80}, {610, 85}})
         EXPECT_THAT(Lines(), Contains(corner));
+}
+
+// The outlines of a closed wide line turn their first corner as they turn every other one.
+TEST_F(TransformEngine, AClosedWideLineIsMitredWhereItsEndsMeet) {
+    const std::vector<Point3F> square{{100, 100, 0}, {300, 100, 0}, {300, 300, 0}, {100, 300, 0}, {100, 100, 0}};
+    rig.Add(op::ExtrudedPoly{0, 0, 20, 20, 1, {{}, square}});
+    rig.Add(op::ExtrudedPoly{0, 0, 20, 20, 1, {{}, std::vector(square.begin(), square.end() - 1)}});
+    ASSERT_OK(Run());
+    const std::vector<Point> lines = Lines();
+    for (const Point corner : {Point{110, 110}, Point{90, 90}})
+        EXPECT_THAT(lines, Contains(corner)) << corner.x;
+    for (const Point notch : {Point{100, 110}, Point{110, 100}, Point{100, 90}, Point{90, 100}})
+        EXPECT_THAT(lines, Not(Contains(notch))) << notch.x << "," << notch.y;
 }
 
 // Radii that add up to a hundredth of the source's width give steps of 40 degrees, and a short sweep at least four.

@@ -149,22 +149,33 @@ TEST(Translator, RefusesWhatIsUndeclaredInvalidOrCutShort) {
 }
 
 TEST(Translator, CodesOf59And60AreHandledAsTheLineStyle) {
-    for (const bool declared : {true, false}) {
-        Translation xlat{{{LineStyle}}};
-        std::vector<Cap> produced{xlat.source.capList.begin(), xlat.source.capList.end()};
-        if (!declared)
-            std::erase_if(produced, [](const Cap& cap) { return cap.op.Code() == LineStyle; });
-        xlat.source.capList = produced;
-        const ByteVector word = EncodeOp(op::LineStyle{2});
-        for (const Status status : {xlat.source.ops.Write({LineOption59, word}), xlat.source.ops.Write({Gop{60}, word}),
-                                    xlat.source.ops.Rewind()})
-            EXPECT_OK(status);
-        if (!declared) {
-            EXPECT_EQ(XlatRun(xlat.State()), Status::UndeclaredOperator);
-            continue;
+    // A whole stream and operators one at a time take the same route.
+    for (const bool whole : {true, false}) {
+        for (const bool declared : {true, false}) {
+            Translation xlat{{{LineStyle}}};
+            std::vector<Cap> produced{xlat.source.capList.begin(), xlat.source.capList.end()};
+            if (!declared)
+                std::erase_if(produced, [](const Cap& cap) { return cap.op.Code() == LineStyle; });
+            xlat.source.capList = produced;
+            const ByteVector word = EncodeOp(op::LineStyle{2});
+            const StoredOp codes[] = {{LineOption59, word}, {Gop{60}, word}};
+            Status status = Status::Ok;
+            if (whole) {
+                for (const StoredOp& op : codes)
+                    EXPECT_OK(xlat.source.ops.Write(op));
+                EXPECT_OK(xlat.source.ops.Rewind());
+                status = XlatRun(xlat.State());
+            } else {
+                for (const StoredOp& op : codes)
+                    status = FirstError(status, XlatOperator(xlat.State(), op));
+            }
+            if (!declared) {
+                EXPECT_EQ(status, Status::UndeclaredOperator) << whole;
+                continue;
+            }
+            EXPECT_OK(status) << whole;
+            EXPECT_THAT(CodesOf(AllOps(xlat.dest.ops)), ElementsAre(LineOption59, Gop{60})) << whole;
         }
-        EXPECT_OK(XlatRun(xlat.State()));
-        EXPECT_THAT(CodesOf(AllOps(xlat.dest.ops)), ElementsAre(LineOption59, Gop{60}));
     }
 }
 
@@ -271,10 +282,27 @@ TEST(TranslatorLines, LongPolygonIsFilledInBandsAndOutlinedWithoutGaps) {
                 IsEmpty());
 }
 
-TEST(TranslatorLines, PolygonThatBandingWouldEnlargeStaysWhole) {
+// The teeth of a comb cross every band, and a scribble crosses itself everywhere: the bands are cut across as well.
+TEST(TranslatorLines, PolygonThatBandsCannotShrinkIsCutUntilEachPieceFits) {
+    Outline comb{{0, 0}, {1000, 0}};
+    for (int tooth = 99; tooth >= 0; --tooth)
+        comb.insert(comb.end(), {MakePoint(10 * tooth + 5, 100), MakePoint(10 * tooth + 5, 500),
+                                 MakePoint(10 * tooth, 500), MakePoint(10 * tooth, 100)});
     std::mt19937 random{1};
-    Translation xlat{{{Polygon, 5000}, {Polyline}, {EdgeVisible}}};
-    EXPECT_EQ(PolygonsOf(xlat(Shape(Scribble(random, 16000, 0, 1000)))).size(), 1u);
+    const std::pair<Outline, std::size_t> cases[] = {{comb, 190}, {Scribble(random, 16000, 0, 1000), 5000}};
+    for (const auto& [shape, limit] : cases) {
+        Translation xlat{{{Polygon, static_cast<std::uint16_t>(limit)}, {Polyline}, {EdgeVisible}}};
+        const std::vector<Outline> pieces = PolygonsOf(xlat(Shape(shape)));
+        EXPECT_GT(pieces.size(), 1u) << limit;
+        for (const Outline& piece : pieces)
+            EXPECT_LE(piece.size(), limit);
+        for (int i = 0; i < 100; ++i) {
+            const Point point = RandomPoint(random, 1, 999);
+            if (!NearEdge({shape}, point)) {
+                EXPECT_EQ(Coverage({shape}, point) > 0, Coverage(pieces, point) > 0) << point.x << "," << point.y;
+            }
+        }
+    }
 }
 
 TEST(TranslatorLines, HiddenEdgesTakeTheFillColourWhereTheyCannotBeHidden) {

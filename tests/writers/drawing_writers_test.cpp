@@ -616,9 +616,9 @@ TEST(CmfWriter, ADrawingIsTheExpectedText) {
     EXPECT_EQ(Lines(drawing.File()), R"(@CorelMF 101 -2000 1000 2000 -1000
 @uO 255 255 255 255
 @xF
-@m 1 2
 @uO 0 255 255 0
 @dt 0
+@m 1 2
 @L 3 4
 @C 21 28 40 30 60 10
 @uF 255 255 255 255
@@ -649,9 +649,9 @@ TEST(CmfWriter, ClipsOpenArcsAndWholeEllipses) {
     EXPECT_THAT(Lines(drawing.File()), testing::EndsWith(R"(@xF
 @uF 255 255 255 255
 @clp -5 -6 7 8
-@m 10 20
 @uO 255 255 255 255
 @dt 0
+@m 10 20
 @xF
 @e 10 20 6 8 0 900 0 0
 @uF 255 255 255 255
@@ -664,7 +664,10 @@ TEST(CmfWriter, APictureIsOneBitmapOfPaddedHexRows) {
     const ByteVector direct = MakeBmp(2, 1, 24, {0x010203, 0xA0B0C0});
     EXPECT_THAT(Lines(Convert("BMP", direct, "CMF").bytes),
                 HasSubstr("@b24 -3500 1750 3500 -1750 2 1 0\n<\n010203a0b0c00000\n>\n"));
-    EXPECT_THAT(Lines(Convert("BMP", direct, "CMF", "CMFW=2").bytes), HasSubstr("@b24 -1000 500 1000 -500 2 1 0\n"));
+    for (const char* settings : {"CMFW=2", "CMFUNITS=CM CMFW=5.08", "CMFUNITS=PIX CMFW=2000", "CMFUNITS=MULT CMFW=1000"})
+        EXPECT_THAT(Lines(Convert("BMP", direct, "CMF", settings).bytes),
+                    HasSubstr("@b24 -1000 500 1000 -500 2 1 0\n"))
+            << settings;
 
     Drawing drawing{"CMF"};
     drawing.Add(op::Palette{{kWhite, {1, 2, 3}}}, op::PixelSize{127, 127});

@@ -304,8 +304,10 @@ bool OleServerInit(Engine& engine, std::span<const std::string> arguments, ShowS
     if (embedding && arguments.size() > 1) {
         ImageDoc& document = server->NewDoc({}, arguments[1]);
         document.handle = OleRegisterServerDoc(server->handle, document.name, document);
-        if (document.handle == OleDocHandle{})
+        if (document.handle == OleDocHandle{}) {
+            server->Revoke();
             return false;
+        }
     }
     show = embedding ? ShowState::Hidden : show;
     engine.oleServer = std::move(server);

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::size_t kHandleCount = 10;
 constexpr int kQuarterTurnTenths = kTenthsPerTurn / 4;
+constexpr int kWidestHiddenPen = 2;  // In pixels: a wider line already shows on the last row or column.
 
 // Where the context's font and alignment put a string. Only text that stands upright or on its side is boxed exactly.
 gdi::Rect TextBox(const gdi::Dc& dc, Point at, std::string_view text, bool centredOnItsHeight) {
@@ -96,6 +97,60 @@ private:
         return Record(op::Single<code, Rgb>{state_.colours.GpiMatchColour(colour.value)});
     }
 
+    Status Draw(op::LineWidth width) {
+        lineWidth_ = width.value;
+        return Record(width);
+    }
+
+    Status Draw(op::LineTo line) {
+        std::array ends{drawing_.CurrentPoint(), line.to};
+        if (OntoFarEdges(ends))
+            QV_TRY(Record(op::MoveTo{ends[0]}));
+        return Record(op::LineTo{ends[1]});
+    }
+
+    Status Draw(op::Polyline line) {
+        OntoFarEdges(line.points);
+        return Record(line);
+    }
+
+    // The far edges of the window map onto the first pixels past the view, so a thin line along one is moved onto
+    // the last row or column, as the scan converter does in files.
+    bool OntoFarEdges(std::span<Point> points) const {
+        const gdi::Dc& dc = state_.dc;
+        const int penPixels = std::abs(dc.LPtoDP({lineWidth_, 0}).x - dc.LPtoDP({0, 0}).x);
+        if (points.size() < 2 || penPixels > kWidestHiddenPen)
+            return false;
+        const gdi::Rect edges = dc.RectToDevice(state_.window).Ordered();
+        bool moved = false;
+        for (const auto& [axis, edge] : {std::pair{&gdi::Point::x, edges.right}, {&gdi::Point::y, edges.bottom}}) {
+            std::vector<bool> onEdge;
+            for (const Point point : points)
+                onEdge.push_back(dc.LPtoDP(point).*axis == edge);
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const bool alongEdge =
+                    onEdge[i] && ((i > 0 && onEdge[i - 1]) || (i + 1 < onEdge.size() && onEdge[i + 1]));
+                if (alongEdge)
+                    points[i] = JustBefore(points[i], axis, edge);
+                moved |= alongEdge;
+            }
+        }
+        return moved;
+    }
+
+    // The point moved along one axis onto the last pixel before the device coordinate `edge`.
+    Point JustBefore(Point point, int gdi::Point::*axis, int edge) const {
+        const gdi::Dc& dc = state_.dc;
+        gdi::Point device = dc.LPtoDP(point);
+        device.*axis = edge - 1;
+        gdi::Point logical = dc.DPtoLP(device);
+        if (dc.LPtoDP(logical).*axis >= edge) {
+            const bool rising = dc.LPtoDP({1, 1}).*axis > dc.LPtoDP({0, 0}).*axis;
+            logical.*axis += rising ? -1 : 1;
+        }
+        return MakePoint(logical.x, logical.y);
+    }
+
     Status Draw(op::SelectFont font) {
         return state_.source.key == kPclKey ? softFont_.GdiOpenSoftFont(state_.source, font.value) : Record(font);
     }
@@ -147,6 +202,7 @@ private:
     GpiSoftFont softFont_;
     bool textIsCentredOnItsHeight_ = false;
     std::size_t nextExtent_ = 0;
+    int lineWidth_ = 0;  // Logical.
 };
 
 }  // namespace

@@ -13,7 +13,8 @@ struct GpiState {
     const Device& source;
     Device& destination;
     const GpiColours& colours;
-    bool isFirst;  // Since the writer was opened.
+    bool isFirst;      // Since the writer was opened.
+    gdi::Rect window;  // The logical rectangle that is mapped onto the view's extent.
 };
 
 // Reads the destination's operators up to their end or, except on a printer, up to a page break.

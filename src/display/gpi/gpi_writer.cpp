@@ -179,7 +179,8 @@ private:
         if (!dc)
             return view_.IsPrinter() ? Status::WriteFailed : Status::Internal;
         SetUpContext(*dc, view_, destination, *colours_);
-        const Status drawn = GpiDrawPicture({view_, *dc, source_, destination, *colours_, isFirst});
+        const gdi::Rect window = LogicalWindow(view_, colours_->ShowsCells());
+        const Status drawn = GpiDrawPicture({view_, *dc, source_, destination, *colours_, isFirst, window});
         dc->state = {.palette = dc->state.palette};
         const bool ended = ViewEndPaint(view_, dc);
         return drawn == Status::Ok && !ended ? Status::WriteFailed : drawn;

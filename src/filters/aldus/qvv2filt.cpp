@@ -24,7 +24,7 @@ constexpr std::uint16_t kSetPictureFlag = 0x0004;
 FilterState state;
 std::atomic_flag busy;
 
-// Runs a call that uses `state`, unless another one is still waiting for the engine.
+// Runs a request to the engine, unless another one is still waiting for it.
 template <typename Call>
 std::int16_t Exclusively(std::int16_t outOfMemory, Call call) {
     if (busy.test_and_set())
@@ -131,7 +131,7 @@ int16_t V2_GETFILTERINFO(uint16_t* block, int16_t* count, const char* extension)
 }
 
 int16_t V2_ISTHISMYFILE(const QvHostFile* file) {
-    return Exclusively(QV_NO_MEMORY, [file] { return Recognise(*file); });
+    return UnlessOutOfMemory(QV_NO_MEMORY, [file] { return Recognise(*file); });
 }
 
 int16_t V2_GETFILTERPREF(int16_t, uint16_t, void*, void*, void*, void*) {

@@ -20,6 +20,10 @@ constexpr std::size_t kInputBytes = 64 * 1024;
 constexpr std::size_t kCellBytes = 4;
 constexpr std::size_t kRowsPerCall = 16;
 
+// The library decodes from a buffer of less than 512 bytes with the routine that warns of bad Huffman codes; given
+// more, it takes a faster one that decodes them silently as zeros.
+constexpr std::size_t kSliceBytes = 256;
+
 // A progressive picture is held whole, and each of its scans passes over all of it. The bound (some 60 million
 // pixels in colour) keeps a header's claim from costing more memory than a real photograph needs.
 constexpr long kMostMemory = 192L << 20;
@@ -42,7 +46,7 @@ public:
     TurboDecoder& operator=(const TurboDecoder&) = delete;
     ~TurboDecoder() override { jpeg_destroy_decompress(&info_); }
 
-    bool ReadHeaders() {
+    bool ReadHeaders(int intervalRows) {
         if (setjmp(failure_) != 0)
             return false;
         jpeg_create_decompress(&info_);
@@ -51,7 +55,7 @@ public:
         info_.mem->max_memory_to_use = kMostMemory;
         jpeg_read_header(&info_, TRUE);
         info_.out_color_space = JCS_EXT_BGRX;
-        return true;
+        return intervalRows == 0 || SetIntervals(intervalRows);
     }
 
     int Width() const override { return static_cast<int>(info_.image_width); }
@@ -66,6 +70,18 @@ public:
     }
 
 private:
+    // The library reads an interval as a number of blocks of pixels.
+    bool SetIntervals(int rows) {
+        const auto blockRows = static_cast<unsigned>(info_.max_v_samp_factor * DCTSIZE);
+        const auto blockColumns = static_cast<unsigned>(info_.max_h_samp_factor * DCTSIZE);
+        if (info_.restart_interval != 0 || rows % blockRows != 0)
+            return false;
+        const unsigned blocksPerRow = (info_.image_width + blockColumns - 1) / blockColumns;
+        info_.restart_interval = blocksPerRow * (static_cast<unsigned>(rows) / blockRows);
+        ownIntervals_ = true;
+        return info_.restart_interval <= UINT16_MAX;
+    }
+
     bool DecodeRows(MutableBytes cells) {
         const std::size_t rowBytes = info_.output_width * kCellBytes;
         while (cells.size() >= rowBytes) {
@@ -97,10 +113,23 @@ private:
 
     [[noreturn]] static void Fail(j_common_ptr info) { std::longjmp(Owner(info).failure_, 1); }
 
-    // Left alone, the library would warn of missing data and make the rest of the picture up.
-    static void OnMessage(j_common_ptr info, int /*level*/) {
-        if (info->err->msg_code == JWRN_HIT_MARKER)
+    // Left alone, the library would warn of missing or damaged data and make the rest of the picture up. Its other
+    // warnings (an unknown JFIF version, a bad ICC profile) leave the pixels as they are.
+    static void OnMessage(j_common_ptr info, int level) {
+        constexpr int kCorruptData[] = {JWRN_HIT_MARKER,       JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE,
+                                        JWRN_EXTRANEOUS_DATA,  JWRN_MUST_RESYNC,   JWRN_NOT_SEQUENTIAL,
+                                        JWRN_BOGUS_PROGRESSION};
+        if (level < 0 && std::ranges::count(kCorruptData, info->err->msg_code) > 0 && !IsStripPadding(info))
             Fail(info);
+    }
+
+    // Strips whose intervals are joined by restart markers of ours may be padded, as to a whole word.
+    static bool IsStripPadding(j_common_ptr info) {
+        constexpr int kMostPadding = 3;
+        constexpr int kLastRestart = JPEG_RST0 + 7;
+        const auto& parameters = info->err->msg_parm.i;
+        return Owner(info).ownIntervals_ && info->err->msg_code == JWRN_EXTRANEOUS_DATA &&
+               parameters[0] <= kMostPadding && parameters[1] >= JPEG_RST0 && parameters[1] <= kLastRestart;
     }
 
     static void OnProgress(j_common_ptr info) {
@@ -112,40 +141,50 @@ private:
     static boolean FillInput(j_decompress_ptr info) {
         static constexpr std::array<JOCTET, 2> kEndOfImage{0xFF, JPEG_EOI};
         TurboDecoder& self = Owner(info);
-        const std::size_t count = self.read_(self.nextOffset_, self.input_);
-        self.nextOffset_ += static_cast<std::int64_t>(count);
-        if (count == 0 && (info->progressive_mode || info->arith_code))
+        if (self.unsliced_.empty()) {
+            const std::size_t count = self.read_(self.nextOffset_, self.input_);
+            self.nextOffset_ += static_cast<std::int64_t>(count);
+            self.unsliced_ = std::span{self.input_}.first(count);
+        }
+        if (self.unsliced_.empty() && (info->progressive_mode || info->arith_code))
             std::longjmp(self.failure_, 1);  // These codings would not notice what is missing.
-        self.source_.next_input_byte = count > 0 ? self.input_.data() : kEndOfImage.data();
-        self.source_.bytes_in_buffer = count > 0 ? count : kEndOfImage.size();
+        const auto slice = self.unsliced_.first(std::min(self.unsliced_.size(), kSliceBytes));
+        self.unsliced_ = self.unsliced_.subspan(slice.size());
+        self.source_.next_input_byte = !slice.empty() ? slice.data() : kEndOfImage.data();
+        self.source_.bytes_in_buffer = !slice.empty() ? slice.size() : kEndOfImage.size();
         return TRUE;
     }
 
     static void SkipInput(j_decompress_ptr info, long count) {
         TurboDecoder& self = Owner(info);
-        const auto wanted = static_cast<std::size_t>(std::max(count, 0L));
+        auto wanted = static_cast<std::size_t>(std::max(count, 0L));
         const std::size_t buffered = std::min(wanted, self.source_.bytes_in_buffer);
         self.source_.next_input_byte += buffered;
         self.source_.bytes_in_buffer -= buffered;
-        self.nextOffset_ += static_cast<std::int64_t>(wanted - buffered);
+        wanted -= buffered;
+        const std::size_t read = std::min(wanted, self.unsliced_.size());
+        self.unsliced_ = self.unsliced_.subspan(read);
+        self.nextOffset_ += static_cast<std::int64_t>(wanted - read);
     }
 
     ReadAt read_;
     std::int64_t nextOffset_;
     bool started_ = false;
+    bool ownIntervals_ = false;
     jpeg_decompress_struct info_{};
     jpeg_error_mgr errors_{};
     jpeg_source_mgr source_{};
     jpeg_progress_mgr progress_{};
     std::jmp_buf failure_{};
     std::array<JOCTET, kInputBytes> input_{};
+    std::span<const JOCTET> unsliced_;  // Read, and not yet handed to the library.
 };
 
 }  // namespace
 
-std::unique_ptr<JpegDecoder> JpegDecoder::Open(ReadAt read, std::int64_t offset) {
+std::unique_ptr<JpegDecoder> JpegDecoder::Open(ReadAt read, std::int64_t offset, int intervalRows) {
     auto decoder = std::make_unique<TurboDecoder>(std::move(read), offset);
-    if (!decoder->ReadHeaders())
+    if (!decoder->ReadHeaders(intervalRows))
         return nullptr;
     return decoder;
 }

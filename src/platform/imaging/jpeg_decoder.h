@@ -10,8 +10,10 @@ namespace qv {
 
 class JpegDecoder {
 public:
-    // Reads the headers of the JPEG data at `offset`; null when they are not understood.
-    static std::unique_ptr<JpegDecoder> Open(ReadAt read, std::int64_t offset);
+    // Reads the headers of the JPEG data at `offset`; null when they are not understood. With `intervalRows`, each so
+    // many rows are an interval of their own, and a restart marker stands between one and the next; data that sets
+    // its own intervals, or whose rows of blocks do not fit that number, then gives null too.
+    static std::unique_ptr<JpegDecoder> Open(ReadAt read, std::int64_t offset, int intervalRows = 0);
 
     virtual ~JpegDecoder() = default;
 

@@ -67,7 +67,8 @@ public:
         }
         QV_TRY(ReadFailure(*source_.stream));
         Return();
-        return FirstError(out_.Finish(), FitSheet());
+        FitSheet();
+        return out_.Finish();
     }
 
 private:
@@ -142,16 +143,14 @@ private:
         paged_ = true;
     }
 
-    // A single page shrinks to its text, with a right margin of about a fortieth. Without text it stays whole.
-    Status FitSheet() const {
-        if (paged_ || !printed_)
-            return Status::Ok;
+    // A single page shrinks to its text, with a right margin of about a fortieth. Without text, or with a line too
+    // long for the picture's coordinates, it stays whole, as the pages of a longer text do.
+    void FitSheet() const {
         const std::int64_t width = widest_ + (widest_ + 20) / 40;
-        if (width > kMaxX)
-            return Status::OutOfBounds;
+        if (paged_ || !printed_ || width > kMaxX)
+            return;
         source_.width = static_cast<int>(width);
         source_.height = bottom_;
-        return Status::Ok;
     }
 
     Device& source_;

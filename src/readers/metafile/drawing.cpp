@@ -42,6 +42,17 @@ Point PointOnArc(const op::Arc& arc, Point centre, Angle angle, YAxis axis) {
     return Moved(centre, std::round(run), std::round(axis == YAxis::Up ? rise : -rise));
 }
 
+Points FlattenArc(const op::Arc& arc, Point centre, ArcSense sense, YAxis axis, int segments) {
+    if (arc.rx == 0 || arc.ry == 0 || segments <= 0)
+        return {};
+    const int sign = sense == ArcSense::CounterClockwise ? 1 : -1;
+    const int sweep = arc.start == arc.end ? kFullTurn : static_cast<Angle>(sign * (arc.end - arc.start));
+    Points points;
+    for (int i = 0; i <= segments; ++i)
+        points.push_back(PointOnArc(arc, centre, static_cast<Angle>(arc.start + sign * sweep * i / segments), axis));
+    return points;
+}
+
 std::optional<Circle> CircleThrough(Point first, Point second, Point third) {
     const double ax = second.x - first.x;
     const double ay = second.y - first.y;
@@ -98,23 +109,6 @@ int GradientSteps(const Device& source, std::string_view tag) {
     constexpr int kDefaultSteps = 20;
     const int steps = Saturate<std::int16_t>(TagGetInt(*source.tags, tag));
     return steps > 0 ? steps : kDefaultSteps;
-}
-
-void AddRing(Emitter& out, std::span<const Point> ring) {
-    if (ring.size() <= kMaxPolyPoints)
-        return out.Polygon(ring);
-    out.MoveTo(ring.front());
-    for (const Point point : ring.subspan(1))
-        out.LineTo(point);
-    out.LineTo(ring.front());
-}
-
-void FillOutline(Emitter& out, std::span<const Point> outline) {
-    if (outline.size() <= kMaxPolyPoints)
-        return out.Polygon(outline);
-    out.Emit(op::PathBegin{});
-    AddRing(out, outline);
-    out.Emit(op::PathEnd{});
 }
 
 void DrawClipped(Emitter& out, Device& source, std::span<const Point> outline, std::span<const Point> shape) {

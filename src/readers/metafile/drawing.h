@@ -54,6 +54,11 @@ std::array<Point, 5> RectangleOutline(Point from, Point opposite);
 // The point that an arc about `centre` has at one of its own angles.
 Point PointOnArc(const op::Arc& arc, Point centre, Angle angle, YAxis axis);
 
+enum class ArcSense { CounterClockwise, Clockwise };
+
+// From the arc's start to its end in that many segments, or once around when they meet; none without both radii.
+Points FlattenArc(const op::Arc& arc, Point centre, ArcSense sense, YAxis axis, int segments);
+
 struct Circle {
     double x = 0;
     double y = 0;
@@ -77,9 +82,16 @@ private:
     std::optional<Rect> box_;
 };
 
-// For text whose width a format leaves open.
+// For text whose width a format leaves open: the face keeps its own proportions.
 constexpr op::CharSize CharSizeOfHeight(std::int16_t height) {
-    return {static_cast<std::int16_t>(height * 5 / 8), height};
+    return {0, height};
+}
+
+// Where a reader places or measures text itself, without its face, a character of no stated width is taken to be
+// about as wide as one of a common face.
+constexpr int EstimatedCharWidth(op::CharSize size) {
+    constexpr int kEighthsOfHeight = 5;
+    return size.width != 0 ? size.width : (size.height < 0 ? -size.height : size.height) * kEighthsOfHeight / 8;
 }
 
 void DescribeDrawing(Device& source, CapList caps, YAxis axis, std::uint16_t pitch);
@@ -101,12 +113,6 @@ Rgb Blend(Rgb from, Rgb to, int part, int whole);
 
 // How many bands a gradient gets: the tag's value, or 20.
 int GradientSteps(const Device& source, std::string_view tag);
-
-// A ring of the figure being built; one too long for an operator is traced with lines.
-void AddRing(Emitter& out, std::span<const Point> ring);
-
-// A filled outline of any length, as one figure.
-void FillOutline(Emitter& out, std::span<const Point> outline);
 
 // Draws the part of the shape that lies inside the outline.
 void DrawClipped(Emitter& out, Device& source, std::span<const Point> outline, std::span<const Point> shape);

@@ -3,6 +3,7 @@
 #include "readers/raster/bmp.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "readers/raster/raster_reader.h"
 
@@ -33,6 +34,14 @@ struct BmpHeader {
 
     bool IsOs2() const { return size == kOs2HeaderSize; }
     std::size_t ColourCount() const { return bits <= kMaxPaletteDepth ? std::size_t{1} << bits : 0; }
+
+    // The colours used, where the depth can reach them all, count the entries that the table holds.
+    std::size_t StoredColours() const {
+        return coloursUsed >= 1 && coloursUsed <= ColourCount() ? coloursUsed : ColourCount();
+    }
+    std::int64_t ColourTableEnd() const {
+        return colourTable + static_cast<std::int64_t>(StoredColours()) * (IsOs2() ? 3 : 4);
+    }
 };
 
 Status ReadInfoHeader(FieldReader& in, BmpHeader& header) {
@@ -78,7 +87,7 @@ void ReadColourTable(Device& source, const BmpHeader& header) {
     FieldReader in{*source.stream};
     in.Seek(header.colourTable);
     SetPalette(source,
-               ReadPalette(in, header.ColourCount(), header.IsOs2() ? ColourLayout::Bgr : ColourLayout::BgrPadded));
+               ReadPalette(in, header.StoredColours(), header.IsOs2() ? ColourLayout::Bgr : ColourLayout::BgrPadded));
 }
 
 class PlainBmpReader final : public RasterReader {
@@ -118,29 +127,48 @@ private:
     std::size_t rowsInWindow_ = 0;  // Not yet delivered.
 };
 
-// Walks the run data of one row. Pixels beyond the row's end are dropped, as some writers code their padding.
+// Walks the run data of one row, from pixel `x` on. Pixels beyond the row's end are dropped, as some writers code their
+// padding.
 class RleRow {
 public:
-    RleRow(Stream& stream, int bits, MutableBytes row) : in_{stream}, bits_{bits}, row_{row} {}
+    RleRow(Stream& stream, int bits, MutableBytes row, std::size_t x = 0)
+        : in_{stream}, bits_{bits}, row_{row}, x_{x} {}
 
+    // Stops at the end of the row or of the picture, or at a delta that moves down; one along the row moves on in it.
     Status Decode(RleEscape& ending) {
+        ending = RleEscape::EndOfRow;
         for (;;) {
             const std::uint8_t count = in_.U8();
             const std::uint8_t value = in_.U8();
             QV_TRY(in_.Result());
-            ending = RleEscape{value};
-            if (count > 0)
+            if (count > 0) {
                 Put(count, [&](std::size_t) { return value; });
-            else if (ending > RleEscape::Delta)
+                continue;
+            }
+            ending = RleEscape{value};
+            if (ending > RleEscape::Delta) {
                 CopyLiteral(value);
-            else
-                return ending == RleEscape::Delta ? Status::Corrupt : Status::Ok;
+            } else if (ending == RleEscape::Delta) {
+                QV_TRY(Move());
+                if (rowsDown_ > 0)
+                    return Status::Ok;
+            } else {
+                return Status::Ok;
+            }
         }
     }
 
     std::size_t PixelsCoded() const { return x_; }
+    int RowsDown() const { return rowsDown_; }
 
 private:
+    // The pixels that a delta passes over keep index 0.
+    Status Move() {
+        x_ += in_.U8();
+        rowsDown_ = in_.U8();
+        return in_.Result();
+    }
+
     void CopyLiteral(std::size_t count) {
         std::array<std::uint8_t, UINT8_MAX + 1> literal;
         in_.Read(std::span{literal}.first(DivideRoundingUp(count * bits_, 16) * 2));
@@ -164,23 +192,37 @@ private:
     FieldReader in_;
     int bits_;
     MutableBytes row_;
-    std::size_t x_ = 0;
+    std::size_t x_;
+    int rowsDown_ = 0;
 };
 
 class RleBmpReader final : public RasterReader {
 public:
-    // Rows have no fixed size, so one pass finds where each starts. Those after the end of the picture stay blank.
+    // Rows have no fixed size, so one pass finds where each starts. Those after the end of the picture, and those that
+    // a delta passes over, stay blank; a delta past the top ends the picture.
     Status FindRows(Device& source, std::int64_t pixelsStart) {
         QV_TRY(source.stream->Seek(pixelsStart));
-        for (auto ending = RleEscape::EndOfRow; ending == RleEscape::EndOfRow && std::ssize(starts_) < source.height;) {
-            starts_.push_back(source.stream->Position());
-            RleRow row{*source.stream, source.bits, {}};
+        RowStart next{pixelsStart, 0};
+        for (auto ending = RleEscape::EndOfRow;
+             ending != RleEscape::EndOfPicture && std::ssize(starts_) < source.height;) {
+            starts_.emplace_back(next);
+            RleRow row{*source.stream, source.bits, {}, next.x};
             QV_TRY(Tolerate(row.Decode(ending), row, source, std::ssize(starts_) - 1));
+            const bool down = ending == RleEscape::Delta;
+            next = {source.stream->Position(), down ? row.PixelsCoded() : 0};
+            if (down)
+                starts_.resize(std::min<std::int64_t>(std::ssize(starts_) + row.RowsDown() - 1, source.height));
         }
         return Status::Ok;
     }
 
 private:
+    // Where the run data of a stored row starts, and at which pixel.
+    struct RowStart {
+        std::int64_t position;
+        std::size_t x;
+    };
+
     // Some writers leave out the codes that end the last row.
     static Status Tolerate(Status status, const RleRow& row, const Device& source, std::int64_t storedRow) {
         const bool lastRowIsWhole =
@@ -191,21 +233,22 @@ private:
     Status ReadBand(Device& source, MutableBand& band) override {
         for (int i = 0; i < band.rows; ++i) {
             const int storedRow = source.height - 1 - RowsDelivered() - i;
-            if (storedRow >= std::ssize(starts_))
+            if (storedRow >= std::ssize(starts_) || !starts_[storedRow])
                 continue;
-            QV_TRY(source.stream->Seek(starts_[storedRow]));
-            RleRow row{*source.stream, band.bits, band.Row(i)};
+            const auto [position, x] = *starts_[storedRow];
+            QV_TRY(source.stream->Seek(position));
+            RleRow row{*source.stream, band.bits, band.Row(i), x};
             RleEscape ending;
             QV_TRY(Tolerate(row.Decode(ending), row, source, storedRow));
         }
         return Status::Ok;
     }
 
-    std::vector<std::int64_t> starts_;  // Bottom row first.
+    std::vector<std::optional<RowStart>> starts_;  // Bottom row first.
 };
 
 Status OpenPixels(Device& source, const BmpHeader& header, std::int64_t pixelsStart) {
-    if (!IsSupported(header))
+    if (!IsSupported(header) || pixelsStart < header.ColourTableEnd())
         return Status::Corrupt;
     QV_TRY(DescribeRaster(source, header.width, header.height, header.bits));
     SetResolution(source, header);

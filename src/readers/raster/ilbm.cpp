@@ -1,5 +1,7 @@
 // IFF pictures: interleaved planes (ILBM) or packed pixels (PBM), in big-endian chunks.
 
+#include <algorithm>
+
 #include "readers/raster/describe.h"
 #include "readers/raster/formats.h"
 #include "readers/raster/packbits.h"
@@ -19,6 +21,8 @@ constexpr int kColourModeDepth = 12;
 constexpr int kMostColourModePlanes = 6;
 constexpr std::size_t kTableColours = 16;
 constexpr std::uint32_t kTableBytes = 2 * kTableColours;
+constexpr std::uint32_t kShamVersionBytes = 2;
+constexpr int kChannels = 3;
 
 constexpr Cap kIlbmCaps[] = {{Gop::BitmapBand}, {Gop::PixmapBand}, {Gop::Page}, {Gop::Palette}};
 
@@ -68,9 +72,9 @@ void ReadChunk(FieldReader& in, std::string_view id, std::uint32_t size, IlbmHea
     } else if (id == "CTBL") {
         header.tableStart = in.Position();
         header.rowsPerTable = 1;
-    } else if (id == "SHAM" && header.height > 0) {
-        header.tableStart = in.Position() + size % header.height;  // What does not divide is the version word.
-        header.rowsPerTable = size / header.height == kTableBytes ? 1 : 2;
+    } else if (id == "SHAM" && size >= kShamVersionBytes) {
+        header.tableStart = in.Position() + kShamVersionBytes;
+        header.rowsPerTable = (size - kShamVersionBytes) / kTableBytes >= std::uint32_t(header.height) ? 1 : 2;
     }
 }
 
@@ -95,15 +99,25 @@ Status ReadHeader(Stream& stream, IlbmHeader& header) {
     }
 }
 
+bool IsIndexed(const IlbmHeader& header) {
+    return !header.colours.empty() && header.planes <= kMaxPaletteDepth;
+}
+
 bool IsReadable(const IlbmHeader& header) {
     if (header.compression > kByteRun1 || header.planes < 1 || header.planes > kDirectColourDepth)
         return false;
     if (header.HasColourMode())
         return header.planes <= kMostColourModePlanes;
-    const bool indexed = !header.colours.empty() && header.planes <= kMaxPaletteDepth;
     if (header.chunky)
-        return indexed && CellBits(header.planes) == header.planes;
-    return indexed || header.planes % 3 == 0;
+        return IsIndexed(header) && CellBits(header.planes) == header.planes;
+    return IsIndexed(header) || header.planes % kChannels == 0;
+}
+
+// Direct colour is delivered with 8 bits a channel, whatever the file stores.
+int BandDepth(const IlbmHeader& header) {
+    if (header.HasColourMode())
+        return kColourModeDepth;
+    return IsIndexed(header) ? header.planes : kDirectColourDepth;
 }
 
 // Planes that the colour map does not reach select its colours at half their brightness.
@@ -121,8 +135,7 @@ Status Describe(Device& source, const IlbmHeader& header) {
     if (!IsReadable(header))
         return Status::Corrupt;
     const bool packed = header.chunky || header.HasColourMode();
-    QV_TRY(DescribeRaster(source, header.width, header.height,
-                          header.HasColourMode() ? kColourModeDepth : header.planes,
+    QV_TRY(DescribeRaster(source, header.width, header.height, BandDepth(header),
                           packed ? BandForm::Packed : BandForm::Planar));
     source.x = header.origin.x;
     source.y = header.origin.y;
@@ -145,8 +158,12 @@ public:
 
 protected:
     Status ReadRow(const MutableBand& band, int row) override {
-        for (int plane = 0; plane < band.Planes(); ++plane)
-            QV_TRY(ReadStoredRow(band.Row(row, plane)));
+        if (band.form == BandForm::Planar && band.Planes() != header_.planes) {
+            QV_TRY(ReadNarrowChannels(band, row));
+        } else {
+            for (int plane = 0; plane < band.Planes(); ++plane)
+                QV_TRY(ReadStoredRow(band.Row(row, plane)));
+        }
         mask_.resize(header_.masked && band.form == BandForm::Planar ? band.rowBytes : 0);
         return ReadStoredRow(mask_);
     }
@@ -155,6 +172,21 @@ protected:
     IlbmHeader header_;
 
 private:
+    // The stored planes of a channel, lowest bit first, become its top planes, and the planes below repeat them, so
+    // that the brightest value stored is 255.
+    Status ReadNarrowChannels(const MutableBand& band, int row) {
+        const int stored = header_.planes / kChannels;
+        const int full = band.Planes() / kChannels;
+        for (int channel = 0; channel < kChannels; ++channel) {
+            const int top = channel * full + full - stored;
+            for (int plane = 0; plane < stored; ++plane)
+                QV_TRY(ReadStoredRow(band.Row(row, top + plane)));
+            for (int plane = top - 1; plane >= channel * full; --plane)
+                std::ranges::copy(band.Row(row, plane + stored), band.Row(row, plane).begin());
+        }
+        return Status::Ok;
+    }
+
     Status ReadStoredRow(MutableBytes row) {
         return header_.compression == kByteRun1 ? UnpackBits(stream_, row) : ReadBytes(stream_, row);
     }

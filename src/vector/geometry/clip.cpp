@@ -237,6 +237,36 @@ std::vector<Point3F> ClipPolygonF(std::span<const Point3F> points, const ClipReg
     return ClipOutline(points, region);
 }
 
+namespace {
+
+// Halves the piece across the longer side of its box, and each half again, until they fit.
+void CutInHalves(std::vector<Point> piece, std::size_t pointLimit, std::vector<std::vector<Point>>& pieces) {
+    const Rect box = BoundsOf(piece);
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    if (piece.size() <= pointLimit) {
+        pieces.push_back(std::move(piece));
+        return;
+    }
+    // Edges that cross a unit square many times leave it filled, or nearly so.
+    if (width <= 1 && height <= 1) {
+        pieces.push_back({MakePoint(box.left, box.top), MakePoint(box.right, box.top), MakePoint(box.right, box.bottom),
+                          MakePoint(box.left, box.bottom), MakePoint(box.left, box.top)});
+        return;
+    }
+    const Point min{box.left, box.top};
+    const Point max{box.right, box.bottom};
+    const Point cut =
+        width >= height ? MakePoint(box.left + width / 2, box.bottom) : MakePoint(box.right, box.top + height / 2);
+    const Point across = width >= height ? MakePoint(cut.x, box.top) : MakePoint(box.left, cut.y);
+    for (const ClipRegion& half : {ClipRegion{min, cut}, ClipRegion{across, max}}) {
+        if (std::vector<Point> part = ClipPolygon(piece, half); !part.empty())
+            CutInHalves(std::move(part), pointLimit, pieces);
+    }
+}
+
+}  // namespace
+
 std::vector<std::vector<Point>> PolyBand(std::span<const Point> points, std::size_t pointLimit) {
     std::vector<std::int16_t> rows;
     for (const Point point : points)
@@ -254,6 +284,13 @@ std::vector<std::vector<Point>> PolyBand(std::span<const Point> points, std::siz
             bands.push_back(std::move(piece));
     }
     return bands;
+}
+
+std::vector<std::vector<Point>> PolySplit(std::span<const Point> points, std::size_t pointLimit) {
+    std::vector<std::vector<Point>> pieces;
+    for (std::vector<Point>& band : PolyBand(points, pointLimit))
+        CutInHalves(std::move(band), pointLimit, pieces);
+    return pieces;
 }
 
 }  // namespace qv

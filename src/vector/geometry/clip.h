@@ -45,4 +45,8 @@ std::vector<Point3F> ClipPolygonF(std::span<const Point3F> points, const ClipReg
 // Cuts a polygon into slightly overlapping horizontal bands that each hold about `pointLimit` points at most.
 std::vector<std::vector<Point>> PolyBand(std::span<const Point> points, std::size_t pointLimit);
 
+// Cuts a polygon into bands, and those that are still too long across as well, until every piece holds at most
+// `pointLimit` points. A piece of one unit square that no cut can shorten becomes that square.
+std::vector<std::vector<Point>> PolySplit(std::span<const Point> points, std::size_t pointLimit);
+
 }  // namespace qv

@@ -18,7 +18,6 @@ constexpr Cap kRasterCaps[] = {
     {Gop::LineColorIndex},
     {Gop::FillColorIndex},
     {Gop::LineStyle},
-    {Gop::ClipRect},
     {Gop::Nop},
     {Gop::Page},
     {Gop::BitmapBand},
@@ -180,8 +179,7 @@ Status ScanConverter::DrawBand(OpView op) {
 Status ScanConverter::DrawText(const op::Text& text) {
     if (!now_.typeface.IsOpen()) {
         const std::optional<std::string>& name = now_.typefaceName;
-        QV_TRY(name ? typefaces_.Open(*name, now_.typeface)
-                    : typefaces_.OpenOrDefault(DefaultTypefaceName(picture_), now_.typeface));
+        QV_TRY(typefaces_.OpenOrDefault(name.value_or(DefaultTypefaceName(picture_)), now_.typeface));
     }
     return textPainter_.ScanDrawGlyphs(
         {text.text, now_.current, now_.textStyle, now_.lineColour, now_.fillColour, picture_.paletteInfo.blackIndex},

@@ -12,8 +12,16 @@ namespace {
 
 constexpr int kPercent = 100;
 
-float DesignScale(int size, int designSize) {
-    return static_cast<float>(size) / static_cast<float>(std::max(designSize, 1));
+struct DesignScales {
+    double across = 0;
+    double up = 0;
+};
+
+// From design units to the style's, for the cell that the style asks of the typeface.
+DesignScales DesignScalesOf(const TextStyle& style, const TpfFont& typeface) {
+    const TpfHeader& header = typeface.Header();
+    const CellSize cell = FontCellSize(typeface, style.width, style.height);
+    return {cell.width / std::max<int>(header.width, 1), cell.height / std::max<int>(header.height, 1)};
 }
 
 std::int64_t HorizontalOffset(const op::TextAlign& align, std::string_view text, const TpfFont& typeface) {
@@ -46,10 +54,11 @@ Xform TextXform(const TextStyle& style, float scaleX, float scaleY) {
     return xform;
 }
 
-Point TextOffset(Point origin, const TpfHeader& header, const TextStyle& style, WidePoint distance) {
+Point TextOffset(Point origin, const TpfFont& typeface, const TextStyle& style, WidePoint distance) {
     const double radians = AngleToWholeDegrees(style.angle) * std::numbers::pi / 180;
-    const double along = static_cast<double>(distance.x) * DesignScale(style.width, header.width);
-    const double up = static_cast<double>(distance.y) * DesignScale(style.height, header.height);
+    const DesignScales scales = DesignScalesOf(style, typeface);
+    const double along = static_cast<double>(distance.x) * scales.across;
+    const double up = static_cast<double>(distance.y) * scales.up;
     const double x = along * std::cos(radians) - up * std::sin(radians);
     const double y = along * std::sin(radians) + up * std::cos(radians);
     return MakePoint(origin.x + std::round(x), origin.y + std::round(style.yAxis == YAxis::Down ? -y : y));
@@ -61,15 +70,14 @@ WidePoint AlignmentOffset(const op::TextAlign& align, std::string_view text, con
 
 Status ForEachGlyphOp(std::string_view text, const TpfFont& typeface, const TextStyle& style, Point origin,
                       const GlyphOpVisitor& visit) {
-    const TpfHeader& header = typeface.Header();
-    const Xform xform =
-        TextXform(style, DesignScale(style.width, header.width), DesignScale(style.height, header.height));
+    const DesignScales scales = DesignScalesOf(style, typeface);
+    const Xform xform = TextXform(style, static_cast<float>(scales.across), static_cast<float>(scales.up));
     std::int64_t advance = 0;
     std::vector<Point> points;
     for (const std::uint8_t code : AsBytes(text)) {
         const Glyph* glyph = nullptr;
         QV_TRY(typeface.LoadGlyph(code, glyph));
-        const Point pen = TextOffset(origin, header, style, {advance, 0});
+        const Point pen = TextOffset(origin, typeface, style, {advance, 0});
         QV_TRY(visit({.code = Gop::MoveTo}, {&pen, 1}));
         for (const GlyphOp& op : *glyph) {
             points.clear();

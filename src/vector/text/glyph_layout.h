@@ -10,7 +10,8 @@
 
 namespace qv {
 
-// The size and direction of text in a Device's units.
+// The size and direction of text in a Device's units. The size is that of the character cell; a width of 0 keeps the
+// typeface's proportions, and a negative height is that of the em square.
 struct TextStyle {
     std::int16_t width = 0;
     std::int16_t height = 0;
@@ -25,7 +26,7 @@ Xform TextXform(const TextStyle& style, float scaleX, float scaleY);
 
 // The point that lies at a distance in design units from `origin`. It is computed in reals, so that rounding does not
 // add up along a string.
-Point TextOffset(Point origin, const TpfHeader& header, const TextStyle& style, WidePoint distance);
+Point TextOffset(Point origin, const TpfFont& typeface, const TextStyle& style, WidePoint distance);
 
 // From the point that a string is aligned on to the start of its baseline, in design units.
 WidePoint AlignmentOffset(const op::TextAlign& align, std::string_view text, const TpfFont& typeface);

@@ -64,7 +64,7 @@ Status DrawOutlines(XlatState& state, std::string_view text, Point origin) {
         const std::optional<GlyphOutline> outline = font ? font->Outline(code) : std::nullopt;
         if (!outline)
             return Status::BadFontFile;
-        const Point pen = TextOffset(origin, typeface.Header(), style, {advance, 0});
+        const Point pen = TextOffset(origin, typeface, style, {advance, 0});
         std::vector<Contour> contours;
         for (const GlyphContour& contour : *outline)
             contours.push_back(PlaceContour(contour, turn, pen, depth));

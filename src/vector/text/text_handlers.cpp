@@ -1,5 +1,7 @@
 // Decides for each string whether the destination draws it, and places it when the destination cannot align.
 
+#include <cmath>
+
 #include "platform/code_page.h"
 #include "vector/text/text_state.h"
 #include "vector/xlat/drawing.h"
@@ -23,8 +25,10 @@ NativeAngles NativeAnglesOf(const XlatState& state) {
         return NativeAngles::None;
     const Cap* cap = CapFindCode(state.dest, Gop::TextAngle);
     const Agreement agreement = AgreementOn(state, Gop::TextAngle);
-    if (!cap || agreement == Agreement::Same)
+    if (agreement == Agreement::Same)
         return NativeAngles::Any;
+    if (!cap)  // The destination cannot be told an angle, so turned text is drawn in strokes.
+        return NativeAngles::Level;
     const NativeAngles declared{cap->value};
     if (declared >= NativeAngles::Level && declared <= NativeAngles::Any)
         return declared;
@@ -80,15 +84,22 @@ Point AlignedStart(const XlatState& state, std::string_view string) {
     if ((text.emulatedAlignments & (kLeftBit | kBottomBit | kBaselineBit)) == kBaselineBit &&
         text.align.vertical != VerticalAlign::Bottom)
         offset.y += header.ascent - header.height;
-    return TextOffset(state.current, header, TextStyleOf(state), offset);
+    return TextOffset(state.current, text.typeface, TextStyleOf(state), offset);
+}
+
+// The character cell in destination units, once the typeface is open.
+CellSize CurrentCell(const XlatState& state) {
+    const op::CharSize& size = state.text->size;
+    return FontCellSize(state.text->typeface, size.width, size.height);
 }
 
 // By a box that takes every character as average; turned text may reach as far in any direction.
 Visibility VisibilityAt(const XlatState& state, Point start, std::size_t length) {
     if (!state.OwnClipping())
         return Visibility::Whole;
-    const std::int64_t width = std::abs(state.text->size.width) * static_cast<std::int64_t>(length);
-    const std::int64_t up = std::abs(state.text->size.height) + (state.textAngle == 0 ? 0 : width);
+    const CellSize cell = CurrentCell(state);
+    const auto width = static_cast<std::int64_t>(std::ceil(std::abs(cell.width) * static_cast<double>(length)));
+    const auto up = static_cast<std::int64_t>(std::ceil(std::abs(cell.height))) + (state.textAngle == 0 ? 0 : width);
     const Point min = MakePoint(start.x - (state.textAngle == 0 ? 0 : up), start.y - up);
     const Point max = MakePoint(start.x + (state.textAngle == 0 ? width : up), start.y + up);
     const Rect clip = state.clip;
@@ -101,7 +112,7 @@ Visibility VisibilityAt(const XlatState& state, Point start, std::size_t length)
 void NoteExtent(XlatState& state, TextKind kind, Point start, Point end) {
     if (state.dest.key == kDisplayKey)
         state.dest.textExtents.push_back(
-            {state.text->fontId, kind, {start.x, MakePoint(0, start.y - state.text->size.height).y, end.x, end.y}});
+            {state.text->fontId, kind, {start.x, MakePoint(0, std::round(start.y - CurrentCell(state).height)).y, end.x, end.y}});
 }
 
 Status XlatPassText(XlatState& state, const op::Text& string) {
@@ -116,7 +127,8 @@ Status XlatPassText(XlatState& state, const op::Text& string) {
         QV_TRY(state.Write(op::TextAlign{}));
     if (emulated)
         QV_TRY(XlatMoveOut(state, start));
-    NoteExtent(state, TextKind::Passed, start, MakePoint(start.x + text.size.width * std::ssize(string.text), start.y));
+    NoteExtent(state, TextKind::Passed, start,
+               MakePoint(std::round(start.x + CurrentCell(state).width * static_cast<double>(string.text.size())), start.y));
     return state.Write(string);
 }
 
@@ -172,9 +184,9 @@ Status XlatTextToStrokes(XlatState& state, std::string_view string) {
     const TpfFont& typeface = state.text->typeface;
     const TextStyle style = TextStyleOf(state);
     const Point start =
-        TextOffset(state.current, typeface.Header(), style, AlignmentOffset(state.text->align, string, typeface));
+        TextOffset(state.current, typeface, style, AlignmentOffset(state.text->align, string, typeface));
     NoteExtent(state, TextKind::Drawn, start,
-               TextOffset(start, typeface.Header(), style, {FontTextAdvance(string, typeface), 0}));
+               TextOffset(start, typeface, style, {FontTextAdvance(string, typeface), 0}));
     if (VisibilityAt(state, start, string.size()) == Visibility::Hidden)
         return Status::Ok;
 

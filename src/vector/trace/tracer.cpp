@@ -83,8 +83,8 @@ private:
             point = MakePoint(point.x + image_.x, point.y + image_.y);
         if (points.size() <= kMaxPolyPoints)
             return Emit(op::Polygon{BoundsOf(points), std::move(points)});
-        for (const std::vector<Point>& band : PolyBand(points, kMaxPolyPoints))
-            QV_TRY(Emit(op::Polygon{BoundsOf(band), band}));
+        for (const std::vector<Point>& piece : PolySplit(points, kMaxPolyPoints))
+            QV_TRY(Emit(op::Polygon{BoundsOf(piece), piece}));
         return Status::Ok;
     }
 

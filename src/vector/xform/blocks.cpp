@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kDimensionPrefix = "*D";
 constexpr std::int64_t kWorkPerSourceOp = 2000;
+constexpr std::int64_t kWorkCeiling = INT64_MAX / 4;
 
 XfAttributes& AttributesAt(XfState& engine, std::size_t depth) {
     return depth == 0 ? engine.outerAttributes : engine.levels[depth - 1].attributes;
@@ -46,6 +47,23 @@ XfMatrix InsertMatrix(const op::BlockInsert& insert, Point3F base) {
             .rotation = insert.rotation};
 }
 
+// The operators that an insert of the block reads, counted once for each block before any is drawn, so that a drawing
+// which would multiply past its bound ends at once. Blocks defined after it, nested too deep, or inserted in
+// themselves count only as far as they are known; the work counted as it is done holds them to the same bound.
+std::int64_t DrawnOps(XfState& engine, XfBlock& block, std::size_t depth) {
+    if (block.drawn)
+        return *block.drawn;
+    block.drawn = block.ops;
+    std::int64_t total = block.ops;
+    for (const std::string& name : block.inserts) {
+        const auto nested = engine.blocks.find(name);
+        if (nested != engine.blocks.end() && depth < kMaxInsertDepth)
+            total = std::min(total + DrawnOps(engine, nested->second, depth + 1), kWorkCeiling);
+    }
+    block.drawn = total;
+    return total;
+}
+
 }  // namespace
 
 Status XfTrackAttributes(XfState& engine, OpView& op) {
@@ -63,11 +81,19 @@ Status StgBlockDefine(XlatState& state, OpView op) {
     QV_TRY(ReadOp(op, definition));
     XfState& engine = *state.engine;
     OpStream& source = *state.source.opStream;
-    engine.blocks.try_emplace(definition.name, XfBlock{definition.base, source.Position()});
+    XfBlock block{definition.base, source.Position()};
 
     GraphOp skipped;
-    while (source.Read(skipped) && skipped.Code() != Gop::BlockEnd)
+    while (source.Read(skipped)) {
         engine.workLeft += engine.levels.empty() ? kWorkPerSourceOp : -1;
+        ++block.ops;
+        if (skipped.Code() == Gop::BlockEnd)
+            break;
+        op::BlockInsert insert;
+        if (skipped.Code() == Gop::BlockInsert && ReadOp(skipped, insert) == Status::Ok)
+            block.inserts.push_back(std::move(insert.name));
+    }
+    engine.blocks.try_emplace(definition.name, std::move(block));
     return Status::Ok;
 }
 
@@ -75,11 +101,13 @@ Status StgBlockInsert(XlatState& state, OpView op) {
     op::BlockInsert insert;
     QV_TRY(ReadOp(op, insert));
     XfState& engine = *state.engine;
-    if (engine.levels.size() == kMaxInsertDepth || engine.workLeft < 0)
+    if (engine.levels.size() == kMaxInsertDepth)
         return Status::BlocksTooDeep;
     const auto block = engine.blocks.find(insert.name);
     if (block == engine.blocks.end())
         return Status::Ok;
+    if (engine.workLeft < (engine.levels.empty() ? DrawnOps(engine, block->second, 1) : 0))
+        return Status::TooManyInserts;
 
     OpStream& source = *state.source.opStream;
     engine.levels.push_back({.matrix = InsertMatrix(insert, block->second.base),

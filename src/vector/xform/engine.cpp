@@ -10,8 +10,8 @@ namespace qv {
 namespace {
 
 // Blocks that each insert the next many times would make a small file cost without bound. So inserts may produce this
-// much, and more for each operator that the source itself holds.
-constexpr std::int64_t kInitialWork = 4'000'000;
+// much, some seconds of work, and more for each operator that the source itself holds.
+constexpr std::int64_t kInitialWork = 64'000'000;
 
 Point3F operator*(Point3F a, Point3F b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};

@@ -41,6 +41,9 @@ struct XfLevel {
 struct XfBlock {
     Point3F base;
     OpPosition firstOp = 0;
+    std::int64_t ops = 0;               // Its own, with its inserts.
+    std::vector<std::string> inserts;   // The names it inserts, once for each insert.
+    std::optional<std::int64_t> drawn;  // The operators that an insert of it reads, with those of its inserts.
 };
 
 struct XfState {
@@ -62,8 +65,8 @@ struct XfState {
     Point3F pen;                          // The same in the destination's.
     std::optional<OpPosition> moveStart;  // Set while a move is the last thing drawn.
     OpPosition moveEnd = 0;
-    std::optional<std::vector<Point3F>> figure;
-    Point3F charSize;  // In source units.
+    std::optional<std::vector<std::vector<Point3F>>> figure;  // Its contours; each move starts one.
+    Point3F charSize;                                         // In source units.
 
     PointRecord record;  // Of the operator in hand.
     GraphOp resolved;    // An attribute operator after inheritance.

@@ -3,10 +3,12 @@
 #include "vector/xform/pen.h"
 
 #include <cmath>
+#include <set>
 
 #include "vector/geometry/angles.h"
 #include "vector/geometry/clip.h"
 #include "vector/xlat/drawing.h"
+#include "vector/xlat/handlers.h"
 
 namespace qv {
 namespace {
@@ -71,6 +73,40 @@ Status WritePolygon(XlatState& state, std::vector<Point3F> points) {
     return XlatPolygonOut(state, std::move(rounded));
 }
 
+// The outlines of a solid seen along its height, top and bottom, fall on one another, and must not cancel.
+void DropRepeatedOutlines(std::vector<Outline>& outlines) {
+    const auto before = [](const Outline* a, const Outline* b) {
+        return std::ranges::lexicographical_compare(
+            *a, *b, [](Point p, Point q) { return std::pair(p.x, p.y) < std::pair(q.x, q.y); });
+    };
+    std::set<const Outline*, decltype(before)> seen{before};
+    std::vector<Outline> kept;
+    for (Outline& outline : outlines) {
+        if (seen.insert(&outline).second)
+            kept.push_back(outline);
+    }
+    outlines = std::move(kept);
+}
+
+// Contours in 16-bit points fill together as the translator's own figures do; in other forms each fills alone.
+Status WriteFigure(XlatState& state, std::vector<std::vector<Point3F>> contours) {
+    std::erase_if(contours, [](const std::vector<Point3F>& contour) { return contour.size() < 2; });
+    if (contours.size() <= 1)
+        return WritePolygon(state, contours.empty() ? std::vector<Point3F>{} : std::move(contours.front()));
+    if (!IsPlain(*state.engine, Gop::Polygon)) {
+        for (std::vector<Point3F>& contour : contours)
+            QV_TRY(WritePolygon(state, std::move(contour)));
+        return Status::Ok;
+    }
+    std::vector<Outline>& rounded = state.figure.emplace();
+    for (const std::vector<Point3F>& contour : contours) {
+        Outline& outline = rounded.emplace_back(contour.size());
+        std::transform(contour.begin(), contour.end(), outline.begin(), Rounded);
+    }
+    DropRepeatedOutlines(rounded);
+    return XlatEmitFigure(state, {});
+}
+
 bool NeedsPen(const XlatState& state, Gop code, std::size_t count) {
     const XfState& engine = *state.engine;
     if (engine.figure || !engine.destWords[static_cast<std::size_t>(code)])
@@ -98,9 +134,11 @@ Status XfPenMove(XlatState& state, Point3F point) {
     XfState& engine = *state.engine;
     PlacePen(state, XfTransformPoint(engine, point));
     engine.moveStart = state.dest.opStream->Position();
-    if (engine.figure)
-        engine.figure->push_back(engine.pen);
-    else
+    if (engine.figure) {
+        if (engine.figure->empty() || engine.figure->back().size() > 1)
+            engine.figure->emplace_back();
+        engine.figure->back() = {engine.pen};
+    } else
         QV_TRY(WritePoint(state, Gop::MoveTo, engine.pen));
     engine.moveEnd = state.dest.opStream->Position();
     return Status::Ok;
@@ -113,7 +151,9 @@ Status XfPenDraw(XlatState& state, Point3F point) {
     engine.moveStart.reset();
     if (!engine.figure)
         return WriteSegment(state, from, engine.pen);
-    engine.figure->push_back(engine.pen);
+    if (engine.figure->empty())
+        engine.figure->emplace_back();
+    engine.figure->back().push_back(engine.pen);
     return Status::Ok;
 }
 
@@ -147,7 +187,8 @@ Status XfPenDropMove(XlatState& state) {
         return Status::Ok;
     if (!engine.figure)
         return state.dest.opStream->Seek(*moveStart);
-    engine.figure->pop_back();
+    if (!engine.figure->empty())
+        engine.figure->back().pop_back();
     return Status::Ok;
 }
 
@@ -162,8 +203,8 @@ Status StgPolyBegin(XlatState& state, OpView /*op*/) {
 Status StgPolyFlush(XlatState& state, OpView /*op*/) {
     XfState& engine = *state.engine;
     engine.moveStart.reset();
-    std::optional<std::vector<Point3F>> figure = std::exchange(engine.figure, std::nullopt);
-    return figure ? WritePolygon(state, std::move(*figure)) : Status::Ok;
+    std::optional<std::vector<std::vector<Point3F>>> figure = std::exchange(engine.figure, std::nullopt);
+    return figure ? WriteFigure(state, std::move(*figure)) : Status::Ok;
 }
 
 }  // namespace qv

@@ -46,10 +46,16 @@ float DirectionFrom(Point3F from, Point3F to) {
     return AngleOf(to.x - from.x, to.y - from.y);
 }
 
-// From a vertex to the mitred corner of its left outline.
-Vec2 MitreOffset(const Path& line, std::size_t i, float halfWidth) {
-    const float back = i > 0 ? DirectionFrom(line[i], line[i - 1]) : DirectionFrom(line[1], line[0]);
-    const float on = i + 1 < line.size() ? DirectionFrom(line[i], line[i + 1]) : DirectionFrom(line[i - 1], line[i]);
+// From a vertex to the mitred corner of its left outline. A closed line turns at its ends from its last segment to
+// its first, which its last point repeats.
+Vec2 MitreOffset(const Path& line, std::size_t i, float halfWidth, bool closed) {
+    const std::size_t last = line.size() - 1;
+    if (closed && i == last)
+        i = 0;
+    float back = i > 0 ? DirectionFrom(line[i], line[i - 1]) : DirectionFrom(line[1], line[0]);
+    if (closed && i == 0)
+        back = DirectionFrom(line[0], line[last - 1]);
+    const float on = i < last ? DirectionFrom(line[i], line[i + 1]) : DirectionFrom(line[i - 1], line[i]);
     const float bisector = (on + back) / 2;
     const float halfAngle = (back - on) / 2;
     const float reach = IsNearZero(halfAngle) ? 0 : halfWidth / std::sin(halfAngle);
@@ -104,16 +110,20 @@ Status StgArc3D(XlatState& state, OpView op) {
 Status StgExtrudedPoly(XlatState& state, OpView op) {
     op::ExtrudedPoly poly;
     QV_TRY(ReadOp(op, poly));
-    const Path& line = poly.line.points;
+    Path line = poly.line.points;
     if (line.size() < 2)
         return Status::Ok;
+    const bool closed = poly.closed != 0 && line.size() > 2;
+    if (closed && line.front() != line.back())
+        line.push_back(line.front());
     const float bottomZ = poly.elevation != 0 ? poly.elevation : poly.line.bounds.min.z;
     const float topZ = bottomZ + poly.thickness;
 
     Path left;
     Path right;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        const Vec2 offset = MitreOffset(line, i, (i == 0 ? poly.startWidth : poly.endWidth) / 2);
+        const bool first = i == 0 || (closed && i + 1 == line.size());
+        const Vec2 offset = MitreOffset(line, i, (first ? poly.startWidth : poly.endWidth) / 2, closed);
         left.push_back({line[i].x + offset.x, line[i].y + offset.y, bottomZ});
         right.push_back({line[i].x - offset.x, line[i].y - offset.y, bottomZ});
     }

@@ -55,13 +55,8 @@ Status WithoutEdges(XlatState& state, Draw draw) {
 Status WriteWithinLimit(XlatState& state, const Outline& polygon) {
     if (polygon.size() <= state.pointLimit)
         return WritePolygon(state, polygon);
-
-    // Cutting only multiplies the points of a polygon whose edges run through many bands.
-    const std::vector<Outline> bands = PolyBand(polygon, state.pointLimit);
-    if (std::ranges::any_of(bands, [&](const Outline& band) { return band.size() >= polygon.size(); }))
-        return WritePolygon(state, polygon);
-    for (const Outline& band : bands)
-        QV_TRY(WritePolygon(state, band));
+    for (const Outline& piece : PolySplit(polygon, state.pointLimit))
+        QV_TRY(WritePolygon(state, piece));
     return Status::Ok;
 }
 

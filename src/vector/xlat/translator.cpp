@@ -92,6 +92,11 @@ bool IsRunnable(Gop code) {
     return code <= Gop::LineOption60 && std::ranges::find(kReserved, code) == std::end(kReserved);
 }
 
+// Codes 59 and 60 share the row of the line style.
+Gop RowOf(Gop code) {
+    return code == Gop::LineOption59 || code == Gop::LineOption60 ? Gop::LineStyle : code;
+}
+
 Status Dispatch(XlatState& state, Gop row, OpView op) {
     if (state.engine)
         QV_TRY(XfTrackAttributes(*state.engine, op));
@@ -154,7 +159,7 @@ Status XlatNew(Device& source, Device& dest, std::unique_ptr<XlatState>& state) 
 }
 
 Status XlatOperator(XlatState& state, OpView op) {
-    return op.Code() < Gop{kGopCount} ? Dispatch(state, op.Code(), op) : Status::BadOperator;
+    return op.Code() < Gop{kGopCount} ? Dispatch(state, RowOf(op.Code()), op) : Status::BadOperator;
 }
 
 Status XlatFinish(XlatState& state) {
@@ -169,7 +174,7 @@ Status XlatRun(XlatState& state) {
         QV_TRY(pacer.Check(state.source));
         if (!IsRunnable(op.Code()))
             return Status::BadOperator;
-        return Dispatch(state, op.Code() >= Gop::LineOption59 ? Gop::LineStyle : op.Code(), op);
+        return Dispatch(state, RowOf(op.Code()), op);
     })));
     QV_TRY(XlatFinish(state));
     if (state.dest.IsRaster() && state.colourTable) {

@@ -191,7 +191,7 @@ public:
         if (polygon.points.empty())
             return;
         Move(polygon.points.front());
-        UseOutline();
+        StartFigure();
         for (const Point point : polygon.points)
             out_.Put("@L", point);
         out_.Put("@cl");
@@ -212,18 +212,18 @@ public:
     }
 
     void Draw(op::Arc arc) {
-        UseOutline();
+        StartFigure();
         WithFill(FillStyle::Hollow, {}, [&] { PutEllipse(current_, arc, Closure::Open); });
     }
 
     void Draw(op::Pie pie) {
-        UseOutline();
+        StartFigure();
         PutEllipse(current_, pie.arc, Closure::Pie);
     }
 
     void Draw(op::ArcClosed ellipse) {
         EndSubpath();
-        UseOutline();
+        StartFigure();
         PutEllipse(ellipse.centre, {.rotation = ellipse.rotation, .rx = ellipse.rx, .ry = ellipse.ry}, Closure::Pie);
     }
 
@@ -244,7 +244,7 @@ public:
 
     void Draw(const op::Text& text) {
         constexpr std::array kPlainSpacing{1, 0, 100, 100};
-        UseOutline();
+        StartFigure();
         WithFill(FillStyle::Solid, outline_.colour,
                  [&] { out_.Put("@t", current_, charHeight_, textTenths_, kPlainSpacing, CmfString{text.text}); });
     }
@@ -295,7 +295,8 @@ public:
     }
 
     void Draw(op::ClipRect clip) { out_.Put("@clp", clip.corner1, clip.corner2); }
-    void Draw(op::CharSize size) { charHeight_ = size.height; }
+    // A negative height, that of the em square, is near enough to the cell for the heights of this format.
+    void Draw(op::CharSize size) { charHeight_ = std::abs(size.height); }
     void Draw(op::TextAngle angle) { textTenths_ = AngleToTenths(angle.value); }
     void Draw(op::EdgeVisible edges) { outline_.visible = edges.value != Edges::Hidden; }
     void Draw(op::LineColor colour) { outline_.colour = ToCmyk(colour.value); }
@@ -318,16 +319,22 @@ private:
         friend bool operator==(const Outline&, const Outline&) = default;
     };
 
+    // The move waits for the figure that it begins, so that the figure's outline records come first.
     void Move(Point point) {
         EndSubpath();
-        out_.Put("@m", current_ = point);
+        pendingMove_ = current_ = point;
         pen_ = Pen::JustMoved;
+    }
+
+    void PutPendingMove() {
+        if (pendingMove_)
+            out_.Put("@m", *std::exchange(pendingMove_, std::nullopt));
     }
 
     void ContinueFrom(Point point) {
         if (point != current_ || pen_ == Pen::Lifted)
             Move(point);
-        UseOutline();
+        StartFigure();
     }
 
     void PutLine(Point point) {
@@ -336,10 +343,16 @@ private:
     }
 
     void EndSubpath() {
+        PutPendingMove();
         if (std::exchange(pen_, Pen::Lifted) == Pen::Drawing)
             out_.Put(inFigure_ ? "@cl" : "@p");
         if (pendingWidth_)
             out_.Put("@wd", *std::exchange(pendingWidth_, std::nullopt));
+    }
+
+    void StartFigure() {
+        UseOutline();
+        PutPendingMove();
     }
 
     void UseOutline() {
@@ -381,6 +394,7 @@ private:
 
     CmfRecords out_;
     Point current_;
+    std::optional<Point> pendingMove_;
     Pen pen_ = Pen::Lifted;
     bool inFigure_ = false;
     bool visibleOutsideFigure_ = true;
@@ -397,11 +411,16 @@ private:
     op::PixelSize pixelSize_{kCmfPitch, kCmfPitch};
 };
 
-// The longer side is as the tags say, or seven inches.
+// The longer side is as the tags say, or seven inches. A pixel of the file is one of its units.
 Status PlaceBitmap(const Device& source, const TagList& tags, Rect& place) {
     constexpr double kDefaultInches = 7;
-    const double inches = TagGetDouble(tags, source.width > source.height ? "CMFW" : "CMFH");
-    const double longer = Saturate<int>((inches > 0 ? inches : kDefaultInches) * kUnitsPerInch + 0.5);
+    const bool wide = source.width > source.height;
+    const double amount = TagGetDouble(tags, wide ? "CMFW" : "CMFH");
+    const std::string units = TagGet(tags, "CMFUNITS").value_or("IN");
+    const SizeRequest asked = amount > 0 ? RequestIn(units, amount, wide ? source.width : source.height)
+                                         : SizeRequest{kDefaultInches, SizeUnit::Inches};
+    const double scale = asked.unit == SizeUnit::Inches ? kUnitsPerInch : 1;
+    const double longer = Saturate<int>(asked.amount * scale + 0.5);
     const auto side = [&](int pixels) {
         return Saturate<int>(longer * pixels / std::max(source.width, source.height) + 0.5);
     };

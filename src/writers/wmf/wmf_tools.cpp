@@ -119,7 +119,7 @@ void WmfTools::Set(op::SelectFont font) {
 
 void WmfTools::Set(op::CharSize size) {
     font_.width = size.width;
-    font_.height = target_.view ? Saturate<std::int16_t>(-size.height) : size.height;
+    font_.height = target_.view ? Saturate<std::int16_t>(-std::abs(size.height)) : size.height;
 }
 
 void WmfTools::Set(op::TextAngle angle) {

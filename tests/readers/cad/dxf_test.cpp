@@ -100,6 +100,10 @@ TEST(Dxf, DrawsSimpleEntities) {
     });
     ExpectMarks({{"0 POINT", "M0,2 L0,-2 M-2,0 L2,0 M0,0 Arc(0..0 r1) M1,1 L1,-1 L-1,-1 L-1,1 L1,1"}},
                 Section("HEADER", "9 $PDMODE 70 98 9 $PDSIZE 40 -2"));
+    // A share of the drawing's own width, when the header does not give it.
+    ExpectMarks({{"0 POINT 0 LINE 10 -0.2 11 1", "M0,0.12 L0,-0.12 M-0.12,0 L0.12,0 M-0.2,0 L1,0"},
+                 {"0 POINT 10 1 20 1", "M1,11 L1,-9 M-9,1 L11,1"}},
+                Section("HEADER", "9 $PDMODE 70 2 9 $PDSIZE 40 -10"));
 }
 
 TEST(Dxf, DrawsPolylines) {
@@ -127,6 +131,19 @@ TEST(Dxf, DrawsPolylines) {
                 testing::HasSubstr(" 1,0 -1,0 "));
 }
 
+// Five degrees a side; a half circle below its chord.
+TEST(Dxf, ExtrudesTheArcsOfAThickPolyline) {
+    Dxf drawing{"0 POLYLINE 39 1 70 1" + Vertex(0, 0, " 42 1") + Vertex(2, 0) + Vertex(2, 2) + " 0 SEQEND"};
+    const auto walls = OpsOfKind<op::ExtrudedPoly>(AllOps(drawing.ops));
+    ASSERT_EQ(walls.size(), 1U);
+    const std::vector<Point3F>& points = walls[0].line.points;
+    ASSERT_EQ(points.size(), 39U);
+    EXPECT_EQ(points.front(), points.back());
+    EXPECT_NEAR(points[18].x, 1, 1e-5);
+    EXPECT_NEAR(points[18].y, -1, 1e-5);
+    EXPECT_THAT(drawing.Box(), IsBox(0, -1, 2, 3));
+}
+
 TEST(Dxf, SplitsALongPolylineIntoRunsThatShareTheirEnds) {
     std::string contour = "0 POLYLINE 70 1";
     for (int i = 0; i < 6000; ++i)
@@ -147,12 +164,50 @@ TEST(Dxf, DecodesAndPlacesText) {
             {"0 ATTRIB 40 1 10 3 11 7 73 2 1 a 0 ATTRIB 40 1 10 3 11 7 74 2 1 b", "M3,0 'a' M7,0 'b'"},
             {"0 ATTRIB 40 1 70 1 1 a 0 TEXT 1 b", ""},
             {"0 TEXT 40 10 7 MONO 1 a%%ubc%%u%%od", "M10,-2.06 L30,-2.06 M30,12.06 L40,12.06 M0,0 'abcd'"},
-            {"0 TEXT 40 10 1 a%%ubc%%u", "M10,-2.06 L30,-2.06 M0,0 'abc'"},
+            {"0 TEXT 40 10 1 a%%ubc%%u", "M9.33,-2.06 L27.33,-2.06 M0,0 'abc'"},
         },
         Section("TABLES", "0 STYLE 2 mono 3 MONOTXT"));
     Dxf styled{"0 TEXT 40 7 41 2 50 30 51 15 71 4 1 a 0 TEXT 40 7 71 2 1 b", "", "DXFTW=50 DXFTH=200"};
     EXPECT_EQ(styled.Transcript({Gop::CharAngle, Gop::CharUpAngle, Gop::TextAngle, Gop::CharSize, Gop::Text}),
               "Flip180 Up75 Turn30 Size(7,20) 'a' Flip0 Up270 Turn180 Size(3.5,20) 'b'");
+}
+
+// In a monospaced style two characters of height 1 are 2 long.
+TEST(Dxf, FitsAlignedAndFitTextBetweenItsPoints) {
+    const std::string tables = Section("TABLES", "0 STYLE 2 mono 3 MONOTXT");
+    const std::tuple<std::string, std::string, std::array<float, 4>> cases[] = {
+        {"72 3 11 10 21 0", "Turn0 Size(5,7.14)", {0, 0, 10, 6}},
+        {"72 5 11 10 21 0", "Turn0 Size(5,1.43)", {0, 0, 10, 1.2F}},
+        {"72 5 11 0 21 10", "Turn90 Size(5,1.43)", {-1.2F, 0, 1.2F, 10}},
+        {"72 5", "Turn0 Size(1,1.43)", {0, 0, 3, 1.2F}},
+    };
+    for (const auto& [groups, expected, box] : cases) {
+        Dxf drawing{"0 TEXT 7 MONO 40 1 1 ab " + groups, tables};
+        EXPECT_EQ(drawing.Transcript({Gop::TextAngle, Gop::CharSize}), expected) << groups;
+        EXPECT_THAT(drawing.Box(), IsBox(box[0], box[1], box[2], box[3])) << groups;
+    }
+}
+
+TEST(Dxf, RulesFollowTextAsItIsAligned) {
+    ExpectMarks(
+        {
+            {"0 TEXT 40 10 7 MONO 72 1 1 %%uab", "M-10,-2.06 L10,-2.06 M0,0 'ab'"},
+            {"0 TEXT 40 10 7 MONO 72 2 10 5 1 %%oab", "M-15,12.06 L5,12.06 M5,0 'ab'"},
+            {"0 TEXT 40 10 7 MONO 72 5 11 40 1 a%%ub", "M20,-2.06 L40,-2.06 M0,0 'ab'"},
+        },
+        Section("TABLES", "0 STYLE 2 mono 3 MONOTXT"));
+}
+
+// Code page 437 unless the header names another that is known.
+TEST(Dxf, DecodesTextInTheDrawingsCodePage) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"9 $FILLMODE 70 0", "M0,0 '\xE9\xF1'"},
+        {"9 $DWGCODEPAGE 3 ANSI_1252", "M0,0 '\x82_'"},
+        {"9 $DWGCODEPAGE 3 ansi_1252", "M0,0 '\x82_'"},
+        {"9 $DWGCODEPAGE 3 ANSI_1251", "M0,0 '\xE9\xF1'"},
+    };
+    for (const auto& [header, expected] : cases)
+        EXPECT_EQ(Dxf("0 TEXT 40 1 1 \xE9\x80", Section("HEADER", header)).Marks(), expected) << header;
 }
 
 TEST(Dxf, TakesAttributesFromLayersAndTables) {
@@ -191,6 +246,11 @@ TEST(Dxf, FindsTheSizeInTheHeaderOrInTheData) {
     EXPECT_THAT(stated.Box(), IsBox(0, 0, 10, 5));
     EXPECT_EQ(std::pair(stated.width, stated.height), std::pair(10, 5));
     EXPECT_THAT(Dxf(kLine, header, "DXFMINMAX=ON").Box(), IsBox(0, 0, 1, 2));
+    // Extents that most of the drawing lies outside were not meant for it.
+    const std::string wide = Section("HEADER", "9 $EXTMIN 10 0 20 0 9 $EXTMAX 10 1000 20 1000");
+    EXPECT_THAT(Dxf("0 LINE 10 -0.5 20 -0.5 11 0.5 21 0.5", wide).Box(), IsBox(-0.5F, -0.5F, 1, 1));
+    EXPECT_THAT(Dxf("0 LINE 10 -10 20 -10 11 600 21 600", wide).Box(), IsBox(0, 0, 1000, 1000));
+    EXPECT_THAT(Dxf("0 LINE 10 -1 20 1 11 -1 21 3", header).Box(), IsBox(-1, 1, 0, 2));
     EXPECT_THAT(Dxf("0 VIEWPORT 10 500 20 500").Box(), testing::ElementsAre(0, 0, 100, 100));
     EXPECT_THAT(Dxf("0 LINE 11 100").Box(), IsBox(0, 0, 100, 0));
     EXPECT_THAT(Dxf("0 POLYLINE 10 0 20 0" + Vertex(10, 10, " 42 1") + Vertex(14, 10)).Box(), IsBox(10, 8, 4, 2));
@@ -206,6 +266,18 @@ TEST(Dxf, FindsTheSizeInTheHeaderOrInTheData) {
                                        "0 BLOCK 2 Self 0 LINE 11 1 21 1 0 INSERT 2 Self 0 ENDBLK");
     EXPECT_THAT(Dxf("0 INSERT 2 Outer 10 100 20 100 41 2 42 3 50 90", blocks).Box(), IsBox(97, 120, 3, 4));
     EXPECT_THAT(Dxf("0 INSERT 2 Self", blocks).Box(), IsBox(0, 0, 1, 1));
+}
+
+// Columns run along the insert's x and rows along its y, both turned with it.
+TEST(Dxf, DrawsEveryCopyOfAnArrayInsert) {
+    const std::string blocks = Section("BLOCKS", "0 BLOCK 2 B 0 LINE 11 1 21 1 0 ENDBLK");
+    const std::string grid = "0 INSERT 2 B 70 3 71 2 44 10 45 20";
+    Dxf straight{grid, blocks};
+    EXPECT_EQ(OpsOfKind<op::BlockInsert>(AllOps(straight.ops)).size(), 6U);
+    EXPECT_THAT(straight.Box(), IsBox(0, 0, 21, 21));
+    EXPECT_THAT(Dxf(grid + " 50 90", blocks).Box(), IsBox(-21, 0, 21, 21));
+    EXPECT_THAT(Dxf("0 INSERT 2 B 70 0 71 -4 44 10 45 20", blocks).Box(), IsBox(0, 0, 1, 1));
+    EXPECT_EQ(Dxf("0 INSERT 2 B 70 30000 71 30000", blocks).status, Status::BlocksTooDeep);
 }
 
 TEST(Dxf, BracketsViewsPlanesAndPaperSpaceWithTransforms) {

@@ -20,6 +20,7 @@ TEST(Hpgl, SplitsCommandsAndNumbersLeniently) {
         {"CO\"PD9,9;\";BP1,\"IN; CI5\"PD1,1;PE;", "M0,0 L1,1"},
         {"PU5,5;IN;PD;", "M0,0 L0,0"},
         {"PU32000,0;PR;PD1000,1;", "M32000,0 L32767,1"},
+        {"PD1,1;PE<=yG;PD2,2;", "M0,0 L1,1 L2,2"},
     });
 }
 
@@ -30,7 +31,8 @@ TEST(Hpgl, ScalesUserUnitsBetweenAnyCorners) {
         {"IP0,0,1000,1000;SC-0.5,1.5,0,0.5;PU0,0;PD1.5,0.25;", "M250,0 L1000,500"},
         {"IP100,100;SC0,1,0,1;PU0,0;PD1,1;SC;PD1,1;", "M100,100 L10100,7300 L1,1"},
         {"IP5,5,5,9;SC1,1,2,2;PU1,2;PD11,2;", "M5,5 L15,5"},
-        {"RO90;PU10,20;PD30,40;", "M20,7952 L40,7932"},
+        {"RO90;PU10,20;PD30,40;", "M10345,10 L10325,30"},
+        {"RO90;PU9000,0;PD9000,100;", "M10365,9000 L10265,9000"},
     });
 }
 
@@ -43,7 +45,7 @@ TEST(Hpgl, DrawsArcsWedgesAndRectangles) {
         {"IP0,100,100,0;SC0,100,0,100;PD60,50;AA50,50,90;", "M0,0 L60,50 M50,50 Arc(270..0 r10)"},
         {"PU5,5;CI-50;", "M5,5 Arc(0..0 r50)"},
         {"EW100,0,90;", "M0,0 Arc(0..90 r100) M0,100 L0,0 L100,0"},
-        {"WG-100,0,90;WG9,0,0;RO90;WG100,90,90;", "M0,0 Pie(180..270 r100) M0,7962 Pie(0..90 r100)"},
+        {"WG-100,0,90;WG9,0,0;RO90;WG100,90,90;", "M0,0 Pie(180..270 r100) M10365,0 Pie(180..270 r100)"},
         {"PU1,2;RR3,4;EA0,0;", "Gon(1,2 4,2 4,6 1,6 1,2) M1,2 L0,2 L0,0 L1,0 L1,2"},
         {"TL1,2;XT;YT;", "M0,72 L0,-144 M100,0 L-200,0"},
     });
@@ -51,22 +53,36 @@ TEST(Hpgl, DrawsArcsWedgesAndRectangles) {
 
 TEST(Hpgl, PlacesLabels) {
     ExpectMarks({
-        {"DT*LBabc*PD;", "M0,0 'abc' M336,0 L336,0"},
-        {"PU10,900;LBab\n\rc\r\nd\ve", "M10,900 'ab' M10,684 'c' M10,468 'd' M122,684 'e'"},
+        {"DT*LBabc*PD;", "M0,0 'a' M112,0 'b' M224,0 'c' M336,0 L336,0"},
+        {"PU10,900;LBab\n\rc\r\nd\ve", "M10,900 'a' M122,900 'b' M10,684 'c' M10,468 'd' M122,684 'e'"},
+        {"PU0,1000;LBab\r\ncd\x03"
+         "CP;LBe\x03",
+         "M0,1000 'a' M112,1000 'b' M0,784 'c' M112,784 'd' M0,568 'e'"},
         {"DI0,1;SI1,1;LBa\x03LBb\x03"
          "CP;LBc\x03",
          "M0,0 'a' M0,600 'b' M800,0 'c'"},
         {"CP2,1;LBa\x03", "M225,216 'a'"},
         {"SI1,2;UC99,4,0,0,8,-99,1,1;PD;", "M0,0 L400,0 L400,800 M600,0 L600,0"},
-        {"LB" + std::string(300, 'x'), "M0,0 '" + std::string(254, 'x') + "' M28448,0 '" + std::string(46, 'x') + "'"},
     });
+}
+
+TEST(Hpgl, LabelsKeepEveryByteOnThePlottersPitch) {
+    std::string expected;
+    for (int i = 0; i < 300; ++i)
+        expected += (i == 0 ? "M" : " M") + std::to_string(60 * i) + ",0 'x'";
+    EXPECT_EQ(ReadDrawing("PGL", "SI0.1,0.1;LB" + std::string(300, 'x')).Marks(), expected);
+}
+
+// The typeface's cell is a pitch wide, and its capitals are the plotter's character height.
+TEST(Hpgl, SizesTheCellSoThatCapitalsHaveTheCharacterHeight) {
+    ReadDrawing plot{"PGL", "SI0.2,0.35;DF;"};
+    EXPECT_EQ(plot.Transcript({Gop::CharSize}), "Size(112,154) Size(120,200) Size(112,154)");
 }
 
 TEST(Hpgl, MapsPensLineTypesAndFills) {
     ReadDrawing plot{"PGL", "SP17;SP-3;SP0;LT2;LT7;FT3,10,45;FT4;FT3,10,30;FT1;DR1,-1;RO90;", "PGLW2=3 PGLP1=FF0000"};
-    EXPECT_EQ(
-        plot.Transcript({Gop::LineColorIndex, Gop::LineWidth, Gop::LineStyle, Gop::FillStyle, Gop::TextAngle}),
-        "Turn0 Fill0 Colour2 Width48 Colour3 Width1 Width1 Style2 Style0 Fill3 Fill5 Fill7 Fill0 Turn324 Turn234");
+    EXPECT_EQ(plot.Transcript({Gop::LineColorIndex, Gop::LineWidth, Gop::LineStyle, Gop::FillStyle, Gop::TextAngle}),
+              "Turn0 Fill0 Colour2 Width48 Colour3 Width1 Width1 Style2 Style0 Fill3 Fill5 Fill7 Fill0 Turn324 Turn54");
     EXPECT_EQ(plot.palette[0], kWhite);
     EXPECT_EQ(plot.palette[1], (Rgb{255, 0, 0}));
 }
@@ -76,10 +92,13 @@ TEST(Hpgl, SheetGrowsOrIsCroppedToAllThatIsDrawn) {
     const std::tuple<const char*, const char*, std::array<int, 4>> cases[] = {
         {"PU1000,1000;PD2000,1500;", "", {0, 0, 10365, 7962}},
         {"PU-100,0;PD12000,0;", "", {-100, 0, 12100, 7962}},
-        {"RO90;PD1,1;", "", {0, 0, 13493, 10365}},
+        {"RO90;PD1,1;", "", {0, 0, 10365, 7962}},
+        {"PU0,0;LBab\n\rc\x03", "", {0, -270, 10365, 8232}},
+        {"PU0,0;CI100;", "", {-100, -100, 10465, 8062}},
+        {"PU0,0;PU1000,1000;PD2000,1500;PU0,0;", "PGLMINMAX=ON", {995, 995, 1010, 510}},
         {"PU1000,1000;PD2000,1500;", "PGLMINMAX=ON", {995, 995, 1010, 510}},
         {"PU1000,1000;CI100;WG300,45,90;", "PGLMINMAX=ON", {785, 897, 430, 406}},
-        {"RO90;PU1000,1000;LBabc\x03", "PGLMINMAX=ON", {944, 6624, 166, 340}},
+        {"RO90;PU1000,1000;LBabc\x03", "PGLMINMAX=ON", {9255, 998, 166, 340}},
         {"IN;", "PGLMINMAX=ON", {0, 0, 10365, 7962}},
     };
     for (const auto& [file, tags, sheet] : cases) {
@@ -89,7 +108,7 @@ TEST(Hpgl, SheetGrowsOrIsCroppedToAllThatIsDrawn) {
 }
 
 TEST(Hpgl, RefusesWhatItCannotDraw) {
-    for (const char* file : {"", "just some words", "PD1,1;PE<=yG;"})
+    for (const char* file : {"", "just some words", "PE<=yG;"})
         EXPECT_EQ(ReadDrawing("PGL", file).status, Status::WrongFlavour) << file;
 }
 

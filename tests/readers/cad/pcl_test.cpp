@@ -33,14 +33,18 @@ protected:
 TEST_F(Pcl, MovesTheCursor) {
     ExpectMarks({
         {"A B\r\nC\nD\tE", "M150,150 'A B' M150,200 'C' M180,250 'D' M450,250 'E'"},
-        {"AB\b_", "M150,150 'AB' M180,150 '_'"},
-        {"^&a10c2RA^&a+720h-72VB^*p5x+5YC", "M300,100 'A' M630,70 'B' M5,75 'C'"},
-        {"^&l0D\nA^&l8C^=B^&k2G\nC", "M150,175 'A' M180,200 'B' M150,250 'C'"},
+        {"AB\b_", "M150,150 'AB' M176,150 '_'"},
+        {"^&a10c2RA^&a+720h-72VB^*p5x+5YC", "M300,100 'A' M626,70 'B' M5,75 'C'"},
+        {"^&l0D\nA^&l8C^=B^&k2G\nC", "M150,175 'A' M176,200 'B' M150,250 'C'"},
         {"^&a2l3M^&s0C\rabcd", "M210,150 'abc' M210,200 'd'"},
-        {"^(s12HAB^&k6HC\tD", "M150,150 'AB' M200,150 'C' M335,150 'D'"},
-        {"^&dDA^*p+9X^&d@B", "M150,150 'A' M150,153 L180,153 M180,153 L189,153 M189,150 'B'"},
+        {"^(s12HAB^&k6HC\tD", "M150,150 'AB' M197,150 'C' M332,150 'D'"},
+        {"^&dDA^*p+9X^&d@B", "M150,150 'A' M150,153 L176,153 M176,153 L185,153 M185,150 'B'"},
         {"^&f0S^*p9x9Y^&f1s1SA", "M150,150 'A'"},
         {"A^&l1OBC\r\nD", "M150,150 'A' Page M150,3000 'BC' M200,3000 'D'"},
+        {"^&l1OA^EB^EC", "M150,3000 'A' Page M150,3000 'B' Page M150,3000 'C'"},
+        {"A^&p4X\fB^EC",
+         "M150,150 'A' M176,150 '\fB\x1B"
+         "E' M234,150 'C'"},
     });
     EXPECT_EQ(Job("A^*p2900YB", "PCLTOPMARGIN=1 PCLLEFTMARGIN=0.1 PCLBOTMARGIN=2 PCLCLIP=ON").Marks(), "M30,300 'A'");
 }
@@ -71,12 +75,12 @@ TEST_F(Pcl, SkipsWhatIsNotForIt) {
 TEST_F(Pcl, RunsMacros) {
     ExpectMarks(
         {
-            {"^&f2XB", "M121,150 'A' M151,150 'B'"},
-            {"^&f3X\nB", "M121,150 'A' M151,200 'B'"},
-            {"^&f2X\nB", "M121,150 'A' M151,175 'B'"},
+            {"^&f2XB", "M121,150 'A' M147,150 'B'"},
+            {"^&f3X\nB", "M121,150 'A' M147,200 'B'"},
+            {"^&f2X\nB", "M121,150 'A' M147,175 'B'"},
             {"^&f4x9YB\r\fC", "M150,150 'B' M121,150 'A' Page M150,150 'C' M121,150 'A'"},
-            {"\f^&f3XB", "Page M121,150 'A' M151,150 'B'"},
-            {"^&f2y0x1y2X^&f1X^&f2XB", "M121,150 'A' M151,150 'B'"},
+            {"\f^&f3XB", "Page M121,150 'A' M147,150 'B'"},
+            {"^&f2y0x1y2X^&f1X^&f2XB", "M121,150 'A' M147,150 'B'"},
         },
         "^&f1y0X^*p121X^&l12DA^&f1X");
 

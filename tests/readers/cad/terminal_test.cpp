@@ -74,21 +74,23 @@ TEST(Txt, MovesThePenLikeATeletype) {
     const DrawingCase cases[] = {
         {"AB\r\nC", "M0,50 'AB' M0,100 'C'"},
         {"AB\nC", "M0,50 'AB' M0,100 'C'"},
-        {"AB\nC\r", "M0,50 'AB' M60,100 'C'"},
-        {"A\tB\bC\x1Agone", "M0,50 'A        B' M270,50 'C'"},
+        {"AB\nC\r", "M0,50 'AB' M56,100 'C'"},
+        {"A\tB\bC\x1Agone", "M0,50 'A        B' M217,50 'C'"},
         {"AB\bC\fD", "M0,50 'AB' M0,50 'C' Page M0,50 'D'"},
         {std::string(61, '\n') + "A\nB", "M0,3100 'A' Page M0,50 'B'"},
     };
     for (const auto& [file, expected] : cases)
         EXPECT_EQ(ReadDrawing("TXT", file).Marks(), expected) << file;
-    EXPECT_EQ(ReadDrawing("TXT", "A\x01\fB", "TXTCTRLCHARS=OFF TXTNOMARGIN=ON").Marks(), "M25,50 'A' M55,50 'B'");
+    EXPECT_EQ(ReadDrawing("TXT", "A\x01\fB", "TXTCTRLCHARS=OFF TXTNOMARGIN=ON").Marks(), "M25,50 'A' M51,50 'B'");
 }
 
 TEST(Txt, ASinglePageShrinksToItsText) {
     const ReadDrawing single{"TXT", "ABCD\nC"};
-    EXPECT_EQ(std::pair(single.width, single.height), std::pair(123, 200));
+    EXPECT_EQ(std::pair(single.width, single.height), std::pair(119, 200));
     EXPECT_EQ(ReadDrawing("TXT", "A\fB").height, 3300);
-    EXPECT_EQ(ReadDrawing("TXT", std::string(2000, 'x')).status, Status::OutOfBounds);
+    const ReadDrawing wide{"TXT", std::string(2000, 'x')};
+    EXPECT_EQ(wide.status, Status::Ok);
+    EXPECT_EQ(std::pair(wide.width, wide.height), std::pair(2550, 3300));
     EXPECT_EQ(ReadDrawing("TXT", "A", "TXTSFDEFAULT=NOSUCH").status, Status::FontNotFound);
 
     const Picture page = Convert("TXT", ByteBuilder{}.Text("HHHH"), "BMP", "BMPDEP=24").picture;

@@ -125,6 +125,16 @@ TEST(Drw, DrawsEachKindOfPrimitive) {
     EXPECT_GT(drawing.InkShare({300, 245, 360, 270}), 0.02);
 }
 
+TEST(Drw, APolygonTooLongForOneOperatorIsStillFilled) {
+    const std::vector<Point> outline = LongRectangle({10, 10, 70, 50});
+    ByteBuilder points;
+    for (const Point point : outline)
+        points.U16(point.x, point.y);
+    Drw file;
+    file.Object(kPolygon, {0, 0}, Filled().U16(0, outline.size())).Add(kPoints, points);
+    Drawing{"DRW", file}.Expect({{40, 30, 'R', "inside"}, {40, 65, '.', "below"}});
+}
+
 TEST(Drw, LineObjectsChooseTheirDashOnceForEachChange) {
     Drw file;
     for (const int style : {1, 2, 3, 3, 4, 0, kNoOutline})

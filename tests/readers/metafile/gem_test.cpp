@@ -85,6 +85,15 @@ TEST(Gem, DrawsEachKindOfPrimitive) {
     EXPECT_GT(drawing.InkShare({320, 170, 370, 200}), 0.02);
 }
 
+TEST(Gem, AnAreaTooLongForOneOperatorIsStillFilled) {
+    const std::vector<Point> outline = LongRectangle();
+    ByteBuilder file;
+    file.Add(ByteVector{Gem{}.Set(FillColour, kRed).Set(FillInterior, 1)}).U16(FilledArea, outline.size(), 0, 0);
+    for (const Point point : outline)
+        file.U16(point.x, point.y);
+    Drawing{"GEM", file}.Expect({{200, 150, 'R', "inside"}, {200, 250, '.', "below"}});
+}
+
 TEST(Gem, FillsWithTintsAndSixteenDistinctPatterns) {
     Gem file;
     file.Set(FillColour, kRed).Set(FillInterior, 2).Set(FillStyleIndex, 4).Draw(1, {10, 10, 50, 50});

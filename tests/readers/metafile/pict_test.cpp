@@ -1,5 +1,6 @@
 // The reader of QuickDraw pictures. Coordinates in these files have y first.
 
+#include "platform/truetype.h"
 #include "readers/metafile/pict/state.h"
 #include "rendering.h"
 
@@ -230,13 +231,56 @@ TEST(Pict, TextTakesItsFontFromNumberAndFace) {
     EXPECT_EQ(FontFindById(drawing.source, 0)->name, "systemFont ");
     const auto sizes = drawing.Ops<op::CharSize>();
     ASSERT_EQ(sizes.size(), 2U);
-    EXPECT_EQ(sizes[1].width, sizes[0].width + 4);
+    // A size in points is an em; the width is left to the face until characters are spaced out.
+    EXPECT_EQ(sizes[0].width, 0);
+    EXPECT_LT(sizes[0].height, 0);
+    EXPECT_EQ(sizes[1].width, EstimatedCharWidth(sizes[0]) + 4);
     EXPECT_EQ(drawing.Ops<op::Text>().size(), 2U);  // Text mode 23 hides the third.
+}
+
+// Capitals H side by side, by their ink: as wide for their height as the face draws them.
+double WidthForHeightOfH(std::string_view face) {
+    const std::unique_ptr<TrueTypeFont> font = CreateFontIndirect({.file = FindInstalledFace(face)->file, .height = -1000});
+    double top = 0;
+    double left = 1000;
+    double right = 0;
+    for (const GlyphContour& contour : font->Outline('H').value()) {
+        for (const GlyphSegment& segment : contour.segments) {
+            top = std::max(top, segment.end.y);
+            left = std::min(left, segment.end.x);
+            right = std::max(right, segment.end.x);
+        }
+    }
+    return (3 * font->CharWidth('H') + right - left) / top;
+}
+
+// Text is Macintosh text, except in the symbol font.
+TEST(Pict, TextIsRecodedFromMacintoshLetters) {
+    const std::pair<std::int16_t, std::string> cases[] = {{21, "L\xFC" "bars \x95"}, {23, "L\x9F" "bars \xA5"}};
+    for (const auto& [font, text] : cases) {
+        Pict file;
+        file.Words(TxFont, font).Add(LongText, Big().U16(50, 10).U8(8).Text("L\x9F" "bars \xA5"));
+        const Drawing drawing{"PCT", file};
+        ASSERT_EQ(drawing.Ops<op::Text>().size(), 1U);
+        EXPECT_EQ(drawing.Ops<op::Text>().front().text, text) << font;
+    }
+}
+
+TEST(Pict, TextIsAsWideAsItsFaceDrawsIt) {
+    Pict file;
+    file.Words(TxSize, 72).Words(TxFont, 21).Add(LongText, Big().U16(200, 20).U8(4).Text("HHHH"));
+    const Rect ink = InkBounds(Convert("PCT", file, "BMP", "PCT_DEFAULT=Arial").picture);
+    const double ratio = static_cast<double>(ink.right - ink.left) / (ink.bottom - ink.top);
+    EXPECT_NEAR(ratio, WidthForHeightOfH("Arial"), 0.03 * ratio);
 }
 
 TEST(Pict, GrowsToWhatIsDrawnUnlessClipped) {
     const ByteVector version1 = Big().Fill(514).U16(0, 0, 50, 50).U8(0x11, 1, Line).U16(0, 0, 20, 90).U8(EndPicture);
     EXPECT_EQ(Drawing("PCT", version1).Area(), (Rect{0, 0, 90, 50}));
+    const ByteVector beforeFrame = Big().Fill(514).U16(0, 0, 50, 50).U8(0x11, 1, Line).U16(-10, -20, 30, 20).U8(0xFF);
+    const Drawing widened{"PCT", beforeFrame};
+    EXPECT_EQ(widened.Area(), (Rect{-20, -10, 50, 50}));
+    widened.Expect({{-15, -5, '#', "the line, left of the frame"}, {45, 45, '.', "the frame's far corner"}});
     Pict clipped;
     clipped.Words(Header, -2, 0, 0, 0, 0, 0, 2, 1, 50, 60, 0, 0)
         .Words(Clip, 10, 0, 0, 50, 50)
@@ -250,6 +294,9 @@ TEST(Pict, RefusesWhatItCannotDraw) {
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(0x1D, 0, 0, 0)), Status::Corrupt);
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(PnPixPat, 1)), Status::Corrupt);
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Add(DirectBitsRect, unpacked.With(ByteVector(8)))), Status::Corrupt);
+    const Pixels packed{.rowBytes = 10, .bits = 8, .bounds = {0, 0, 10, 3}};
+    EXPECT_EQ(OpenStatus("PCT", Pict{}.Add(PackBitsRect, packed.With(Big().U8(40, 9, 1)))), Status::Corrupt)
+        << "A row longer than the rest of the file";
     EXPECT_EQ(OpenStatus("PCT", Pict{}.Words(kPaintRegion, 12, 0, 0, 32000, 32000, 0x7FFF)), Status::OutOfBounds);
     Pict regions;
     for (int region = 0; region < 3; ++region)

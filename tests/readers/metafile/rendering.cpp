@@ -79,4 +79,11 @@ std::array<double, 4> ImagesCover(const Device& source, const std::vector<Stored
     return box;
 }
 
+std::vector<Point> LongRectangle(Rect box) {
+    std::vector<Point> points{{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+    while (points.size() <= kMaxPolyPoints)
+        points.push_back(MakePoint(box.left, box.bottom - static_cast<int>(points.size() % box.Height())));
+    return points;
+}
+
 }  // namespace qv

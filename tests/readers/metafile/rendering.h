@@ -51,4 +51,7 @@ Status OpenStatus(std::string_view key, const ByteVector& file);
 // from the top. A band pixel covers the pitch over the pixel size.
 std::array<double, 4> ImagesCover(const Device& source, const std::vector<StoredOp>& ops);
 
+// A rectangle with one point more on its left side than an operator can hold.
+std::vector<Point> LongRectangle(Rect box = {100, 100, 300, 200});
+
 }  // namespace qv

@@ -3,10 +3,11 @@
 #include "readers/metafile/wmf/wmf.h"
 
 #include "raster/band_access.h"
-#include "rendering.h"
+#include "readers/metafile/drawing.h"
 #include "support/device.h"
 #include "support/files.h"
 #include "support/metafile.h"
+#include "rendering.h"
 
 namespace qv {
 namespace {
@@ -97,9 +98,36 @@ TEST(Wmf, SeveralWindowsAreMappedIntoOne) {
     EXPECT_THAT(Played{Metafile{}(F::SetWindowExt, 100, -100)(F::MoveTo, 1, -30)}.Path(), ElementsAre(Point{30, 1}));
 }
 
+TEST(Wmf, AScaledWindowMapsWhatFollowsEvenWithOneExtent) {
+    const Played halved{Metafile{}(F::SetWindowExt, 1000, 1000)(F::ScaleWindowExt, 2, 1, 2, 1)(F::MoveTo, 250, 400)};
+    EXPECT_EQ((std::array{halved.device.width, halved.device.height}), (std::array{1000, 1000}));
+    EXPECT_THAT(halved.Path(), ElementsAre(Point{800, 500}));
+
+    const Played doubled{Metafile{}(F::SetWindowExt, 100, 300)(F::ScaleWindowExt, 1, 2, 1, 2)(F::MoveTo, 150, 450)};
+    EXPECT_EQ((std::array{doubled.device.width, doubled.device.height}), (std::array{600, 200}));
+    EXPECT_THAT(doubled.Path(), ElementsAre(Point{450, 150}));
+
+    const Played once{Metafile{}(F::SetWindowExt, 100, 300)(F::ScaleWindowExt, 1, 1, 0, 2)(F::MoveTo, 50, 50)};
+    EXPECT_THAT(once.Path(), ElementsAre(Point{50, 50})) << "A scale that changes nothing maps nothing";
+}
+
+TEST(Wmf, WithoutAnyWindowThePictureIsWhatIsDrawn) {
+    Metafile file;
+    file(F::Rectangle, 120, 300, 20, 40)(F::Ellipse, 250, 90, 150, 10);
+    const Played played{file};
+    EXPECT_EQ((std::array{played.device.x, played.device.y, played.device.width, played.device.height}),
+              (std::array{10, 20, 290, 230}));
+    EXPECT_EQ((std::array{Played{Metafile{}}.device.width, Played{Metafile{}(F::SetWindowOrg, 0, 0)}.device.width}),
+              (std::array{5000, 5000}))
+        << "Nothing drawn, or a window";
+}
+
 TEST(Wmf, DamageEndsOrSkipsAsItShould) {
     EXPECT_EQ(Played{ByteVector(17)}.status, Status::UnexpectedEnd);
     EXPECT_EQ(Played{ByteVector(60, 7)}.status, Status::WrongFlavour);
+    EXPECT_EQ(Played{Metafile{}(F::SetWindowExt, 1000, 1000)(F::ScaleWindowExt, 1, 70, 1, 1).Data()}.status,
+              Status::Corrupt)
+        << "An extent beyond the range of coordinates";
 
     Metafile file;
     file(F{0x626}, 1, 2, 3)(F::Rectangle, 1)(F::PolyPolygon, 1, 900, 0, 0)(F::TextOut, 900, 0, 0)(F::SelectObject, 999)(
@@ -148,6 +176,10 @@ TEST(Wmf, TheNullPenDrawsNoLinesButShapesStillFill) {
                 ElementsAre(Gop::EdgeVisible, Gop::LineWidth, Gop::LineColor, Gop::Polygon, Gop::Polygon,
                             Gop::PathBegin, Gop::MoveTo, Gop::Arc, Gop::PathEnd, Gop::MoveTo, Gop::Pie));
     EXPECT_THAT(played.Values<op::EdgeVisible>(), ElementsAre(Edges::Hidden));
+
+    const Played rounded{file(F::RoundRect, 20, 40, 100, 200, 0, 0)};
+    EXPECT_EQ(rounded.All<op::PathEnd>().size(), 2U);
+    EXPECT_THAT(rounded.Values<op::EdgeVisible>(), ElementsAre(Edges::Hidden)) << "No edge for a rounded rectangle";
 }
 
 TEST(Wmf, AnUnknownBackgroundModeRepeatsTheOneInForce) {
@@ -192,6 +224,26 @@ TEST(Wmf, ClipRectangleCutsLinesAndPolygons) {
     const Played played{file};
     EXPECT_THAT(played.Path(), ElementsAre(Point{50, 50}, Point{100, 50}, Point{100, 90}, Point{50, 90}));
     EXPECT_EQ(played.All<op::Polygon>().at(0).bounds, (Rect{70, 60, 100, 100}));
+}
+
+TEST(Wmf, ClipRectangleCutsCurvedShapesToo) {
+    Metafile file;
+    file(F::SetWindowExt, 300, 300)(F::CreateBrushIndirect, 0, 255, 0, 0)(F::SelectObject, 0);
+    file(F::IntersectClipRect, 150, 150, 0, 0)(F::Ellipse, 60, 200, 20, 100)(F::Pie, 100, 240, 100, 60, 130, 240, 70, 60);
+    file(F::Arc, 150, 80, 150, 80, 180, 80, 120, 20)(F::RoundRect, 20, 20, 190, 190, 110, 110);
+    file(F::Ellipse, 145, 145, 125, 125);
+    const Drawing drawing{"WMF", file.Data()};
+    drawing.Expect({
+        {120, 40, 'R', "ellipse within"},
+        {180, 40, '.', "ellipse beyond"},
+        {100, 115, 'R', "pie within"},
+        {200, 115, '.', "pie beyond"},
+        {50, 121, '#', "arc within"},
+        {50, 179, '.', "arc beyond"},
+        {125, 125, 'R', "rounded rectangle within"},
+        {175, 175, '.', "rounded rectangle beyond"},
+    });
+    EXPECT_EQ(drawing.Ops<op::Arc>().size(), 1U) << "A shape within the rectangle stays as it is";
 }
 
 TEST(Wmf, ArcsRunCounterClockwiseOnThePage) {
@@ -255,12 +307,49 @@ TEST(Wmf, TextHasItsOwnColourAndMayMoveThePosition) {
     file(F::SetTextAlign, 1)(F::MoveTo, 7, 100)
         .Raw(F::ExtTextOut, ByteBuilder{}.U16(0, 0, 2, 4, 0, 0, 0, 0).Text("de"));
     const Played played{file};
-    EXPECT_EQ(played.All<op::CharSize>().at(0).width, 45);
+    // The font has an em height and no width.
+    EXPECT_EQ(played.All<op::CharSize>().at(0).width, 0);
+    EXPECT_EQ(played.All<op::CharSize>().at(0).height, -100);
     EXPECT_THAT(played.Values<op::TextAngle>(), ElementsAre(kQuarterTurn));
     EXPECT_EQ(played.All<op::Text>().at(0).text, "abc");
     EXPECT_EQ(played.All<op::Text>().at(1).text, "de");
     EXPECT_THAT(played.Values<op::LineColor>(), ElementsAre(kRed, kBlack, kRed, kBlack));
-    EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{190, 7}));
+    // Without a face to measure it in, the text is taken to be as wide as a common face makes it.
+    const auto after = static_cast<std::int16_t>(100 + 2 * EstimatedCharWidth({0, -100}));
+    EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{after, 7}));
+}
+
+// Equation editors place each character with the spacing array; a string aligned on its right or centre is aligned
+// as a whole, so that every character keeps its place. The font's escapement turns the line up the page.
+TEST(Wmf, TheSpacingArrayPlacesEachCharacter) {
+    const auto spaced = [](int align, std::uint16_t options, ByteBuilder rest) {
+        Metafile file;
+        file.Font("Arial")(F::SelectObject, 0)(F::SetTextAlign, align);
+        file.Raw(F::ExtTextOut, ByteBuilder{}.U16(20, 10, 3, options).Add(rest));
+        return Played{file};
+    };
+    const ByteBuilder abc = ByteBuilder{}.Text("abc").U8(0).U16(30, 50, 40);
+    const std::tuple<int, std::vector<Point>, std::size_t> cases[] = {
+        {0, {{10, 20}, {10, -10}, {10, -60}}, 3},
+        {kWmfAlignRight, {{10, 140}, {10, 110}, {10, 60}}, 3},
+        {kWmfAlignCentre, {{10, 80}, {10, 50}, {10, 0}}, 3},
+    };
+    for (const auto& [align, starts, texts] : cases) {
+        const Played played = spaced(align, 0, abc);
+        EXPECT_THAT(played.Path(), testing::ElementsAreArray(starts)) << align;
+        ASSERT_EQ(played.All<op::Text>().size(), texts) << align;
+        EXPECT_EQ(played.All<op::Text>().back().text, "c") << align;
+        // The alignment that the file set holds for what follows.
+        const op::TextAlign last = played.All<op::TextAlign>().back();
+        const op::TextAlign set = spaced(align, 0, ByteBuilder{}).All<op::TextAlign>().back();
+        EXPECT_EQ(std::pair(last.horizontal, last.vertical), std::pair(set.horizontal, set.vertical)) << align;
+    }
+    // With a clip box before the text, and without an array.
+    const Played clipped = spaced(0, 4, ByteBuilder{}.U16(0, 0, 100, 100).Text("abc").U8(0).U16(30, 50, 40));
+    EXPECT_THAT(clipped.Path(), ElementsAre(Point{10, 20}, Point{10, -10}, Point{10, -60}));
+    const Played plain = spaced(0, 0, ByteBuilder{}.Text("abc").U8(0));
+    EXPECT_THAT(plain.Path(), ElementsAre(Point{10, 20}));
+    EXPECT_EQ(plain.All<op::Text>().at(0).text, "abc");
 }
 
 TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {

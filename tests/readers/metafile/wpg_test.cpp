@@ -62,6 +62,10 @@ ByteVector PlacedBitmap(int x, int y, int rotation = 0) {
     return Data().U16(rotation, x, y, x + 40, y + 40, 4, 2, 4, 75, 75).U8(0x82, 0x11, 2, 0x33, 0x33).U8(kEnd, 0);
 }
 
+constexpr int kFilled = 0x2000;
+constexpr int kClosed = 0x4000;
+constexpr int kOutlined = 0x8000;
+
 TEST(Wpg, Version1DrawsEachKindOfPrimitive) {
     Wpg file = Version1();
     file.Add(kLine, Data().U8(1, 3).U16(3)).Add(kFill, Data().U8(1, 1));
@@ -114,6 +118,22 @@ TEST(Wpg, APlacedBitmapCoversItsBox) {
         EXPECT_NEAR(covered[side], wanted[side], 0.5) << side;
 }
 
+TEST(Wpg, PolygonsTooLongForOneOperatorAreStillFilled) {
+    const std::vector<Point> outline = LongRectangle();
+    ByteBuilder points = Data().U16(outline.size());
+    for (const Point point : outline)
+        points.U16(point.x, point.y);
+    Wpg first = Version1();
+    first.Add(kFill, Data().U8(1, 1)).Add(kPolygon, points).Add(kEnd);
+    Drawing{"WPG", first}.Expect({{200, 150, 'R', "version 1"}});
+
+    Wpg second{2};
+    second.Add(kStart2, Data().U16(1200, 1200).U8(0).U16(0, 0, 0, 0, 0, 0, 400, 300))
+        .Add(kBrush, Data().U8(0, 255, 0, 0, 0))
+        .Add(kPolyline2, Data().U16(kFilled | kClosed).Add(points));
+    Drawing{"WPG", second}.Expect({{200, 150, 'R', "version 2"}});
+}
+
 TEST(Wpg, BitmapRowsRepeatAcrossBands) {
     const ByteVector rows = Data().U16(16, 5, 1, 300, 300).U8(0x80, 2).U8(3, 0xF0, 0x0F, 0xAA).U8(0, 2).U8(0x89, 0x55);
     const RasterResult result = ReadRaster("WPG", Version1().Add(kBitmap, rows), "BUFFERSIZE=4");
@@ -130,10 +150,6 @@ TEST(Wpg, ALoneUprightBitmapIsTheWholePicture) {
     EXPECT_GT(rotated.picture.width, 4);
     EXPECT_THAT(rotated.warnings, ElementsAre(Warning::WpgRotatedRaster));
 }
-
-constexpr int kFilled = 0x2000;
-constexpr int kClosed = 0x4000;
-constexpr int kOutlined = 0x8000;
 
 TEST(Wpg, Version2DrawsEachKindOfPrimitive) {
     constexpr int kMoved = 0x02;

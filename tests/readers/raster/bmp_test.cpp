@@ -18,8 +18,9 @@ struct BmpFile {
     int height = 2;
     int headerSize = 40;
     int pixelsPerMetre = 0;
+    int coloursUsed = 0;
 
-    // The colours are black, white, red and blue, as far as the depth goes.
+    // The colours are black, white, red and blue, as far as the depth goes, or as far as the colours used say.
     ByteBuilder Build() const {
         const bool os2 = headerSize == 12;
         ByteBuilder file;
@@ -27,15 +28,19 @@ struct BmpFile {
         if (os2)
             file.U16(width, height, 1, bits);
         else
-            file.U32(width, height).U16(1, bits).U32(compression, 0, pixelsPerMetre).PadTo(14 + headerSize);
+            file.U32(width, height)
+                .U16(1, bits)
+                .U32(compression, 0, pixelsPerMetre, 0, coloursUsed)
+                .PadTo(14 + headerSize);
         constexpr int kColours[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x0000FF};
-        for (int i = 0; bits <= 8 && i < 1 << bits; ++i)
+        for (int i = 0; bits <= 8 && i < (coloursUsed != 0 ? coloursUsed : 1 << bits); ++i)
             file.U16(kColours[i % 4]).U8(kColours[i % 4] >> 16).Fill(os2 ? 0 : 1);
         return file.Patch(10, 4, std::ssize(file.Data())).Add(pixels);
     }
 };
 
 TEST(Bmp, ReadsEveryDepthAndFlavourFromTheTopDown) {
+    const ByteVector kDeltas{8, 1, 0, 0, 0, 2, 2, 1, 6, 3, 0, 0, 8, 1, 0, 1};
     const std::pair<BmpFile, Rows> cases[] = {
         {{1, {0x40, 0, 0, 0, 0xA0, 0, 0, 0}}, {".#.", "#.#"}},
         {{2, {0x18, 0, 0, 0, 0xE4, 0, 0, 0}}, {"BR.", "#.R"}},
@@ -48,6 +53,16 @@ TEST(Bmp, ReadsEveryDepthAndFlavourFromTheTopDown) {
         {{4, {3, 0x12, 0, 0, 0, 3, 0x32, 0x10, 0, 1}, 2}, {"BR.", ".R."}},
         {{8, {3, 1, 0, 1}, 1}, {"###", "..."}},
         {{8, {3, 1, 0, 0, 3, 2}, 1}, {"RRR", "..."}},
+        // A delta moves right, or up the stored rows, over pixels of index 0; one past the picture ends it.
+        {{8, {1, 2, 0, 2, 1, 0, 1, 3, 0, 1}, 1}, {"###", "R#B"}},
+        {{8, {1, 2, 0, 2, 1, 5, 9, 1}, 1}, {"###", "R##"}},
+        {{.bits = 8, .pixels = kDeltas, .compression = 1, .width = 8, .height = 4},
+         {"........", "##BBBBBB", "########", "........"}},
+        {{.bits = 4, .pixels = kDeltas, .compression = 2, .width = 8, .height = 4},
+         {"#.#.#.#.", "###B#B#B", "########", "#.#.#.#."}},
+        // The colours that a short table leaves out are black.
+        {{.bits = 1, .pixels = {0x40, 0, 0, 0, 0xA0, 0, 0, 0}, .coloursUsed = 1}, {"###", "###"}},
+        {{.bits = 4, .pixels = {0x01, 0x20, 0, 0, 0x32, 0x10, 0, 0}, .coloursUsed = 3}, {"#R.", "#.R"}},
     };
     for (const auto& [file, rows] : cases) {
         for (const char* settings : {"", "BUFFERSIZE=1"}) {
@@ -66,7 +81,8 @@ TEST(Bmp, RefusesWhatItWouldMisread) {
         {BmpFile{32, rows, 3}.Build(), Status::Corrupt},
         {BmpFile{4, rows, 1}.Build(), Status::Corrupt},
         {BmpFile{.bits = 8, .pixels = rows, .height = -2}.Build(), Status::Corrupt},
-        {BmpFile{8, {0, 2, 1, 1, 0, 1}, 1}.Build(), Status::Corrupt},
+        {BmpFile{8, rows}.Build().Patch(10, 4, 54), Status::Corrupt},
+        {BmpFile{.bits = 4, .pixels = rows, .headerSize = 12}.Build().Patch(10, 4, 60), Status::Corrupt},
         {BmpFile{8, {3, 1, 0, 0, 2, 1}, 1}.Build(), Status::UnexpectedEnd},
         {BmpFile{.bits = 24, .pixels = rows, .height = 60'000}.Build(), Status::UnexpectedEnd},
         {BmpFile{.bits = 24, .pixels = rows, .width = 20'000}.Build(), Status::OutOfBounds},

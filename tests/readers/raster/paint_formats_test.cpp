@@ -239,10 +239,28 @@ TEST(Ilbm, ReadsPlanesMasksAndChunkyRows) {
     EXPECT_EQ(Described("IFF", Body(Iff("ILBM", 1), {})).paletteInfo.whiteIndex, 1);
 }
 
+// Without a colour map the planes are red, green and blue channels, each lowest bit first.
+TEST(Ilbm, NarrowDirectColourReachesFullIntensity) {
+    const auto direct = [](int planes, std::vector<std::uint8_t> firstRow) {
+        ByteBuilder file = BigEndian().Add(CutShort(Iff("ILBM", planes), 20));
+        ByteBuilder rows = BigEndian();
+        for (const std::uint8_t plane : firstRow)
+            rows.U8(plane, 0);
+        return Body(file, rows.Fill(2 * planes));
+    };
+    ExpectPictures("IFF", {
+                              {"1 bit", direct(3, {0xE0, 0xC0, 0x80}), {".YR#", "####"}},
+                              {"4 bits",
+                               direct(12, {0x80, 0x80, 0x80, 0x80, 0xC0, 0xC0, 0xC0, 0xC0, 0x40, 0x40, 0x40, 0x40}),
+                               {"YC##", "####"}},
+                              {"5 bits", direct(15, std::vector<std::uint8_t>(15, 0xF0)), {"....", "####"}},
+                          });
+}
+
 TEST(Ilbm, HeldColoursStartAfreshInEachRowFromThatRowsTable) {
     // Both rows: red becomes 15, blue becomes 1, entry 1, green becomes 0.
     const ByteVector row{0xE0, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x50, 0, 0x90, 0};
-    ByteBuilder file = Iff("ILBM", 6).Text("CAMG").U32(4, 0x800).Text("SHAM").U32(64);
+    ByteBuilder file = Iff("ILBM", 6).Text("CAMG").U32(4, 0x800).Text("SHAM").U32(66).U16(0);
     file.U16(0x020, 0x345).Fill(28).U16(0x070, 0x89A).Fill(28);
     const std::vector<Rgb> expected{{0xF0, 0x20, 0}, {0xF0, 0x20, 0x10}, {0x30, 0x40, 0x50}, {0x30, 0, 0x50},
                                     {0xF0, 0x70, 0}, {0xF0, 0x70, 0x10}, {0x80, 0x90, 0xA0}, {0x80, 0, 0xA0}};
@@ -251,18 +269,32 @@ TEST(Ilbm, HeldColoursStartAfreshInEachRowFromThatRowsTable) {
 
 TEST(Ilbm, ColourTablesServeOneRowOrTwo) {
     constexpr Rgb kRed{0xF0, 0, 0}, kBlue{0, 0, 0xF0};
-    const auto tables = [](ByteBuilder& file) { file.U16(0, 0xF00).Fill(28).U16(0, 0x00F).Fill(28); };
+    const auto tables = [](ByteBuilder& file, int count = 2) {
+        file.U16(0, 0xF00).Fill(28);
+        if (count > 1)
+            file.U16(0, 0x00F).Fill(28);
+    };
     const ByteVector row{0x80, 0, 0, 0, 0, 0, 0, 0};
     ByteBuilder perRow = Iff("ILBM", 4).Text("CTBL").U32(64);
     tables(perRow);
-    ByteBuilder perTwoRows = Iff("ILBM", 4).Patch(22, 2, 4).Text("SHAM").U32(66).U16(0);
-    tables(perTwoRows);
+    // A SHAM chunk has its version word first, and as many tables as the rows or half as many, rounded up.
+    const auto sham = [&](int height, int count) {
+        ByteBuilder file = Iff("ILBM", 4).Patch(22, 2, height).Text("SHAM").U32(2 + 32 * count).U16(0);
+        tables(file, count);
+        ByteBuilder rows;
+        for (int y = 0; y < height; ++y)
+            rows.Add(row);
+        return Body(file, rows);
+    };
     const struct {
         ByteVector file;
         std::vector<Rgb> firstColumn;
     } cases[] = {
         {Body(perRow, ByteBuilder{}.Add(row).Add(row)), {kRed, kBlue}},
-        {Body(perTwoRows, ByteBuilder{}.Add(row).Add(row).Add(row).Add(row)), {kRed, kRed, kBlue, kBlue}},
+        {sham(4, 2), {kRed, kRed, kBlue, kBlue}},
+        {sham(3, 2), {kRed, kRed, kBlue}},
+        {sham(2, 2), {kRed, kBlue}},
+        {sham(1, 1), {kRed}},
     };
     for (const auto& [file, firstColumn] : cases) {
         for (const char* settings : {"", "BUFFERSIZE=1"}) {

@@ -128,10 +128,12 @@ TEST(Twain, ThePaletteComesFromTheFirstSourceThatHasOne) {
         std::optional<int> flavor;
         std::optional<Palette8> palette;
         std::string expected;
+        int condition = 5;
     } cases[] = {
         {PixelType::BlackAndWhite, 1, {0x40}, 1, kRedGreen, ".#"},
-        {PixelType::BlackAndWhite, 1, {0x40}, {}, kRedGreen, "RG"},
-        {PixelType::BlackAndWhite, 1, {0x40}, {}, {}, "#."},
+        // A source that has no flavour and reports no error has zero black, whatever its palette.
+        {PixelType::BlackAndWhite, 1, {0x40}, {}, kRedGreen, "#.", 0},
+        {PixelType::BlackAndWhite, 1, {0x40}, {}, {}, "#.", 0},
         {PixelType::Grey, 8, {0, 1}, 1, kRedGreen, "RG"},
         {PixelType::Grey, 8, {0, 255}, 1, {}, ".#"},
         {PixelType::Grey, 6, {0x03, 0xF0}, {}, {}, "#."},
@@ -143,7 +145,7 @@ TEST(Twain, ThePaletteComesFromTheFirstSourceThatHasOne) {
         scanner.Offer(each.type, each.bits, 2, 1);
         scanner.blocks = {{each.row, Result::XferDone, static_cast<std::uint32_t>(each.row.size())}};
         scanner.palette = each.palette;
-        scanner.condition = 5;
+        scanner.condition = each.condition;
         if (each.flavor)
             scanner.values[CapId::PixelFlavor] = *each.flavor;
         EXPECT_THAT(Scan().picture.Rows(), ElementsAre(each.expected)) << &each - cases;
@@ -166,6 +168,11 @@ TEST(Twain, ASourceThatMisbehavesGivesAnError) {
         {[](Scanner& scanner) { scanner.Offer(PixelType::Grey, 16, 2, 1); }, Status::TwainFailed},
         {[](Scanner& scanner) { scanner.Offer(PixelType::Grey, 8, 4, -1); }, Status::TwainFailed},
         {[](Scanner& scanner) { scanner.sizes = {}; }, Status::TwainFailed},
+        {[](Scanner& scanner) {
+             scanner.Offer(PixelType::BlackAndWhite, 1, 8, 1);
+             scanner.condition = 5;
+         },
+         Status::TwainFailed},
     };
     for (const auto& each : cases) {
         Scanner scanner;

@@ -93,12 +93,20 @@ TEST(Tracer, AToleranceStraightensStairsButKeepsJunctions) {
                 ElementsAre(Point{0, 0}, Point{0, 2}, Point{2, 2}, Point{6, 2}, Point{6, 1}, Point{5, 0}, Point{0, 0}));
 }
 
+// A tall comb has its teeth in many rows, a wide one in a few; both are cut until each piece fits.
 TEST(Tracer, AnOutlineTooLongForOneOperatorIsSplit) {
-    PixelGrid comb(9000, {1, 1, 1});
-    for (std::size_t y = 1; y < comb.size(); y += 2)
-        comb[y] = {1, 2, 2};
-    StoredImage image{comb, 24};
-    EXPECT_EQ(Repainted(image), comb);
+    PixelGrid tall(9000, {1, 1, 1});
+    for (std::size_t y = 1; y < tall.size(); y += 2)
+        tall[y] = {1, 2, 2};
+    PixelGrid wide(4, std::vector<std::uint32_t>(8200, 1));
+    for (std::size_t y = 1; y < wide.size(); ++y) {
+        for (std::size_t x = 1; x < wide[y].size(); x += 2)
+            wide[y][x] = 2;
+    }
+    for (const PixelGrid& comb : {tall, wide}) {
+        StoredImage image{comb, 24};
+        EXPECT_EQ(Repainted(image), comb) << comb.size();
+    }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ constexpr std::uint16_t kPalette16Id = 15;
 constexpr std::uint16_t kPalette256Id = 16;
 
 constexpr std::uint16_t kWhiteIndex = 8;
+constexpr int kDotMode = 0;  // The point mode that draws points as dots.
+constexpr double kNoWidth = 1e-10;
 
 constexpr Cap kCaps[] = {{Float3D(Gop::MoveTo)},
                          {Float3D(Gop::LineTo)},
@@ -69,6 +71,31 @@ Status DxfReadTables(DxfState& state) {
     return Status::Ok;
 }
 
+// Reads the drawing for its extents alone.
+Status MeasureDrawing(DxfState& state, Extents& drawn) {
+    std::unique_ptr<OpStream> scratch;
+    QV_TRY(OpStreamCreate(scratch));
+    OpStream* const kept = std::exchange(state.source.opStream, scratch.get());
+    const Status status = DxfReadDrawing(state, drawn);
+    state.source.opStream = kept;
+    state.out.ForgetAll();
+    return status;
+}
+
+// Point marks that are a share of the picture's width take that of the drawing itself, when the header does not
+// give one. A dot has no size, and a drawing without width keeps the default.
+Status SizePointMarks(DxfState& state) {
+    DxfHeader& header = state.header;
+    if (!header.extentsFromData || !header.pointShare || header.pointMode == kDotMode)
+        return Status::Ok;
+    Extents drawn;
+    QV_TRY(MeasureDrawing(state, drawn));
+    const double width = (header.view ? MapExtents(drawn, *header.view) : drawn).x.Length();
+    if (width >= kNoWidth)
+        header.pointSize = DoubleToFloat(width * *header.pointShare);
+    return Status::Ok;
+}
+
 Status DxfReadFile(Device& source) {
     DxfState state{source};
     state.textFactors = ReadTextFactors(*source.tags);
@@ -77,9 +104,10 @@ Status DxfReadFile(Device& source) {
     QV_TRY(DxfReadHeader(state));
     if (state.sections.tables)
         QV_TRY(DxfReadTables(state));
+    QV_TRY(SizePointMarks(state));
     Extents drawn;
     QV_TRY(DxfReadDrawing(state, drawn));
-    if (state.header.extentsFromData)
+    if (state.header.extentsFromData || DxfMissesStatedExtents(state, drawn))
         DxfFitToData(state, drawn);
     return state.out.Finish();
 }

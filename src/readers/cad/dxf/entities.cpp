@@ -2,6 +2,7 @@
 // goes to the code that draws its kind.
 
 #include "readers/cad/dxf/state.h"
+#include "vector/geometry/angles.h"
 
 namespace qv::dxf {
 namespace {
@@ -9,6 +10,13 @@ namespace {
 constexpr int kByBlockColour = 0;
 constexpr int kByLayerColour = 256;
 constexpr int kScaleGroup = 41;  // Of x; y and z follow.
+constexpr int kColumnCountGroup = 70;
+constexpr int kRowCountGroup = 71;
+constexpr int kColumnSpacingGroup = 44;
+constexpr int kRowSpacingGroup = 45;
+
+// Beyond this an array would only fill the operator stream; the engine could not draw so many copies.
+constexpr std::int64_t kMaxArrayCopies = 1'000'000;
 
 // No name from a file holds a line end, so nothing can insert this block.
 constexpr std::string_view kNamelessBlock = "\n";
@@ -59,6 +67,35 @@ op::BlockInsert ReadInsert(const DxfRecord& record, Kind kind) {
             .scale = {record.Real(kScaleGroup, 1), record.Real(kScaleGroup + 1, 1), record.Real(kScaleGroup + 2, 1)},
             .rotation = AngleFromDegrees(record.Find(group::kAngle).value_or(0)),
             .name = record.Text(group::kName)};
+}
+
+// The copies of an array insert: columns along the block's x, rows along its y, in the drawing's units.
+struct InsertGrid {
+    int columns = 1;
+    int rows = 1;
+    float columnSpacing = 0;
+    float rowSpacing = 0;
+
+    std::int64_t Copies() const { return std::int64_t{columns} * rows; }
+};
+
+InsertGrid ReadGrid(const DxfRecord& record) {
+    return {.columns = std::max(1, record.Int(kColumnCountGroup)),
+            .rows = std::max(1, record.Int(kRowCountGroup)),
+            .columnSpacing = record.Real(kColumnSpacingGroup),
+            .rowSpacing = record.Real(kRowSpacingGroup)};
+}
+
+// The copy in that column and row, moved along the insert's turned axes.
+op::BlockInsert GridCopy(const op::BlockInsert& insert, const InsertGrid& grid, int column, int row) {
+    const float along = static_cast<float>(column) * grid.columnSpacing;
+    const float across = static_cast<float>(row) * grid.rowSpacing;
+    const float cos = CosAngle(insert.rotation);
+    const float sin = SinAngle(insert.rotation);
+    op::BlockInsert copy = insert;
+    copy.position.x += along * cos - across * sin;
+    copy.position.y += along * sin + across * cos;
+    return copy;
 }
 
 class EntityReader {
@@ -187,11 +224,21 @@ private:
 
     // An insert's own point is no part of the picture, whereas those of a dimension are.
     void Insert(Kind kind) {
-        const DxfInsert insert{ReadInsert(record_, kind), state_.plane};
-        if (insert.insert.name.empty())
+        const op::BlockInsert insert = ReadInsert(record_, kind);
+        if (insert.name.empty())
             return;
         if (kind == Kind::Insert)
             state_.box = {};
+        const InsertGrid grid = kind == Kind::Insert ? ReadGrid(record_) : InsertGrid{};
+        if (grid.Copies() > kMaxArrayCopies)
+            return out_.Keep(Status::BlocksTooDeep);
+        for (int row = 0; row < grid.rows; ++row) {
+            for (int column = 0; column < grid.columns; ++column)
+                PlaceCopy({GridCopy(insert, grid, column, row), state_.plane});
+        }
+    }
+
+    void PlaceCopy(const DxfInsert& insert) {
         out_.Emit(insert.insert);
         ForgetAttributes();
         if (open_)

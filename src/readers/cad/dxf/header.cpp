@@ -13,10 +13,12 @@ constexpr double kDepthOf3D = 0.1;     // Of the mean of width and height.
 constexpr double kUnknownSide = 100;
 constexpr double kDefaultPointSize = 0.018;  // Of the picture's width.
 constexpr double kPercent = 0.01;
+constexpr double kMostlyOutside = 0.5;  // Of the drawing's area.
 
 constexpr int kViewDirectionGroup = 16;
 constexpr int kViewTargetGroup = 17;
 constexpr int kViewAspectGroup = 41;
+constexpr int kCodePageGroup = 3;
 
 struct Variables {
     Box3F limits{{1, 1, 0}, {1, 1, 0}};
@@ -59,6 +61,8 @@ void ApplyVariable(const DxfRecord& record, Variables& variables, DxfHeader& hea
         header.pointMode = Saturate<int>(last);
     } else if (name == "$PDSIZE") {
         header.pointSize = last;
+    } else if (name == "$DWGCODEPAGE") {
+        header.textPage = EqualsIgnoringCase(record.Text(kCodePageGroup), "ANSI_1252") ? CodePage::Ansi : CodePage::Oem;
     }
 }
 
@@ -160,13 +164,21 @@ void SetUpPicture(DxfState& state, const Variables& variables, const Viewport& v
             box.z.Add(variables.viewSize);
         box = SeenFrom(*header.view, viewport, box);
     }
+    header.stated = box;
     ChooseGeometry(state.source, box, ExtentsOf(header.extentsFromData ? Box3F{} : variables.limits));
 
     // A negative size is a percentage.
     if (header.pointSize <= 0) {
-        const double share = header.pointSize == 0 ? kDefaultPointSize : -header.pointSize * kPercent;
-        header.pointSize = DoubleToFloat(state.source.extentSize.x * share);
+        header.pointShare = header.pointSize == 0 ? kDefaultPointSize : -header.pointSize * kPercent;
+        header.pointSize = DoubleToFloat(state.source.extentSize.x * *header.pointShare);
     }
+}
+
+// The part of `drawn` that lies within `stated`; all or nothing for a drawing without length.
+double ShareWithin(const Reach& drawn, const Reach& stated) {
+    if (drawn.Length() < kNoSize)
+        return drawn.low >= stated.low && drawn.high <= stated.high ? 1 : 0;
+    return std::max(0.0, std::min(drawn.high, stated.high) - std::max(drawn.low, stated.low)) / drawn.Length();
 }
 
 // A drawing at a single point still needs some room around it.
@@ -191,6 +203,14 @@ Status DxfReadHeader(DxfState& state) {
         QV_TRY(ReadActiveViewport(state, variables, viewport));
     SetUpPicture(state, variables, viewport);
     return Status::Ok;
+}
+
+bool DxfMissesStatedExtents(const DxfState& state, const Extents& drawn) {
+    if (state.header.extentsFromData || drawn.IsEmpty())
+        return false;
+    const Extents box = state.header.view ? MapExtents(drawn, *state.header.view) : drawn;
+    const Extents& stated = state.header.stated;
+    return ShareWithin(box.x, stated.x) * ShareWithin(box.y, stated.y) < kMostlyOutside;
 }
 
 void DxfFitToData(DxfState& state, const Extents& drawn) {

@@ -26,6 +26,8 @@ constexpr std::size_t kMaxExtrudedPoints = 5457;
 constexpr std::size_t kMaxMeshPoints = 5460;
 constexpr std::size_t kMaxWideVertices = kMaxLinePoints / 4;
 
+constexpr double kExtrudedArcStep = std::numbers::pi / 36;  // Five degrees of a bulge, as one side of a wall.
+
 using Vertices = std::span<const DxfVertex>;
 using Points = std::vector<Point3F>;
 
@@ -219,14 +221,52 @@ void DxfDonut(DxfState& state, const DxfPolyline& polyline) {
     state.EndFill();
 }
 
+// The points after `from` of a bulged segment, up to `to`. A positive bulge turns counter-clockwise.
+void AppendBulge(Points& points, Extents& box, Point3F from, Point3F to, float bulge) {
+    const double turn = 4 * std::atan(double{bulge});
+    const double chord = std::hypot(to.x - from.x, to.y - from.y);
+    if (chord == 0 || IsNearZero(static_cast<float>(std::sin(turn / 2))))
+        return points.push_back(to);
+    const double toCentre = chord / 2 / std::tan(turn / 2);  // From the chord's middle, to its left.
+    const double centreX = (from.x + to.x) / 2.0 - toCentre * (to.y - from.y) / chord;
+    const double centreY = (from.y + to.y) / 2.0 + toCentre * (to.x - from.x) / chord;
+    const double radius = std::hypot(from.x - centreX, from.y - centreY);
+    const double first = std::atan2(from.y - centreY, from.x - centreX);
+    constexpr double kRounding = 1e-9;  // So that a half circle takes 36 steps.
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(turn) / kExtrudedArcStep - kRounding)));
+    for (int k = 1; k < steps; ++k) {
+        const double angle = first + turn * k / steps;
+        const Point3F point{DoubleToFloat(centreX + radius * std::cos(angle)),
+                            DoubleToFloat(centreY + radius * std::sin(angle)), from.z};
+        box.Add(point.x, point.y);
+        points.push_back(point);
+    }
+    points.push_back(to);
+}
+
+// Bulged segments become runs of short straight ones, since a wall is extruded from straight sides.
+Points ExtrudedPath(DxfState& state, const DxfPolyline& polyline) {
+    std::vector<DxfVertex> path = polyline.vertices;
+    if (polyline.flags & kClosedFlag)
+        path.push_back(path.front());
+    Points points{path.front().at};
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        if (path[i].bulge == 0)
+            points.push_back(path[i + 1].at);
+        else
+            AppendBulge(points, state.box, path[i].at, path[i + 1].at, path[i].bulge);
+    }
+    return points;
+}
+
 void DrawExtruded(DxfState& state, const DxfPolyline& polyline) {
     const std::int16_t closed = polyline.flags & kClosedFlag;
-    Points points = PointsOf(polyline.vertices);
-    if (closed)
-        points.push_back(points.front());
+    const Points points = ExtrudedPath(state, polyline);
+    // Only a line that is not cut into runs closes on itself.
     ForEachRun(points, kMaxExtrudedPoints, [&](auto run) {
         state.out.Emit(op::ExtrudedPoly{polyline.elevation, polyline.thickness, polyline.startWidth, polyline.endWidth,
-                                        closed, MakePoly<op::Polyline3F>(run)});
+                                        run.size() == points.size() ? closed : std::int16_t{0},
+                                        MakePoly<op::Polyline3F>(run)});
     });
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "fonts/typeface.h"
+#include "platform/code_page.h"
 #include "readers/cad/dxf/space.h"
 #include "readers/cad/dxf/tables.h"
 #include "readers/cad/sheet.h"
@@ -14,9 +15,12 @@ namespace qv::dxf {
 // What the header says about the picture.
 struct DxfHeader {
     bool extentsFromData = true;
+    Extents stated;  // As the header gives them, seen in the view.
     bool fillMode = false;
     int pointMode = 0;
+    CodePage textPage = CodePage::Oem;  // A page that is not known keeps its bytes as they are.
     float pointSize = 0;
+    std::optional<double> pointShare;  // Of the picture's width, when the point size is given as a share of it.
     std::optional<Matrix3F> view;
     std::optional<op::Transform> paperSpace;  // Fits the paper space to the model.
 };
@@ -74,6 +78,9 @@ Status DxfReadHeader(DxfState& state);
 
 // Replaces that geometry with the box of what was drawn.
 void DxfFitToData(DxfState& state, const Extents& drawn);
+
+// Whether most of what was drawn lies outside the extents that the header gave.
+bool DxfMissesStatedExtents(const DxfState& state, const Extents& drawn);
 
 // Each draws the record in hand.
 void DxfLine(DxfState& state);

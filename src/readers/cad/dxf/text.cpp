@@ -1,8 +1,9 @@
-// DXF text and attributes. The characters leave in code page 437.
+// DXF text and attributes. The characters leave in code page 437, whatever page the drawing's text is in.
 
 #include <cmath>
 #include <numbers>
 
+#include "platform/code_page.h"
 #include "readers/cad/dxf/state.h"
 #include "vector/text/text_state.h"
 
@@ -15,6 +16,10 @@ constexpr int kGenerationGroup = 71;
 constexpr int kHorizontalGroup = 72;
 constexpr int kVerticalGroup = 73;
 constexpr int kAttributeVerticalGroup = 74;
+
+// Values of the horizontal group for text that runs from its first point to its second.
+constexpr int kAligned = 3;
+constexpr int kFit = 5;
 
 constexpr int kInvisibleFlag = 1;
 constexpr int kMirroredFlag = 2;
@@ -41,7 +46,7 @@ struct Rule {
 
 class TextDecoder {
 public:
-    explicit TextDecoder(std::string_view coded) : rest_{coded} {
+    TextDecoder(std::string_view coded, CodePage page) : rest_{coded}, page_{page} {
         while (!rest_.empty() && text.size() < kMaxCharacters) {
             if (rest_.size() > 2 && rest_.starts_with("%%"))
                 DecodeSequence();
@@ -69,13 +74,20 @@ private:
             text += c;
     }
 
+    // A character of the drawing's code page. The old codes of signs hold only in the OEM page.
+    void PutCoded(char c) {
+        if (page_ == CodePage::Ansi)
+            return c == '\x7F' ? Put(kDegreeSign) : Put(AnsiToOem({&c, 1}).front());
+        Put(c == '\x7F' ? kDegreeSign : c == '\x80' ? kPlusMinusSign : c == '\x81' ? kSmallDiameterSign : c);
+    }
+
     void DecodeCharacter() {
         char c = Take();
         if (c == '^' && !rest_.empty()) {
             const char letter = Take();
             c = letter == ' ' ? '^' : static_cast<char>(letter - '@');
         }
-        Put(c == '\x7F' ? kDegreeSign : c == '\x80' ? kPlusMinusSign : c == '\x81' ? kSmallDiameterSign : c);
+        PutCoded(c);
     }
 
     void DecodeSequence() {
@@ -89,7 +101,7 @@ private:
         case 'P': return Put(kPlusMinusSign);
         case 'C': return Put(kDiameterSign);
         case '%': return Put('%');
-        default: rest_.remove_prefix(code.size() - 1); return Put(static_cast<char>(LeadingInteger(code)));
+        default: rest_.remove_prefix(code.size() - 1); return PutCoded(static_cast<char>(LeadingInteger(code)));
         }
     }
 
@@ -100,6 +112,7 @@ private:
     }
 
     std::string_view rest_;
+    CodePage page_;
     std::optional<std::size_t> overlineFrom_;
     std::optional<std::size_t> underlineFrom_;
 };
@@ -109,6 +122,7 @@ struct TextStyle {
     double height;
     double charWidth;
     double degrees;
+    std::optional<double> span;  // Of text fitted between two points.
 };
 
 op::TextAlign ReadAlignment(const DxfRecord& record, int verticalGroup) {
@@ -162,8 +176,19 @@ double DxfTextAdvance(DxfState& state, const TextStyle& style, std::string_view 
     return FontTextAdvance(text, *typeface) * style.charWidth / typeface->Header().width * state.textFactors.advance;
 }
 
-void DxfDecorLine(DxfState& state, const TextStyle& style, std::string_view text, const Rule& rule) {
-    const Point3F start = state.record.PointAt(group::kPoint1);
+// Where the first character is drawn.
+Point3F TextStart(DxfState& state, const TextStyle& style, const op::TextAlign& align, Point3F anchor,
+                  std::string_view text) {
+    const double share = align.horizontal == HorizontalAlign::Centre  ? 0.5
+                         : align.horizontal == HorizontalAlign::Right ? 1
+                                                                      : 0;
+    const double back = share * DxfTextAdvance(state, style, text);
+    const double radians = style.degrees * std::numbers::pi / 180;
+    return {DoubleToFloat(anchor.x - back * std::cos(radians)), DoubleToFloat(anchor.y - back * std::sin(radians)),
+            anchor.z};
+}
+
+void DxfDecorLine(DxfState& state, const TextStyle& style, std::string_view text, Point3F start, const Rule& rule) {
     const double cos = std::cos(style.degrees * std::numbers::pi / 180);
     const double sin = std::sin(style.degrees * std::numbers::pi / 180);
     const auto pointAfter = [&](std::size_t count) {
@@ -176,28 +201,55 @@ void DxfDecorLine(DxfState& state, const TextStyle& style, std::string_view text
     state.LineTo(pointAfter(rule.end));
 }
 
-// Emits it too.
-TextStyle ReadStyle(DxfState& state) {
+double MirrorDegrees(const DxfRecord& record) {
+    return record.Int(kGenerationGroup) & kMirroredFlag ? 180 : 0;
+}
+
+TextStyle ReadStyle(const DxfState& state) {
     const DxfRecord& record = state.record;
-    const double mirror = record.Int(kGenerationGroup) & kMirroredFlag ? 180 : 0;
     const double height = record.Real(group::kSize);
-    const TextStyle style{.font = state.tables.StyleFont(record.Text(group::kStyle)),
-                          .height = height,
-                          .charWidth = record.Real(kWidthFactorGroup, 1) * state.textFactors.width * height,
-                          .degrees = record.Real(group::kAngle) + mirror};
+    return {.font = state.tables.StyleFont(record.Text(group::kStyle)),
+            .height = height,
+            .charWidth = record.Real(kWidthFactorGroup, 1) * state.textFactors.width * height,
+            .degrees = record.Real(group::kAngle) + MirrorDegrees(record)};
+}
+
+// Aligned text is scaled to span its two points, and fit text is only widened or narrowed; both turn to run along the
+// line between them.
+void FitBetweenPoints(DxfState& state, TextStyle& style, std::string_view text) {
+    const DxfRecord& record = state.record;
+    const int horizontal = record.Int(kHorizontalGroup);
+    if ((horizontal != kAligned && horizontal != kFit) || !record.Has(group::kPoint2))
+        return;
+    const Point3F from = record.PointAt(group::kPoint1);
+    const Point3F to = record.PointAt(group::kPoint2);
+    const double span = std::hypot(to.x - from.x, to.y - from.y);
+    const double advance = DxfTextAdvance(state, style, text);
+    if (span == 0 || advance <= 0)
+        return;
+    const double scale = span / advance;
+    style.charWidth *= scale;
+    if (horizontal == kAligned)
+        style.height *= scale;
+    style.degrees = std::atan2(to.y - from.y, to.x - from.x) * 180 / std::numbers::pi + MirrorDegrees(record);
+    style.span = span;
+}
+
+void EmitStyle(DxfState& state, const TextStyle& style) {
+    const DxfRecord& record = state.record;
+    const double height = style.height;
     state.out.Set(op::SelectFont{style.font});
-    state.out.Emit(
-        op::CharUpAngle{static_cast<Angle>(kQuarterTurn - AngleFromDegrees(record.Real(kObliqueGroup) + mirror))});
+    state.out.Emit(op::CharUpAngle{
+        static_cast<Angle>(kQuarterTurn - AngleFromDegrees(record.Real(kObliqueGroup) + MirrorDegrees(record)))});
     state.out.Emit(op::TextAngle{AngleFromDegrees(style.degrees)});
     state.out.Emit(
         op::CharSizeF{DoubleToFloat(style.charWidth), DoubleToFloat(height * kCellHeight * state.textFactors.height)});
-    return style;
 }
 
 // The room that the text takes, one character wider than it is, about its anchor as aligned and turned.
 void AddTextBox(Extents& box, const TextStyle& style, const op::TextAlign& align, Point3F anchor, std::size_t count,
                 bool upsideDown) {
-    const double width = static_cast<double>(count + 1) * style.charWidth;
+    const double width = style.span.value_or(static_cast<double>(count + 1) * style.charWidth);
     const double height = (upsideDown ? -kBoxHeight : kBoxHeight) * style.height;
     const double left = align.horizontal == HorizontalAlign::Centre  ? -width / 2
                         : align.horizontal == HorizontalAlign::Right ? -width
@@ -220,13 +272,16 @@ void DrawText(DxfState& state, int verticalGroup) {
     const bool upsideDown = record.Int(kGenerationGroup) & kUpsideDownFlag;
     if (upsideDown)
         state.out.Emit(op::CharAngle{kHalfTurn});
-    const TextStyle style = ReadStyle(state);
-    const TextDecoder decoded{record.Text(group::kText)};
-    for (const Rule& rule : decoded.rules)
-        DxfDecorLine(state, style, decoded.text, rule);
+    const TextDecoder decoded{record.Text(group::kText), state.header.textPage};
+    TextStyle style = ReadStyle(state);
+    FitBetweenPoints(state, style, decoded.text);
+    EmitStyle(state, style);
 
     const op::TextAlign align = ReadAlignment(record, verticalGroup);
     const Point3F anchor = ReadAnchor(record, align);
+    const Point3F start = TextStart(state, style, align, anchor, decoded.text);
+    for (const Rule& rule : decoded.rules)
+        DxfDecorLine(state, style, decoded.text, start, rule);
     AddTextBox(state.box, style, align, anchor, decoded.text.size(), upsideDown);
     state.out.Emit(align);
     state.MoveTo(anchor);

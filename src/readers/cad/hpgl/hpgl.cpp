@@ -31,10 +31,10 @@ void PlotPenUp(HpglState& plotter) {
     Plot(plotter);
 }
 
-// Going on without these lines would give a picture with parts missing.
-void RefuseEncodedPolyline(HpglState& plotter) {
-    if (plotter.in.HasRawData())
-        plotter.out.Keep(Status::WrongFlavour);
+// Its lines are not drawn, as those of a command that is not known; the rest of the plot is.
+void SkipEncodedPolyline(HpglState& plotter) {
+    if (plotter.in.SkipRawData())
+        plotter.passedOver = true;
 }
 
 using Handler = void(HpglState&);
@@ -65,7 +65,7 @@ constexpr Command kCommands[] = {
     {"LT", SetLineType},
     {"PA", PlotIn<Coordinates::Absolute>},
     {"PD", PlotPenDown},
-    {"PE", RefuseEncodedPolyline},
+    {"PE", SkipEncodedPolyline},
     {"PR", PlotIn<Coordinates::Relative>},
     {"PU", PlotPenUp},
     {"RA", [](HpglState& p) { DrawRectangle(p, Coordinates::Absolute, Paint::Fill); }},
@@ -98,7 +98,7 @@ Handler* FindHandler(Mnemonic mnemonic) {
 
 void BeginPlot(HpglState& plotter) {
     plotter.charSize = DefaultCharSize(plotter);
-    plotter.out.Emit(plotter.charSize);
+    EmitCharSize(plotter);
     plotter.out.Emit(op::TextAngle{plotter.direction});
     plotter.out.Emit(op::SelectFont{kStandardFont});
     plotter.out.Emit(op::FillStyle{FillStyle::Solid});
@@ -109,17 +109,16 @@ void BeginPlot(HpglState& plotter) {
 Status HpglInterpret(HpglState& plotter) {
     Poller poller{kCommandsPerPoll};
     bool knownSeen = false;
-    bool unknownSeen = false;
     BeginPlot(plotter);
     while (const auto mnemonic = plotter.in.NextCommand()) {
         Handler* const handler = FindHandler(*mnemonic);
-        (handler ? knownSeen : unknownSeen) = true;
+        (handler ? knownSeen : plotter.passedOver) = true;
         if (handler)
             handler(plotter);
         QV_TRY(poller.Poll(plotter.out));
     }
     QV_TRY(ReadFailure(*plotter.source.stream));
-    return plotter.drew || (knownSeen && !unknownSeen) ? plotter.out.Finish() : Status::WrongFlavour;
+    return plotter.drew || (knownSeen && !plotter.passedOver) ? plotter.out.Finish() : Status::WrongFlavour;
 }
 
 void CropSheet(const Reach& framed, int& origin, int& size) {

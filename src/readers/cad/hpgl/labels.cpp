@@ -17,6 +17,10 @@ constexpr std::size_t kMaxLabelPiece = 254;
 constexpr int kSpacesPerWidth = 6666;  // In units of 1 / kOne.
 constexpr int kLinesPerHeight = 5000;
 
+// The plotter's character height is that of capitals, which fill 7 / 10 of a typeface's cell.
+constexpr int kCapitalsPerCell = 7;
+constexpr int kCell = 10;
+
 // A user-defined character is drawn in tenths of a grid step.
 constexpr float kGridWidth = 40;
 constexpr float kGridHeight = 80;
@@ -34,24 +38,31 @@ bool EndsPiece(const HpglState& plotter, int c) {
            c == ascii::kVerticalTab;
 }
 
-// Leaves the pen behind the text.
+int Pitch(const HpglState& plotter) {
+    return plotter.charSize.width + plotter.charSize.width / 2;
+}
+
+// Each character has its place on the plotter's pitch, whatever the typeface's widths. Leaves the pen behind the text.
 void DrawPiece(HpglState& plotter, std::string_view text) {
     if (text.empty())
         return;
-    const auto [width, height] = plotter.charSize;
-    const int run = static_cast<int>(text.size()) * (width + width / 2);
-    plotter.StartAtPen();
-    plotter.out.Text(text);
-    for (const int up : {height * 1, -height / 2}) {
-        plotter.TrackInk(Offset(plotter, plotter.pen, 0, up));
-        plotter.TrackInk(Offset(plotter, plotter.pen, run, up));
+    const Point start = plotter.pen;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        plotter.pen = Offset(plotter, start, static_cast<int>(i) * Pitch(plotter), 0);
+        plotter.StartAtPen();
+        plotter.out.Text(text.substr(i, 1));
     }
-    plotter.pen = Offset(plotter, plotter.pen, run, 0);
+    const int run = static_cast<int>(text.size()) * Pitch(plotter);
+    for (const int up : {plotter.charSize.height * 1, -plotter.charSize.height / 2}) {
+        plotter.TrackInk(Offset(plotter, start, 0, up));
+        plotter.TrackInk(Offset(plotter, start, run, up));
+    }
+    plotter.pen = Offset(plotter, start, run, 0);
 }
 
 void SetCharSize(HpglState& plotter, op::CharSize size) {
     plotter.charSize = size;
-    plotter.out.Emit(size);
+    EmitCharSize(plotter);
 }
 
 Point Sum(Point a, Point b) {
@@ -59,6 +70,12 @@ Point Sum(Point a, Point b) {
 }
 
 }  // namespace
+
+// The picture's text is sized by its cell, one pitch wide.
+void EmitCharSize(HpglState& plotter) {
+    plotter.out.Emit(op::CharSize{Saturate<std::int16_t>(Pitch(plotter)),
+                                  Saturate<std::int16_t>(plotter.charSize.height * kCell / kCapitalsPerCell)});
+}
 
 op::CharSize DefaultCharSize(const HpglState& plotter) {
     return {plotter.x.Share(kDefaultRelativeWidth), plotter.y.Share(kDefaultRelativeHeight)};
@@ -134,6 +151,7 @@ void DrawLabel(HpglState& plotter) {
             const int up = (c == ascii::kLineFeed ? -2 : 2) * plotter.charSize.height;
             plotter.pen = Offset(plotter, plotter.pen, 0, up);
             lineStart = Offset(plotter, lineStart, 0, up);
+            plotter.returnPoint = Offset(plotter, plotter.returnPoint, 0, up);
         } else if (c != ascii::kNul) {
             piece += static_cast<char>(c);
         }

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kHundredthsOfPercent = 10000;
 constexpr int kUnitsPerPenWidth = 16;
-constexpr int kRotatedSheetWidth = 13493;
 
 constexpr Point kDefaultP1{250, 596};
 constexpr Point kDefaultP2{10250, 7796};
@@ -74,7 +73,7 @@ void HpglState::MoveTo(Point point) {
 }
 
 void HpglState::LineTo(Point point) {
-    if (tracking == Tracking::Everything && current)
+    if (current)
         extents.Add(current->x, current->y);
     TrackInk(point);
     current = Place(point);
@@ -87,20 +86,18 @@ void HpglState::StartAtPen() {
 }
 
 void HpglState::TrackPlotted(Point point) {
-    const Point tracked = tracking == Tracking::Everything ? Place(point) : point;
-    extents.Add(tracked.x, tracked.y);
+    if (tracking == Tracking::PlottedPoints)
+        extents.Add(Place(point).x, Place(point).y);
 }
 
 void HpglState::TrackInk(Point point) {
     drew = true;
-    if (tracking == Tracking::Everything)
-        TrackPlotted(point);
+    extents.Add(Place(point).x, Place(point).y);
 }
 
 void HpglState::TrackArc(Point centre, const op::Arc& arc) {
     drew = true;
-    if (tracking == Tracking::Everything)
-        extents.AddArc(Place(centre).x, Place(centre).y, arc.rx, arc.start, arc.end);
+    extents.AddArc(Place(centre).x, Place(centre).y, arc.rx, arc.start, arc.end);
 }
 
 Point Towards(Point from, int distance, Angle angle) {
@@ -123,7 +120,7 @@ void HpglInitialize(HpglState& plotter) {
 void HpglDefaults(HpglState& plotter) {
     static_cast<Modes&>(plotter) = {.charSize = DefaultCharSize(plotter)};
     plotter.out.Emit(op::TextAngle{plotter.direction});
-    plotter.out.Emit(plotter.charSize);
+    EmitCharSize(plotter);
     plotter.out.Emit(op::SelectFont{kStandardFont});
     plotter.out.Emit(op::FillStyle{FillStyle::Solid});
     plotter.out.Emit(op::LineStyle{kSolidLine});
@@ -166,10 +163,6 @@ void SetUserScale(HpglState& plotter) {
 void SetRotation(HpglState& plotter) {
     const auto degrees = plotter.in.Numeric();
     plotter.rotated = degrees && degrees->integer == 90;
-    if (plotter.rotated) {
-        plotter.source.width = kRotatedSheetWidth;
-        plotter.source.height = kSheetWidth;
-    }
     plotter.out.Emit(op::TextAngle{plotter.Place(plotter.direction)});
 }
 

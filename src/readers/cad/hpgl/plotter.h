@@ -77,9 +77,9 @@ struct HpglState : Modes, Layout {
     std::int16_t DistanceX(Number value) const;
     Point Locate(Number atX, Number atY, Coordinates coordinates) const;
 
-    // From the plotter to the picture.
-    Point Place(Point point) const { return rotated ? MakePoint(point.y, kSheetHeight - point.x) : point; }
-    Angle Place(Angle angle) const { return rotated ? static_cast<Angle>(angle - kQuarterTurn) : angle; }
+    // From the plotter to the picture. Turned, the plotter's x runs up the sheet and its y leftward.
+    Point Place(Point point) const { return rotated ? MakePoint(kSheetWidth - point.y, point.x) : point; }
+    Angle Place(Angle angle) const { return rotated ? static_cast<Angle>(angle + kQuarterTurn) : angle; }
 
     void MoveTo(Point point);
     void LineTo(Point point);
@@ -88,6 +88,7 @@ struct HpglState : Modes, Layout {
     void StartAtPen();
     void MovePen(Point point) { MoveTo(pen = point); }
 
+    // A point the pen went to, which counts only where the sheet holds the plotter's moves as well.
     void TrackPlotted(Point point);
     void TrackInk(Point point);
     void TrackArc(Point centre, const op::Arc& arc);
@@ -100,6 +101,7 @@ struct HpglState : Modes, Layout {
     Extents extents;
     std::optional<Point> current;  // The picture's current point, when that is known.
     bool drew = false;
+    bool passedOver = false;  // The file holds commands, or data, that are not drawn.
 };
 
 // The point at that distance and angle; each component is truncated.
@@ -133,6 +135,7 @@ void DrawYTick(HpglState& plotter);
 
 // Characters
 op::CharSize DefaultCharSize(const HpglState& plotter);
+void EmitCharSize(HpglState& plotter);
 void SetAbsoluteSize(HpglState& plotter);
 void SetRelativeSize(HpglState& plotter);
 void SetDirection(HpglState& plotter, Coordinates coordinates);

@@ -146,7 +146,7 @@ void DrawRectangle(HpglState& plotter, Coordinates coordinates, Paint paint) {
         return;
     const Point pen = plotter.pen;
     std::array<Point, 5> outline{pen, {corner->x, pen.y}, *corner, {pen.x, corner->y}, pen};
-    plotter.TrackPlotted(*corner);
+    plotter.TrackInk(*corner);
     plotter.TrackInk(pen);
     if (paint == Paint::Edge) {
         plotter.StartAtPen();

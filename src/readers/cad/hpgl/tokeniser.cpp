@@ -96,11 +96,11 @@ void Tokeniser::SkipQuotedParameters() {
     }
 }
 
-bool Tokeniser::HasRawData() {
-    int c = RawByte();
-    while (c >= 0 && c <= ' ')
-        c = RawByte();
-    return c >= 0 && c != ';';
+bool Tokeniser::SkipRawData() {
+    bool held = false;
+    for (int c = RawByte(); c >= 0 && c != ';'; c = RawByte())
+        held = held || c > ' ';
+    return held;
 }
 
 int Tokeniser::NextByte() {

@@ -47,8 +47,8 @@ public:
     // Passes over a command's parameters, whose quoted strings may hold anything.
     void SkipQuotedParameters();
 
-    // Whether anything but white space comes before the command's semicolon.
-    bool HasRawData();
+    // Passes over a command's data up to its semicolon; true when it held anything but white space.
+    bool SkipRawData();
 
 private:
     int NextByte();

@@ -237,7 +237,8 @@ Status OpenDefaultTypeface(PclState& printer) {
     ListFont(printer, kDefaultFontId, name);
 
     const TpfHeader& header = printer.defaultTypeface.Header();
-    printer.hmi = kDefaultCellWidth * FontCharAdvance(' ', printer.defaultTypeface) / std::max<int>(1, header.width);
+    // Columns are those of the printer's own font, ten to the inch, however wide the blank of the face that draws it.
+    printer.hmi = kDefaultCellWidth;
     printer.font.cellWidth = printer.hmi;
     printer.font.size = {ToDots(printer.hmi), header.height};
     UseFont(printer);

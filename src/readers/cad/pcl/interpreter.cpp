@@ -41,9 +41,12 @@ bool SwitchLanguage(PclState& printer, const Parameter& parameter) {
     return false;
 }
 
-// The bytes that follow are read as any others.
-bool PassTransparentData(PclState&, const Parameter& parameter) {
-    return parameter.letter == 'X';
+// The bytes that follow are characters to print, whatever their codes.
+bool PassTransparentData(PclState& printer, const Parameter& parameter) {
+    if (parameter.letter != 'X')
+        return false;
+    PrintTransparent(printer, printer.in.TakeData(parameter));
+    return true;
 }
 
 bool Unknown(PclState&, const Parameter&) {

@@ -190,13 +190,15 @@ bool SetUnderline(PclState& printer, const Parameter& parameter) {
     return true;
 }
 
-// A page of graphics alone does not count as ejected, so that a job's closing reset leaves it fit to be cropped.
+// A page of graphics alone does not count as ejected, so that a job's closing reset leaves it fit to be cropped. The
+// cursor goes to the start of the first line, in either orientation.
 void Reset(PclState& printer) {
     PageProgress& page = printer.page;
     page.ejectPending = page.ejectPending || page.hasText || page.hasGraphics;
     page.ejected = page.ejected || page.hasText;
     printer.limits = printer.setup.limits;
-    printer.cursor = {printer.limits.left, printer.limits.top};
+    printer.Line() = printer.TopOfText();
+    printer.ReturnCarriage();
 }
 
 void FeedLine(PclState& printer) {

@@ -164,7 +164,8 @@ struct PclState : Environment {
     Units hmi = 0;  // From column to column.
     bool hmiStated = false;
     Units lastAdvance = 0;
-    int backspaces = 0;  // Since the last character of a proportional font.
+    int backspaces = 0;        // Since the last character of a proportional font.
+    bool transparent = false;  // Control codes are printed as characters.
 
     SoftFontRegistry registry;
     std::string sourcePath = SfSourcePath(source.path);
@@ -236,6 +237,9 @@ void PrepareFont(PclState& printer);
 
 // Prints from the input up to the next byte that is no part of a text.
 void PrintText(PclState& printer);
+
+// Prints every byte of the data as a character.
+void PrintTransparent(PclState& printer, std::string_view data);
 
 // Downloads
 void DownloadFontHeader(PclState& printer, std::string_view data);

@@ -14,6 +14,11 @@ constexpr bool IsPrinted(int c) {
                            c != kReturn && c != kShiftOut && c != kShiftIn && c != kControlZ && c != kEscape);
 }
 
+// A NUL ends the text of an operator, so it is left out even of transparent data.
+bool IsPrinted(const PclState& printer, int c) {
+    return printer.transparent ? c > ascii::kNul : IsPrinted(c);
+}
+
 // How far glyphs of that total width move the cursor.
 Units RunWidth(const PclState& printer, std::int64_t glyphWidths) {
     return printer.font.cellWidth * glyphWidths / std::max<int>(1, printer.typeface.Header().width);
@@ -48,7 +53,7 @@ void EmitRun(PclState& printer, std::string_view text, Units width) {
 void PrintRun(PclState& printer) {
     std::string run;
     std::int64_t glyphWidths = 0;
-    while (IsPrinted(printer.in.Peek()) && run.size() < kMaxRun) {
+    while (IsPrinted(printer, printer.in.Peek()) && run.size() < kMaxRun) {
         const auto code = static_cast<std::uint8_t>(printer.in.PclGetByte());
         const int glyphWidth = FontCharAdvance(code, printer.typeface);
         if (MustWrap(printer, RunWidth(printer, glyphWidths + glyphWidth))) {
@@ -101,11 +106,21 @@ void PrintReturn(PclState& printer) {
 
 }  // namespace
 
+void PrintTransparent(PclState& printer, std::string_view data) {
+    PclInput rest{data};
+    std::swap(printer.in, rest);
+    printer.transparent = true;
+    while (!printer.in.AtEnd())
+        PrintText(printer);
+    printer.transparent = false;
+    std::swap(printer.in, rest);
+}
+
 void PrintText(PclState& printer) {
     PrepareFont(printer);
     CheckPageLength(printer);
     const int c = printer.in.Peek();
-    if (IsPrinted(c) && (c != ' ' || !printer.font.record)) {
+    if (IsPrinted(printer, c) && (c != ' ' || !printer.font.record)) {
         BeginMark(printer);
         printer.page.hasText = true;
         return printer.font.record ? PrintSoftCharacter(printer) : PrintRun(printer);

@@ -43,7 +43,7 @@ void DrawPolygon(CgmState& cgm, Points points) {
         return;
     UseEdgePen(cgm);
     if (cgm.fill.style != FillStyle::Hollow)
-        return FillOutline(cgm.out, points);
+        return cgm.out.Polygon(points);
     if (points.back() != points.front())
         points.push_back(points.front());
     cgm.out.Polyline(points);
@@ -80,7 +80,7 @@ void DrawPolygonSet(CgmState& cgm, const std::vector<Ring>& rings) {
     cgm.out.Set(op::EdgeVisible{Edges::Hidden});
     cgm.out.Emit(op::PathBegin{});
     for (const Ring& ring : rings)
-        AddRing(cgm.out, ring.points);
+        cgm.out.Polygon(ring.points);
     cgm.out.Emit(op::PathEnd{});
     for (const auto& [points, edgeVisible] : rings) {
         for (std::size_t i = 0; i < points.size(); ++i) {
@@ -211,7 +211,8 @@ Point SpellOut(Emitter& out, std::string_view text, Point at, int dx, int dy) {
 }
 
 void LayOutText(CgmState& cgm, std::string_view text, Point at) {
-    const auto [width, height] = cgm.text.size;
+    const int width = EstimatedCharWidth(cgm.text.size);
+    const int height = cgm.text.size.height;
     Point& next = cgm.text.next;
     switch (cgm.text.path) {
     case CgmTextPath::Left:

@@ -90,17 +90,8 @@ void DrwTraceBeziers(DrwState& drw, std::span<const Point> points) {
     }
 }
 
-Points DrwFlattenArc(const op::Arc& arc, Point centre, DrwSense sense) {
-    if (arc.rx == 0 || arc.ry == 0)
-        return {};
-    const int sign = sense == DrwSense::CounterClockwise ? 1 : -1;
-    const int sweep = arc.start == arc.end ? kFullTurn : static_cast<Angle>(sign * (arc.end - arc.start));
-    const int segments = 2 * static_cast<int>(ISqrt32((arc.rx + arc.ry) / 2));
-    Points points;
-    for (int i = 0; i <= segments; ++i)
-        points.push_back(
-            PointOnArc(arc, centre, static_cast<Angle>(arc.start + sign * sweep * i / segments), YAxis::Down));
-    return points;
+Points DrwFlattenArc(const op::Arc& arc, Point centre, ArcSense sense) {
+    return FlattenArc(arc, centre, sense, YAxis::Down, 2 * static_cast<int>(ISqrt32((arc.rx + arc.ry) / 2)));
 }
 
 }  // namespace qv

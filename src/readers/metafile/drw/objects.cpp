@@ -172,7 +172,7 @@ void DrawArc(DrwState& drw, const Object& object) {
         return drw.out.Emit(arc);
     }
     const Points points =
-        DrwFlattenArc(arc, centre, object.kind == Kind::Arc ? DrwSense::CounterClockwise : DrwSense::Clockwise);
+        DrwFlattenArc(arc, centre, object.kind == Kind::Arc ? ArcSense::CounterClockwise : ArcSense::Clockwise);
     if (!points.empty() && !(drw.pen.place.pastStart && drw.InFigure()))
         drw.pen.MoveTo(points.front());
     for (const Point point : points)
@@ -185,7 +185,7 @@ void DrawEllipse(DrwState& drw, const Object& object) {
     if (object.IsFilled())
         UseFillStyle(drw, object);
     if (drw.gradient)
-        return FillWithGradient(drw, object, DrwFlattenArc(arc, centre, DrwSense::CounterClockwise));
+        return FillWithGradient(drw, object, DrwFlattenArc(arc, centre, ArcSense::CounterClockwise));
     drw.out.MoveTo(centre);
     drw.pen.LiftOff();
     object.IsFilled() ? drw.out.Emit(op::ArcClosed{arc.rotation, arc.skew, arc.rx, arc.ry, centre}) : drw.out.Emit(arc);
@@ -197,7 +197,7 @@ void DrawPie(DrwState& drw, const Object& object) {
     UseFillColours(drw, object);
     UseFillStyle(drw, object);
     if (drw.gradient) {
-        Points outline = DrwFlattenArc(arc, centre, DrwSense::CounterClockwise);
+        Points outline = DrwFlattenArc(arc, centre, ArcSense::CounterClockwise);
         if (arc.start != arc.end && !outline.empty())
             outline.insert(outline.end(), {apex, outline.front()});
         return FillWithGradient(drw, object, std::move(outline));

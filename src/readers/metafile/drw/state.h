@@ -112,10 +112,8 @@ void DrwTraceLine(DrwState& drw, Point from, Point to);
 void DrwTraceSpline(DrwState& drw, std::span<const Point> points);
 void DrwTraceBeziers(DrwState& drw, std::span<const Point> points);
 
-enum class DrwSense { CounterClockwise, Clockwise };
-
 // From the arc's start to its end.
-Points DrwFlattenArc(const op::Arc& arc, Point centre, DrwSense sense);
+Points DrwFlattenArc(const op::Arc& arc, Point centre, ArcSense sense);
 
 // Fills and outlines what has been collected, if anything.
 void DrwFinishGradient(DrwState& drw, const DrwFrame& frame);

@@ -133,6 +133,8 @@ Status StoredRows::Next() {
     const auto length = static_cast<std::int64_t>(ReadPackedLength());
     const std::int64_t end = in_.Position() + length;
     QV_TRY(in_.Result());
+    if (end > stream_.Size())
+        return Status::Corrupt;
     QV_TRY(UnpackBits(stream_, row_, map_.bits == kHighColourDepth ? 2 : 1));
     if (in_.Position() > end)
         return Status::Corrupt;

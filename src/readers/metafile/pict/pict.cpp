@@ -179,9 +179,11 @@ Status DescribeStrips(PictState& pict, Rect frame) {
 Status DescribeVectors(PictState& pict, Rect frame) {
     FontAddDefault(pict.source, "PCT Default");
     SetDrawingPalette(pict.source, std::array{kWhite, kBlack}, 1, 0);
-    const Rect drawn = pict.drawn.Box();
-    return SetDrawingArea(pict.source, frame.left, frame.top, std::max(frame.Width(), drawn.Width()),
-                          std::max(frame.Height(), drawn.Height()));
+    Extent joined = pict.drawn;  // The frame, and what is drawn beyond it on any side.
+    joined.Add({frame.left, frame.top});
+    joined.Add({frame.right, frame.bottom});
+    const Rect area = joined.Box();
+    return SetDrawingArea(pict.source, area.left, area.top, area.Width(), area.Height());
 }
 
 }  // namespace

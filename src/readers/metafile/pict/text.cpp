@@ -1,11 +1,13 @@
 // The PICT opcodes for text and its font, style and size.
 
+#include "platform/code_page.h"
 #include "readers/metafile/pict/state.h"
 
 namespace qv {
 namespace {
 
 constexpr std::string_view kSystemFont = "systemFont";
+constexpr int kSymbolFont = 23;  // Its characters are symbols, not Macintosh letters.
 
 // By font number.
 constexpr std::string_view kFontNames[] = {
@@ -28,11 +30,15 @@ void SelectFont(PictState& pict) {
     pict.out.Set(op::SelectFont{FontFindByName(pict.source, name)->id});
 }
 
+// Text keeps the face's proportions unless the picture stretches it or spaces its characters out. Then it needs a
+// width, which can only be a guess at the face's.
 void ScaleSize(PictText& text, Point times, Point over) {
-    if (over.x != 0 && over.y != 0) {
-        text.size = {Saturate<std::int16_t>(text.baseSize.width * times.x / over.x + text.charExtra),
-                     Saturate<std::int16_t>(text.baseSize.height * times.y / over.y)};
-    }
+    if (over.x == 0 || over.y == 0)
+        return;
+    const bool stretched = std::int64_t{times.x} * over.y != std::int64_t{times.y} * over.x || text.charExtra != 0;
+    const std::int64_t width =
+        stretched ? std::int64_t{EstimatedCharWidth(text.baseSize)} * times.x / over.x + text.charExtra : 0;
+    text.size = {Saturate<std::int16_t>(width), Saturate<std::int16_t>(text.baseSize.height * times.y / over.y)};
 }
 
 void ReadSize(PictState& pict) {
@@ -41,7 +47,8 @@ void ReadSize(PictState& pict) {
     const int points = pict.in.I16();
     const int height =
         (points == 0 ? kDefaultPoints : points) * DivideRoundingUp(kPitchUnitsPerInch, kPitch72Dpi) / kPointsPerInch;
-    pict.text.baseSize = CharSizeOfHeight(Saturate<std::int16_t>(height));
+    // A size in points is that of the em square.
+    pict.text.baseSize = CharSizeOfHeight(Saturate<std::int16_t>(-height));
     ScaleSize(pict.text, {1, 1}, {1, 1});
 }
 
@@ -52,7 +59,8 @@ void ReadRatio(PictState& pict) {
 
 void ReadCharExtra(PictState& pict) {
     pict.text.charExtra = pict.in.I16();
-    pict.text.size.width = Saturate<std::int16_t>(pict.text.size.width + pict.text.charExtra);
+    if (pict.text.charExtra != 0)
+        pict.text.size.width = Saturate<std::int16_t>(EstimatedCharWidth(pict.text.size) + pict.text.charExtra);
 }
 
 Point ReadLocation(PictState& pict, PictOpcode opcode) {
@@ -69,7 +77,7 @@ void DrawText(PictState& pict, PictOpcode opcode) {
     ByteVector letters = pict.in.ReadVector(pict.in.U8());
     std::ranges::replace_if(
         letters, [](std::uint8_t code) { return code == '\r' || code == '\n'; }, ' ');
-    pict.pen.location = Moved(text.location, text.size.width * std::ssize(letters), 0);
+    pict.pen.location = Moved(text.location, EstimatedCharWidth(text.size) * std::ssize(letters), 0);
     pict.strips.reset();
     pict.Touch(text.location);
     pict.Touch(pict.pen.location);
@@ -80,7 +88,8 @@ void DrawText(PictState& pict, PictOpcode opcode) {
     pict.out.Set(op::LineColor{pict.foreground});
     pict.out.Set(op::EdgeVisible{Edges::Visible});
     pict.out.MoveTo(text.location);
-    pict.out.Text(AsText(letters));
+    // Macintosh text, for faces that take the ANSI code page.
+    pict.out.Text(text.font == kSymbolFont ? std::string{AsText(letters)} : MacRomanToAnsi(AsText(letters)));
 }
 
 }  // namespace

@@ -120,6 +120,8 @@ void WmfPlayer::Bitmap(FieldReader& in) {
         return out_.Keep(status);
     const auto& [across, down] = fit;
     source_.flags.Set(DeviceFlag::HasImages);
+    Touch(MakePoint(x.start, y.start));
+    Touch(MakePoint(std::int64_t{x.start} + x.length, std::int64_t{y.start} + y.length));
     out_.Emit(op::PixelSize{across.pixelSize, down.pixelSize});
     if (!dib.palette.empty())
         EmitBitmapPalette(dib.palette);

@@ -60,14 +60,14 @@ StockFont MatchOemFont(Family family, const WmfLogFont& font) {
     }
 }
 
-// A font without a height fits 25 lines of 80 characters in the window; one without a width is 0.45 times as wide as
-// high.
+// A font without a height fits 25 lines of 80 characters in the window; one without a width keeps the proportions of
+// its face. A negative height is that of the em square, and stays so.
 op::CharSize SizeOf(const WmfLogFont& font, const WmfSpace& space) {
     const int height = font.height != 0 ? font.height : (space.current.height + 12) / 25;
-    const int defaultWidth =
-        font.height != 0 ? (std::abs(font.height) * 450 + 500) / 1000 : (space.current.width + 40) / 80;
-    return {Saturate<std::int16_t>(space.MapWidth(font.width != 0 ? font.width : defaultWidth)),
-            Saturate<std::int16_t>(space.MapHeight(height))};
+    const int width = font.width != 0 ? font.width : font.height != 0 ? 0 : (space.current.width + 40) / 80;
+    const int mappedHeight = space.MapHeight(height);
+    return {Saturate<std::int16_t>(width != 0 ? space.MapWidth(width) : 0),
+            Saturate<std::int16_t>(height < 0 ? -mappedHeight : mappedHeight)};
 }
 
 WmfObject WmfPatternFromBits(FieldReader& in, int width, int rows, std::size_t rowBytes) {

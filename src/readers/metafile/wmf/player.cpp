@@ -93,7 +93,7 @@ WmfPlayer::WmfPlayer(Device& source, const WmfHeader& header, const WmfSpace& sp
       objects_{header.objectCount + (header.box ? 2 : 1)} {}
 
 Status WmfPlayer::Play() {
-    out_.Emit(op::TextAlign{HorizontalAlign::Left, VerticalAlign::Top});
+    out_.Emit(textAlign_);
     out_.Set(op::FillStyle{FillStyle::Hollow});
     out_.Set(op::LineColor{kBlack});
     out_.Set(op::BkColor{kWhite});
@@ -105,7 +105,18 @@ Status WmfPlayer::Play() {
         if (handler && in.Remaining() >= 2 * handler->words)
             (this->*handler->play)(in);
     }
+    FrameOnDrawing();
     return record_.unallocated ? Status::NoWorkMemory : out_.Finish();
+}
+
+void WmfPlayer::FrameOnDrawing() {
+    if (dc_.space.framed || drawn_.IsEmpty())
+        return;
+    const Rect box = drawn_.Box();
+    source_.x = box.left;
+    source_.y = box.top;
+    source_.width = std::max(box.Width(), 1);
+    source_.height = std::max(box.Height(), 1);
 }
 
 void WmfPlayer::SaveDc(FieldReader&) {
@@ -137,8 +148,9 @@ void WmfPlayer::SetWindowExt(FieldReader& in) {
     dc_.space.current.SetExtent(in);
 }
 
+// The survey has refused an extent that this could not scale.
 void WmfPlayer::ScaleWindowExt(FieldReader& in) {
-    dc_.space.current.Scale(in);
+    out_.Keep(dc_.space.current.Scale(in));
 }
 
 void WmfPlayer::SetBkMode(FieldReader& in) {

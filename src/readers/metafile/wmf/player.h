@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fonts/typeface.h"
-#include "readers/emitter.h"
+#include "readers/metafile/drawing.h"
 #include "readers/metafile/wmf/objects.h"
 #include "vector/geometry/clip.h"
 
@@ -80,9 +80,14 @@ private:
     Rect ReadBox(FieldReader& in) const;
     std::vector<Point> ReadPoints(FieldReader& in, std::size_t count) const;
     op::Arc ReadArc(FieldReader& in, Point& centre) const;
+    void Touch(Point point);
+    void Touch(Rect box);
+    void FrameOnDrawing();
     void PutPenAt(Point point);
     void DrawLine(Point start, Point end);
-    void DrawPolygon(std::span<const Point> points, bool isRing = false);
+    void DrawPolygon(std::span<const Point> points);
+    bool ClipCuts(Rect box) const;
+    Points ArcPoints(const op::Arc& arc, Point centre) const;
 
     // Text.
     void SetTextAlign(FieldReader& in);
@@ -91,8 +96,11 @@ private:
     void ExtTextOut(FieldReader& in);
     void DrawText(FieldReader& in);
     void PlaceText(Point start, std::string_view text);
+    void PlaceSpacedText(Point start, std::string_view text, std::span<const int> spacing);
+    Point AlongBaseline(Point start, std::int64_t distance) const;
     void WriteText(Point start, std::string_view text);
     int TextWidth(std::string_view text);
+    Rect TextBox(Point start, std::string_view text);
 
     // Bitmaps.
     void Bitmap(FieldReader& in);
@@ -108,12 +116,14 @@ private:
     WmfDcState dc_;
     std::vector<WmfDcState> saved_;
     std::optional<Point> penAt_;  // The current point of the operator stream, when that is known.
+    Extent drawn_;                // Of a picture without a window.
 
     WmfObjectTable objects_;
     std::optional<std::size_t> newestBrush_;
     std::optional<std::size_t> lastNamed_;  // The object last created, selected or deleted.
 
     bool textMovesPosition_ = false;
+    op::TextAlign textAlign_{HorizontalAlign::Left, VerticalAlign::Top};
     TpfFont typeface_;  // For measuring such text.
     std::string typefaceName_;
     std::optional<Rgb> transparentColour_;  // Left transparent by the last bitmap.

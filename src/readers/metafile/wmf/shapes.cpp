@@ -20,6 +20,13 @@ op::Arc EllipseIn(Rect box) {
     return {.rx = radii.x, .ry = radii.y};
 }
 
+// Of the whole ellipse.
+Rect BoxOf(const op::Arc& arc, Point centre) {
+    const Point from = MakePoint(centre.x - arc.rx, centre.y - arc.ry);
+    const Point to = MakePoint(centre.x + arc.rx, centre.y + arc.ry);
+    return {from.x, from.y, to.x, to.y};
+}
+
 // Counter-clockwise on the page.
 Angle DirectionOf(Point point, Point centre, const WmfSpace& space) {
     return AngleFromRadians(std::atan2(space.YUp() ? point.y - centre.y : centre.y - point.y, point.x - centre.x));
@@ -53,6 +60,16 @@ op::Arc WmfPlayer::ReadArc(FieldReader& in, Point& centre) const {
     return arc;
 }
 
+void WmfPlayer::Touch(Point point) {
+    if (!dc_.space.framed)
+        drawn_.Add(point);
+}
+
+void WmfPlayer::Touch(Rect box) {
+    Touch(Point{box.left, box.top});
+    Touch(Point{box.right, box.bottom});
+}
+
 void WmfPlayer::PutPenAt(Point point) {
     if (std::exchange(penAt_, point) != point)
         out_.MoveTo(point);
@@ -64,14 +81,18 @@ void WmfPlayer::DrawLine(Point start, Point end) {
     PutPenAt(start);
     out_.LineTo(end);
     penAt_ = end;
+    Touch(start);
+    Touch(end);
 }
 
-void WmfPlayer::DrawPolygon(std::span<const Point> points, bool isRing) {
+void WmfPlayer::DrawPolygon(std::span<const Point> points) {
     std::vector<Point> visible;
     if (dc_.clip)
         points = visible = ClipPolygon(points, *dc_.clip);
     if (!points.empty())
-        isRing ? AddRing(out_, points) : FillOutline(out_, points);
+        out_.Polygon(points);
+    for (const Point point : points)
+        Touch(point);
     penAt_.reset();
 }
 
@@ -89,6 +110,7 @@ void WmfPlayer::SetPixel(FieldReader& in) {
     out_.Set(op::LineColor{WmfReadColour(in)});
     MoveTo(in);
     out_.LineTo(dc_.position);
+    Touch(dc_.position);
     out_.Set(op::LineColor{LineColour()});
 }
 
@@ -99,6 +121,8 @@ void WmfPlayer::Polyline(FieldReader& in) {
             DrawLine(points[i - 1], points[i]);
     } else if (!points.empty() && !PenIsNull()) {
         out_.Polyline(points);
+        for (const Point point : points)
+            Touch(point);
         penAt_.reset();
     }
 }
@@ -121,7 +145,7 @@ void WmfPlayer::PolyPolygon(FieldReader& in) {
     for (const std::vector<Point>& points : polygons) {
         if (!points.empty())
             dc_.position = points.front();
-        DrawPolygon(points, true);
+        DrawPolygon(points);
     }
     out_.Emit(op::PathEnd{});
 }
@@ -139,6 +163,7 @@ void WmfPlayer::PatBlt(FieldReader& in) {
     out_.Set(op::EdgeVisible{Edges::Hidden});
     out_.Polygon(CornersOf({first.x, first.y, second.x, second.y}));
     out_.Set(op::EdgeVisible{PenEdges()});
+    Touch(Rect{first.x, first.y, second.x, second.y});
     penAt_.reset();
 }
 
@@ -157,15 +182,34 @@ void WmfPlayer::CreateRegion(FieldReader& in) {
     lastNamed_ = objects_.Add({});
 }
 
+bool WmfPlayer::ClipCuts(Rect box) const {
+    if (!dc_.clip)
+        return false;
+    const Rect clip = BoundsOf(std::array{dc_.clip->corner1, dc_.clip->corner2});
+    return box.left < clip.left || box.top < clip.top || box.right > clip.right || box.bottom > clip.bottom;
+}
+
+// The points of an arc, where the clip rectangle cuts it; fine enough for a picture of any size.
+Points WmfPlayer::ArcPoints(const op::Arc& arc, Point centre) const {
+    constexpr int kSegmentsPerTurn = 128;
+    const int sweep = arc.start == arc.end ? kFullTurn : static_cast<Angle>(arc.end - arc.start);
+    return FlattenArc(arc, centre, ArcSense::CounterClockwise, dc_.space.YUp() ? YAxis::Up : YAxis::Down,
+                      std::max(kSegmentsPerTurn * sweep / kFullTurn, 1));
+}
+
 void WmfPlayer::Ellipse(FieldReader& in) {
     const Rect box = ReadBox(in);
+    const op::Arc ellipse = EllipseIn(box);
+    if (ClipCuts(BoxOf(ellipse, CentreOf(box))))
+        return DrawPolygon(ArcPoints(ellipse, CentreOf(box)));
     const bool filled = dc_.fillStyle != FillStyle::Hollow;
     if (filled)
         out_.Emit(op::PathBegin{});
     out_.MoveTo(CentreOf(box));
-    out_.Emit(EllipseIn(box));
+    out_.Emit(ellipse);
     if (filled)
         out_.Emit(op::PathEnd{});
+    Touch(box);
     penAt_.reset();
 }
 
@@ -174,20 +218,34 @@ void WmfPlayer::Arc(FieldReader& in) {
         return;
     Point centre;
     const op::Arc arc = ReadArc(in, centre);
+    if (ClipCuts(BoxOf(arc, centre))) {
+        const Points points = ArcPoints(arc, centre);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            DrawLine(points[i - 1], points[i]);
+        return;
+    }
     out_.MoveTo(centre);
     out_.Emit(arc);
+    Touch(BoxOf(arc, centre));
     penAt_.reset();
 }
 
 void WmfPlayer::Pie(FieldReader& in) {
     Point centre;
     const op::Arc arc = ReadArc(in, centre);
+    if (ClipCuts(BoxOf(arc, centre))) {
+        Points outline = ArcPoints(arc, centre);
+        if (arc.start != arc.end)
+            outline.push_back(centre);
+        return DrawPolygon(outline);
+    }
     out_.MoveTo(centre);
     out_.Emit(op::Pie{arc, centre});
+    Touch(BoxOf(arc, centre));
     penAt_.reset();
 }
 
-// Counter-clockwise from the right end of the upper side. Its edge is drawn even with the null pen.
+// Counter-clockwise from the right end of the upper side.
 void WmfPlayer::RoundRect(FieldReader& in) {
     const Point corner = WmfReadYX(in);
     const Rect box = BoundsOf(CornersOf(ReadBox(in)));
@@ -198,24 +256,38 @@ void WmfPlayer::RoundRect(FieldReader& in) {
     const int lower = (dc_.space.YUp() ? box.top : box.bottom) + up;
     const int left = box.left + radii.x;
     const int right = box.right - radii.x;
+    const auto quarterArc = [&](int quarter) {
+        return op::Arc{0, 0, static_cast<Angle>(quarter * kQuarterTurn),
+                       static_cast<Angle>((quarter + 1) * kQuarterTurn), radii.x, radii.y};
+    };
+    if (ClipCuts(box)) {
+        const Point centres[] = {MakePoint(right, upper), MakePoint(left, upper), MakePoint(left, lower),
+                                 MakePoint(right, lower)};
+        Points outline;
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const Points points = ArcPoints(quarterArc(quarter), centres[quarter]);
+            if (points.empty())
+                outline.push_back(centres[quarter]);  // A square corner.
+            outline.insert(outline.end(), points.begin(), points.end());
+        }
+        return DrawPolygon(outline);
+    }
     const auto turn = [&](int x, int y, int quarter, Point sideStart, Point sideEnd) {
         out_.MoveTo(MakePoint(x, y));
-        out_.Emit(op::Arc{0, 0, static_cast<Angle>(quarter * kQuarterTurn),
-                          static_cast<Angle>((quarter + 1) * kQuarterTurn), radii.x, radii.y});
+        out_.Emit(quarterArc(quarter));
         out_.LineTo(sideStart);
         out_.LineTo(sideEnd);
     };
 
-    out_.Set(op::EdgeVisible{Edges::Visible});
     out_.Emit(op::PathBegin{});
     out_.Line(MakePoint(right, upper + up), MakePoint(left, upper + up));
     turn(left, upper, 1, MakePoint(box.left, upper), MakePoint(box.left, lower));
     turn(left, lower, 2, MakePoint(left, lower - up), MakePoint(right, lower - up));
     turn(right, lower, 3, MakePoint(box.right, lower), MakePoint(box.right, upper));
     out_.MoveTo(MakePoint(right, upper));
-    out_.Emit(op::Arc{0, 0, 0, kQuarterTurn, radii.x, radii.y});
+    out_.Emit(quarterArc(0));
     out_.Emit(op::PathEnd{});
-    out_.Set(op::EdgeVisible{PenEdges()});
+    Touch(box);
     penAt_.reset();
 }
 

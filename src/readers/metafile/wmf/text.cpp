@@ -1,5 +1,9 @@
 // The metafile records that draw text.
 
+#include <cmath>
+#include <numeric>
+
+#include "readers/metafile/drawing.h"
 #include "readers/metafile/wmf/player.h"
 
 namespace qv {
@@ -21,7 +25,8 @@ op::TextAlign AlignmentOf(std::uint16_t bits) {
 void WmfPlayer::SetTextAlign(FieldReader& in) {
     const std::uint16_t bits = in.U16();
     textMovesPosition_ = (bits & kWmfAlignUpdatePoint) != 0;
-    out_.Emit(AlignmentOf(bits));
+    textAlign_ = AlignmentOf(bits);
+    out_.Emit(textAlign_);
 }
 
 void WmfPlayer::SetTextColor(FieldReader& in) {
@@ -42,8 +47,19 @@ void WmfPlayer::ExtTextOut(FieldReader& in) {
     if (const std::uint16_t options = in.U16(); options != 0)
         in.Skip(sizeof(Rect));
     const std::string_view text = AsText(in.Take(count));
-    if (in.Ok())
+    // The spacing array, when there is one, follows the text padded to a whole word.
+    std::vector<int> spacing;
+    if (in.Remaining() >= count % 2 + count * sizeof(std::int16_t)) {
+        in.Skip(count % 2);
+        for (std::size_t i = 0; i < count; ++i)
+            spacing.push_back(in.I16());
+    }
+    if (!in.Ok())
+        return;
+    if (spacing.empty())
         PlaceText(start, text);
+    else
+        PlaceSpacedText(start, text, spacing);
 }
 
 void WmfPlayer::DrawText(FieldReader& in) {
@@ -63,15 +79,63 @@ void WmfPlayer::PlaceText(Point start, std::string_view text) {
     }
 }
 
+// Each character where the spacing array puts it. Alignment across the line is of the whole string, so the
+// characters themselves are aligned on their left.
+void WmfPlayer::PlaceSpacedText(Point start, std::string_view text, std::span<const int> spacing) {
+    const std::int64_t total = std::accumulate(spacing.begin(), spacing.end(), std::int64_t{0});
+    const std::int64_t shift = textAlign_.horizontal == HorizontalAlign::Right    ? -total
+                               : textAlign_.horizontal == HorizontalAlign::Centre ? -total / 2
+                                                                                  : 0;
+    const Point first = AlongBaseline(textMovesPosition_ ? dc_.position : start, shift);
+    if (shift != 0)
+        out_.Emit(op::TextAlign{HorizontalAlign::Left, textAlign_.vertical});
+    std::int64_t distance = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        WriteText(AlongBaseline(first, distance), text.substr(i, 1));
+        distance += spacing[i];
+    }
+    if (shift != 0)
+        out_.Emit(textAlign_);
+    if (textMovesPosition_) {
+        dc_.position = AlongBaseline(first, distance);
+        PutPenAt(dc_.position);
+    }
+}
+
+// A distance in logical units from the start, in the direction of the font's escapement.
+Point WmfPlayer::AlongBaseline(Point start, std::int64_t distance) const {
+    const double radians = AngleToRadians(dc_.font ? dc_.font->textAngle : Angle{0});
+    const double length = (distance < 0 ? -1.0 : 1.0) * dc_.space.MapWidth(Saturate<int>(distance));
+    const double up = length * std::sin(radians);
+    return MakePoint(std::round(start.x + length * std::cos(radians)),
+                     std::round(start.y + (dc_.space.YUp() ? up : -up)));
+}
+
 // Index 1 of the picture's palette is the ink, which must not be transparent while text is drawn.
 void WmfPlayer::WriteText(Point start, std::string_view text) {
     out_.Set(op::LineColor{dc_.textColour});
+    if (!dc_.space.framed)
+        Touch(TextBox(start, text));
     PutPenAt(start);
     out_.Emit(op::ColorMap{1, Opacity::Opaque});
     out_.Text(text);
     out_.Emit(op::ColorMap{dc_.backColour != kWhite, dc_.backMode.value_or(Opacity::Opaque)});
     out_.Set(op::LineColor{LineColour()});
     penAt_.reset();
+}
+
+// Where the text lies about its start, as it is aligned there, leaving its angle aside.
+Rect WmfPlayer::TextBox(Point start, std::string_view text) {
+    const int width = TextWidth(text);
+    const int height = dc_.font ? dc_.font->size.height : 0;
+    const int left = textAlign_.horizontal == HorizontalAlign::Right    ? start.x - width
+                     : textAlign_.horizontal == HorizontalAlign::Centre ? start.x - width / 2
+                                                                        : start.x;
+    const int down = dc_.space.YUp() ? -1 : 1;
+    const int top = textAlign_.vertical == VerticalAlign::Top ? start.y : start.y - down * height;
+    const Point first = MakePoint(left, top);
+    const Point second = MakePoint(std::int64_t{left} + width, std::int64_t{top} + down * height);
+    return {first.x, first.y, second.x, second.y};
 }
 
 // Without a typeface to measure in, every character is as wide as the font says.
@@ -84,9 +148,11 @@ int WmfPlayer::TextWidth(std::string_view text) {
 
     const op::CharSize size = dc_.font->size;
     const int advance = typeface_.IsOpen() ? FontTextAdvance(text, typeface_) : 0;
-    if (advance != 0 && size.width != 0 && typeface_.Header().width != 0)
-        return Saturate<int>(double(size.width) / typeface_.Header().width * advance + 0.5);
-    return Saturate<int>(std::ssize(text) * (size.width != 0 ? size.width : size.height));
+    if (advance != 0 && typeface_.Header().width != 0) {
+        const CellSize cell = FontCellSize(typeface_, size.width, size.height);
+        return Saturate<int>(std::round(cell.width / typeface_.Header().width * advance));
+    }
+    return Saturate<int>(std::ssize(text) * EstimatedCharWidth(size));
 }
 
 }  // namespace qv

@@ -17,9 +17,12 @@ int Rescale(int value, int from, int to) {
     return from == 0 ? value : RoundToInt2(static_cast<float>(double(value) / from * to));
 }
 
-int ScaleExtent(int extent, int numerator, int denominator) {
+Status ScaleExtent(int& extent, int numerator, int denominator) {
     const int scaled = denominator == 0 ? 0 : Saturate<std::int32_t>(double(extent) * numerator / denominator + 0.5);
-    return scaled == 0 ? extent : std::clamp(scaled, -kMaxExtent, kMaxExtent);
+    if (std::abs(scaled) > kMaxExtent)
+        return Status::OutOfBounds;
+    extent = scaled == 0 ? extent : scaled;
+    return Status::Ok;
 }
 
 WmfWindow WindowOf(const WmfHeader& header) {
@@ -31,7 +34,8 @@ WmfWindow WindowOf(const WmfHeader& header) {
 // Finds the first window, and one that holds the outermost origin and the largest extents.
 class Survey {
 public:
-    explicit Survey(const WmfHeader& header) : first_{WindowOf(header)}, latest_{first_}, largest_{first_} {}
+    explicit Survey(const WmfHeader& header)
+        : first_{WindowOf(header)}, latest_{first_}, largest_{first_}, hasBox_{header.box.has_value()} {}
 
     void Note(WmfFunction function, FieldReader& in) {
         if (function == WmfFunction::SetWindowOrg && in.Remaining() >= sizeof(Point)) {
@@ -41,22 +45,25 @@ public:
             if (++extentCount_ == 1)
                 first_ = largest_ = latest_;
             Grow();
-        } else if (function == WmfFunction::ScaleWindowExt && extentCount_ > 1) {
-            latest_.Scale(in);
+        } else if (function == WmfFunction::ScaleWindowExt && extentCount_ > 0 && in.Remaining() >= 4 * 2) {
+            const WmfWindow unscaled = latest_;
+            result_ = FirstError(result_, latest_.Scale(in));
+            rescaled_ |= latest_.width != unscaled.width || latest_.height != unscaled.height;
             Grow();
         }
     }
 
     // A window that runs from right to left is mirrored into one that does not.
-    WmfSpace Result() const {
-        WmfSpace space{largest_, first_, origins_.size() > 1 || extentCount_ > 1 || largest_.width < 0};
+    Status Result(WmfSpace& space) const {
+        space = {largest_, first_, origins_.size() > 1 || extentCount_ > 1 || rescaled_ || largest_.width < 0};
+        space.framed = hasBox_ || extentCount_ > 0 || !origins_.empty();
         space.fixed.width = std::abs(space.fixed.width);
         if (!origins_.empty()) {
             const Rect all = BoundsOf(origins_);
             space.fixed.origin = {all.left, space.YUp() ? all.bottom : all.top};
             space.current.origin = origins_.front();
         }
-        return space;
+        return result_ == Status::Ok ? Status::Ok : Status::Corrupt;
     }
 
 private:
@@ -72,6 +79,9 @@ private:
     WmfWindow largest_;
     std::vector<Point> origins_;
     std::size_t extentCount_ = 0;
+    bool rescaled_ = false;
+    bool hasBox_;
+    Status result_ = Status::Ok;
 };
 
 }  // namespace
@@ -83,11 +93,13 @@ void WmfWindow::SetExtent(FieldReader& in) {
     }
 }
 
-void WmfWindow::Scale(FieldReader& in) {
+Status WmfWindow::Scale(FieldReader& in) {
+    Status status = Status::Ok;
     for (int* extent : {&height, &width}) {
         const int denominator = in.I16();
-        *extent = ScaleExtent(*extent, in.I16(), denominator);
+        status = FirstError(status, ScaleExtent(*extent, in.I16(), denominator));
     }
+    return status;
 }
 
 Point WmfSpace::Map(int x, int y) const {
@@ -105,13 +117,13 @@ int WmfSpace::MapHeight(int height) const {
     return std::abs(Saturate<std::int16_t>(mapped ? Rescale(height, current.height, fixed.height) : height));
 }
 
-WmfSpace WmfSurveyWindows(Stream& stream, const WmfHeader& header) {
+Status WmfSurveyWindows(Stream& stream, const WmfHeader& header, WmfSpace& space) {
     Survey survey{header};
     for (WmfRecord record; WmfScanRecord(stream, record);) {
         FieldReader in{Bytes{record.parameters}};
         survey.Note(record.function, in);
     }
-    return survey.Result();
+    return survey.Result(space);
 }
 
 }  // namespace qv

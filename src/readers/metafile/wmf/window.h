@@ -12,15 +12,17 @@ struct WmfWindow {
     int width = 0;
     int height = 0;  // Negative when the y axis runs up.
 
-    // These take the parameters of SetWindowExt and ScaleWindowExt. A 0 among them changes nothing.
+    // These take the parameters of SetWindowExt and ScaleWindowExt. A 0 among them changes nothing. Scale gives
+    // OutOfBounds for an extent beyond the range of coordinates.
     void SetExtent(FieldReader& in);
-    void Scale(FieldReader& in);
+    Status Scale(FieldReader& in);
 };
 
 struct WmfSpace {
     WmfWindow fixed;  // Its width is positive.
     WmfWindow current;
     bool mapped = false;  // With only one window, coordinates stay as they are.
+    bool framed = true;   // Without a window in the header or the records, the picture is what is drawn.
 
     Point Map(int x, int y) const;
     Point Map(Point point) const { return Map(point.x, point.y); }
@@ -32,7 +34,7 @@ struct WmfSpace {
     bool YUp() const { return fixed.height < 0; }
 };
 
-// Reads the Stream on to the end of the picture.
-WmfSpace WmfSurveyWindows(Stream& stream, const WmfHeader& header);
+// Reads the Stream on to the end of the picture. Corrupt when a window cannot be honoured.
+Status WmfSurveyWindows(Stream& stream, const WmfHeader& header, WmfSpace& space);
 
 }  // namespace qv

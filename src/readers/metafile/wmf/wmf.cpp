@@ -58,7 +58,8 @@ Status WmfReadOpen(Device& source) {
     WmfHeader header;
     QV_TRY(WmfReadHeader(stream, header));
     const std::int64_t firstRecord = stream.Position();
-    const WmfSpace space = WmfSurveyWindows(stream, header);
+    WmfSpace space;
+    QV_TRY(WmfSurveyWindows(stream, header, space));
     DescribePicture(source, header, space);
     QV_TRY(stream.Seek(firstRecord));
     return WmfPlayer{source, header, space}.Play();

@@ -28,7 +28,8 @@ constexpr Cap kWpgCaps[] = {
     {Gop::FillColor},  {Gop::BkColor},      {Gop::FillStyle},
     {Gop::Arc, 6},     {Gop::Pie, 6},       {Gop::ArcClosed, 6},
     {Gop::Marker},     {Gop::MarkerSize},   {Gop::PixmapBand},
-    {Gop::PixelSize},  {Gop::Palette},
+    {Gop::PixelSize},  {Gop::Palette},      {Gop::PathBegin},
+    {Gop::PathEnd},
 };
 
 enum class Record : std::uint8_t {

@@ -10,7 +10,7 @@ namespace {
 constexpr Cap kWpg2Caps[] = {
     {Gop::LineColor},   {Gop::LineWidth}, {Gop::FillColor}, {Gop::BkColor}, {Gop::FillStyle},
     {Gop::EdgeVisible}, {Gop::Polygon},   {Gop::Polyline},  {Gop::Arc},     {Gop::Pie},
-    {Gop::ArcClosed},   {Gop::PathBegin}, {Gop::Bezier},    {Gop::PathEnd},
+    {Gop::ArcClosed},   {Gop::PathBegin}, {Gop::Bezier},    {Gop::PathEnd},   {Gop::MoveTo},  {Gop::LineTo},
 };
 
 enum class Record : std::uint8_t {

@@ -12,12 +12,12 @@ namespace {
 
 using namespace twain;
 
-// Nothing when the source cannot tell.
-std::optional<Bilevel> TwainGetPixelFlavor() {
+// A source that cannot tell, and reports no error, has the usual sense: zero is black.
+Status TwainGetPixelFlavor(Bilevel& sense) {
     std::uint32_t flavor = 0;
-    if (TwainCheck(TwainCapGetOne(CapId::PixelFlavor, Verb::Get, flavor)) != Status::Ok)
-        return std::nullopt;
-    return flavor == kZeroIsWhiteFlavor ? Bilevel::ZeroIsWhite : Bilevel::ZeroIsBlack;
+    QV_TRY(TwainCheck(TwainCapGetOne(CapId::PixelFlavor, Verb::Get, flavor)));
+    sense = flavor == kZeroIsWhiteFlavor ? Bilevel::ZeroIsWhite : Bilevel::ZeroIsBlack;
+    return Status::Ok;
 }
 
 std::optional<Palette> TwainGetPalette8() {
@@ -30,15 +30,22 @@ std::optional<Palette> TwainGetPalette8() {
     return palette;
 }
 
-Palette TwainGetPalette(PixelType type, int bits) {
+Status TwainGetPalette(PixelType type, int bits, Palette& palette) {
+    Bilevel sense = Bilevel::ZeroIsBlack;
     if (type == PixelType::BlackAndWhite) {
-        const auto sense = TwainGetPixelFlavor();
-        return sense ? GreyRamp(1, *sense) : TwainGetPalette8().value_or(GreyRamp(1));
+        QV_TRY(TwainGetPixelFlavor(sense));
+        palette = GreyRamp(1, sense);
+        return Status::Ok;
     }
-    if (auto palette = TwainGetPalette8())
-        return *palette;
-    const auto sense = type == PixelType::Grey ? TwainGetPixelFlavor() : std::nullopt;
-    return GreyRamp(bits, sense.value_or(Bilevel::ZeroIsBlack));
+    if (auto given = TwainGetPalette8()) {
+        palette = *given;
+        return Status::Ok;
+    }
+    // A grey ramp runs from black to white unless the source says otherwise.
+    if (type == PixelType::Grey && TwainGetPixelFlavor(sense) != Status::Ok)
+        sense = Bilevel::ZeroIsBlack;
+    palette = GreyRamp(bits, sense);
+    return Status::Ok;
 }
 
 bool IsReadable(const ImageInfo& info) {
@@ -54,8 +61,11 @@ Status TwainImageBegin(Device& source) {
         DescribeRaster(source, info.width, info.length, bits) != Status::Ok)
         return Status::TwainFailed;
     SetPitch(source, PitchFromDpi(info.xResolution.whole), PitchFromDpi(info.yResolution.whole));
-    if (bits <= kMaxPaletteDepth)
-        SetMatchedPalette(source, TwainGetPalette(info.pixelType, bits), kPlainPalette);
+    if (bits <= kMaxPaletteDepth) {
+        Palette palette;
+        QV_TRY(TwainGetPalette(info.pixelType, bits, palette));
+        SetMatchedPalette(source, std::move(palette), kPlainPalette);
+    }
     return Status::Ok;
 }
 

@@ -15,7 +15,7 @@ constexpr TiffTag kDpiYTag{295};
 struct CprDirectory {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::uint32_t compression = kCprCompression;
+    std::uint32_t compression = 0;  // The tag is required.
     std::uint32_t firstRow = 0;
     std::uint32_t dpiX = 0;
     std::uint32_t dpiY = 0;

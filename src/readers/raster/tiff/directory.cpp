@@ -100,6 +100,7 @@ void ReadSamples(Entries& entries, TiffDirectory& directory) {
     directory.photometric = Photometric{entries.Word(TiffTag::Photometric)};
     directory.samples = entries.Word(TiffTag::SamplesPerPixel, 1);
     directory.separatePlanes = entries.Value(TiffTag::PlanarConfiguration) == kSeparatePlanes;
+    directory.orientation = Orientation{entries.Word(TiffTag::Orientation, 1)};
     directory.minSample = entries.Word(TiffTag::MinSampleValue);
     directory.maxSample = entries.Word(TiffTag::MaxSampleValue);
     directory.sampleBits = entries.Word(TiffTag::BitsPerSample, PaletteDepth(directory.maxSample));
@@ -117,12 +118,14 @@ void ReadCoding(Entries& entries, TiffDirectory& directory) {
     directory.lowBitFirst = entries.Value(TiffTag::FillOrder) == kLowBitFirst;
     directory.differenced = entries.Value(TiffTag::Predictor) == kHorizontalPredictor;
     directory.jpegOffset = entries.Value(TiffTag::JpegInterchangeFormat);
+    directory.jpegBytes = entries.Value(TiffTag::JpegInterchangeFormatLength);
 }
 
 // Of the height, the number of strips and the rows in each, old writers leave out one.
 void ReadStrips(Entries& entries, TiffDirectory& directory) {
     directory.stripOffsets = entries.Values(TiffTag::StripOffsets);
     const std::int64_t strips = std::ssize(directory.stripOffsets);
+    directory.stripBytes = entries.Values(TiffTag::StripByteCounts, strips);
     directory.rowsPerStrip = entries.Value(TiffTag::RowsPerStrip);
     if (directory.height == 0)
         directory.height = std::min<std::int64_t>(directory.rowsPerStrip, INT32_MAX) * strips;

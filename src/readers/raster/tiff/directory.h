@@ -22,6 +22,18 @@ enum class TiffCompression : std::uint16_t {
 
 enum class Photometric : std::uint16_t { WhiteIsZero = 0, BlackIsZero = 1, Rgb = 2, Palette = 3, Cmyk = 5 };
 
+// Where the first stored row and the first stored column lie in the picture.
+enum class Orientation : std::uint16_t {
+    TopLeft = 1,
+    TopRight,
+    BottomRight,
+    BottomLeft,
+    LeftTop,
+    RightTop,
+    RightBottom,
+    LeftBottom,
+};
+
 constexpr std::uint32_t kLowBitFirst = 2;  // As a FillOrder.
 
 struct TiffHeader {
@@ -44,6 +56,7 @@ struct TiffDirectory {
     int sampleBits = 0;
     bool floatingPoint = false;
     bool separatePlanes = false;
+    Orientation orientation = Orientation::TopLeft;
     std::uint16_t minSample = 0;
     std::uint16_t maxSample = 0;
     std::vector<std::uint32_t> colourMap;
@@ -56,7 +69,9 @@ struct TiffDirectory {
     bool differenced = false;  // Each sample is stored less the one to its left.
     std::vector<std::uint32_t> stripOffsets;
     std::int64_t rowsPerStrip = 0;
+    std::vector<std::uint32_t> stripBytes;  // Where the file gives them.
     std::uint32_t jpegOffset = 0;
+    std::uint32_t jpegBytes = 0;
 
     bool fromGoScript = false;
 

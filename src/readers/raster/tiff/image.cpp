@@ -8,6 +8,7 @@
 #include "readers/raster/cells.h"
 #include "readers/raster/describe.h"
 #include "readers/raster/tiff/colours.h"
+#include "readers/raster/tiff/upright.h"
 
 namespace qv {
 namespace {
@@ -85,10 +86,16 @@ Status TiffImage::Open(Device& source, Stream& stream) {
     const int bits = BandDepth(directory_);
     if (bits == 0 || directory_.stripOffsets.empty())
         return Status::Corrupt;
-    QV_TRY(DescribeRaster(source, directory_.width, directory_.height, bits,
+    // A picture stored on its side is described upright.
+    const bool swapped = SwapsSides(directory_.orientation);
+    QV_TRY(DescribeRaster(source, swapped ? directory_.height : directory_.width,
+                          swapped ? directory_.width : directory_.height, bits,
                           IsBitPlanes(directory_) ? BandForm::Planar : BandForm::Packed));
     const auto pitch = [](std::int64_t dpi) { return dpi > 0 ? kPitchUnitsPerInch / dpi : 0; };
-    SetPitch(source, pitch(directory_.dpiX), pitch(directory_.dpiY));
+    if (swapped)
+        SetPitch(source, pitch(directory_.dpiY), pitch(directory_.dpiX));
+    else
+        SetPitch(source, pitch(directory_.dpiX), pitch(directory_.dpiY));
     if (bits <= kMaxPaletteDepth)
         QV_TRY(TiffSetPalette(directory_, source));
     CheckStrips(directory_, source, stream.Size());

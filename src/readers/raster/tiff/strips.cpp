@@ -69,13 +69,11 @@ public:
     void BeginStrip(Stream& stream) override {
         decoder_->Seek(stream.Position());
         decoder_->Row().clear();
-        firstRow_ = true;
     }
 
     Status DecodeRow(Stream&, MutableBytes row) override {
         QV_TRY(DecodeRuns());
         decoder_->StoreRow(row, width_);
-        firstRow_ = false;
         return Status::Ok;
     }
 
@@ -87,18 +85,16 @@ private:
             decoder_->AlignToByte();
             return decoder_->DecodeRowOfWidth(width_);
         }
-        // Some writers start a one-dimensional strip without an end-of-line code.
-        if (directory_.twoDimensional || !firstRow_)
-            QV_TRY(decoder_->SkipToEndOfLine());
-        if (directory_.twoDimensional && decoder_->ReadBit() == 0)
-            return decoder_->DecodeRow2D(width_);
-        return decoder_->DecodeRowOfWidth(width_);
+        // One-dimensional rows may follow one another with or without end-of-line codes, which are passed over.
+        if (!directory_.twoDimensional)
+            return decoder_->DecodeRowOfWidth(width_);
+        QV_TRY(decoder_->SkipToEndOfLine());
+        return decoder_->ReadBit() == 0 ? decoder_->DecodeRow2D(width_) : decoder_->DecodeRowOfWidth(width_);
     }
 
     const TiffDirectory& directory_;
     int width_;
     std::unique_ptr<G3Decoder> decoder_;
-    bool firstRow_ = true;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ enum class TiffTag : std::uint16_t {
     Compression = 259,
     Photometric = 262,
     FillOrder = 266,
+    Orientation = 274,
     StripOffsets = 273,
     SamplesPerPixel = 277,
     RowsPerStrip = 278,
@@ -35,6 +36,7 @@ enum class TiffTag : std::uint16_t {
     ColorMap = 320,
     SampleFormat = 339,
     JpegInterchangeFormat = 513,
+    JpegInterchangeFormatLength = 514,
 };
 
 }  // namespace qv

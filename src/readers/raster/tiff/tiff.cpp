@@ -8,6 +8,7 @@
 #include "readers/raster/formats.h"
 #include "readers/raster/row_reader.h"
 #include "readers/raster/tiff/image.h"
+#include "readers/raster/tiff/upright.h"
 
 namespace qv {
 namespace {
@@ -44,11 +45,41 @@ private:
         static_cast<DeviceFields&>(source) = described;
         source.capList = pages ? CapList{kPagesCaps} : CapList{kOnePageCaps};
         SetCutFile(image->HasPlanes() ? CutFile::Fails : CutFile::Kept);
+        const TiffDirectory& stored = image->Directory();
+        upright_.reset();
+        if (NeedsTurning(stored.orientation)) {
+            const BandShape shape{source.Form(), source.bits, static_cast<int>(stored.width),
+                                  static_cast<int>(stored.height)};
+            upright_ = std::make_unique<UprightPicture>(shape, stored.orientation);
+        }
         image_ = std::move(image);
         return Status::Ok;
     }
 
     Status ReadRow(const MutableBand& band, int row) override { return image_->TiffReadRow(band, row); }
+
+    Status ReadBand(Device& source, MutableBand& band) override {
+        if (!upright_)
+            return RowReader::ReadBand(source, band);
+        if (RowsDelivered() == 0)
+            QV_TRY(KeepStoredRows(source));
+        return upright_->ReadBand(band, RowsDelivered());
+    }
+
+    // A file that ends early leaves the rest of the stored picture 0, unless its planes are stored apart.
+    Status KeepStoredRows(const Device& source) {
+        const std::int64_t height = image_->Directory().height;
+        for (std::int64_t row = 0; row < height; ++row) {
+            QV_TRY(CheckCancel(source));
+            const Status status = image_->TiffReadRow(upright_->StoredRow(), 0);
+            if (status == Status::EndOfFile)
+                return row == 0 ? Status::UnexpectedEnd : image_->HasPlanes() ? status : Status::Ok;
+            QV_TRY(status);
+            if (upright_->KeepStoredRow() != Status::Ok)
+                return Status::NoTempSpace;
+        }
+        return Status::Ok;
+    }
 
     // A later directory that cannot be read ends the file quietly: it is often a thumbnail or a mask.
     Status NextPage(Device& source) override {
@@ -70,6 +101,7 @@ private:
     std::unique_ptr<Stream> laterFile_;
     std::set<std::uint32_t> visited_;  // Directories can form a loop.
     std::unique_ptr<TiffImage> image_;
+    std::unique_ptr<UprightPicture> upright_;  // Of an image stored mirrored or turned.
 };
 
 }  // namespace

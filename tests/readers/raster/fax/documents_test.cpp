@@ -142,6 +142,7 @@ TEST(KnowledgeAccess, RunsAreNibblesThatMayContinue) {
     ExpectPictures("CPR", {{"", file, rows}, {"Motorola marks", marked, rows}});
     EXPECT_EQ(Described("CPR", file).pitchY, 1270);
     ExpectErrors("CPR", {{"compression", Patched(file, 36, 1), Status::WrongFlavour},
+                         {"no compression", Patched(file, 30, 44), Status::WrongFlavour},
                          {"a version in Motorola order", Patched(Patched(marked, 2, 0), 3, 42), Status::WrongFlavour}});
 }
 

@@ -19,6 +19,7 @@ enum Tag {
     kPhotometric = 262,
     kFillOrder = 266,
     kStrips = 273,
+    kOrientation = 274,
     kSamples = 277,
     kRowsPerStrip,
     kMaxSample = 281,
@@ -94,12 +95,44 @@ TEST(Tiff, DerivesWhatOldWritersLeaveOut) {
              Tiff({{kBits, {1}}, {kWidth, {8}}, {kCompression, {2}}, {kPhotometric, {0}}},
                   Coded(kRuns233 + "000000 10011")),
              {"..###...", "........"}},
+            {"group 3 rows with end-of-line codes, with fill bits and without",
+             Tiff({{kBits, {1}}, {kWidth, {8}}, {kHeight, {3}}, {kCompression, {3}}, {kPhotometric, {0}}},
+                  Coded(kEol + kRuns233 + kRuns233 + "0000" + kEol + kRuns233)),
+             {"..###...", "..###...", "..###..."}},
             {"cut off", cut, {"..", ".#"}},
         });
     const DeviceFields metric = Described("TIF", Tiff({{kDpiX, {118, 1}}, {kDpiY, {1, 1}}, {kUnit, {3}}}));
     EXPECT_EQ(Point(metric.pitchX, metric.pitchY), Point(849, 847));
     EXPECT_EQ(Convert("TIF", Tiff({{kPhotometric, {3}}})).warnings, std::vector{Warning::TiffGreyAssumed});
     EXPECT_EQ(Convert("TIF", Tiff({{kStrips, {8, 60000}}})).warnings, std::vector{Warning::EpsPreviewOnly});
+}
+
+// The stored rows are "RGB" and "CMY", or in one bit "#........" and ".#.......".
+TEST(Tiff, PicturesStoredMirroredOrTurnedComeOutUpright) {
+    const ByteVector colours{255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0};
+    const auto rgb = [&](int orientation) {
+        return Tiff({{kWidth, {3}}, {kSamples, {3}}, {kPhotometric, {2}}, {kOrientation, {orientation}}}, colours);
+    };
+    const auto bits = [](int orientation) {
+        return Tiff({{kWidth, {9}}, {kBits, {1}}, {kPhotometric, {0}}, {kOrientation, {orientation}}},
+                    {0x80, 0, 0x40, 0});
+    };
+    ExpectPictures("TIF",
+                   {
+                       {"as stored", rgb(1), {"RGB", "CMY"}},
+                       {"mirrored", rgb(2), {"BGR", "YMC"}},
+                       {"upside down", rgb(3), {"YMC", "BGR"}},
+                       {"flipped", rgb(4), {"CMY", "RGB"}},
+                       {"on its side", rgb(5), {"RC", "GM", "BY"}},
+                       {"turned right", rgb(6), {"CR", "MG", "YB"}},
+                       {"on its other side", rgb(7), {"YB", "MG", "CR"}},
+                       {"turned left", rgb(8), {"BY", "GM", "RC"}},
+                       {"no orientation", rgb(9), {"RGB", "CMY"}},
+                       {"bits on their side", bits(5), {"#.", ".#", "..", "..", "..", "..", "..", "..", ".."}},
+                       {"bits on the other side", bits(7), {"..", "..", "..", "..", "..", "..", "..", "#.", ".#"}},
+                   });
+    const DeviceFields turned = Described("TIF", Tiff({{kDpiX, {100, 1}}, {kDpiY, {200, 1}}, {kOrientation, {6}}}));
+    EXPECT_EQ(Point(turned.pitchX, turned.pitchY), Point(1270, 2540));
 }
 
 TEST(Tiff, OnlyFaxProductsHaveTheirBlackIsZeroIgnored) {

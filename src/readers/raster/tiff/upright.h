@@ -1,0 +1,46 @@
+// Pictures that a file stores mirrored or turned, as TIFF's Orientation tag describes them, delivered upright. The
+// stored rows are kept whole in virtual memory, and the picture's rows are gathered from them.
+
+#pragma once
+
+#include "base/stream.h"
+#include "raster/band_access.h"
+#include "readers/raster/tiff/directory.h"
+
+namespace qv {
+
+// TopLeft, and values that name no orientation, keep the picture as it is stored.
+bool NeedsTurning(Orientation orientation);
+
+// The stored rows are the picture's columns.
+bool SwapsSides(Orientation orientation);
+
+class UprightPicture {
+public:
+    // `stored` gives the form, depth, width and height of the picture as stored.
+    UprightPicture(const BandShape& stored, Orientation orientation);
+
+    // A band of one stored row, to be filled and then kept. Rows that are never kept are 0.
+    const MutableBand& StoredRow() const { return storedRow_; }
+    Status KeepStoredRow();
+
+    // Fills the band with the upright picture's rows from `firstRow` on.
+    Status ReadBand(const MutableBand& band, int firstRow);
+
+private:
+    Status ReadRows(const MutableBand& band, int firstRow);
+    Status ReadColumns(const MutableBand& band, int firstRow);
+    Status LoadStoredBytes(int row, std::size_t first, std::size_t count, MutableBand& bytes);
+
+    BandShape stored_;
+    bool flipRows_;
+    bool flipColumns_;
+    bool swapSides_;
+    MutableBand storedRow_;
+    ByteVector storedBytes_;
+    std::unique_ptr<Stream> kept_;
+    int rowsKept_ = 0;
+    std::vector<Pixel> values_;
+};
+
+}  // namespace qv
