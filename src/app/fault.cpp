@@ -15,8 +15,22 @@ namespace {
 
 Engine* guardedEngine = nullptr;
 
-bool ExceptionHandler(Fault fault) {
-    return FaultReact(*guardedEngine, fault);
+bool ExceptionHandler(Fault fault, bool resumable) {
+    return FaultReact(*guardedEngine, fault, resumable);
+}
+
+[[noreturn]] void EndAfterFault(Engine& engine, Fault fault) {
+    Beep();
+    // Posted, because waiting for the client would serve other messages with the program in an unknown state.
+    if (IsWindow(engine.job.clientWindow))
+        PostMessage({engine.job.clientWindow, kUmEngineFault, static_cast<WParam>(fault)});
+    if (fault != Fault::Stack) {  // The clean-up would need the stack that has overflowed.
+        if (engine.startKind == StartKind::Resident)
+            static_cast<void>(SaveSettings(engine));
+        RemoveTemporaryFiles();
+    }
+    CloseLinks();
+    TerminateApp();
 }
 
 }  // namespace
@@ -28,22 +42,16 @@ void InstallFaultHandler(Engine& engine) {
     InterruptRegister(ExceptionHandler);
 }
 
-bool FaultReact(Engine& engine, Fault fault) {
-    if (fault == Fault::Arithmetic) {
+bool FaultReact(Engine& engine, Fault fault, bool resumable) {
+    if (fault == Fault::Arithmetic && resumable) {
         CancelJob(engine);
         return true;
     }
-    if (!IsWindow(engine.job.clientWindow))
+    if (fault == Fault::Arithmetic && engine.job.busy)
+        TellConsole(engine, engine.job.source.path, StatusText(Status::MathResult));
+    else if (fault != Fault::Arithmetic && !IsWindow(engine.job.clientWindow))
         return false;
-    Beep();
-    // Posted, because waiting for the client would serve other messages with the program in an unknown state.
-    PostMessage({engine.job.clientWindow, kUmEngineFault, static_cast<WParam>(fault)});
-    if (fault == Fault::Protection) {
-        static_cast<void>(SaveSettings(engine));
-        RemoveTemporaryFiles();
-    }
-    CloseLinks();
-    TerminateApp();
+    EndAfterFault(engine, fault);
 }
 
 }  // namespace qv

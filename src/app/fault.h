@@ -10,8 +10,9 @@ namespace qv {
 // Unless the tag INTREG says otherwise.
 void InstallFaultHandler(Engine& engine);
 
-// An arithmetic fault cancels the job. Any other ends the program if a DDE client is waiting, after telling that
-// client. True when the program may go on.
-bool FaultReact(Engine& engine, Fault fault);
+// An arithmetic fault cancels the job; where the program cannot step over it, the job fails and the program ends.
+// Any other fault ends the program if a DDE client is waiting. A client is told before the end. True when the program
+// may go on.
+bool FaultReact(Engine& engine, Fault fault, bool resumable);
 
 }  // namespace qv

@@ -96,9 +96,10 @@ void ShowRasterSize(Engine& engine, const JobStatus& status) {
         engine, Text(TextId::RasterOutput, {std::to_string(width), std::to_string(height), std::to_string(1 << bits)}));
 }
 
+// A new pass or page refills the sources, which may then count from less than was done; what is shown only rises.
 void ShowPercent(Engine& engine, const JobStatus& status) {
     JobRecord& job = engine.job;
-    job.percentDone = JobProgressPercent(status);
+    job.percentDone = std::max(job.percentDone, JobProgressPercent(status));
     if (std::exchange(job.shown.percent, job.percentDone) == job.percentDone)
         return;
     SendMessage({job.clientWindow, kUmProgress, static_cast<WParam>(job.percentDone)}, kClientPatience);

@@ -82,14 +82,19 @@ void CopyKeys(const TagList& from, TagList& to, std::string_view oldPrefix, std:
 
 TagList::~TagList() {
     if (parent && parent->child == this)
-        parent->child = nullptr;
+        parent->child = displaced;
+    for (TagList* standIn = parent ? parent->child : nullptr; standIn; standIn = standIn->displaced) {
+        if (standIn->displaced == this)
+            standIn->displaced = displaced;
+    }
     if (child)
         child->parent = nullptr;
 }
 
 std::unique_ptr<TagList> TagListPushChild(TagList& list) {
     auto child = std::make_unique<TagList>();
-    TagListAttachChild(InnermostScope(list), child.get());
+    child->displaced = list.child;
+    TagListAttachChild(list, child.get());
     return child;
 }
 
@@ -97,6 +102,10 @@ void TagListAttachChild(TagList& list, TagList* child) {
     list.child = child;
     if (child)
         child->parent = &list;
+}
+
+TagList& TagListInnermost(TagList& list) {
+    return InnermostScope(list);
 }
 
 std::optional<std::string> TagGet(const TagList& list, std::string_view key) {

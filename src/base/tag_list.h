@@ -31,12 +31,16 @@ struct TagList {
 
     std::vector<Tag> entries;
     TagList* parent = nullptr;
-    TagList* child = nullptr;  // While there is one, lookups and changes start there.
+    TagList* child = nullptr;      // While there is one, lookups and changes start there.
+    TagList* displaced = nullptr;  // The parent's child that this scope stands in for, given back when it ends.
 };
 
-// A new innermost scope of `list`, in force for as long as it lives.
+// A new child scope of `list` itself, in force for as long as it lives; the child that it replaces comes back after.
 std::unique_ptr<TagList> TagListPushChild(TagList& list);
 void TagListAttachChild(TagList& list, TagList* child);
+
+// Where lookups and changes start: the end of the chain of children.
+TagList& TagListInnermost(TagList& list);
 
 // Nothing for a key that is absent or deleted.
 std::optional<std::string> TagGet(const TagList& list, std::string_view key);

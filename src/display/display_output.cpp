@@ -181,7 +181,7 @@ Status ChooseFormat(int bits, int displayType, RowFormat& format) {
     format = ElementOr(kNamedFormats, std::int64_t{displayType} - 1, DibFormat(bits));
     constexpr int kSomePixels = 16;
     const bool fits = DisplayRowBytes(format, kSomePixels) * 8 == static_cast<std::size_t>(bits * kSomePixels);
-    return fits ? Status::Ok : Status::Internal;
+    return fits ? Status::Ok : Status::UnsupportedVideoMode;
 }
 
 }  // namespace

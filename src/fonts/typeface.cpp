@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "platform/home.h"
 #include "platform/truetype.h"
+#include "platform/wmf_format.h"
 
 namespace qv {
 namespace {
@@ -123,11 +124,11 @@ struct TpfFont::Data {
     void MeasureTrueType() {
         if (file || !widths.empty())
             return;
-        const auto natural = CreateFontIndirect({request.file, kTrueTypeDesignHeight});
+        const auto natural = CreateFontIndirect({request.file, kTrueTypeDesignHeight, 0, request.page});
         if (!natural)
             return;
         const TextMetrics metrics = natural->Metrics();
-        const auto font = CreateFontIndirect({request.file, kTrueTypeDesignHeight, metrics.averageWidth});
+        const auto font = CreateFontIndirect({request.file, kTrueTypeDesignHeight, metrics.averageWidth, request.page});
         for (int code = kFirstCode; code <= kLastCode; ++code)
             widths.push_back({static_cast<std::uint16_t>(code),
                               Saturate<std::int16_t>(font->CharWidth(static_cast<std::uint8_t>(code)))});
@@ -195,6 +196,7 @@ Status FontOpen(std::string_view name, TpfFont& font) {
     if (face) {
         data->header.flags = TpfFlag::TrueType;
         data->request.file = face->file;
+        data->request.page = face->page;
     } else {
         QV_TRY(OpenTypefaceFile(name, data->file));
         QV_TRY(ReadHeader(*data->file, data->header));
@@ -283,7 +285,8 @@ void AddTrueTypeFonts(Device& device) {
     for (const InstalledFace& face : EnumFonts()) {
         const auto sameName = [&](const FontEntry& entry) { return entry.name == face.name; };
         if (std::none_of(device.fonts.begin(), device.fonts.end(), sameName))
-            device.fonts.push_back({id++, 0, face.pitchAndFamily, face.name.substr(0, kMaxFontName)});
+            device.fonts.push_back({id++, face.page == CodePage::Symbol ? kWmfSymbolCharSet : kWmfAnsiCharSet,
+                                    face.pitchAndFamily, face.name.substr(0, kMaxFontName)});
     }
 }
 

@@ -103,6 +103,7 @@ struct TextExtentRecord {
 
 constexpr std::string_view kDisplayKey = "~~~";
 constexpr std::string_view kPclKey = "PCL";
+constexpr std::string_view kQdmKey = "QDM";
 
 struct PageEntry {
     int width = 0;

@@ -1,4 +1,4 @@
-// Code pages 437 and 1252 and the Macintosh character set, by way of Unicode.
+// Code pages 437 and 1252, the Macintosh character set and the Symbol character set, by way of Unicode.
 
 #include "platform/code_page.h"
 
@@ -21,6 +21,17 @@ constexpr std::u32string_view kMacRomanHigh =
     U"†°¢£§•¶ß®©™´¨≠ÆØ∞±≤≥¥µ∂∑∏π∫ªºΩæø"
     U"¿¡¬√ƒ≈∆«»…\u00A0ÀÃÕŒœ–—“”‘’÷◊ÿŸ⁄€‹›ﬁﬂ"
     U"‡·‚„‰ÂÊÁËÈÍÎÏÌÓÔ\uF8FFÒÚÛÙıˆ˜¯˘˙˚¸˝˛ˇ";
+
+// The Symbol character set: Greek letters, mathematical signs and the pieces of tall brackets, from the blank to 0x7E
+// and from 0xA0 on. The arrow extenders and the angle brackets are look-alikes that the symbol face has.
+constexpr char32_t kSymbolLowStart = 0x20;
+constexpr char32_t kSymbolHighStart = 0xA0;
+constexpr std::u32string_view kSymbolLow =
+    U" !∀#∃%&∋()∗+,−./0123456789:;<=>?≅ΑΒΧΔΕΦΓΗΙϑΚΛΜΝΟΠΘΡΣΤΥςΩΞΨΖ[∴]⊥_‾αβχδεφγηιϕκλμνοπθρστυϖωξψζ{|}∼";
+constexpr std::u32string_view kSymbolHigh =
+    U"€ϒ′≤⁄∞ƒ♣♦♥♠↔←↑→↓°±″≥×∝∂•÷≠≡≈…│─↵"
+    U"ℵℑℜ℘⊗⊕∅∩∪⊃⊇⊄⊂⊆∈∉∠∇®©™∏√⋅¬∧∨⇔⇐⇑⇒⇓"
+    U"◊‹®©™∑⎛⎜⎝⎡⎢⎣⎧⎨⎩⎪\uFFFD›∫⌠⎮⌡⎞⎟⎠⎤⎥⎦⎫⎬⎭\uFFFD";
 
 // Codes 0x80 to 0x9F; the rest of the ANSI page is Unicode itself.
 constexpr std::u32string_view kAnsiHigh = U"€\uFFFD‚ƒ„…†‡ˆ‰Š‹Œ\uFFFDŽ\uFFFD\uFFFD‘’“”•–—˜™š›œ\uFFFDžŸ";
@@ -71,6 +82,13 @@ std::string Recode(std::string_view text, CodePage from, CodePage to) {
 }  // namespace
 
 char32_t ToUnicode(std::uint8_t code, CodePage page) {
+    if (page == CodePage::Symbol) {
+        if (code >= kSymbolLowStart && code < kSymbolLowStart + kSymbolLow.size())
+            return kSymbolLow[code - kSymbolLowStart];
+        if (code >= kSymbolHighStart)
+            return kSymbolHigh[code - kSymbolHighStart];
+        return code;
+    }
     const std::u32string_view high = page == CodePage::Oem        ? kOemHigh
                                      : page == CodePage::MacRoman ? kMacRomanHigh
                                                                   : kAnsiHigh;

@@ -1,4 +1,4 @@
-// Code page 437 (OEM), code page 1252 (ANSI), and the character set of Macintosh text.
+// Code page 437 (OEM), code page 1252 (ANSI), the character set of Macintosh text, and that of symbol fonts.
 
 #pragma once
 
@@ -8,7 +8,7 @@
 
 namespace qv {
 
-enum class CodePage { Oem, Ansi, MacRoman };
+enum class CodePage { Oem, Ansi, MacRoman, Symbol };
 
 // In the OEM page, codes 1 to 31 and 127 are the pictures that a text screen shows for them.
 char32_t ToUnicode(std::uint8_t code, CodePage page);

@@ -49,9 +49,9 @@ Fault FaultOf(int signal, const siginfo_t& about) {
 
 void HandleFault(int signal, siginfo_t* about, void*) {
     alarm(kSecondsToReact);  // The fault may have left a lock held.
-    const bool goOn = faultCallback(FaultOf(signal, *about));
-    alarm(0);
     const bool instructionStopped = about->si_code > 0;
+    const bool goOn = faultCallback(FaultOf(signal, *about), !instructionStopped);
+    alarm(0);
     if (goOn && !instructionStopped)
         return;
     InterruptUnRegister();

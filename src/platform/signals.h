@@ -17,9 +17,9 @@ void OnInterrupt(std::function<void()> handler);
 // The processor's numbers.
 enum class Fault { Arithmetic = 0, Stack = 12, Protection = 13 };
 
-// Runs in a signal handler, on a stack of its own. True asks for the program to go on, which it does where the fault
-// has not stopped an instruction; otherwise the system gets the fault.
-using FaultCallback = bool (*)(Fault fault);
+// Runs in a signal handler, on a stack of its own. `resumable` says that the fault stopped no instruction (another
+// process sent it), so that the program can go on; true asks for that. Otherwise the system gets the fault.
+using FaultCallback = bool (*)(Fault fault, bool resumable);
 
 void InterruptRegister(FaultCallback callback);
 void InterruptUnRegister();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/file.h"
 #include "platform/freetype_library.h"
@@ -18,24 +19,35 @@ constexpr std::uint8_t kFixedPitch = 0x06;
 constexpr std::uint8_t kRomanFamily = 0x10;
 constexpr std::uint8_t kSwissFamily = 0x20;
 constexpr std::uint8_t kModernFamily = 0x30;
-
-struct StandardFace {
-    std::string_view name;
-    std::string_view fileStem;
-    std::uint8_t pitchAndFamily;
-};
-
-constexpr std::string_view kMonospacedName = "Courier New";
-constexpr StandardFace kStandardFaces[] = {
-    {"Arial", "LiberationSans", kSwissFamily | kVariablePitch},
-    {"Times New Roman", "LiberationSerif", kRomanFamily | kVariablePitch},
-    {kMonospacedName, "LiberationMono", kModernFamily | kFixedPitch},
-};
+constexpr std::uint8_t kDecorativeFamily = 0x50;
 
 constexpr std::string_view kLiberationDirectories[] = {
     "/usr/share/fonts/truetype/liberation/",
     "/usr/share/fonts/truetype/liberation2/",
     "/usr/share/fonts/liberation/",
+};
+constexpr std::string_view kDejaVuDirectories[] = {"/usr/share/fonts/truetype/dejavu/"};
+
+struct StandardFace {
+    std::string_view name;
+    std::span<const std::string_view> directories;
+    std::string_view regularFile;
+    std::string_view boldFile;
+    std::uint8_t pitchAndFamily;
+    CodePage page = CodePage::Ansi;
+};
+
+// The symbol face is one that has the Greek letters, mathematical signs and bracket pieces of the Symbol set.
+constexpr std::string_view kMonospacedName = "Courier New";
+constexpr StandardFace kStandardFaces[] = {
+    {"Arial", kLiberationDirectories, "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+     kSwissFamily | kVariablePitch},
+    {"Times New Roman", kLiberationDirectories, "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf",
+     kRomanFamily | kVariablePitch},
+    {kMonospacedName, kLiberationDirectories, "LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf",
+     kModernFamily | kFixedPitch},
+    {"Symbol", kDejaVuDirectories, "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", kDecorativeFamily | kVariablePitch,
+     CodePage::Symbol},
 };
 
 constexpr double kSubpixels = 64;    // Outline coordinates have six fraction bits.
@@ -50,10 +62,10 @@ constexpr int kCharacterFrequencies[] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,
 constexpr double kFrequencyTotal = 1000;
 
 std::optional<InstalledFace> Locate(const StandardFace& face) {
-    for (const std::string_view directory : kLiberationDirectories) {
-        const std::string stem = Concat(directory, face.fileStem);
-        if (const std::string file = stem + "-Regular.ttf"; FileExists(file))
-            return InstalledFace{std::string{face.name}, file, stem + "-Bold.ttf", face.pitchAndFamily};
+    for (const std::string_view directory : face.directories) {
+        if (const std::string file = Concat(directory, face.regularFile); FileExists(file))
+            return InstalledFace{std::string{face.name}, file, Concat(directory, face.boldFile), face.pitchAndFamily,
+                                 face.page};
     }
     return std::nullopt;
 }

@@ -21,9 +21,10 @@ struct InstalledFace {
     std::string file;
     std::string boldFile;
     std::uint8_t pitchAndFamily = 0;
+    CodePage page = CodePage::Ansi;  // How the face is read, whatever the request says.
 };
 
-// Arial, Times New Roman and Courier New, then the faces in the home's fonts/ in the order of
+// Arial, Times New Roman, Courier New and Symbol, then the faces in the home's fonts/ in the order of
 // their file names. Only the latter are opened to be listed.
 std::vector<InstalledFace> EnumFonts();
 

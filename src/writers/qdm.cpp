@@ -5,12 +5,25 @@
 #include "picture/ops.h"
 #include "picture/qdm_format.h"
 #include "raster/colour.h"
+#include "vector/text/text_state.h"
 #include "writers/bitmap_parts.h"
 
 namespace qv {
 namespace {
 
 constexpr std::int16_t kDefaultFontId = -1;
+
+// The source's fonts, each named by the typeface that draws it, so that a picture read from the file keeps them.
+std::vector<FontEntry> TypefacesOf(const Device& source) {
+    std::vector<FontEntry> fonts;
+    for (FontEntry font : source.fonts) {
+        if (font.id == kDefaultFontId)
+            continue;
+        font.name = TypefaceNameFor(source, font).value_or(DefaultTypefaceName(source)).substr(0, kMaxFontName);
+        fonts.push_back(std::move(font));
+    }
+    return fonts;
+}
 
 void SetBlackAndWhite(const Device& source, Device& destination) {
     PaletteInfo& info = destination.paletteInfo;
@@ -33,6 +46,10 @@ Status SetUpDevice(const Device& source, Device& destination) {
         SetBlackAndWhite(source, destination);
     destination.fonts.clear();
     LoadFontTableFromTags(destination);
+    for (FontEntry& font : TypefacesOf(source)) {
+        if (!FontFindById(destination, font.id))
+            destination.fonts.push_back(std::move(font));
+    }
     destination.fonts.push_back({.id = kDefaultFontId, .name = "Default"});
     return Status::Ok;
 }

@@ -212,6 +212,22 @@ TEST_F(DdeItems, ConversionsEndOnlyTheScopeThatTheClientOpened) {
     EXPECT_FALSE(app.tags.child);
 }
 
+// A request scope stands beside the active view's scope, which it gives back when it ends.
+TEST_F(DdeItems, MemorizeKeepsTheClientsTagsWhileAViewIsActive) {
+    const std::string source = dir.Write("a.bmp", FlatBmp(4, 2));
+    TagList viewTags;
+    TagSet(viewTags, "VIEWN", "1");
+    TagListAttachChild(app.tags, &viewTags);
+    EXPECT_EQ(Request("SetTag (MEMORIZE,ON)"), "1");
+    EXPECT_EQ(Request("SetTag (MINE,1)"), "1");
+    EXPECT_FALSE(TagGet(app.tags, "VIEWN"));
+    EXPECT_EQ(Request(Concat("CorelImport (", source, ",", dir.Path("b.cmf"), ")")), "0");
+    EXPECT_EQ(app.tags.child, &viewTags);
+    TagListAttachChild(app.tags, nullptr);
+    EXPECT_EQ(TagGet(app.tags, "MINE"), "1");
+    EXPECT_EQ(viewTags.entries.size(), 1U);
+}
+
 // Without arguments only the mode, which is then 0, decides: the general dialog of a raster is shown.
 TEST_F(DdeItems, DestinationOptionsWithoutArgumentsAreShown) {
     std::vector<DialogId> shown;

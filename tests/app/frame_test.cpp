@@ -97,6 +97,39 @@ TEST_F(Frame, ProgressIsThrottledAndShownInTheIcon) {
     EXPECT_EQ(app.job.statusState, StatusState::Error);
 }
 
+// The parts of a job weigh their own share, and a new pass may count from less than the last one had done.
+TEST_F(Frame, ProgressOnlyRisesWithinAJob) {
+    JobStatus status;
+    int percent = 0;
+    JobAddProgress(status, ProgressId::RasterPass, 100, [&] { return percent; });
+    std::vector<int> shown;
+    const auto report = [&](int reported) {
+        percent = reported;
+        app.job.shown.nextTick = 0;
+        ASSERT_OK(ProgressCallback(app, status));
+        shown.push_back(app.job.percentDone);
+    };
+    for (const int reported : {8, 17, 10, 65, 60, 95})
+        report(reported);
+    EXPECT_THAT(shown, testing::ElementsAre(8, 17, 17, 65, 65, 95));
+    SendMessage({app.frame, kUmJobDone});
+    report(5);
+    EXPECT_EQ(shown.back(), 5);
+}
+
+// The division would only fault again: the job fails, and the engine ends with its settings saved.
+TEST_F(Frame, ADivisionByZeroEndsTheJobAndTheEngineCleanly) {
+    StandardErrorConsole console;
+    app.console = &console;
+    app.job.busy = true;
+    app.job.source.path = "a.bmp";
+    TagSet(app.tags, "MINE", "1");
+    EXPECT_EXIT(DivideByZero(), testing::ExitedWithCode(1), "a.bmp: Error -234:  Math function");
+    EXPECT_THAT(home.ReadText("qvimport.set"), testing::HasSubstr("MINE=1"));
+    app.console = nullptr;
+    app.job.busy = false;
+}
+
 TEST_F(Frame, ShortageOfMemoryAbortsTheJobBeforeItClosesTheFrame) {
     app.job.source.path = dir.Write("a.bmp", FlatBmp(64, 64));
     JobSplitSource(app.job);

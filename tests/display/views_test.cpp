@@ -79,6 +79,11 @@ protected:
         return picture;
     }
 
+    // The pages that a file prints, seen at the paper's resolution. The settings are the program's; an empty value
+    // takes one away.
+    std::vector<Picture> Print(const ByteVector& file, std::string_view key, gdi::PrinterSetup paper,
+                               const std::vector<Tag>& settings);
+
     std::vector<Message> notices;
     DisplayHost host_;
     std::vector<std::unique_ptr<MemoryStream>> inputs_;
@@ -177,6 +182,53 @@ INSTANTIATE_TEST_SUITE_P(, Depths,
                                            std::to_string(info.param.screenBits));
                          });
 
+// DISPTYPE names the screen's pixel format, or asks for it to be found, or for device-independent rows; a format of
+// another depth than the screen's cannot be shown.
+TEST_F(Views, TheDisplayTypeChoosesTheScreensPixelFormat) {
+    const Palette colours{kBlack, kWhite, kRed, kGreen, kBlue, kOrange};
+    const std::pair<const char*, Status> cases[] = {{"-1", Status::Ok},
+                                                    {"0", Status::Ok},
+                                                    {"3", Status::Ok},
+                                                    {"7", Status::UnsupportedVideoMode},
+                                                    {"10", Status::UnsupportedVideoMode}};
+    for (const auto& [type, status] : cases) {
+        SCOPED_TRACE(type);
+        TagSetLocal(tags, "DISPTYPE", type);
+        inputs_.push_back(std::make_unique<MemoryStream>(Stripes(24, colours)));
+        DocumentPtr document;
+        ASSERT_OK(DocOpen(list, document, {"", inputs_.back().get()}, "BMP"));
+        DocView* view = nullptr;
+        ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Window));
+        display_->current = view;
+        ASSERT_EQ(RenderDocToView(document, {}, *view), status);
+        if (status != Status::Ok)
+            continue;
+        PumpMessages();
+        const Picture shown = Shown(*view);
+        for (int stripe = 0; stripe < static_cast<int>(colours.size()); ++stripe)
+            EXPECT_EQ(shown.At(stripe * kStripe, 0), colours[stripe]) << stripe;
+        ViewDestroy(*view);
+    }
+}
+
+// The desktop shows the picture at its own size on a black screen, until a key or a button is pressed.
+TEST_F(Views, ADesktopViewShowsThePictureOnTheWholeScreen) {
+    inputs_.push_back(std::make_unique<MemoryStream>(Stripes(24, {kRed, kBlue})));
+    DocumentPtr document;
+    ASSERT_OK(DocOpen(list, document, {"", inputs_.back().get()}, "BMP"));
+    DocView* view = nullptr;
+    ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Desktop));
+    ASSERT_OK(RenderDocToView(document, {}, *view));
+    EXPECT_EQ(view->extent, (gdi::Rect{0, 0, kStripe * kStripeCount, 2 * kStripe}));
+    const Picture screen = PictureOf(gdi::ScreenPixels());
+    EXPECT_EQ(std::pair(screen.width, screen.height), std::pair(1024, 768));
+    EXPECT_EQ(screen.At(0, 0), kRed);
+    EXPECT_EQ(screen.At(kStripe, 2 * kStripe - 1), kBlue);
+    EXPECT_EQ(screen.At(kStripe, 2 * kStripe), kBlack);
+    EXPECT_EQ(screen.At(1023, 767), kBlack);
+    ViewDestroy(*view);
+}
+
 // Each pixel tells where it comes from: red is its column and green its row.
 ByteVector Coordinates(int width, int height) {
     std::vector<std::uint32_t> values;
@@ -244,6 +296,43 @@ TEST_F(Viewer, ScrollsZoomsAndGoesBackAsItsMessagesAsk) {
     EXPECT_EQ(Corners().second.y, 199) << "A page stops at the picture's end";
 }
 
+// Each request of the main window leaves the view showing what it names.
+TEST_F(Viewer, RenderRequestsRestoreTheZoomApplyTheSizeTagsAndFollowAResize) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    const gdi::Rect extent = view->extent;
+    const auto first = Corners();
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::ZoomBy, {}, {}, 2}, *view));
+    EXPECT_EQ(Corners().second, (gdi::Point{238, 198})) << "All of it, at half its size";
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::RestoreZoom}, *view));
+    EXPECT_EQ(view->extent, extent);
+    EXPECT_EQ(Corners(), first);
+
+    ASSERT_OK(RenderDocToView(view->document,
+                              {OpCommand::ApplySizeTags, {}, {}, 1, {{{"~~~UNITS", "PIX"}, {"~~~W", "120"}}}}, *view));
+    EXPECT_EQ(view->extent, (gdi::Rect{0, 0, 120, 100}));
+    EXPECT_EQ(Corners().second, (gdi::Point{238, 198}));
+
+    // The new client area, in the pixels of the window, keeps the zoom.
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::Resize, {10, 20, 110, 90}}, *view));
+    EXPECT_EQ(view->extent, (gdi::Rect{0, 0, 100, 70}));
+    EXPECT_EQ(Corners().first, (gdi::Point{20, 40}));
+}
+
+// A reload of part of an active window takes it from the copy that the last rendering left, a repaint does not.
+TEST_F(Viewer, AReloadPaintsFromTheCopyOfTheLastRendering) {
+    view = Show(Coordinates(240, 200));
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->backing);
+    const gdi::Rect part{10, 10, 30, 20};
+    gdi::Dc{view->backing->bitmap}.FillRect(part, gdi::SolidBrush({kBlue}));
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::Reload, part}, *view));
+    EXPECT_EQ(Shown(*view).At(15, 15), kBlue);
+    EXPECT_EQ(SourceOf(Shown(*view).At(35, 15)), (gdi::Point{35, 15}));
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::Repaint, part}, *view));
+    EXPECT_EQ(SourceOf(Shown(*view).At(15, 15)), (gdi::Point{15, 15}));
+}
+
 TEST_F(Viewer, AFrameSelectionCropsThePicture) {
     view = Show(Coordinates(240, 200));
     ASSERT_TRUE(view);
@@ -255,6 +344,8 @@ TEST_F(Viewer, AFrameSelectionCropsThePicture) {
     EXPECT_EQ(view->crop, (Area{30, 20, 60, 40}));
     EXPECT_EQ(Corners(), std::pair(gdi::Point{30, 20}, gdi::Point{89, 59}));
     EXPECT_FALSE(view->flags.HasAny({ViewFlag::HorizontalBar, ViewFlag::VerticalBar}));
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::Recrop}, *view));
+    EXPECT_EQ(Corners(), std::pair(gdi::Point{30, 20}, gdi::Point{89, 59})) << "Converted again, with the crop";
 }
 
 TEST_F(Viewer, PicksTheColourUnderThePointer) {
@@ -484,11 +575,11 @@ Picture ReadPpm(Bytes file) {
     return picture;
 }
 
-// The pages of a PDF file as ghostscript sees them, at 4 dots an inch.
-std::vector<Picture> PrintedPages(const ScratchDir& dir, const std::string& name) {
+// The pages of a PDF file as ghostscript sees them, by default at 4 dots an inch.
+std::vector<Picture> PrintedPages(const ScratchDir& dir, const std::string& name, int dotsPerInch = 4) {
     const std::string command =
-        Concat("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r4 -sOutputFile=", dir.Path("page%d.ppm"), " ",
-               dir.Path(name));
+        Concat("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r", std::to_string(dotsPerInch),
+               " -sOutputFile=", dir.Path("page%d.ppm"), " ", dir.Path(name));
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::vector<Picture> pages;
     for (int number = 1;; ++number) {
@@ -537,32 +628,97 @@ TEST_F(Views, ADocumentOfTwoPagesPrintsTwoPages) {
     }
 }
 
+std::vector<Picture> Views::Print(const ByteVector& file, std::string_view key, gdi::PrinterSetup paper,
+                                  const std::vector<Tag>& settings) {
+    const ScratchDir dir;
+    for (const auto& [name, value] : settings)
+        TagSetLocal(tags, name, value);
+    inputs_.push_back(std::make_unique<MemoryStream>(file));
+    DocumentPtr document;
+    EXPECT_OK(DocOpen(list, document, {"", inputs_.back().get()}, key));
+    DocView* view = nullptr;
+    paper.path = dir.Path("out.pdf");
+    EXPECT_OK(ViewCreateDevice(*display_, view, ViewKind::Printer, gdi::CreatePrinterDC(paper)));
+    EXPECT_OK(RenderDocToView(document, {}, *view));
+    ViewDestroy(*view);
+    return PrintedPages(dir, "out.pdf", paper.dotsPerInch);
+}
+
 // Blue prints in black and white as a halftone, whether the printer stretches the picture or the conversion does.
 TEST_F(Views, ABilevelPrinterGetsAHalftoneOfAColourPicture) {
     const ByteVector blue = MakeBmp(8, 8, 24, std::vector<std::uint32_t>(64, 0x4040C0));
     for (const char* stretching : {"", "OFF"}) {
         SCOPED_TRACE(stretching);
-        TagSetLocal(tags, "FPRINT", stretching);
-        const ScratchDir dir;
-        inputs_.push_back(std::make_unique<MemoryStream>(blue));
-        DocumentPtr document;
-        ASSERT_OK(DocOpen(list, document, {"", inputs_.back().get()}, "BMP"));
-        DocView* view = nullptr;
-        const gdi::PrinterSetup printer{.path = dir.Path("out.pdf"), .width = 300, .height = 300, .bits = 1};
-        ASSERT_OK(ViewCreateDevice(*display_, view, ViewKind::Printer, gdi::CreatePrinterDC(printer)));
-        ASSERT_OK(RenderDocToView(document, {}, *view));
-        ViewDestroy(*view);
-        const std::string command =
-            Concat("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r300 -sOutputFile=", dir.Path("page.ppm"), " ",
-                   dir.Path("out.pdf"));
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        const Picture page = ReadPpm(dir.Read("page.ppm"));
+        const std::vector<Picture> pages =
+            Print(blue, "BMP", {.width = 300, .height = 300, .bits = 1}, {{"FPRINT", stretching}});
+        ASSERT_EQ(pages.size(), 1U);
+        const Picture& page = pages.front();
         int white = 0;
         for (int y = 100; y < 200; ++y) {
             for (int x = 100; x < 200; ++x)
                 white += page.At(x, y) == kWhite;
         }
         EXPECT_NEAR(white, 100 * 100 * 78 / 255, 100 * 100 / 20);
+    }
+}
+
+// The smallest rectangle around all that is not white.
+gdi::Rect InkBox(const Picture& page) {
+    gdi::Rect box{page.width, page.height, 0, 0};
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            if (page.At(x, y) != kWhite)
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
+        }
+    }
+    return box;
+}
+
+// A picture fills the paper keeping its shape, unless ~~~W or ~~~H give its size; it is centred, unless PRTLEFT and
+// PRTTOP place it, in inches.
+TEST_F(Views, ThePrintOptionsSizeAndPlaceThePicture) {
+    const ByteVector file = QdmFile::Raster(4, 2).AddRows({"####", "####"}).Data();
+    const std::pair<std::vector<Tag>, gdi::Rect> cases[] = {
+        {{}, {0, 150, 600, 450}},
+        {{{"~~~W", "1"}}, {150, 225, 450, 375}},
+        {{{"~~~H", "0.25"}}, {225, 263, 375, 338}},
+        {{{"~~~W", "1"}, {"PRTLEFT", "0.1"}, {"PRTTOP", "0.2"}}, {30, 60, 330, 210}},
+    };
+    for (const auto& [settings, box] : cases) {
+        SCOPED_TRACE(settings.empty() ? "" : settings.front().key);
+        for (const char* key : {"~~~W", "~~~H", "PRTLEFT", "PRTTOP"})
+            TagSetLocal(tags, key, "");
+        const std::vector<Picture> pages = Print(file, "QDM", {.width = 600, .height = 600}, settings);
+        ASSERT_EQ(pages.size(), 1U);
+        const gdi::Rect inked = InkBox(pages.front());
+        for (const auto& [found, wanted] : {std::pair{inked.left, box.left},
+                                            {inked.top, box.top},
+                                            {inked.right, box.right},
+                                            {inked.bottom, box.bottom}})
+            EXPECT_NEAR(found, wanted, 2);
+    }
+}
+
+// SPAGE and EPAGE choose the first and the last page to print, counted from 1.
+TEST_F(Views, StartAndEndPagesChooseThePagesThatPrint) {
+    QdmFile file = QdmFile::Raster(2, 2).AddRows({"##", "##"});
+    file.Add(op::Page{}).AddRows({"RR", "RR"}).Add(op::Page{}).AddRows({"BB", "BB"});
+    const std::pair<std::vector<Tag>, std::vector<Rgb>> cases[] = {
+        {{}, {kBlack, kRed, kBlue}},
+        {{{"SPAGE", "2"}}, {kRed, kBlue}},
+        {{{"SPAGE", "2"}, {"EPAGE", "2"}}, {kRed}},
+        {{{"SPAGE", "3"}, {"EPAGE", "1"}}, {kBlue}},
+        {{{"SPAGE", "9"}}, {kBlue}},
+    };
+    for (const auto& [settings, colours] : cases) {
+        SCOPED_TRACE(settings.empty() ? "" : settings.back().value);
+        TagSetLocal(tags, "SPAGE", "");
+        TagSetLocal(tags, "EPAGE", "");
+        std::vector<Rgb> printed;
+        for (const Picture& page : Print(file.Data(), "QDM", {.width = 40, .height = 40, .dotsPerInch = 20}, settings))
+            printed.push_back(page.At(20, 20));
+        EXPECT_EQ(printed, colours);
     }
 }
 
@@ -890,6 +1046,19 @@ TEST_F(Viewer, TheSwitchesFitAPictureToTheRoomOrToItsWidth) {
         EXPECT_FALSE(view->flags.Has(ViewFlag::HorizontalBar));
         EXPECT_EQ(view->world.width, width) << "All of the width is shown";
     }
+}
+
+// POW2 keeps the zoom of a raster picture a power of two, both when it is fitted to the room and when it is changed.
+TEST_F(Viewer, PowersOfTwoZoomOnlyByPowersOfTwo) {
+    view = Show(Coordinates(400, 200), "BMP", "BMPSCALE=ON");
+    ASSERT_TRUE(view);
+    EXPECT_DOUBLE_EQ(ZoomOf(*view).x, 0.48) << "The room's width";
+    view = Show(Coordinates(400, 200), "BMP", "BMPSCALE=ON BMPPOW2=ON");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(ZoomOf(*view).x, 0.25) << "Half would not fit";
+    EXPECT_EQ(view->extent, (gdi::Rect{0, 0, 100, 50}));
+    ASSERT_OK(RenderDocToView(view->document, {OpCommand::ZoomBy, {}, {}, 0.4}, *view));
+    EXPECT_EQ(ZoomOf(*view).x, 1) << "Four times larger, not two and a half";
 }
 
 // The icon shows the picture shrunk to its width, framed, on white.

@@ -106,9 +106,11 @@ TEST(Typeface, InstalledFacesAreNumberedFrom15) {
     Device device;
     FontAdd(device, "Times New Roman", 3);
     AddTrueTypeFonts(device);
-    EXPECT_THAT(device.fonts,
-                ElementsAre(Field(&FontEntry::id, 3), Field(&FontEntry::id, 15), Field(&FontEntry::id, 16)));
-    EXPECT_EQ(device.fonts.back().name, "Courier New");
+    EXPECT_THAT(device.fonts, ElementsAre(Field(&FontEntry::id, 3), Field(&FontEntry::id, 15),
+                                          Field(&FontEntry::id, 16), Field(&FontEntry::id, 17)));
+    EXPECT_EQ(device.fonts[2].name, "Courier New");
+    EXPECT_EQ(device.fonts.back().name, "Symbol");
+    EXPECT_EQ(device.fonts.back().charSet, 2);
 }
 
 TEST(Typeface, StrokeTypefacesAreProportionalAndHaveEveryLatinLetter) {

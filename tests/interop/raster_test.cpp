@@ -217,31 +217,29 @@ TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
         EXPECT_THAT(bench.Convert(rejected), testing::FieldsAre(1, testing::HasSubstr("-1030"))) << rejected;
 }
 
-// Old document-imaging programs stored each interval of the JPEG data as a strip, without the restart markers between
-// them. Such a file is made from one whose intervals are the strips' rows: its tables without the restart interval,
-// then the strips.
+// Where the entropy-coded data of a JPEG file starts: after the segment that begins its scan.
+std::size_t ScanStart(const ByteVector& jpeg) {
+    std::size_t at = 2;
+    for (bool scan = false; !scan; at += 2 + (jpeg.at(at + 2) << 8 | jpeg.at(at + 3)))
+        scan = jpeg.at(at + 1) == 0xDA;
+    return at;
+}
+
+// Old document-imaging programs stored each interval of the JPEG data as a strip, without restart markers between
+// them. Such a file is made of the tables of the whole picture, and the data of each strip's rows coded alone; with
+// colours halved only across, a strip's pixels do not depend on its neighbours.
 TEST(RasterFiles, OldJpegTiffStripsAreEachAnInterval) {
     const Workbench bench;
-    bench.Shell("cjpeg -sample 2x1 -restart 3 photo >strips.jpg; djpeg -pnm strips.jpg >in");
-    const ByteVector jpeg = bench.Read("strips.jpg");
-    ByteVector tables{0xFF, 0xD8};
-    std::size_t at = 2;
-    for (bool scan = false; !scan;) {
-        const std::uint8_t marker = jpeg.at(at + 1);
-        const std::size_t length = jpeg.at(at + 2) << 8 | jpeg.at(at + 3);
-        if (marker != 0xDD)
-            tables.insert(tables.end(), jpeg.begin() + at, jpeg.begin() + at + 2 + length);
-        scan = marker == 0xDA;
-        at += 2 + length;
-    }
-    std::vector<ByteVector> strips(1);
-    for (; jpeg.at(at) != 0xFF || jpeg.at(at + 1) != 0xD9; ++at) {
-        const bool restart = jpeg[at] == 0xFF && (jpeg[at + 1] & 0xF8) == 0xD0;
-        if (restart)
-            strips.emplace_back();
-        else
-            strips.back().push_back(jpeg[at]);
-        at += restart ? 1 : 0;
+    bench.Shell(
+        "pnmtojpeg -sample=2x1 photo >whole.jpg; for top in 0 24 48 72 96 120; do pamcut -top $top -height "
+        "$((top < 120 ? 24 : 11)) photo | pnmtojpeg -sample=2x1 >$top.jpg; jpegtopnm $top.jpg >$top.ppm; done; "
+        "pnmcat -tb 0.ppm 24.ppm 48.ppm 72.ppm 96.ppm 120.ppm >in");
+    const ByteVector whole = bench.Read("whole.jpg");
+    const ByteVector tables(whole.begin(), whole.begin() + ScanStart(whole));
+    std::vector<ByteVector> strips;
+    for (const char* top : {"0", "24", "48", "72", "96", "120"}) {
+        const ByteVector jpeg = bench.Read(Concat(top, ".jpg"));
+        strips.emplace_back(jpeg.begin() + ScanStart(jpeg), jpeg.end() - 2);
     }
     ASSERT_EQ(strips.size(), 6U);
 

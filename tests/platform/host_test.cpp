@@ -48,6 +48,11 @@ TEST(CodePages, RecodeLettersAndFindLookAlikes) {
     // Macintosh text: u umlaut, bullet, curly quotes, an ellipsis, the infinity sign that ANSI lacks.
     EXPECT_EQ(MacRomanToAnsi("L\x9F" "bars \xA5\xD2\xD3\xC9\xB0"), "L\xFC" "bars \x95\x93\x94\x85_");
     EXPECT_EQ(ToUnicode(0xDB, CodePage::MacRoman), U'€');
+    // Symbol text: delta and rho, a bracket piece, the integral sign; digits stay.
+    EXPECT_EQ(std::u32string({ToUnicode('D', CodePage::Symbol), ToUnicode('r', CodePage::Symbol),
+                              ToUnicode(0xE6, CodePage::Symbol), ToUnicode(0xF2, CodePage::Symbol),
+                              ToUnicode('7', CodePage::Symbol)}),
+              U"Δρ⎛∫7");
 }
 
 }  // namespace

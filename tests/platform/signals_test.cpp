@@ -6,11 +6,15 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include "support/files.h"
+
 namespace qv {
 namespace {
 
-bool ExitWithNumber(Fault fault) {
-    _exit(static_cast<int>(fault));
+bool ExitWithNumber(Fault fault, bool resumable) {
+    _exit(static_cast<int>(fault) + (resumable ? 100 : 0));
 }
 
 int Descend(const volatile int* depth) {
@@ -25,7 +29,13 @@ void WriteToForbiddenPage() {
 TEST(FaultDeathTest, TellsAStackOverflowFromABadAddress) {
     EXPECT_EXIT((InterruptRegister(ExitWithNumber), Descend(nullptr)), testing::ExitedWithCode(12), "");
     EXPECT_EXIT((InterruptRegister(ExitWithNumber), WriteToForbiddenPage()), testing::ExitedWithCode(13), "");
-    EXPECT_DEATH((InterruptRegister([](Fault) { return true; }), WriteToForbiddenPage()), "");
+    EXPECT_DEATH((InterruptRegister([](Fault, bool) { return true; }), WriteToForbiddenPage()), "");
+}
+
+// A division that has faulted would only fault again, so the program cannot go on after it.
+TEST(FaultDeathTest, ADivisionByZeroIsAnArithmeticFaultThatCannotBeSteppedOver) {
+    EXPECT_EXIT((InterruptRegister(ExitWithNumber), DivideByZero()), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT((InterruptRegister(ExitWithNumber), raise(SIGFPE)), testing::ExitedWithCode(100), "");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(Correction, ToneCurves) {
     };
     EXPECT_THAT(samples(0, 0, 0), ElementsAre(0, 64, 130, 255));
     EXPECT_THAT(samples(0, 0, -25), ElementsAre(0, 0, 66, 191));
-    EXPECT_THAT(samples(0, 0, -50), ElementsAre(0, 0, 1, 126));  // The slope falls just short of 1.
+    EXPECT_THAT(samples(0, 0, -50), ElementsAre(0, 0, 1, 126));       // The slope falls just short of 1.
     EXPECT_THAT(samples(0, -50, 0), ElementsAre(74, 101, 128, 180));  // A slope of 0.41421.
     EXPECT_THAT(samples(0, 100, 0), ElementsAre(0, 0, 255, 255));
     EXPECT_THAT(samples(50, 0, 0), ElementsAre(0, 4, 33, 253));  // The third power.

@@ -72,4 +72,11 @@ FileSizeLimit::~FileSizeLimit() {
     LimitFileSize(RLIM_INFINITY);
 }
 
+// The sanitizer would report the division itself.
+__attribute__((no_sanitize("undefined"))) int DivideByZero() {
+    const volatile int dividend = 1;
+    const volatile int zero = 0;
+    return dividend / zero;
+}
+
 }  // namespace qv

@@ -54,4 +54,7 @@ public:
     ~FileSizeLimit();
 };
 
+// Makes the processor fault as an integer division by zero does.
+int DivideByZero();
+
 }  // namespace qv

@@ -138,7 +138,7 @@ Status RenderAs(Engine& engine, const DocumentPtr& document, ClipFormat format, 
         return Status::Undefined;
     const bool wrapsBitmap = format == ClipFormat::MetafilePict && document->kind == DocumentKind::Raster;
     const std::string_view key = wrapsBitmap ? "DIB" : FormatKeyOf(format);
-    const auto scope = TagListPushChild(engine.tags);
+    const auto scope = TagListPushChild(TagListInnermost(engine.tags));  // Over the copy's or the client's settings.
     TagLoadFormatKeys(*scope->parent, *scope, document->opened.key, key, kDisplayKey);
     TagSet(*scope, "WMFFLAV", "VENTURA");
     TagSet(*scope, "BMPFLAV", "WINDOWS");

@@ -32,7 +32,8 @@ const TrueTypeFont* DesignFont(std::string_view name, CodePage page) {
     static std::map<std::pair<std::string, CodePage>, std::unique_ptr<TrueTypeFont>> fonts;
     const auto [entry, isNew] = fonts.try_emplace({std::string{name}, page});
     if (const std::optional<InstalledFace> face = isNew ? FindInstalledFace(name) : std::nullopt)
-        entry->second = CreateFontIndirect({.file = face->file, .height = kDesignHeight, .page = page});
+        entry->second = CreateFontIndirect(
+            {.file = face->file, .height = kDesignHeight, .page = face->page == CodePage::Symbol ? face->page : page});
     return entry->second.get();
 }
 

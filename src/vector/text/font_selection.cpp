@@ -26,7 +26,8 @@ const FontEntry* DestinationFont(const XlatState& state, std::string& typeface) 
     if (!BothDeclareAlike(state, Gop::SelectFont))
         return nullptr;
     const std::optional<std::string> mapped = TagGet(*state.source.tags, Concat(state.dest.key, "DF", typeface));
-    const bool byOwnName = !mapped && state.dest.key == kDisplayKey;
+    // The display and the program's own file know the typefaces themselves.
+    const bool byOwnName = !mapped && (state.dest.key == kDisplayKey || state.dest.key == kQdmKey);
     if (mapped || byOwnName) {
         const std::string& name = mapped ? *mapped : typeface;
         if (EqualsIgnoringCase(name, kStrokeFontName))
@@ -91,7 +92,10 @@ std::int64_t WithFactor(float size, int factor) {
 }  // namespace
 
 std::optional<std::string> TypefaceNameFor(const Device& source, const FontEntry& font) {
-    return TagGet(*source.tags, Concat(source.key, "SF", font.name));
+    std::optional<std::string> tagged = TagGet(*source.tags, Concat(source.key, "SF", font.name));
+    if (!tagged && source.key == kQdmKey && FontExists(font.name))
+        return font.name;
+    return tagged;
 }
 
 std::string DefaultTypefaceName(const Device& source) {

@@ -52,7 +52,8 @@ Status TextNew(XlatState& state);
 // that the opening gave.
 Status TextOpenTypeface(TextState& text);
 
-// The name of the typeface for a source's font, from the tag <source>SF<font>.
+// The name of the typeface for a source's font, from the tag <source>SF<font>. The fonts of a QDM file are named by
+// their typefaces.
 std::optional<std::string> TypefaceNameFor(const Device& source, const FontEntry& font);
 
 // The same for a font without that tag.

@@ -59,6 +59,14 @@ Status OpenStatus(std::string_view key, const ByteVector& file) {
     return OpenReader(source);
 }
 
+std::vector<Point> LongRectangle(Rect box) {
+    std::vector<Point> points{
+        {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+    while (points.size() <= kMaxPolyPoints)
+        points.push_back(MakePoint(box.left, box.bottom - static_cast<int>(points.size() % box.Height())));
+    return points;
+}
+
 std::array<double, 4> ImagesCover(const Device& source, const std::vector<StoredOp>& ops) {
     std::array<double, 4> box{1e9, 1e9, -1e9, -1e9};
     double unitsX = 1;
@@ -77,13 +85,6 @@ std::array<double, 4> ImagesCover(const Device& source, const std::vector<Stored
         }
     }
     return box;
-}
-
-std::vector<Point> LongRectangle(Rect box) {
-    std::vector<Point> points{{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
-    while (points.size() <= kMaxPolyPoints)
-        points.push_back(MakePoint(box.left, box.bottom - static_cast<int>(points.size() % box.Height())));
-    return points;
 }
 
 }  // namespace qv

@@ -47,11 +47,10 @@ private:
 
 Status OpenStatus(std::string_view key, const ByteVector& file);
 
+// A rectangle with one point more on its left side than an operator can hold.
+std::vector<Point> LongRectangle(Rect box = {100, 100, 300, 200});
 // Where the images lie, in the drawing's units: the left, top, right and bottom of all the bands. Band rows count
 // from the top. A band pixel covers the pitch over the pixel size.
 std::array<double, 4> ImagesCover(const Device& source, const std::vector<StoredOp>& ops);
-
-// A rectangle with one point more on its left side than an operator can hold.
-std::vector<Point> LongRectangle(Rect box = {100, 100, 300, 200});
 
 }  // namespace qv

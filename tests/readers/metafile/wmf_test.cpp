@@ -4,10 +4,10 @@
 
 #include "raster/band_access.h"
 #include "readers/metafile/drawing.h"
+#include "rendering.h"
 #include "support/device.h"
 #include "support/files.h"
 #include "support/metafile.h"
-#include "rendering.h"
 
 namespace qv {
 namespace {
@@ -128,6 +128,9 @@ TEST(Wmf, DamageEndsOrSkipsAsItShould) {
     EXPECT_EQ(Played{Metafile{}(F::SetWindowExt, 1000, 1000)(F::ScaleWindowExt, 1, 70, 1, 1).Data()}.status,
               Status::Corrupt)
         << "An extent beyond the range of coordinates";
+    const Metafile farOut = Metafile{}(F::SetWindowOrg, 0, 30000)(F::SetWindowExt, 100, 100)(F::SetWindowExt, 1, 5000);
+    EXPECT_EQ(Played{farOut.Data()}.status, Status::Corrupt)
+        << "A window whose far side lies beyond them, into which coordinates would be mapped";
 
     Metafile file;
     file(F{0x626}, 1, 2, 3)(F::Rectangle, 1)(F::PolyPolygon, 1, 900, 0, 0)(F::TextOut, 900, 0, 0)(F::SelectObject, 999)(
@@ -229,7 +232,8 @@ TEST(Wmf, ClipRectangleCutsLinesAndPolygons) {
 TEST(Wmf, ClipRectangleCutsCurvedShapesToo) {
     Metafile file;
     file(F::SetWindowExt, 300, 300)(F::CreateBrushIndirect, 0, 255, 0, 0)(F::SelectObject, 0);
-    file(F::IntersectClipRect, 150, 150, 0, 0)(F::Ellipse, 60, 200, 20, 100)(F::Pie, 100, 240, 100, 60, 130, 240, 70, 60);
+    file(F::IntersectClipRect, 150, 150, 0, 0)(F::Ellipse, 60, 200, 20, 100);
+    file(F::Pie, 100, 240, 100, 60, 130, 240, 70, 60);
     file(F::Arc, 150, 80, 150, 80, 180, 80, 120, 20)(F::RoundRect, 20, 20, 190, 190, 110, 110);
     file(F::Ellipse, 145, 145, 125, 125);
     const Drawing drawing{"WMF", file.Data()};
@@ -243,6 +247,11 @@ TEST(Wmf, ClipRectangleCutsCurvedShapesToo) {
         {125, 125, 'R', "rounded rectangle within"},
         {175, 175, '.', "rounded rectangle beyond"},
     });
+    for (int offset = -2; offset <= 2; ++offset) {  // The rectangle's sides draw no edge of their own.
+        EXPECT_NE(drawing.At(150 + offset, 40), kBlack) << "the cut ellipse";
+        EXPECT_NE(drawing.At(150 + offset, 115), kBlack) << "the cut pie";
+        EXPECT_NE(drawing.At(130, 150 + offset), kBlack) << "the cut rounded rectangle";
+    }
     EXPECT_EQ(drawing.Ops<op::Arc>().size(), 1U) << "A shape within the rectangle stays as it is";
 }
 
@@ -350,6 +359,18 @@ TEST(Wmf, TheSpacingArrayPlacesEachCharacter) {
     const Played plain = spaced(0, 0, ByteBuilder{}.Text("abc").U8(0));
     EXPECT_THAT(plain.Path(), ElementsAre(Point{10, 20}));
     EXPECT_EQ(plain.All<op::Text>().at(0).text, "abc");
+}
+
+TEST(Wmf, OpaqueTextHasABoxInTheBackgroundColour) {
+    Metafile file;
+    file(F::SetWindowExt, 200, 400)(F::SetBkColor, 0, 255)(F::SetTextColor, -1, 255);
+    file.Raw(F::CreateFontIndirect,
+             ByteBuilder{}.U16(-40, 0, 0, 0, 400).U8(0, 0, 0, 0, 0, 0, 0, 0).Text("Arial").Align(2));
+    file(F::SelectObject, 0).Raw(F::TextOut, ByteBuilder{}.U16(3).Text("Box ").U16(50, 20));
+    file(F::SetBkMode, 1)(F::SetTextColor, 0, 0).Raw(F::TextOut, ByteBuilder{}.U16(3).Text("Box ").U16(130, 20));
+    const Drawing drawing{"WMF", file.Data()};
+    drawing.Expect({{24, 86, 'B', "below the letters, in the box"}, {24, 166, '.', "the same, transparent"}});
+    EXPECT_GT(drawing.InkShare({20, 130, 80, 170}), 0.03) << "The letters are drawn";
 }
 
 TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {

@@ -104,20 +104,6 @@ TEST(Wpg, Version1DrawsEachKindOfPrimitive) {
     EXPECT_GT(drawing.InkShare({200, 220, 280, 250}), 0.02);
 }
 
-TEST(Wpg, APlacedBitmapCoversItsBox) {
-    // Four by two pixels over 37 by 29 units; bands count their rows from the top of the picture.
-    const ByteVector bitmap = Data().U16(0, 23, 31, 60, 60, 4, 2, 4, 75, 75).U8(0x82, 0x11, 2, 0x33, 0x33);
-    const Drawing drawing{"WPG", Version1()
-                                     .Add(kLine, Data().U8(1, 3).U16(3))
-                                     .Add(kPlacedBitmap, bitmap)
-                                     .Words(kSegment, 0, 0, 10, 10)
-                                     .Add(kEnd)};
-    const std::array<double, 4> covered = ImagesCover(drawing.source, drawing.ops);
-    const std::array<double, 4> wanted{23, 240, 60, 269};
-    for (std::size_t side = 0; side < covered.size(); ++side)
-        EXPECT_NEAR(covered[side], wanted[side], 0.5) << side;
-}
-
 TEST(Wpg, PolygonsTooLongForOneOperatorAreStillFilled) {
     const std::vector<Point> outline = LongRectangle();
     ByteBuilder points = Data().U16(outline.size());
@@ -132,6 +118,20 @@ TEST(Wpg, PolygonsTooLongForOneOperatorAreStillFilled) {
         .Add(kBrush, Data().U8(0, 255, 0, 0, 0))
         .Add(kPolyline2, Data().U16(kFilled | kClosed).Add(points));
     Drawing{"WPG", second}.Expect({{200, 150, 'R', "version 2"}});
+}
+
+TEST(Wpg, APlacedBitmapCoversItsBox) {
+    // Four by two pixels over 37 by 29 units; bands count their rows from the top of the picture.
+    const ByteVector bitmap = Data().U16(0, 23, 31, 60, 60, 4, 2, 4, 75, 75).U8(0x82, 0x11, 2, 0x33, 0x33);
+    const Drawing drawing{"WPG", Version1()
+                                     .Add(kLine, Data().U8(1, 3).U16(3))
+                                     .Add(kPlacedBitmap, bitmap)
+                                     .Words(kSegment, 0, 0, 10, 10)
+                                     .Add(kEnd)};
+    const std::array<double, 4> covered = ImagesCover(drawing.source, drawing.ops);
+    const std::array<double, 4> wanted{23, 240, 60, 269};
+    for (std::size_t side = 0; side < covered.size(); ++side)
+        EXPECT_NEAR(covered[side], wanted[side], 0.5) << side;
 }
 
 TEST(Wpg, BitmapRowsRepeatAcrossBands) {

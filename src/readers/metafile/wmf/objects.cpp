@@ -123,6 +123,12 @@ WmfLogFont WmfReadLogFont(FieldReader& in) {
 std::int16_t WmfMatchFont(std::span<const FontEntry> fonts, const WmfLogFont& font) {
     if (const auto named = std::ranges::find(fonts, font.face, &FontEntry::name); named != fonts.end())
         return named->id;
+    // The symbol face, by any name, before the common one for TrueType faces.
+    if (font.charSet == kWmfSymbolCharSet) {
+        const auto symbols = std::ranges::find(fonts, kWmfSymbolCharSet, &FontEntry::charSet);
+        if (symbols != fonts.end())
+            return symbols->id;
+    }
     if (font.pitchAndFamily & kTrueTypeBit) {
         const auto arial = std::ranges::find(fonts, WmfFontNames(kArial).faceName, &FontEntry::name);
         return arial != fonts.end() ? arial->id : std::int16_t{kArial};

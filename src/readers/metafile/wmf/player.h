@@ -86,6 +86,7 @@ private:
     void PutPenAt(Point point);
     void DrawLine(Point start, Point end);
     void DrawPolygon(std::span<const Point> points);
+    void DrawCutShape(std::span<const Point> outline);
     bool ClipCuts(Rect box) const;
     Points ArcPoints(const op::Arc& arc, Point centre) const;
 
@@ -101,6 +102,7 @@ private:
     void WriteText(Point start, std::string_view text);
     int TextWidth(std::string_view text);
     Rect TextBox(Point start, std::string_view text);
+    void PaintTextBackground(Point start, std::string_view text);
 
     // Bitmaps.
     void Bitmap(FieldReader& in);

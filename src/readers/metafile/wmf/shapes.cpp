@@ -182,6 +182,18 @@ void WmfPlayer::CreateRegion(FieldReader& in) {
     lastNamed_ = objects_.Add({});
 }
 
+// The clip rectangle cuts the fill, but draws no edge of its own.
+void WmfPlayer::DrawCutShape(std::span<const Point> outline) {
+    if (outline.empty())
+        return;
+    out_.Set(op::EdgeVisible{Edges::Hidden});
+    DrawPolygon(outline);
+    out_.Set(op::EdgeVisible{PenEdges()});
+    for (std::size_t i = 1; i < outline.size(); ++i)
+        DrawLine(outline[i - 1], outline[i]);
+    DrawLine(outline.back(), outline.front());
+}
+
 bool WmfPlayer::ClipCuts(Rect box) const {
     if (!dc_.clip)
         return false;
@@ -201,7 +213,7 @@ void WmfPlayer::Ellipse(FieldReader& in) {
     const Rect box = ReadBox(in);
     const op::Arc ellipse = EllipseIn(box);
     if (ClipCuts(BoxOf(ellipse, CentreOf(box))))
-        return DrawPolygon(ArcPoints(ellipse, CentreOf(box)));
+        return DrawCutShape(ArcPoints(ellipse, CentreOf(box)));
     const bool filled = dc_.fillStyle != FillStyle::Hollow;
     if (filled)
         out_.Emit(op::PathBegin{});
@@ -237,7 +249,7 @@ void WmfPlayer::Pie(FieldReader& in) {
         Points outline = ArcPoints(arc, centre);
         if (arc.start != arc.end)
             outline.push_back(centre);
-        return DrawPolygon(outline);
+        return DrawCutShape(outline);
     }
     out_.MoveTo(centre);
     out_.Emit(op::Pie{arc, centre});
@@ -257,8 +269,8 @@ void WmfPlayer::RoundRect(FieldReader& in) {
     const int left = box.left + radii.x;
     const int right = box.right - radii.x;
     const auto quarterArc = [&](int quarter) {
-        return op::Arc{0, 0, static_cast<Angle>(quarter * kQuarterTurn),
-                       static_cast<Angle>((quarter + 1) * kQuarterTurn), radii.x, radii.y};
+        const auto turned = [](int quarters) { return static_cast<Angle>(quarters * kQuarterTurn); };
+        return op::Arc{0, 0, turned(quarter), turned(quarter + 1), radii.x, radii.y};
     };
     if (ClipCuts(box)) {
         const Point centres[] = {MakePoint(right, upper), MakePoint(left, upper), MakePoint(left, lower),
@@ -270,7 +282,7 @@ void WmfPlayer::RoundRect(FieldReader& in) {
                 outline.push_back(centres[quarter]);  // A square corner.
             outline.insert(outline.end(), points.begin(), points.end());
         }
-        return DrawPolygon(outline);
+        return DrawCutShape(outline);
     }
     const auto turn = [&](int x, int y, int quarter, Point sideStart, Point sideEnd) {
         out_.MoveTo(MakePoint(x, y));

@@ -113,9 +113,11 @@ Point WmfPlayer::AlongBaseline(Point start, std::int64_t distance) const {
 
 // Index 1 of the picture's palette is the ink, which must not be transparent while text is drawn.
 void WmfPlayer::WriteText(Point start, std::string_view text) {
-    out_.Set(op::LineColor{dc_.textColour});
-    if (!dc_.space.framed)
+    if (dc_.backMode.value_or(Opacity::Opaque) == Opacity::Opaque)
+        PaintTextBackground(start, text);
+    else if (!dc_.space.framed)
         Touch(TextBox(start, text));
+    out_.Set(op::LineColor{dc_.textColour});
     PutPenAt(start);
     out_.Emit(op::ColorMap{1, Opacity::Opaque});
     out_.Text(text);
@@ -124,18 +126,36 @@ void WmfPlayer::WriteText(Point start, std::string_view text) {
     penAt_.reset();
 }
 
-// Where the text lies about its start, as it is aligned there, leaving its angle aside.
+// The cells of the characters, as the text is aligned about its start, leaving its angle aside.
 Rect WmfPlayer::TextBox(Point start, std::string_view text) {
+    constexpr double kUsualAscent = 0.8;  // Of the cell, without a typeface to say.
     const int width = TextWidth(text);
     const int height = dc_.font ? dc_.font->size.height : 0;
+    const TpfHeader* design = typeface_.IsOpen() && typeface_.Header().height > 0 ? &typeface_.Header() : nullptr;
+    const int ascent = design ? height * design->ascent / design->height : static_cast<int>(height * kUsualAscent);
+    const int above = textAlign_.vertical == VerticalAlign::Bottom     ? height
+                      : textAlign_.vertical == VerticalAlign::Baseline ? ascent
+                                                                       : 0;
     const int left = textAlign_.horizontal == HorizontalAlign::Right    ? start.x - width
                      : textAlign_.horizontal == HorizontalAlign::Centre ? start.x - width / 2
                                                                         : start.x;
     const int down = dc_.space.YUp() ? -1 : 1;
-    const int top = textAlign_.vertical == VerticalAlign::Top ? start.y : start.y - down * height;
-    const Point first = MakePoint(left, top);
-    const Point second = MakePoint(std::int64_t{left} + width, std::int64_t{top} + down * height);
+    const Point first = MakePoint(left, std::int64_t{start.y} - down * above);
+    const Point second = MakePoint(std::int64_t{left} + width, std::int64_t{first.y} + down * height);
     return {first.x, first.y, second.x, second.y};
+}
+
+// In the opaque background mode, the cells are painted in the background colour before the text.
+void WmfPlayer::PaintTextBackground(Point start, std::string_view text) {
+    const Rect box = TextBox(start, text);
+    if (box.left == box.right || box.top == box.bottom || (dc_.font && dc_.font->textAngle != 0))
+        return Touch(box);
+    out_.Set(op::FillStyle{FillStyle::Solid});
+    out_.Set(op::FillColor{dc_.backColour});
+    out_.Set(op::EdgeVisible{Edges::Hidden});
+    DrawPolygon(RectangleOutline({box.left, box.top}, {box.right, box.bottom}));
+    out_.Set(op::EdgeVisible{PenEdges()});
+    dc_.fillStyle ? EmitBrush() : out_.Set(op::FillStyle{FillStyle::Hollow});
 }
 
 // Without a typeface to measure in, every character is as wide as the font says.

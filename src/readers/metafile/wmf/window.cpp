@@ -25,6 +25,13 @@ Status ScaleExtent(int& extent, int numerator, int denominator) {
     return Status::Ok;
 }
 
+// Coordinates are mapped into the window, so its far sides must lie within their range too.
+bool HoldsCoordinates(const WmfWindow& window) {
+    const std::int64_t right = std::int64_t{window.origin.x} + window.width;
+    const std::int64_t farY = std::int64_t{window.origin.y} + window.height;
+    return right <= INT16_MAX && farY >= INT16_MIN && farY <= INT16_MAX;
+}
+
 WmfWindow WindowOf(const WmfHeader& header) {
     if (!header.box)
         return {{}, kPlainExtent, kPlainExtent};
@@ -63,7 +70,8 @@ public:
             space.fixed.origin = {all.left, space.YUp() ? all.bottom : all.top};
             space.current.origin = origins_.front();
         }
-        return result_ == Status::Ok ? Status::Ok : Status::Corrupt;
+        const bool holdsMapped = !space.mapped || HoldsCoordinates(space.fixed);
+        return result_ == Status::Ok && holdsMapped ? Status::Ok : Status::Corrupt;
     }
 
 private:

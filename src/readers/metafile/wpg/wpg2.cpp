@@ -8,9 +8,9 @@ namespace qv {
 namespace {
 
 constexpr Cap kWpg2Caps[] = {
-    {Gop::LineColor},   {Gop::LineWidth}, {Gop::FillColor}, {Gop::BkColor}, {Gop::FillStyle},
-    {Gop::EdgeVisible}, {Gop::Polygon},   {Gop::Polyline},  {Gop::Arc},     {Gop::Pie},
-    {Gop::ArcClosed},   {Gop::PathBegin}, {Gop::Bezier},    {Gop::PathEnd},   {Gop::MoveTo},  {Gop::LineTo},
+    {Gop::LineColor}, {Gop::LineWidth}, {Gop::FillColor}, {Gop::BkColor}, {Gop::FillStyle}, {Gop::EdgeVisible},
+    {Gop::Polygon},   {Gop::Polyline},  {Gop::Arc},       {Gop::Pie},     {Gop::ArcClosed}, {Gop::PathBegin},
+    {Gop::Bezier},    {Gop::PathEnd},   {Gop::MoveTo},    {Gop::LineTo},
 };
 
 enum class Record : std::uint8_t {

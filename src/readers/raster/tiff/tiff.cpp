@@ -66,17 +66,22 @@ private:
         return upright_->ReadBand(band, RowsDelivered());
     }
 
-    // A file that ends early leaves the rest of the stored picture 0, unless its planes are stored apart.
+    // A file that ends early leaves the rest of the stored picture 0, as long as that is not most of a large one and
+    // its planes are not stored apart.
     Status KeepStoredRows(const Device& source) {
-        const std::int64_t height = image_->Directory().height;
-        for (std::int64_t row = 0; row < height; ++row) {
+        const TiffDirectory& stored = image_->Directory();
+        for (std::int64_t row = 0; row < stored.height; ++row) {
             QV_TRY(CheckCancel(source));
             const Status status = image_->TiffReadRow(upright_->StoredRow(), 0);
-            if (status == Status::EndOfFile)
-                return row == 0 ? Status::UnexpectedEnd : image_->HasPlanes() ? status : Status::Ok;
-            QV_TRY(status);
+            const bool cut = status == Status::EndOfFile && !image_->HasPlanes();
+            if (!cut)
+                QV_TRY(status);
+            else if (row == 0)
+                return Status::UnexpectedEnd;
             if (upright_->KeepStoredRow() != Status::Ok)
                 return Status::NoTempSpace;
+            if (cut)
+                return CheckMissingBits(MissingBits((stored.height - row) * stored.width, source.bits));
         }
         return Status::Ok;
     }

@@ -128,6 +128,9 @@ TEST(Tiff, PicturesStoredMirroredOrTurnedComeOutUpright) {
                        {"on its other side", rgb(7), {"YB", "MG", "CR"}},
                        {"turned left", rgb(8), {"BY", "GM", "RC"}},
                        {"no orientation", rgb(9), {"RGB", "CMY"}},
+                       {"cut off and upside down",
+                        Tiff({{kStrips, {200}}, {kOrientation, {3}}}, {}).PadTo(200).U8(255, 255, 255),
+                        {"#.", ".."}},
                        {"bits on their side", bits(5), {"#.", ".#", "..", "..", "..", "..", "..", "..", ".."}},
                        {"bits on the other side", bits(7), {"..", "..", "..", "..", "..", "..", "..", "#.", ".#"}},
                    });
@@ -169,6 +172,9 @@ TEST(Tiff, RefusesWhatItWouldMisread) {
                             {"a cut directory", CutShort(Tiff({}), 5), Status::ShortRead},
                             {"JPEG without its offset", Tiff({{kCompression, {6}}}), Status::JpegFailed},
                             {"no row at all", Tiff({{kStrips, {65535}}}), Status::UnexpectedEnd},
+                            {"a large turned picture with one row",
+                             Tiff({{kWidth, {30000}}, {kHeight, {30000}}, {kOrientation, {6}}}, ByteVector(30000)),
+                             Status::UnexpectedEnd},
                         });
     TestDevice preview{"EPS", Tiff({{kCompression, {6}}})};
     EXPECT_EQ(TiffOpenEmbedded(preview), Status::Corrupt);
