@@ -18,6 +18,11 @@ using F = WmfFunction;
 
 constexpr Rgb kRed{255, 0, 0};
 
+// A font record for Arial, upright and `height` units high.
+ByteBuilder UprightArial(int height) {
+    return ByteBuilder{}.U16(-height, 0, 0, 0, 400).U8(0, 0, 0, 0, 0, 0, 0, 0).Text("Arial").Align(2);
+}
+
 struct Played {
     explicit Played(ByteVector file)
         : device{"WMF", std::move(file)}, status{WmfReadOpen(device)}, ops{AllOps(device.ops)} {
@@ -227,6 +232,14 @@ TEST(Wmf, ClipRectangleCutsLinesAndPolygons) {
     const Played played{file};
     EXPECT_THAT(played.Path(), ElementsAre(Point{50, 50}, Point{100, 50}, Point{100, 90}, Point{50, 90}));
     EXPECT_EQ(played.All<op::Polygon>().at(0).bounds, (Rect{70, 60, 100, 100}));
+
+    Metafile text;
+    text(F::SetBkMode, 1)(F::IntersectClipRect, 100, 100, 0, 0).Raw(F::CreateFontIndirect, UprightArial(20));
+    text(F::SelectObject, 0).Raw(F::TextOut, ByteBuilder{}.U16(2).Text("in").U16(90, 90));
+    text.Raw(F::TextOut, ByteBuilder{}.U16(3).Text("out ").U16(10, 120));
+    const auto texts = Played{text}.All<op::Text>();
+    ASSERT_EQ(texts.size(), 1U) << "Text wholly outside is not drawn";
+    EXPECT_EQ(texts[0].text, "in");
 }
 
 TEST(Wmf, ClipRectangleCutsCurvedShapesToo) {
@@ -364,8 +377,7 @@ TEST(Wmf, TheSpacingArrayPlacesEachCharacter) {
 TEST(Wmf, OpaqueTextHasABoxInTheBackgroundColour) {
     Metafile file;
     file(F::SetWindowExt, 200, 400)(F::SetBkColor, 0, 255)(F::SetTextColor, -1, 255);
-    file.Raw(F::CreateFontIndirect,
-             ByteBuilder{}.U16(-40, 0, 0, 0, 400).U8(0, 0, 0, 0, 0, 0, 0, 0).Text("Arial").Align(2));
+    file.Raw(F::CreateFontIndirect, UprightArial(40));
     file(F::SelectObject, 0).Raw(F::TextOut, ByteBuilder{}.U16(3).Text("Box ").U16(50, 20));
     file(F::SetBkMode, 1)(F::SetTextColor, 0, 0).Raw(F::TextOut, ByteBuilder{}.U16(3).Text("Box ").U16(130, 20));
     const Drawing drawing{"WMF", file.Data()};

@@ -148,9 +148,9 @@ void WmfPlayer::SetWindowExt(FieldReader& in) {
     dc_.space.current.SetExtent(in);
 }
 
-// The survey has refused an extent that this could not scale.
 void WmfPlayer::ScaleWindowExt(FieldReader& in) {
-    out_.Keep(dc_.space.current.Scale(in));
+    // The survey refuses a file whose extents grow out of range; here, one that would stays as it is.
+    static_cast<void>(dc_.space.current.Scale(in));
 }
 
 void WmfPlayer::SetBkMode(FieldReader& in) {

@@ -88,6 +88,7 @@ private:
     void DrawPolygon(std::span<const Point> points);
     void DrawCutShape(std::span<const Point> outline);
     bool ClipCuts(Rect box) const;
+    bool ClipHides(Rect box) const;
     Points ArcPoints(const op::Arc& arc, Point centre) const;
 
     // Text.
@@ -102,7 +103,7 @@ private:
     void WriteText(Point start, std::string_view text);
     int TextWidth(std::string_view text);
     Rect TextBox(Point start, std::string_view text);
-    void PaintTextBackground(Point start, std::string_view text);
+    void PaintTextBackground(Rect box);
 
     // Bitmaps.
     void Bitmap(FieldReader& in);

@@ -201,6 +201,15 @@ bool WmfPlayer::ClipCuts(Rect box) const {
     return box.left < clip.left || box.top < clip.top || box.right > clip.right || box.bottom > clip.bottom;
 }
 
+// Whether a box with an area lies wholly outside the clip rectangle.
+bool WmfPlayer::ClipHides(Rect box) const {
+    box = BoundsOf(std::array{Point{box.left, box.top}, Point{box.right, box.bottom}});
+    if (!dc_.clip || box.left == box.right || box.top == box.bottom)
+        return false;
+    const Rect clip = BoundsOf(std::array{dc_.clip->corner1, dc_.clip->corner2});
+    return box.right < clip.left || box.bottom < clip.top || box.left > clip.right || box.top > clip.bottom;
+}
+
 // The points of an arc, where the clip rectangle cuts it; fine enough for a picture of any size.
 Points WmfPlayer::ArcPoints(const op::Arc& arc, Point centre) const {
     constexpr int kSegmentsPerTurn = 128;

@@ -113,10 +113,13 @@ Point WmfPlayer::AlongBaseline(Point start, std::int64_t distance) const {
 
 // Index 1 of the picture's palette is the ink, which must not be transparent while text is drawn.
 void WmfPlayer::WriteText(Point start, std::string_view text) {
-    if (dc_.backMode.value_or(Opacity::Opaque) == Opacity::Opaque)
-        PaintTextBackground(start, text);
-    else if (!dc_.space.framed)
-        Touch(TextBox(start, text));
+    const bool isOpaque = dc_.backMode.value_or(Opacity::Opaque) == Opacity::Opaque;
+    if (isOpaque || dc_.clip || !dc_.space.framed) {
+        const Rect box = TextBox(start, text);
+        if (ClipHides(box) && !(dc_.font && dc_.font->textAngle != 0))
+            return;
+        isOpaque ? PaintTextBackground(box) : Touch(box);
+    }
     out_.Set(op::LineColor{dc_.textColour});
     PutPenAt(start);
     out_.Emit(op::ColorMap{1, Opacity::Opaque});
@@ -130,8 +133,10 @@ void WmfPlayer::WriteText(Point start, std::string_view text) {
 Rect WmfPlayer::TextBox(Point start, std::string_view text) {
     constexpr double kUsualAscent = 0.8;  // Of the cell, without a typeface to say.
     const int width = TextWidth(text);
-    const int height = dc_.font ? dc_.font->size.height : 0;
+    const op::CharSize size = dc_.font ? dc_.font->size : op::CharSize{};
     const TpfHeader* design = typeface_.IsOpen() && typeface_.Header().height > 0 ? &typeface_.Header() : nullptr;
+    const int height = design ? Saturate<int>(std::round(FontCellSize(typeface_, size.width, size.height).height))
+                              : std::abs(size.height);
     const int ascent = design ? height * design->ascent / design->height : static_cast<int>(height * kUsualAscent);
     const int above = textAlign_.vertical == VerticalAlign::Bottom     ? height
                       : textAlign_.vertical == VerticalAlign::Baseline ? ascent
@@ -146,8 +151,7 @@ Rect WmfPlayer::TextBox(Point start, std::string_view text) {
 }
 
 // In the opaque background mode, the cells are painted in the background colour before the text.
-void WmfPlayer::PaintTextBackground(Point start, std::string_view text) {
-    const Rect box = TextBox(start, text);
+void WmfPlayer::PaintTextBackground(Rect box) {
     if (box.left == box.right || box.top == box.bottom || (dc_.font && dc_.font->textAngle != 0))
         return Touch(box);
     out_.Set(op::FillStyle{FillStyle::Solid});
