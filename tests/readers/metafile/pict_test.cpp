@@ -245,7 +245,8 @@ double WidthForHeightOfH(std::string_view face) {
     double top = 0;
     double left = 1000;
     double right = 0;
-    for (const GlyphContour& contour : font->Outline('H').value()) {
+    const auto outline = font->Outline('H');
+    for (const GlyphContour& contour : outline.value()) {
         for (const GlyphSegment& segment : contour.segments) {
             top = std::max(top, segment.end.y);
             left = std::min(left, segment.end.x);
