@@ -36,12 +36,13 @@ Occupation::Occupation(Engine& engine, Kind kind) : engine_{engine}, kind_{kind}
 
 Occupation::~Occupation() {
     engine_.exclusiveOccupations -= kind_ == Kind::Exclusive;
-    if (--engine_.occupations > 0)
-        return;
-    if (engine_.closeWanted)
-        PostMessage({engine_.frame, Msg::Close});
-    else if (!engine_.waitingLines.empty())
+    --engine_.occupations;
+    if (engine_.closeWanted) {
+        if (engine_.occupations == 0)
+            PostMessage({engine_.frame, Msg::Close});
+    } else if (engine_.exclusiveOccupations == 0 && !engine_.waitingLines.empty()) {
         PostMessage({engine_.frame, kUmRunArgs});
+    }
 }
 
 }  // namespace qv

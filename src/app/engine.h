@@ -67,10 +67,12 @@ struct Engine final : DocumentHost, DisplayHost {
     std::shared_ptr<ImageServer> oleServer;  // Null until it is started.
 };
 
-// Work during which messages are pumped. While there is any, the frame stays open and command lines wait.
+// Work during which messages are pumped. While there is any, the frame stays open; while there is exclusive work,
+// command lines wait.
 class Occupation {
 public:
-    // Exclusive work owns the JobRecord, so DDE clients are turned away as well.
+    // Exclusive work owns the JobRecord, so DDE clients are turned away as well. Shared work (a dialog such as
+    // About) leaves it alone, so a line runs within its loop.
     enum class Kind : std::uint8_t { Shared, Exclusive };
 
     Occupation(Engine& engine, Kind kind);

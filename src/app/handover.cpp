@@ -66,6 +66,8 @@ private:
     LResult Handle(const Message& message) {
         if (message.id == kUmLineStarted)
             started_ = true;
+        else if (message.id == kUmLineWaits)
+            console_.Say(Text(TextId::LineWaits));
         else if (message.id == kUmLineText)
             console_.Say(message.text);
         else if (message.id == kUmProgress)
@@ -106,7 +108,11 @@ std::optional<int> HandOverCommandLine(std::span<const std::string> arguments) {
     return exitStatus;
 }
 
+// Exclusive work (a conversion, a copy, a DDE client's job or another line) owns the JobRecord that the line
+// would use, so the line waits for it to end.
 void AcceptCommandLine(Engine& engine, const Message& message) {
+    if (engine.exclusiveOccupations > 0 && !engine.closeWanted)
+        PostMessage({message.sender, kUmLineWaits});
     engine.waitingLines.push_back({message.sender, message.text});
     PostMessage({engine.frame, kUmRunArgs});
 }
@@ -120,7 +126,7 @@ void CancelCommandLine(Engine& engine, WindowHandle caller) {
 }
 
 void RunWaitingLine(Engine& engine) {
-    if (engine.occupations > 0 || engine.closeWanted || engine.waitingLines.empty())
+    if (engine.exclusiveOccupations > 0 || engine.closeWanted || engine.waitingLines.empty())
         return;
     const Occupation occupation{engine, Occupation::Kind::Exclusive};
     const HandedLine& line = engine.waitingLines.front();

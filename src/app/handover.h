@@ -21,7 +21,7 @@ struct HandedLine {
 // The exit status; nothing when no engine is running, or when it ends before it has begun the line.
 std::optional<int> HandOverCommandLine(std::span<const std::string> arguments);
 
-// The engine's side. Lines are run in the order of their arrival, when the engine is free.
+// The engine's side. Lines are run in the order of their arrival, when no exclusive work runs.
 void AcceptCommandLine(Engine& engine, const Message& message);
 void CancelCommandLine(Engine& engine, WindowHandle caller);
 void RunWaitingLine(Engine& engine);

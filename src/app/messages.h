@@ -24,7 +24,8 @@ constexpr Msg kUmCancelLine{2030};  // The sender withdraws its command line.
 // To a second start.
 constexpr Msg kUmLineStarted{2031};
 constexpr Msg kUmLineText{2032};
-constexpr Msg kUmLineDone{2033};  // wParam is the exit status.
+constexpr Msg kUmLineDone{2033};   // wParam is the exit status.
+constexpr Msg kUmLineWaits{2034};  // The engine is busy, and runs the line later.
 
 constexpr WParam kOpenCommand = 100;
 constexpr WParam kSaveCommand = 101;

@@ -75,6 +75,7 @@ enum class TextId {
     EngineLost = 14001,
     CannotServe = 14002,
     DestinationTaken = 14003,
+    LineWaits = 14004,
     Smoothing = 14110,
     CannotOpenGuide = 14111,
 };

@@ -13,6 +13,7 @@ namespace qv {
 namespace {
 
 using testing::AllOf;
+using testing::AnyOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -21,6 +22,7 @@ using testing::Not;
 using testing::StartsWith;
 
 const Outcome kSilentSuccess{0, ""};
+const Outcome kSuccessAfterWaiting{0, "The engine is busy; the command line waits until it is free.\n"};
 
 std::string SlowLine() {
     std::string line = "a.bmp old.bmp";
@@ -179,14 +181,15 @@ TEST_P(EitherStart, ArithmeticFaultEndsTheJobWithItsOwnError) {
     EXPECT_THAT(dir.Names(), ElementsAre("a.bmp"));
 }
 
-// With an engine, the first to finish closes it under the others.
+// With an engine, the first to finish closes it under the others; a line that comes while another runs says it
+// waits.
 TEST_P(EitherStart, EightRunSideBySide) {
     std::list<Program> runs;
     for (int number = 1; number <= 8; ++number)
         runs.emplace_back(dir.Path(), Concat("a.bmp ", std::to_string(number),
                                              ".bmp +BMPUNITS=PIX +BMPW=", std::to_string(number * 8), " UNLOAD"));
     for (int number = 1; Program & run : runs) {
-        EXPECT_EQ(run.Wait(), kSilentSuccess);
+        EXPECT_THAT(run.Wait(), AnyOf(kSilentSuccess, GetParam() ? kSuccessAfterWaiting : kSilentSuccess));
         EXPECT_EQ(WidthOf(std::to_string(number) + ".bmp"), number * 8);
         ++number;
     }
@@ -225,6 +228,16 @@ TEST_F(CommandLine, KilledEngineFailsItsLineAndDoesNotStopTheNextStart) {
     StartEngine();
     EXPECT_EQ(Run("a.bmp served.bmp UNLOAD"), kSilentSuccess);
     EXPECT_EQ(engine->Wait(), kSilentSuccess);
+}
+
+TEST_F(CommandLine, ALineThatComesWhileAJobRunsSaysItWaits) {
+    StartEngine();
+    Program job{dir.Path(), SlowLine()};
+    ASSERT_TRUE(JobIsUnderWay());
+    Program next{dir.Path(), "a.bmp next.bmp"};
+    EXPECT_EQ(job.Wait(), kSilentSuccess);
+    EXPECT_EQ(next.Wait(), kSuccessAfterWaiting);
+    EXPECT_THAT(dir.Names(), Contains("next.bmp"));
 }
 
 TEST_F(CommandLine, TerminatedEngineAbortsItsJobAndSavesItsSettings) {

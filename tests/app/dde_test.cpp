@@ -139,7 +139,7 @@ TEST_F(Dde, ClientSeesProgressAndCancelsWhileOthersAreTurnedAway) {
 
     EXPECT_EQ(client.Ask(Convert()), "-1011");
     ASSERT_TRUE(waitingLine);
-    EXPECT_EQ(waitingLine->Wait(), Outcome{});
+    EXPECT_EQ(waitingLine->Wait(), (Outcome{0, "The engine is busy; the command line waits until it is free.\n"}));
     EXPECT_THAT(dir.Names(), ElementsAre("A b.bmp", "later.bmp"));
     EXPECT_EQ(client.Ask(Convert()), "0");
 }

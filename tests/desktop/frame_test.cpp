@@ -62,5 +62,16 @@ TEST_F(Frame, TheEnginesIconFillsAsAJobGoesOnAndEmptiesAfterwards) {
     EndEngine();
 }
 
+TEST_F(Frame, ALineHandedOverWhileTheAboutBoxIsOpenConverts) {
+    StartEngine();
+    PressInMenu("a");
+    Shown("About Vimbra Import");
+    EXPECT_EQ(Run("a.bmp b.bmp"), Outcome{});
+    EXPECT_TRUE(FileExists(dir.Path("b.bmp")));
+    EXPECT_TRUE(IsShown("About Vimbra Import"));
+    PressIn("About Vimbra Import", "Escape");
+    EndEngine();
+}
+
 }  // namespace
 }  // namespace qv
