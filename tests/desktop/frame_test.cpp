@@ -3,6 +3,7 @@
 #include "desktop/fixture.h"
 #include "platform/engine_protocol.h"
 #include "platform/file.h"
+#include "platform/link/link.h"
 #include "platform/text.h"
 
 namespace qv {
@@ -59,6 +60,34 @@ TEST_F(Frame, TheEnginesIconFillsAsAJobGoesOnAndEmptiesAfterwards) {
     EXPECT_TRUE(Await([&] { return IconPixels() != idle; }));
     EXPECT_EQ(handedOver.Wait(), Outcome{});
     EXPECT_TRUE(Await([&] { return IconPixels() == idle; }));
+    EndEngine();
+}
+
+// Move and Switch To are the window manager's business, so they do nothing here, but they keep their places.
+TEST_F(Frame, TheMenuBeginsWithMoveCloseAndSwitchTo) {
+    StartEngine();
+    PressInMenu("Down Return");            // Move
+    PressInMenu("Down Down Down Return");  // Switch To
+    EXPECT_TRUE(ConnectToEngine());
+    CloseLinks();
+    PressInMenu("Up Return");  // The last item, About
+    PressIn("About Vimbra Import", "Escape");
+    EXPECT_TRUE(Await([] { return !IsShown("About Vimbra Import"); }));
+    PressInMenu("Down Down Return");  // Close
+    EXPECT_EQ(engine->Wait(), Outcome{});
+}
+
+// A Return held down in the About box closes it, and the presses that repeat after it never reach the menu.
+TEST_F(Frame, AReturnHeldInTheAboutBoxClosesTheBoxAndNotTheEngine) {
+    StartEngine();
+    PressInMenu("a");
+    PressIn("About Vimbra Import", "--delay 0 Shift");
+    Do("keydown Return sleep 2 keyup Return");
+    EXPECT_TRUE(Await([] { return !IsShown("About Vimbra Import"); }));
+    EXPECT_FALSE(IsShown("System Menu"));
+    EXPECT_EQ(Run("a.bmp b.bmp"), Outcome{});
+    EXPECT_TRUE(ConnectToEngine());
+    CloseLinks();
     EndEngine();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/qt/frame_icon.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -76,14 +77,13 @@ public:
     }
 
 private:
-    // Moving and switching windows is the window manager's business.
     void Fill() {
         pump_.program.dispatchMessage({frame_, Msg::InitMenuPopup});
         clear();
         for (const MenuItem& item : pump_.program.getWindow(frame_)->systemMenu) {
             if (item.command == 0)
                 addSeparator();
-            else if (item.command != kScMove && item.command != kScTaskList)
+            else
                 AddCommand(item);
         }
     }
@@ -147,7 +147,10 @@ private:
 
     void mouseReleaseEvent(QMouseEvent* event) override { menu_.popup(event->globalPosition().toPoint()); }
 
+    // A key held down since a dialog took it comes here once the dialog has closed: it was meant for the dialog.
     void keyPressEvent(QKeyEvent* event) override {
+        if (event->isAutoRepeat() || QApplication::activeModalWidget())
+            return;
         if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Menu)
             menu_.popup(mapToGlobal(rect().center()));
     }
