@@ -651,6 +651,28 @@ TEST(WpgWriter, ADrawingForcedToABitmapKeepsItsColours) {
     EXPECT_EQ((Rgb{colourMap[red], colourMap[red + 1], colourMap[red + 2]}), kRed);
 }
 
+TEST(WpgWriter, ADrawingForcedToABitmapHasTheDepthOfItsFilesPalette) {
+    using F = WmfFunction;
+    Metafile rgb;  // Colours without a palette.
+    rgb(F::SetWindowExt, 100, 100)(F::CreatePenIndirect, 0, 1, 0, 0xFF, 0)(F::SelectObject, 0)(F::LineTo, 90, 90);
+    const std::string_view pens = "IN;SP1;PU0,0;PD4000,4000;SP2;PU0,4000;PD4000,0;";
+    const struct {
+        std::string_view key;
+        ByteVector file;
+        int bits;
+    } cases[] = {
+        {"WMF", rgb.Data(), 8},
+        {"PGL", ByteVector(pens.begin(), pens.end()), 4},  // Its pens, rendered: black, blue and the white sheet.
+    };
+    for (const auto& [key, file, bits] : cases) {
+        const Converted converted = Convert(key, file, "WPG", "WPGRVFORCE=R");
+        ASSERT_OK(converted.status) << key;
+        const Records records = WpgRecordsOf(converted.bytes);
+        ASSERT_EQ(records.Of(0x0B).size(), 1U) << key;
+        EXPECT_EQ(records.Of(0x0B).at(0).at(2), bits) << key;
+    }
+}
+
 TEST(WpgWriter, CodesRunsLiteralsAndRepeatedRows) {
     std::vector<std::uint32_t> row(8 * 300, 1);  // White, which the colour map has at 1.
     row.resize(8 * 503, 0);
