@@ -255,13 +255,6 @@ Status IFileEntryToOps(IFile& file, std::uint16_t id, OpStream& to) {
     return ForEachOp(*from, [&](OpView op) { return to.Write(op); });
 }
 
-Status IFileOpsToEntry(IFile& file, std::uint16_t id, OpStream& from) {
-    std::unique_ptr<OpStream> to;
-    QV_TRY(IFileBeginEntry(file, id, to));
-    QV_TRY(ForEachOp(from, [&](OpView op) { return to->Write(op); }));
-    return IFileEndEntry(file, std::move(to));
-}
-
 Status ResOpen(std::unique_ptr<IFile>& resources) {
     return IFileOpenRead(resources, ProgramDirectory() + "CVT.RES", kResourceFileType);
 }
@@ -275,14 +268,6 @@ Status ResLoad(IFile* resources, std::uint16_t id, ByteVector& data) {
     if (!loaded)
         return Status::ReadFailed;
     data = std::move(*loaded);
-    return Status::Ok;
-}
-
-Status ResLoadStrings(IFile* resources, std::uint16_t id, std::vector<std::string>& strings) {
-    ByteVector data;
-    QV_TRY(ResLoad(resources, id, data));
-    const auto pieces = Split(AsText(data), '\0');
-    strings.assign(pieces.begin(), std::ranges::find(pieces, std::string_view{}));
     return Status::Ok;
 }
 

@@ -65,15 +65,11 @@ Status IFileEndEntry(IFile& file, std::unique_ptr<OpStream> ops);
 // Both give ResourceNotFound when there is no such entry.
 Status IFileOpenEntry(IFile& file, std::uint16_t id, std::unique_ptr<OpStream>& ops);
 Status IFileEntryToOps(IFile& file, std::uint16_t id, OpStream& to);
-Status IFileOpsToEntry(IFile& file, std::uint16_t id, OpStream& from);
 
 // Opens CVT.RES.
 Status ResOpen(std::unique_ptr<IFile>& resources);
 
 // NoResourceFile without a file, ResourceNotFound without the entry, ReadFailed when it is empty or cut short.
 Status ResLoad(IFile* resources, std::uint16_t id, ByteVector& data);
-
-// An entry of zero-terminated strings that ends with an empty one.
-Status ResLoadStrings(IFile* resources, std::uint16_t id, std::vector<std::string>& strings);
 
 }  // namespace qv

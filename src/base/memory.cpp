@@ -21,15 +21,12 @@ namespace qv {
 namespace {
 
 constexpr std::uint16_t kGuard = 0xCDAB;
-constexpr std::size_t kSmallestHalvedBlock = 128;
 constexpr std::uint64_t kMostFreeMemory = std::uint64_t{256} << 20;
 
 struct Heap {
     std::unordered_map<const void*, std::size_t> liveSizes;
     std::size_t used = 0;
-    std::size_t peak = 0;
     void (*onFailure)() = nullptr;
-    void (*onDamage)() = nullptr;
 };
 
 Heap& TheHeap() {
@@ -67,7 +64,6 @@ void* MemAlloc(std::size_t size) {
     PlaceGuard(static_cast<std::uint8_t*>(block.get()) + size);
     heap.liveSizes.emplace(block.get(), size);
     heap.used += size;
-    heap.peak = std::max(heap.peak, heap.used);
     return block.release();
 }
 
@@ -75,7 +71,7 @@ Status MemFree(void* block) {
     Heap& heap = TheHeap();
     const auto live = heap.liveSizes.find(block);
     if (live == heap.liveSizes.end() || !GuardIsIntact(static_cast<std::uint8_t*>(block) + live->second)) {
-        heap.onDamage ? heap.onDamage() : Beep();
+        Beep();
         return Status::DamagedBlock;
     }
     heap.used -= live->second;
@@ -110,28 +106,12 @@ void* MemRealloc(void* block, std::size_t size) {
     return moved;
 }
 
-void* MemAllocHalving(std::size_t& size) {
-    for (;; size /= 2) {
-        void* block = MemAlloc(size);
-        if (block || size < kSmallestHalvedBlock)
-            return block;
-    }
-}
-
 std::size_t MemGetUsed() {
     return TheHeap().used;
 }
 
-std::size_t MemGetPeak() {
-    return TheHeap().peak;
-}
-
 void MemSetFailHandler(void (*handler)()) {
     TheHeap().onFailure = handler;
-}
-
-void MemSetDamageHandler(void (*handler)()) {
-    TheHeap().onDamage = handler;
 }
 
 std::uint64_t FreeMemoryEstimate() {

@@ -23,15 +23,10 @@ bool MemCheckPtr(const void* block);
 void* MemRealloc(void* block, std::size_t size);
 void* MemResize(void* block, std::size_t size);
 
-// Halves `size` until a block can be had; gives up below 128 bytes.
-void* MemAllocHalving(std::size_t& size);
-
 std::size_t MemGetUsed();
-std::size_t MemGetPeak();
 
-// Without a damage handler, damage beeps.
+// A damaged or foreign block beeps.
 void MemSetFailHandler(void (*handler)());
-void MemSetDamageHandler(void (*handler)());
 
 // What the swapper may plan with: the machine's free memory, but little enough that a huge picture goes to disk.
 std::uint64_t FreeMemoryEstimate();

@@ -29,8 +29,7 @@ OpStream::OpStream(std::unique_ptr<Stream> store) : ownStore_{std::move(store)},
 OpStream::OpStream(Stream& shared, OpPosition start, OpCoding coding)
     : store_{&shared},
       lzw_{coding == OpCoding::Lzw ? std::make_unique<LzwStream>(shared) : nullptr},
-      position_{start},
-      mark_{start} {}
+      position_{start} {}
 
 OpStream::~OpStream() = default;
 
@@ -60,13 +59,8 @@ Status OpStream::Seek(OpPosition position) {
     return Status::Ok;
 }
 
-Status OpStream::SeekMark() {
-    QV_TRY(terminatorDue_ ? Terminate() : error_);
-    return Seek(mark_);
-}
-
 Status OpStream::Clear() {
-    position_ = mark_ = 0;
+    position_ = 0;
     terminatorDue_ = atTerminator_ = false;
     return Keep(store_->Truncate());
 }
@@ -92,13 +86,11 @@ Status OpStream::Dup(std::unique_ptr<OpStream>& copy) {
     auto duplicate = std::make_unique<OpStream>();
     QV_TRY(store_->Seek(0));
     QV_TRY(StrmCopy(*duplicate->store_, *store_));
-    duplicate->mark_ = mark_;
     copy = std::move(duplicate);
     return Status::Ok;
 }
 
 Status OpStream::Terminate() {
-    mark_ = position_;
     terminatorDue_ = false;
     return Keep(Put({}));
 }

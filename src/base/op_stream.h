@@ -26,7 +26,7 @@ public:
     OpStream(Stream& shared, OpPosition start, OpCoding coding);
     virtual ~OpStream();
 
-    // Writing Gop::End closes the sequence and sets the mark. Data above kMaxOpLength gives OutOfBounds.
+    // Writing Gop::End closes the sequence. Data above kMaxOpLength gives OutOfBounds.
     virtual Status Write(OpView op);
     Status WriteData(OpWord word, Bytes data = {}) { return Write({word, data}); }
 
@@ -36,9 +36,6 @@ public:
     // Closes what has just been written with a terminator, then moves.
     virtual Status Seek(OpPosition position);
     Status Rewind() { return Seek(0); }
-
-    // Moves onto the last terminator written, so that writing appends.
-    Status SeekMark();
 
     // Drops every operator.
     Status Clear();
@@ -75,7 +72,6 @@ private:
     Stream* store_;
     std::unique_ptr<LzwStream> lzw_;
     OpPosition position_ = 0;
-    OpPosition mark_ = 0;
     bool terminatorDue_ = false;
     bool atTerminator_ = false;
     Status error_ = Status::Ok;

@@ -89,30 +89,9 @@ std::string NextSeqFileName(std::string_view path) {
     return PathJoin(parts);
 }
 
-Status GetCurDir(std::string& directory) {
-    const auto current = CurrentDirectory();
-    directory = current.value_or("");
-    return current ? Status::Ok : Status::DriveNotReady;
-}
-
 Status GetWinDir(std::string& directory) {
     directory = HomeDirectory();
     return MakeDirectories(directory) == 0 ? Status::Ok : Status::PathNotFound;
-}
-
-Status FileGetSize(const std::string& path, std::int64_t& size) {
-    const auto found = FileSizeOf(path);
-    size = found.value_or(0);
-    return found ? Status::Ok : Status::PathNotFound;
-}
-
-Status FileTestCreate(const std::string& path) {
-    if (IsDirectory(path))
-        return OpenError(EISDIR);
-    if (FileExists(path) && !FileAllows(path, FileAccess::Write))
-        return Status::AccessDenied;
-    std::unique_ptr<FileStream> trial;
-    return ReplacementStreamCreate(trial, path);
 }
 
 Status FileCopy(const std::string& destination, const std::string& source) {

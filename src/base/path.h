@@ -43,14 +43,8 @@ std::string StrIncrementNumber(std::string_view name);
 // The next name of a series of pages: OUT.001 gives OUT.002, and PIC.BMP gives PIC2.BMP.
 std::string NextSeqFileName(std::string_view path);
 
-Status GetCurDir(std::string& directory);
-
 // The home directory, created when it is missing.
 Status GetWinDir(std::string& directory);
-Status FileGetSize(const std::string& path, std::int64_t& size);
-
-// Whether a file of that name could be written; an existing one is not touched.
-Status FileTestCreate(const std::string& path);
 
 // A failure leaves an existing destination as it was.
 Status FileCopy(const std::string& destination, const std::string& source);

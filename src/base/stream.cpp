@@ -254,12 +254,6 @@ Status StrmPuts(Stream& stream, std::string_view text) {
     return stream.Write(AsBytes(text));
 }
 
-Status StrmPutsText(Stream& stream, std::string_view text) {
-    for (const char c : text)
-        QV_TRY(StrmPuts(stream, c == '\n' ? "\r\n" : std::string_view{&c, 1}));
-    return Status::Ok;
-}
-
 Status StrmUngetc(Stream& stream) {
     return stream.Skip(-1);
 }

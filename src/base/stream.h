@@ -152,9 +152,6 @@ Status StreamOpen(std::unique_ptr<Stream>& stream, const std::string& path, Stre
 // Reads a line that ends in CR, LF, CR LF or the end of the data. Of a longer line the next call gives the rest.
 Status StrmGets(Stream& stream, std::string& line, std::size_t maxLength);
 Status StrmPuts(Stream& stream, std::string_view text);
-
-// Writes each LF as CR LF.
-Status StrmPutsText(Stream& stream, std::string_view text);
 Status StrmUngetc(Stream& stream);
 
 // Copies from the position of `from` to its end.

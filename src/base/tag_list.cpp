@@ -189,18 +189,14 @@ Status TagListMerge(const TagList& list) {
 }
 
 std::unique_ptr<TagList> TagListClone(const TagList& list) {
-    if (!list.parent)
-        return TagListCloneFlat(list);
+    if (!list.parent) {
+        auto clone = std::make_unique<TagList>();
+        clone->entries = list.entries;
+        return clone;
+    }
     auto clone = TagListClone(*list.parent);
     for (const Tag& entry : list.entries)
         TagSetLocal(*clone, entry.key, entry.value);
-    return clone;
-}
-
-std::unique_ptr<TagList> TagListCloneFlat(const TagList& list) {
-    auto clone = std::make_unique<TagList>();
-    clone->entries = list.entries;
-    clone->parent = list.parent;
     return clone;
 }
 

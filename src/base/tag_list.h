@@ -77,9 +77,6 @@ Status TagListMerge(const TagList& list);
 // A free-standing list with the values in force in the list and its parents.
 std::unique_ptr<TagList> TagListClone(const TagList& list);
 
-// A copy of the list's own entries that looks through to the list's parent, which must outlive it.
-std::unique_ptr<TagList> TagListCloneFlat(const TagList& list);
-
 // Copies the settings of a source format and of an old destination into `to`, keyed for a new destination.
 void TagLoadFormatKeys(const TagList& from, TagList& to, std::string_view sourceKey, std::string_view newDestKey,
                        std::string_view oldDestKey);

@@ -161,14 +161,6 @@ Status SfRegPut(SoftFontRegistry& registry, const SoftFontDesc& desc, SoftFontIn
     return Status::Ok;
 }
 
-Status SfRegRewrite(SoftFontRegistry& registry, const SoftFontDesc& replacement, const SoftFontDesc& desc) {
-    const auto index = SfRegFindSame(registry, desc);
-    if (!index)
-        return Status::BadSoftFontCatalogue;
-    Store(registry, *index, replacement);
-    return Status::Ok;
-}
-
 void SfRegMarkChar(SoftFontRegistry& registry, SoftFontIndex index, std::uint8_t code) {
     SoftFontDesc& desc = registry.records[index];
     const auto bit = static_cast<std::uint8_t>(1 << code % 8);

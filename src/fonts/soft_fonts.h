@@ -88,8 +88,6 @@ std::vector<SoftFontIndex> SfRegOriginals(const SoftFontRegistry& registry);
 // Replaces the record of the same font and page size, or appends one. OutOfBounds when the catalogue is full.
 Status SfRegPut(SoftFontRegistry& registry, const SoftFontDesc& desc, SoftFontIndex& index);
 
-// Overwrites the record of `desc` with another; BadSoftFontCatalogue when there is none.
-Status SfRegRewrite(SoftFontRegistry& registry, const SoftFontDesc& replacement, const SoftFontDesc& desc);
 void SfRegMarkChar(SoftFontRegistry& registry, SoftFontIndex index, std::uint8_t code);
 void SfRegDelete(SoftFontRegistry& registry, SoftFontIndex index);
 

@@ -105,6 +105,22 @@ const FontEntry* FontFindByName(const Device& device, std::string_view name) {
     return found != device.fonts.end() ? &*found : nullptr;
 }
 
+const FontEntry& FontStyled(Device& device, const FontEntry& font, std::int16_t weight, bool italic) {
+    const auto isStyled = [&](const FontEntry& entry) {
+        return entry.name == font.name && entry.weight == weight && entry.italic == italic;
+    };
+    if (const auto found = std::ranges::find_if(device.fonts, isStyled); found != device.fonts.end())
+        return *found;
+    std::int16_t id = 0;
+    for (const FontEntry& entry : device.fonts)
+        id = std::max<std::int16_t>(id, entry.id);
+    FontEntry styled = font;
+    styled.id = Saturate<std::int16_t>(id + 1);
+    styled.weight = weight;
+    styled.italic = italic;
+    return device.fonts.emplace_back(std::move(styled));
+}
+
 const FontEntry* FontFindById(const Device& device, std::int16_t id) {
     const auto found = std::ranges::find(device.fonts, id, &FontEntry::id);
     return found != device.fonts.end() ? &*found : nullptr;

@@ -65,10 +65,6 @@ struct PaletteInfo {
 
 // What has already been done to the picture.
 enum class PaletteState : std::uint8_t {
-    Inverted = 0x01,
-    BlackAndWhite = 0x02,
-    Grey = 0x04,
-    LevelsAdjusted = 0x20,
     Smoothed = 0x40,
     Clipped = 0x80,  // `clip` is valid.
 };
@@ -90,7 +86,13 @@ struct FontEntry {
     std::uint8_t charSet = 0;
     std::uint8_t pitchAndFamily = 0;
     std::string name;
+    // A bold or italic variant of a font is an entry of its own, of the same name. Neither is stored in a file.
+    std::int16_t weight = 0;  // As a LOGFONT has it; 0 for the plain font.
+    bool italic = false;
 };
+
+// The entry of that font in that style, which is added when the Device has none.
+const FontEntry& FontStyled(Device& device, const FontEntry& font, std::int16_t weight, bool italic);
 
 enum class TextKind { Passed, Drawn };
 

@@ -13,7 +13,7 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-TEST(OpStream, EndsAtItsTerminatorAndAppendsAtItsMark) {
+TEST(OpStream, EndsAtItsTerminator) {
     for (const OpStore store : {OpStore::Memory, OpStore::TempFile}) {
         std::unique_ptr<OpStream> ops;
         ASSERT_OK(OpStreamCreate(ops, store));
@@ -26,11 +26,9 @@ TEST(OpStream, EndsAtItsTerminatorAndAppendsAtItsMark) {
         ASSERT_OK(ops->Rewind());
         ASSERT_OK(ops->WriteData(Gop::Nop));
         EXPECT_THAT(CodesOf(AllOps(*ops)), ElementsAre(Gop::Nop));
-        ASSERT_OK(ops->SeekMark());
-        ASSERT_OK(ops->WriteData(Gop::PathEnd));
         std::unique_ptr<OpStream> copy;
         ASSERT_OK(ops->Dup(copy));
-        EXPECT_THAT(CodesOf(AllOps(*copy)), ElementsAre(Gop::Nop, Gop::PathEnd));
+        EXPECT_THAT(CodesOf(AllOps(*copy)), ElementsAre(Gop::Nop));
 
         EXPECT_EQ(copy->Seek(1 << 30), Status::BadPosition);
         EXPECT_EQ(ops->WriteData(Gop::Text, NoiseBytes(kMaxOpLength + 1)), Status::OutOfBounds);
@@ -43,10 +41,10 @@ ByteVector FileOfManyEntries(std::uint16_t type) {
     MemoryStream stream;
     std::unique_ptr<IFile> file;
     EXPECT_OK(IFileOpen(file, stream, type));
-    OpStream ops;
-    EXPECT_OK(ops.WriteData(Gop::Text, NoiseBytes(20)));
-    EXPECT_OK(ops.Rewind());
-    EXPECT_OK(IFileOpsToEntry(*file, 100, ops));
+    std::unique_ptr<OpStream> ops;
+    EXPECT_OK(IFileBeginEntry(*file, 100, ops));
+    EXPECT_OK(ops->WriteData(Gop::Text, NoiseBytes(20)));
+    EXPECT_OK(IFileEndEntry(*file, std::move(ops)));
     for (std::uint16_t id = 1; id <= 30; ++id)
         EXPECT_OK(IFileAppendEntry(*file, NoiseBytes(id, id), id));
     EXPECT_OK(IFileClose(*file));
@@ -110,9 +108,6 @@ TEST(IFile, HasTheStoredLayoutAndReusesSpace) {
     EXPECT_EQ(IFileReadEntry(*file, pair, 7), 2U);
     EXPECT_EQ(IFileReadEntryNext(*file, pair, 7), 1U);
     EXPECT_EQ(AsText(pair), "ts");
-    std::vector<std::string> strings;
-    EXPECT_OK(ResLoadStrings(file.get(), 8, strings));
-    EXPECT_THAT(strings, ElementsAre("a", "b"));
     EXPECT_EQ(ResLoad(file.get(), 9, pair), Status::ResourceNotFound);
 }
 

@@ -121,10 +121,10 @@ TEST(Stream, OpensAppendsSearchesAndNamesItsErrors) {
     EXPECT_EQ(StatusText(StreamOpen(stream, dir.Path())), "Error -221:  Not a valid file.");
     for (const char* text : {"one\n", "two"}) {
         ASSERT_OK(StreamOpen(stream, dir.Path("log"), StreamFlag::Append));
-        EXPECT_OK(StrmPutsText(*stream, text));
+        EXPECT_OK(StrmPuts(*stream, text));
         stream.reset();
     }
-    EXPECT_EQ(dir.ReadText("log"), "one\r\ntwo");
+    EXPECT_EQ(dir.ReadText("log"), "one\ntwo");
     EXPECT_OK(StreamOpen(stream, "/nowhere/cvt.res", StreamFlag::Search));
 }
 
@@ -138,7 +138,6 @@ TEST(Files, AFullDiskLeavesTheOldFileAndNoOther) {
         EXPECT_EQ(FileCopy(dir.Path("copy"), dir.Path("source")), Status::ShortWrite);
     }
     EXPECT_EQ(dir.ReadText("copy"), "old");
-    EXPECT_OK(FileTestCreate(dir.Path("copy")));
     EXPECT_OK(FileCopy(dir.Path("copy"), dir.Path("source")));
     EXPECT_EQ(dir.Read("copy"), data);
     EXPECT_THAT(dir.Names(), ElementsAre("copy", "source"));

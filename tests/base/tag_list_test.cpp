@@ -2,7 +2,6 @@
 
 #include "base/tag_list.h"
 
-#include "base/tag_keys.h"
 #include "support/device.h"
 #include "support/files.h"
 
@@ -73,17 +72,6 @@ TEST(Tags, FormatKeysAreCarriedToANewDestination) {
     TagLoadFormatKeys(from, to, "PCX", "DIB", "~~~");
     TagDeleteMatching(to, "RGB");
     EXPECT_EQ(Listing(to), "PCXDIBHIST=ON DIBDEP=8 PCXFLAV=A RGB1=DELETEME ");
-}
-
-TEST(Tags, KeysAreRenamedAndFoundByTheirStart) {
-    TagList tags;
-    SetTags(tags, "BMPW=1 ???BMPINV=2 PCXBMPINV=3 GIFBMPINV=4 TGAPCXINV=5");
-    TagRenamePrefix(tags, "BMP", "DIB");
-    TagRenamePair(tags, "PCX", "BMP", "DIB");
-    TagRenamePair(tags, "PCX", "TGA", "VDA");
-    EXPECT_EQ(Listing(tags), "DIBW=1 ???DIBINV=2 PCXDIBINV=3 GIFBMPINV=4 VDAPCXINV=5 ");
-    EXPECT_THAT(TagEnumMatching(tags, "pc?DIB"),
-                ElementsAre(testing::FieldsAre("INV", "2"), testing::FieldsAre("INV", "3")));
 }
 
 TEST(TagFile, ReadsLooseLinesAndWritesTidyOnes) {

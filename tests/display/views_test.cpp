@@ -644,13 +644,26 @@ std::vector<Picture> Views::Print(const ByteVector& file, std::string_view key, 
     return PrintedPages(dir, "out.pdf", paper.dotsPerInch);
 }
 
-// Blue prints in black and white as a halftone, whether the printer stretches the picture or the conversion does.
+// A drawing of one image band in the 'R' colour of AddRows.
+QdmFile DrawingOfAnImage(int side, Rgb colour) {
+    QdmFile file = QdmFile::Drawing(side, side);
+    file.description.flags = {DeviceFlag::Vector, DeviceFlag::YDown, DeviceFlag::HasImages};
+    file.description.pitchX = file.description.pitchY = kPitch100Dpi;
+    file.caps = {{Gop::PixmapBand}, {Gop::PixelSize}, {Gop::Palette}};
+    file.Add(op::Palette{{kWhite, kBlack, colour, kBlue}}).Add(op::PixelSize{kPitch100Dpi, kPitch100Dpi});
+    return file.AddRows(std::vector<std::string>(side, std::string(side, 'R')));
+}
+
+// Blue prints in black and white as a halftone, whether the printer stretches the picture or the conversion does, and
+// so does an image in a drawing.
 TEST_F(Views, ABilevelPrinterGetsAHalftoneOfAColourPicture) {
     const ByteVector blue = MakeBmp(8, 8, 24, std::vector<std::uint32_t>(64, 0x4040C0));
-    for (const char* stretching : {"", "OFF"}) {
-        SCOPED_TRACE(stretching);
+    const ByteVector drawing = DrawingOfAnImage(8, {0x40, 0x40, 0xC0}).Data();
+    for (const auto& [file, key, stretching] :
+         {std::tuple{&blue, "BMP", ""}, {&blue, "BMP", "OFF"}, {&drawing, "QDM", ""}, {&drawing, "QDM", "OFF"}}) {
+        SCOPED_TRACE(Concat(key, " ", stretching));
         const std::vector<Picture> pages =
-            Print(blue, "BMP", {.width = 300, .height = 300, .bits = 1}, {{"FPRINT", stretching}});
+            Print(*file, key, {.width = 300, .height = 300, .bits = 1}, {{"FPRINT", stretching}});
         ASSERT_EQ(pages.size(), 1U);
         const Picture& page = pages.front();
         int white = 0;

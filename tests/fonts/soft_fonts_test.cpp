@@ -68,10 +68,6 @@ TEST_F(SoftFonts, AnIdBelongsToItsPrintFileUnlessReserved) {
     EXPECT_EQ(SfRegFind(registry, 1, "/c.pcl"), std::nullopt);
     EXPECT_EQ(SfRegFind(registry, -110, "/c.pcl"), 2U);
     EXPECT_EQ(SfRegFindFile(registry, "/x/sf1.TPF"), 1U);
-
-    EXPECT_OK(SfRegRewrite(registry, {.id = 7}, second));
-    EXPECT_EQ(SfRegFind(registry, 7), 1U);
-    EXPECT_EQ(SfRegRewrite(registry, {}, second), Status::BadSoftFontCatalogue);
 }
 
 TEST_F(SoftFonts, RebuildingAndPurgingDropFonts) {

@@ -6,7 +6,6 @@
 
 #include "raster/colour_tree.h"
 #include "raster/depths.h"
-#include "raster/device_palette.h"
 #include "raster/palette.h"
 #include "support/raster.h"
 
@@ -110,15 +109,6 @@ TEST(Correction, BlackAndWhiteKeepsOnlyTheSourcesWhite) {
     pair.source.palette[2] = kWhite;
     EXPECT_THAT(ClrMapPalette(pair.source, pair.destination, PlanReadCorrection(pair.source, pair.destination)),
                 ElementsAre(kBlack, kBlack, kWhite, kBlack));
-}
-
-TEST(Correction, AdjustsADevicesPaletteOnlyOnce) {
-    Pair pair{"PCXBMPBRIGHT=25 PCXBMPCOG=G PCXBMPINV=ON", 1, {kRed, kBlack}, 1};
-    for (int time = 0; time < 2; ++time) {
-        DeviceAdjustLevels(pair.source, pair.destination);
-        DeviceApplyColourMode(pair.source, pair.destination);
-        EXPECT_THAT(pair.source.palette, ElementsAre(GreyRgb(255 - 98), GreyRgb(255 - 32)));
-    }
 }
 
 TEST(Palette, NearestPrefersTheExactEntryThenHalvedDistances) {

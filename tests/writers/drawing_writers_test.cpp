@@ -291,12 +291,8 @@ ByteVector OneLine(std::string_view face, int charSet, std::string_view text, in
     using F = WmfFunction;
     Metafile file{{0, 0, 400, 100}, 100};
     file(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 100, 400);
-    file.Raw(F::CreateFontIndirect, ByteBuilder{}
-                                        .U16(-60, 0, 0, 0, weight)
-                                        .U8(italic, 0, 0, charSet, 0, 0, 0, 0)
-                                        .Text(face)
-                                        .U8(0)
-                                        .Align(2));
+    file.Raw(F::CreateFontIndirect,
+             ByteBuilder{}.U16(-60, 0, 0, 0, weight).U8(italic, 0, 0, charSet, 0, 0, 0, 0).Text(face).U8(0).Align(2));
     file(F::SelectObject, 0)(F::SetTextColor, 0, 0)(F::SetTextAlign, 24);
     file.Raw(F::TextOut, ByteBuilder{}.U16(std::ssize(text)).Text(text).Align(2).U16(80, 20));
     return file.Data();
@@ -334,6 +330,23 @@ TEST(WmfWriter, SymbolTextKeepsItsFaceAndIsDrawnInIt) {
     EXPECT_GT(topShare(Convert("WMF", OneLine("Arial", 0, "D"), "BMP", bitmap).picture), 0.5);
 }
 
+// A TrueType face keeps its weight and slant from one metafile to the next.
+TEST(WmfWriter, BoldAndItalicTextStaysSo) {
+    const std::string settings = "WMFSFArial=Arial WMFDFArial=Arial";
+    using Font = std::pair<std::string, Words>;
+    const std::tuple<int, bool, Font> cases[] = {
+        {700, false, Font{"Arial", {700, 0, 0}}},
+        {400, true, Font{"Arial", {0, 1, 0}}},
+        {800, true, Font{"Arial", {700, 1, 0}}},
+        {400, false, Font{"Arial", {0, 0, 0}}},
+    };
+    for (const auto& [weight, italic, font] : cases) {
+        const Converted wmf = Convert("WMF", OneLine("Arial", 0, "Hxg", weight, italic), "WMF", settings);
+        ASSERT_OK(wmf.status);
+        EXPECT_THAT(WmfFontsOf(wmf.bytes), ElementsAre(font)) << weight << italic;
+    }
+}
+
 // QDM is the program's own intermediate file: text keeps its typeface through it.
 TEST(QdmWriter, TextKeepsItsTypefaceThroughTheFile) {
     const std::string settings = "BMPUNITS=PIX BMPW=400 WMFSFArial=Arial";
@@ -348,7 +361,9 @@ TEST(QdmWriter, TextKeepsItsTypefaceThroughTheFile) {
     const Rect againInk = InkBounds(again);
     EXPECT_NEAR(againInk.bottom - againInk.top, directInk.bottom - directInk.top, 2);
     EXPECT_NEAR(againInk.right - againInk.left, directInk.right - directInk.left, 4);
-    const auto inked = [](const Picture& picture) { return std::ranges::count_if(picture.pixels, [](Rgb colour) { return colour != kWhite; }); };
+    const auto inked = [](const Picture& picture) {
+        return std::ranges::count_if(picture.pixels, [](Rgb colour) { return colour != kWhite; });
+    };
     EXPECT_NEAR(static_cast<double>(inked(again)), static_cast<double>(inked(direct)), 0.1 * inked(direct));
 }
 

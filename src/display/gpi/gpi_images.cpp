@@ -65,8 +65,9 @@ Status GpiImages::Draw(GraphOp& op) {
         return Status::Ok;
     const int viewBits = state_.view.caps.bits;
     const bool masked = !transparent_.empty() && band.bits <= kMaxPaletteDepth;  // Reducing would lose the index.
-    if (viewBits <= kMaxPaletteDepth && viewBits < band.bits && !masked &&
-        !GdiFprintOn(state_.view, state_.destination))
+    // A printer of one bit would only find the nearest of its two colours, so it gets a halftone.
+    const bool printerReduces = GdiFprintOn(state_.view, state_.destination) && viewBits > 1;
+    if (viewBits <= kMaxPaletteDepth && viewBits < band.bits && !masked && !printerReduces)
         return GdiReduceColours(op, band);
     Stretch(band, band.Place(), colours_);
     return Status::Ok;

@@ -46,9 +46,12 @@ void Choose(TextState& text, TypefaceChoice choice) {
     text.typeface = {};
 }
 
-Status SelectForDrawing(XlatState& state, std::string typeface) {
+Status SelectForDrawing(XlatState& state, const FontEntry& source, std::string typeface) {
     TextState& text = *state.text;
     const FontEntry* font = DestinationFont(state, typeface);
+    // The destination's font in the source font's style.
+    if (font && (source.weight != 0 || source.italic))
+        font = &FontStyled(state.dest, *font, source.weight, source.italic);
     if (font)
         QV_TRY(state.Write(op::SelectFont{font->id}));
     text.stroked = !font;
@@ -123,7 +126,8 @@ Status XlatSelectFont(XlatState& state, op::SelectFont font) {
                                      ? std::string{kDefaultName}
                                      : TypefaceNameFor(source, *entry).value_or(DefaultTypefaceName(source));
     XlatReadSizeFactors(state, entry);
-    QV_TRY(state.dest.IsRaster() ? SelectForRaster(state, {entry->id}, typeface) : SelectForDrawing(state, typeface));
+    QV_TRY(state.dest.IsRaster() ? SelectForRaster(state, {entry->id}, typeface)
+                                 : SelectForDrawing(state, *entry, typeface));
     return text.requestedSize ? XlatSetCharSize(state, *text.requestedSize) : Status::Ok;
 }
 

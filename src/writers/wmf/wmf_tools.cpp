@@ -203,6 +203,8 @@ WmfTools::Face WmfTools::InstalledFace(std::int16_t id) const {
     const FontEntry* found = FontFindById(destination_, id);
     const FontEntry& entry = found ? *found : fallback;
     return {.name = entry.name,
+            .weight = entry.weight,
+            .italic = entry.italic,
             .charSet = entry.charSet,
             .outputPrecision = kTrueTypeOnly,
             .pitchAndFamily = entry.pitchAndFamily};

@@ -280,6 +280,21 @@ TEST(Dxf, DrawsEveryCopyOfAnArrayInsert) {
     EXPECT_EQ(Dxf("0 INSERT 2 B 70 30000 71 30000", blocks).status, Status::BlocksTooDeep);
 }
 
+// A small file must not make a huge drawing; copies count where they are drawn, nested ones as often as they are.
+TEST(Dxf, RefusesArraysBeyondWhatADrawingMayHold) {
+    const std::string blocks = Section("BLOCKS",
+                                       "0 BLOCK 2 B 0 LINE 0 LINE 0 LINE 0 LINE 0 LINE 0 ENDBLK "
+                                       "0 BLOCK 2 Grid 0 INSERT 2 B 70 1000 71 900 0 ENDBLK");
+    const std::pair<std::string, Status> cases[] = {
+        {"0 LINE", Status::Ok},
+        {"0 INSERT 2 B 70 100 71 100 0 INSERT 2 B 70 300 71 300", Status::Ok},
+        {"0 INSERT 2 B 70 100 71 100 0 INSERT 2 B 70 400 71 400", Status::BlocksTooDeep},
+        {"0 INSERT 2 Grid", Status::BlocksTooDeep},
+    };
+    for (const auto& [entities, status] : cases)
+        EXPECT_EQ(Dxf(entities, blocks).status, status) << entities;
+}
+
 TEST(Dxf, BracketsViewsPlanesAndPaperSpaceWithTransforms) {
     const auto transforms = [](Dxf&& drawing) { return drawing.Transcript({Gop::Transform, Gop::LineTo}); };
     EXPECT_EQ(transforms(Dxf{kLine, Section("HEADER", "9 $VIEWDIR 10 0 20 0 30 1")}), "L1,2");
@@ -297,18 +312,6 @@ TEST(Dxf, BracketsViewsPlanesAndPaperSpaceWithTransforms) {
     EXPECT_EQ(front.Transcript({Gop::Transform}), "Transform0");
     EXPECT_TRUE(front.flags.Has(DeviceFlag::View3D));
     EXPECT_THAT(front.Box(), IsBox(0, 0, 4, 3));
-}
-
-TEST(Dxf, ListsStyleFontsAndSetsTheColourPair) {
-    const ScratchDir directory;
-    const std::string styles = "0 LTYPE 3 no 0 STYLE 3 romans 0 STYLE 3 txt 0 STYLE 3 romans 0 ENDTAB";
-    std::vector<std::string> names;
-    EXPECT_OK(dxf::DxfListStyleFonts(directory.Write("a.dxf", Section("TABLES", styles)), names));
-    EXPECT_THAT(names, testing::ElementsAre("romans", "txt"));
-
-    Palette palette(16, Rgb{1, 2, 3});
-    dxf::DxfColorPairInit(palette);
-    EXPECT_EQ(std::pair(palette[0], palette[7]), std::pair(kWhite, kBlack));
 }
 
 }  // namespace

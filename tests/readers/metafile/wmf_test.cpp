@@ -338,7 +338,8 @@ TEST(Wmf, TextHasItsOwnColourAndMayMoveThePosition) {
     EXPECT_THAT(played.Values<op::LineColor>(), ElementsAre(kRed, kBlack, kRed, kBlack));
     // Without a face to measure it in, the text is taken to be as wide as a common face makes it.
     const auto after = static_cast<std::int16_t>(100 + 2 * EstimatedCharWidth({0, -100}));
-    EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{after, 7}));
+    // The box of opaque text comes between the move and the text, which moves there again.
+    EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{100, 7}, Point{after, 7}));
 }
 
 // Equation editors place each character with the spacing array; a string aligned on its right or centre is aligned
@@ -383,6 +384,11 @@ TEST(Wmf, OpaqueTextHasABoxInTheBackgroundColour) {
     const Drawing drawing{"WMF", file.Data()};
     drawing.Expect({{24, 86, 'B', "below the letters, in the box"}, {24, 166, '.', "the same, transparent"}});
     EXPECT_GT(drawing.InkShare({20, 130, 80, 170}), 0.03) << "The letters are drawn";
+
+    Metafile turned;  // A quarter turn: the text runs up the page, and its cells lie to the right of the start.
+    turned(F::SetWindowExt, 400, 400)(F::SetBkColor, 0, 255)(F::SetTextColor, -1, 255).Font("Arial");
+    turned(F::SelectObject, 0).Raw(F::TextOut, ByteBuilder{}.U16(3).Text("Box ").U16(380, 150));
+    Drawing{"WMF", turned.Data()}.Expect({{240, 370, 'B', "beside the letters, in the box"}});
 }
 
 TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {

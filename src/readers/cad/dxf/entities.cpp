@@ -15,8 +15,10 @@ constexpr int kRowCountGroup = 71;
 constexpr int kColumnSpacingGroup = 44;
 constexpr int kRowSpacingGroup = 45;
 
-// Beyond this an array would only fill the operator stream; the engine could not draw so many copies.
+// Arrays make many copies of a few records. Beyond these the copies would only fill the operator stream, or ask the
+// engine for more than it draws for a whole drawing.
 constexpr std::int64_t kMaxArrayCopies = 1'000'000;
+constexpr std::int64_t kMaxArrayRecords = 4'000'000;  // Drawn beyond those of the records themselves.
 
 // No name from a file holds a line end, so nothing can insert this block.
 constexpr std::string_view kNamelessBlock = "\n";
@@ -98,6 +100,18 @@ op::BlockInsert GridCopy(const op::BlockInsert& insert, const InsertGrid& grid, 
     return copy;
 }
 
+// What one insert of a block draws, in records: all of them, and those without the further copies of its arrays.
+struct BlockWeight {
+    std::int64_t drawn = 1;
+    std::int64_t plain = 1;
+
+    BlockWeight& operator+=(const BlockWeight& other) {
+        drawn = std::min(drawn + other.drawn, plain + other.plain + kMaxArrayRecords + 1);  // Too many, and no more.
+        plain += other.plain;
+        return *this;
+    }
+};
+
 class EntityReader {
 public:
     explicit EntityReader(DxfState& state) : state_{state}, record_{state.record}, out_{state.out} {}
@@ -129,6 +143,7 @@ private:
     struct OpenBlock {
         std::string name;
         DxfBlocks::Block block;
+        BlockWeight weight{0, 0};
     };
 
     Status DxfInterpretEntity(const EntityType& type) {
@@ -157,6 +172,7 @@ private:
             return;
         out_.Emit(op::BlockEnd{});
         blocks_.Define(open_->name, std::move(open_->block));
+        weights_.try_emplace(open_->name, open_->weight);
         open_.reset();
         ForgetAttributes();
     }
@@ -198,6 +214,8 @@ private:
         if (visible && type.draw) {
             type.draw(state_);
             Contents().draws = true;
+            if (open_)
+                open_->weight += BlockWeight{.drawn = 1, .plain = 1};
         } else if (visible) {
             Insert(type.kind);
         }
@@ -230,12 +248,27 @@ private:
         if (kind == Kind::Insert)
             state_.box = {};
         const InsertGrid grid = kind == Kind::Insert ? ReadGrid(record_) : InsertGrid{};
-        if (grid.Copies() > kMaxArrayCopies)
+        if (!WeighCopies(insert.name, grid.Copies()))
             return out_.Keep(Status::BlocksTooDeep);
         for (int row = 0; row < grid.rows; ++row) {
             for (int column = 0; column < grid.columns; ++column)
                 PlaceCopy({GridCopy(insert, grid, column, row), state_.plane});
         }
+    }
+
+    // False when the copies are more than a drawing may hold. The copies in a block count where it is inserted.
+    bool WeighCopies(const std::string& name, std::int64_t copies) {
+        arrayCopies_ += copies - 1;
+        const auto known = weights_.find(name);
+        const BlockWeight block = known == weights_.end() ? BlockWeight{} : known->second;
+        const BlockWeight placed{
+            .drawn = std::min(copies, kMaxArrayRecords + 1) * std::max<std::int64_t>(1, block.drawn),
+            .plain = block.plain};
+        if (open_)
+            open_->weight += placed;
+        else
+            arrayRecords_ += placed.drawn - placed.plain;
+        return arrayCopies_ <= kMaxArrayCopies && arrayRecords_ <= kMaxArrayRecords;
     }
 
     void PlaceCopy(const DxfInsert& insert) {
@@ -300,6 +333,9 @@ private:
     Emitter& out_;
     Section section_ = Section::Blocks;
     DxfBlocks blocks_;
+    std::unordered_map<std::string, BlockWeight> weights_;  // Of two blocks with one name the first counts.
+    std::int64_t arrayCopies_ = 0;                          // Beyond the first of each array.
+    std::int64_t arrayRecords_ = 0;                         // What arrays in the drawing add to it.
     std::optional<OpenBlock> open_;
     DxfContents drawing_;
     bool onPaper_ = false;

@@ -123,24 +123,4 @@ std::int16_t DxfLineType(std::string_view name) {
     return kUnknownStyle;
 }
 
-Status DxfListStyleFonts(const std::string& path, std::vector<std::string>& names) {
-    std::unique_ptr<Stream> stream;
-    QV_TRY(StreamOpen(stream, path));
-    DxfGroups in{*stream};
-    bool inStyle = false;
-    while (in.Next() == Status::Ok && !(inStyle && in.IsRecord("ENDTAB"))) {
-        if (in.Code() == group::kRecord)
-            inStyle = in.IsRecord("STYLE");
-        else if (inStyle && in.Code() == group::kFontFile && std::ranges::count(names, in.Name()) == 0)
-            names.emplace_back(in.Name());
-    }
-    return Status::Ok;
-}
-
-void DxfColorPairInit(Palette& palette) {
-    palette.resize(std::max<std::size_t>(palette.size(), kDefaultColour + 1));
-    palette.front() = kWhite;
-    palette[kDefaultColour] = kBlack;
-}
-
 }  // namespace qv::dxf

@@ -46,10 +46,4 @@ void DxfAddStandardFonts(Device& source);
 // The line style that a line type's name suggests; -1 for none.
 std::int16_t DxfLineType(std::string_view name);
 
-// Appends the font files that the styles of a DXF file name, each once.
-Status DxfListStyleFonts(const std::string& path, std::vector<std::string>& names);
-
-// Makes colour 0 of a drawing's palette white and its default colour black.
-void DxfColorPairInit(Palette& palette);
-
 }  // namespace qv::dxf

@@ -132,9 +132,9 @@ void GrowSheet(const Reach& drawn, int& origin, int& size) {
 }
 
 void FitSheet(const HpglState& plotter, Device& source) {
-    if (plotter.extents.IsEmpty() || (plotter.tracking == Tracking::Everything && !plotter.drew))
+    if (plotter.extents.IsEmpty() || (plotter.tracking == Tracking::Ink && !plotter.drew))
         return;
-    if (plotter.tracking == Tracking::Everything) {
+    if (plotter.tracking == Tracking::Ink) {
         const Extents framed = FramedDrawing(plotter.extents);
         CropSheet(framed.x, source.x, source.width);
         CropSheet(framed.y, source.y, source.height);
@@ -158,7 +158,7 @@ Status HpglOpen(Device& source) {
     HpglState plotter{source};
     const std::string crop = TagGet(*source.tags, "PGLMINMAX").value_or("OFF");
     if (crop == "ON")
-        plotter.tracking = Tracking::Everything;
+        plotter.tracking = Tracking::Ink;
     else if (crop == "OFF")
         plotter.extents = {.x = {0, kSheetWidth}, .y = {0, kSheetHeight}};
     QV_TRY(HpglInterpret(plotter));

@@ -86,7 +86,7 @@ void HpglState::StartAtPen() {
 }
 
 void HpglState::TrackPlotted(Point point) {
-    if (tracking == Tracking::PlottedPoints)
+    if (tracking == Tracking::Travel)
         extents.Add(Place(point).x, Place(point).y);
 }
 

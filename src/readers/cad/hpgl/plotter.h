@@ -67,8 +67,8 @@ struct Layout {
     Point ticksBelow{50, 36};
 };
 
-// What the extents take in.
-enum class Tracking { PlottedPoints, Everything };
+// What the extents take in: what is drawn, with or without the points that the pen travels to.
+enum class Tracking { Travel, Ink };
 
 struct HpglState : Modes, Layout {
     explicit HpglState(Device& device) : source{device}, in{*device.stream}, out{device} {}
@@ -97,7 +97,7 @@ struct HpglState : Modes, Layout {
     Tokeniser in;
     Emitter out;
     std::array<int, kPenCount> penWidths = ReadPenWidths(source);
-    Tracking tracking = Tracking::PlottedPoints;
+    Tracking tracking = Tracking::Travel;
     Extents extents;
     std::optional<Point> current;  // The picture's current point, when that is known.
     bool drew = false;

@@ -45,6 +45,8 @@ struct WmfFont {
     Angle charAngle = 0;
     std::int16_t id = 0;
     std::string face;
+    bool bold = false;
+    bool italic = false;
 };
 
 // The first alternative is an object that holds a slot but has no effect: a region, or a brush that is not converted.

@@ -265,7 +265,16 @@ void WmfPlayer::EmitFont() {
     out_.Set(dc_.font->size);
     out_.Set(op::CharAngle{dc_.font->charAngle});
     out_.Set(op::TextAngle{dc_.font->textAngle});
-    out_.Set(op::SelectFont{dc_.font->id});
+    out_.Set(op::SelectFont{StyledFontId(*dc_.font)});
+}
+
+// A bold or italic TrueType face is a font of its own in the picture's table, so that it can stay bold or italic.
+std::int16_t WmfPlayer::StyledFontId(const WmfFont& font) {
+    constexpr std::int16_t kBold = 700;
+    const FontEntry* plain = FontFindById(source_, font.id);
+    if ((!font.bold && !font.italic) || !plain || plain->id <= kWmfLastStockFont)
+        return font.id;
+    return FontStyled(source_, *plain, font.bold ? kBold : 0, font.italic).id;
 }
 
 }  // namespace qv

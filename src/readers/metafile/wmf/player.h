@@ -61,6 +61,7 @@ private:
     void EmitPen();
     void EmitBrush();
     void EmitFont();
+    std::int16_t StyledFontId(const WmfFont& font);
 
     // Shapes.
     void MoveTo(FieldReader& in);
@@ -102,8 +103,8 @@ private:
     Point AlongBaseline(Point start, std::int64_t distance) const;
     void WriteText(Point start, std::string_view text);
     int TextWidth(std::string_view text);
-    Rect TextBox(Point start, std::string_view text);
-    void PaintTextBackground(Rect box);
+    std::array<Point, 4> TextCells(Point start, std::string_view text);
+    void PaintTextBackground(std::span<const Point> cells);
 
     // Bitmaps.
     void Bitmap(FieldReader& in);

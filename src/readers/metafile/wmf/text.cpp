@@ -115,10 +115,13 @@ Point WmfPlayer::AlongBaseline(Point start, std::int64_t distance) const {
 void WmfPlayer::WriteText(Point start, std::string_view text) {
     const bool isOpaque = dc_.backMode.value_or(Opacity::Opaque) == Opacity::Opaque;
     if (isOpaque || dc_.clip || !dc_.space.framed) {
-        const Rect box = TextBox(start, text);
-        if (ClipHides(box) && !(dc_.font && dc_.font->textAngle != 0))
+        const std::array<Point, 4> cells = TextCells(start, text);
+        if (ClipHides(BoundsOf(cells)))
             return;
-        isOpaque ? PaintTextBackground(box) : Touch(box);
+        if (isOpaque)
+            PaintTextBackground(cells);
+        for (const Point corner : cells)
+            Touch(corner);
     }
     out_.Set(op::LineColor{dc_.textColour});
     PutPenAt(start);
@@ -129,8 +132,8 @@ void WmfPlayer::WriteText(Point start, std::string_view text) {
     penAt_.reset();
 }
 
-// The cells of the characters, as the text is aligned about its start, leaving its angle aside.
-Rect WmfPlayer::TextBox(Point start, std::string_view text) {
+// The corners of the characters' cells, as the text is aligned about its start and turned there.
+std::array<Point, 4> WmfPlayer::TextCells(Point start, std::string_view text) {
     constexpr double kUsualAscent = 0.8;  // Of the cell, without a typeface to say.
     const int width = TextWidth(text);
     const op::CharSize size = dc_.font ? dc_.font->size : op::CharSize{};
@@ -141,23 +144,27 @@ Rect WmfPlayer::TextBox(Point start, std::string_view text) {
     const int above = textAlign_.vertical == VerticalAlign::Bottom     ? height
                       : textAlign_.vertical == VerticalAlign::Baseline ? ascent
                                                                        : 0;
-    const int left = textAlign_.horizontal == HorizontalAlign::Right    ? start.x - width
-                     : textAlign_.horizontal == HorizontalAlign::Centre ? start.x - width / 2
-                                                                        : start.x;
-    const int down = dc_.space.YUp() ? -1 : 1;
-    const Point first = MakePoint(left, std::int64_t{start.y} - down * above);
-    const Point second = MakePoint(std::int64_t{left} + width, std::int64_t{first.y} + down * height);
-    return {first.x, first.y, second.x, second.y};
+    const int left = textAlign_.horizontal == HorizontalAlign::Right    ? -width
+                     : textAlign_.horizontal == HorizontalAlign::Centre ? -width / 2
+                                                                        : 0;
+    const double turn = AngleToRadians(dc_.font ? dc_.font->textAngle : Angle{0});
+    const double upward = dc_.space.YUp() ? 1 : -1;
+    const auto at = [&](int along, int down) {
+        return MakePoint(std::round(start.x + along * std::cos(turn) + down * std::sin(turn)),
+                         std::round(start.y + upward * (along * std::sin(turn) - down * std::cos(turn))));
+    };
+    return {at(left, -above), at(left + width, -above), at(left + width, height - above), at(left, height - above)};
 }
 
 // In the opaque background mode, the cells are painted in the background colour before the text.
-void WmfPlayer::PaintTextBackground(Rect box) {
-    if (box.left == box.right || box.top == box.bottom || (dc_.font && dc_.font->textAngle != 0))
-        return Touch(box);
+void WmfPlayer::PaintTextBackground(std::span<const Point> cells) {
+    const Rect box = BoundsOf(cells);
+    if (box.left == box.right || box.top == box.bottom)
+        return;
     out_.Set(op::FillStyle{FillStyle::Solid});
     out_.Set(op::FillColor{dc_.backColour});
     out_.Set(op::EdgeVisible{Edges::Hidden});
-    DrawPolygon(RectangleOutline({box.left, box.top}, {box.right, box.bottom}));
+    DrawPolygon(cells);
     out_.Set(op::EdgeVisible{PenEdges()});
     dc_.fillStyle ? EmitBrush() : out_.Set(op::FillStyle{FillStyle::Hollow});
 }
