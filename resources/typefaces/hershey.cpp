@@ -21,8 +21,8 @@ double Coordinate(char letter) {
 StrokeCharacter ParseCharacter(std::string_view line) {
     if (line.size() < kFirstVertexColumn)
         return {};
-    StrokeCharacter character{.strokes = {}, .left = Coordinate(line[kMarginsColumn]),
-                              .right = Coordinate(line[kMarginsColumn + 1])};
+    StrokeCharacter character{
+        .strokes = {}, .left = Coordinate(line[kMarginsColumn]), .right = Coordinate(line[kMarginsColumn + 1])};
     StrokeGlyph& glyph = character.strokes;
     bool penIsUp = true;
     for (std::size_t column = kFirstVertexColumn; column + 1 < line.size(); column += 2) {

@@ -26,8 +26,7 @@ std::int16_t Advance(const StrokeCharacter& character) {
 Status WriteStrokes(OpStream& ops, const StrokeCharacter& character) {
     for (const Stroke& stroke : character.strokes) {
         for (const StrokePoint& point : stroke) {
-            const Point to =
-                MakePoint(std::round((point.x - character.left) * kScaleX), std::round(point.y * kScaleY));
+            const Point to = MakePoint(std::round((point.x - character.left) * kScaleX), std::round(point.y * kScaleY));
             QV_TRY(&point == stroke.data() ? WriteOp(ops, op::MoveTo{to}) : WriteOp(ops, op::LineTo{to}));
         }
     }

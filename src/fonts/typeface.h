@@ -88,8 +88,8 @@ private:
     std::shared_ptr<Data> data_;
 };
 
-// Opens the installed TrueType face of that name in any letter case, or else a typeface file. With EmptySoftFont the typeface is
-// open all the same; after any other failure `font` is unchanged.
+// Opens the installed TrueType face of that name in any letter case, or else a typeface file. With EmptySoftFont the
+// typeface is open all the same; after any other failure `font` is unchanged.
 Status FontOpen(std::string_view name, TpfFont& font);
 
 // Whether FontOpen would find a face or a readable file of that name. It opens no file, so a damaged one counts.

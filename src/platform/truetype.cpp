@@ -71,8 +71,8 @@ std::optional<InstalledFace> Locate(const StandardFace& face) {
 }
 
 const InstalledFace* FindByName(const std::vector<InstalledFace>& faces, std::string_view name) {
-    const auto found = std::find_if(faces.begin(), faces.end(),
-                                    [&](const auto& face) { return EqualsIgnoringCase(face.name, name); });
+    const auto found =
+        std::find_if(faces.begin(), faces.end(), [&](const auto& face) { return EqualsIgnoringCase(face.name, name); });
     return found == faces.end() ? nullptr : &*found;
 }
 

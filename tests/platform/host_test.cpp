@@ -46,7 +46,10 @@ TEST(CodePages, RecodeLettersAndFindLookAlikes) {
     EXPECT_EQ(ToUnicode(31, CodePage::Oem), U'▼');
     EXPECT_EQ(ToUnicode(0x9F, CodePage::Ansi), U'Ÿ');
     // Macintosh text: u umlaut, bullet, curly quotes, an ellipsis, the infinity sign that ANSI lacks.
-    EXPECT_EQ(MacRomanToAnsi("L\x9F" "bars \xA5\xD2\xD3\xC9\xB0"), "L\xFC" "bars \x95\x93\x94\x85_");
+    EXPECT_EQ(MacRomanToAnsi("L\x9F"
+                             "bars \xA5\xD2\xD3\xC9\xB0"),
+              "L\xFC"
+              "bars \x95\x93\x94\x85_");
     EXPECT_EQ(ToUnicode(0xDB, CodePage::MacRoman), U'€');
     // Symbol text: delta and rho, a bracket piece, the integral sign; digits stay.
     EXPECT_EQ(std::u32string({ToUnicode('D', CodePage::Symbol), ToUnicode('r', CodePage::Symbol),

@@ -290,12 +290,8 @@ ByteVector OneLine(std::string_view face, int charSet, std::string_view text, in
     using F = WmfFunction;
     Metafile file{{0, 0, 400, 100}, 100};
     file(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 100, 400);
-    file.Raw(F::CreateFontIndirect, ByteBuilder{}
-                                        .U16(-60, 0, 0, 0, weight)
-                                        .U8(italic, 0, 0, charSet, 0, 0, 0, 0)
-                                        .Text(face)
-                                        .U8(0)
-                                        .Align(2));
+    file.Raw(F::CreateFontIndirect,
+             ByteBuilder{}.U16(-60, 0, 0, 0, weight).U8(italic, 0, 0, charSet, 0, 0, 0, 0).Text(face).U8(0).Align(2));
     file(F::SelectObject, 0)(F::SetTextColor, 0, 0)(F::SetTextAlign, 24);
     file.Raw(F::TextOut, ByteBuilder{}.U16(std::ssize(text)).Text(text).Align(2).U16(80, 20));
     return file.Data();
@@ -364,7 +360,9 @@ TEST(QdmWriter, TextKeepsItsTypefaceThroughTheFile) {
     const Rect againInk = InkBounds(again);
     EXPECT_NEAR(againInk.bottom - againInk.top, directInk.bottom - directInk.top, 2);
     EXPECT_NEAR(againInk.right - againInk.left, directInk.right - directInk.left, 4);
-    const auto inked = [](const Picture& picture) { return std::ranges::count_if(picture.pixels, [](Rgb colour) { return colour != kWhite; }); };
+    const auto inked = [](const Picture& picture) {
+        return std::ranges::count_if(picture.pixels, [](Rgb colour) { return colour != kWhite; });
+    };
     EXPECT_NEAR(static_cast<double>(inked(again)), static_cast<double>(inked(direct)), 0.1 * inked(direct));
 }
 

@@ -126,7 +126,8 @@ Status XlatSelectFont(XlatState& state, op::SelectFont font) {
                                      ? std::string{kDefaultName}
                                      : TypefaceNameFor(source, *entry).value_or(DefaultTypefaceName(source));
     XlatReadSizeFactors(state, entry);
-    QV_TRY(state.dest.IsRaster() ? SelectForRaster(state, {entry->id}, typeface) : SelectForDrawing(state, *entry, typeface));
+    QV_TRY(state.dest.IsRaster() ? SelectForRaster(state, {entry->id}, typeface)
+                                 : SelectForDrawing(state, *entry, typeface));
     return text.requestedSize ? XlatSetCharSize(state, *text.requestedSize) : Status::Ok;
 }
 

@@ -33,7 +33,8 @@ Status StgText(XlatState& state, std::string_view text) {
     const TpfFont& typeface = state.text->typeface;
     const float scaleY = engine.charSize.y / std::max<float>(typeface.Header().height, 1);
     // A width of 0 keeps the typeface's proportions.
-    const float scaleX = engine.charSize.x != 0 ? engine.charSize.x / std::max<float>(typeface.Header().width, 1) : scaleY;
+    const float scaleX =
+        engine.charSize.x != 0 ? engine.charSize.x / std::max<float>(typeface.Header().width, 1) : scaleY;
     // The text angle includes the turns that the matrices are about to make.
     const auto angle = static_cast<Angle>(state.textAngle - engine.base.rotation - XfInsertRotation(engine));
     const float cos = CosAngle(angle);

@@ -112,7 +112,9 @@ Visibility VisibilityAt(const XlatState& state, Point start, std::size_t length)
 void NoteExtent(XlatState& state, TextKind kind, Point start, Point end) {
     if (state.dest.key == kDisplayKey)
         state.dest.textExtents.push_back(
-            {state.text->fontId, kind, {start.x, MakePoint(0, std::round(start.y - CurrentCell(state).height)).y, end.x, end.y}});
+            {state.text->fontId,
+             kind,
+             {start.x, MakePoint(0, std::round(start.y - CurrentCell(state).height)).y, end.x, end.y}});
 }
 
 Status XlatPassText(XlatState& state, const op::Text& string) {
@@ -127,8 +129,9 @@ Status XlatPassText(XlatState& state, const op::Text& string) {
         QV_TRY(state.Write(op::TextAlign{}));
     if (emulated)
         QV_TRY(XlatMoveOut(state, start));
-    NoteExtent(state, TextKind::Passed, start,
-               MakePoint(std::round(start.x + CurrentCell(state).width * static_cast<double>(string.text.size())), start.y));
+    NoteExtent(
+        state, TextKind::Passed, start,
+        MakePoint(std::round(start.x + CurrentCell(state).width * static_cast<double>(string.text.size())), start.y));
     return state.Write(string);
 }
 

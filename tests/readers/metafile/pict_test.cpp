@@ -240,11 +240,13 @@ TEST(Pict, TextTakesItsFontFromNumberAndFace) {
 
 // Capitals H side by side, by their ink: as wide for their height as the face draws them.
 double WidthForHeightOfH(std::string_view face) {
-    const std::unique_ptr<TrueTypeFont> font = CreateFontIndirect({.file = FindInstalledFace(face)->file, .height = -1000});
+    const std::unique_ptr<TrueTypeFont> font =
+        CreateFontIndirect({.file = FindInstalledFace(face)->file, .height = -1000});
     double top = 0;
     double left = 1000;
     double right = 0;
-    for (const GlyphContour& contour : font->Outline('H').value()) {
+    const auto outline = font->Outline('H');
+    for (const GlyphContour& contour : outline.value()) {
         for (const GlyphSegment& segment : contour.segments) {
             top = std::max(top, segment.end.y);
             left = std::min(left, segment.end.x);
@@ -256,10 +258,17 @@ double WidthForHeightOfH(std::string_view face) {
 
 // Text is Macintosh text, except in the symbol font.
 TEST(Pict, TextIsRecodedFromMacintoshLetters) {
-    const std::pair<std::int16_t, std::string> cases[] = {{21, "L\xFC" "bars \x95"}, {23, "L\x9F" "bars \xA5"}};
+    const std::pair<std::int16_t, std::string> cases[] = {{21,
+                                                           "L\xFC"
+                                                           "bars \x95"},
+                                                          {23,
+                                                           "L\x9F"
+                                                           "bars \xA5"}};
     for (const auto& [font, text] : cases) {
         Pict file;
-        file.Words(TxFont, font).Add(LongText, Big().U16(50, 10).U8(8).Text("L\x9F" "bars \xA5"));
+        file.Words(TxFont, font)
+            .Add(LongText, Big().U16(50, 10).U8(8).Text("L\x9F"
+                                                        "bars \xA5"));
         const Drawing drawing{"PCT", file};
         ASSERT_EQ(drawing.Ops<op::Text>().size(), 1U);
         EXPECT_EQ(drawing.Ops<op::Text>().front().text, text) << font;

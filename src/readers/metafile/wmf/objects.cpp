@@ -145,8 +145,13 @@ std::int16_t WmfMatchFont(std::span<const FontEntry> fonts, const WmfLogFont& fo
 WmfFont WmfMakeFont(FieldReader& in, const WmfSpace& space, std::span<const FontEntry> fonts) {
     const WmfLogFont font = WmfReadLogFont(in);
     const auto wholeDegrees = [](int tenths) { return AngleFromDegrees(static_cast<double>(tenths / 10)); };
-    return {SizeOf(font, space), wholeDegrees(font.escapement), wholeDegrees(font.orientation),
-            WmfMatchFont(fonts, font), font.face, font.bold, font.italic};
+    return {SizeOf(font, space),
+            wholeDegrees(font.escapement),
+            wholeDegrees(font.orientation),
+            WmfMatchFont(fonts, font),
+            font.face,
+            font.bold,
+            font.italic};
 }
 
 Palette WmfMakePalette(FieldReader& in) {
