@@ -81,6 +81,7 @@ struct Swapper {
     std::optional<std::uint64_t> limit;  // Without one, the machine is asked when the question first arises.
     void (*onSwapFailure)() = nullptr;
     bool failureReported = false;
+    MemBlock spare;  // The memory of a standard block that left, for the next one; none once no block is left.
 };
 
 Swapper& TheSwapper() {
@@ -94,6 +95,20 @@ bool IsOverLimit(Swapper& swapper) {
     if (!swapper.limit)
         swapper.limit = std::max(FreeMemoryEstimate(), kSmallestDefaultLimit);
     return swapper.residentBytes > *swapper.limit;
+}
+
+// Every swap takes the memory of one block and gives back that of another. Keeping one standard block's memory for
+// the next keeps the number of allocations to the most blocks resident at once, however often they swap.
+MemBlock TakeMemory(Swapper& swapper, std::size_t size) {
+    if (size != kVmBlockSize || !swapper.spare)
+        return MemAllocBlock(size);
+    std::fill_n(swapper.spare.get(), size, std::uint8_t{0});
+    return std::move(swapper.spare);
+}
+
+void GiveBackMemory(Swapper& swapper, MemBlock memory, std::size_t size) {
+    if (size == kVmBlockSize && !swapper.spare)
+        swapper.spare = std::move(memory);
 }
 
 void ReleaseSlot(Swapper& swapper, VmBlock& block) {
@@ -110,16 +125,18 @@ bool SwapOut(Swapper& swapper, VmBlock& block) {
         return false;
     }
     swapper.failureReported = false;
-    block.memory.reset();
+    GiveBackMemory(swapper, std::move(block.memory), block.size);
     swapper.residentBytes -= block.size;
     swapper.swapped.splice(swapper.swapped.end(), swapper.resident, block.node);
     return true;
 }
 
 bool SwapIn(Swapper& swapper, VmBlock& block) {
-    MemBlock memory = MemAllocBlock(block.size);
-    if (!memory || !swapper.file.Read(*block.slot, {memory.get(), block.size}))
+    MemBlock memory = TakeMemory(swapper, block.size);
+    if (!memory || !swapper.file.Read(*block.slot, {memory.get(), block.size})) {
+        GiveBackMemory(swapper, std::move(memory), block.size);
         return false;
+    }
     block.memory = std::move(memory);
     swapper.residentBytes += block.size;
     swapper.resident.splice(swapper.resident.begin(), swapper.swapped, block.node);
@@ -138,7 +155,7 @@ void VmTrim(Swapper& swapper) {
 
 VmHandle VmAlloc(std::size_t size) {
     Swapper& swapper = TheSwapper();
-    auto block = std::make_unique<VmBlock>(VmBlock{size, MemAllocBlock(size)});
+    auto block = std::make_unique<VmBlock>(VmBlock{size, TakeMemory(swapper, size)});
     if (!block->memory)
         return nullptr;
     block->node = swapper.resident.insert(swapper.resident.begin(), block.get());
@@ -157,18 +174,21 @@ void VmFree::operator()(VmBlock* block) const {
     if (block->memory)
         swapper.residentBytes -= block->size;
     (block->memory ? swapper.resident : swapper.swapped).erase(block->node);
+    GiveBackMemory(swapper, std::move(block->memory), block->size);
+    if (swapper.allocatedBytes == 0)
+        swapper.spare.reset();
 }
 
 bool VmReAlloc(VmBlock& block, std::size_t size) {
     Swapper& swapper = TheSwapper();
     const VmLock lock{block, VmAccess::Modify};
-    MemBlock memory = lock.Data().empty() ? nullptr : MemAllocBlock(size);
+    MemBlock memory = lock.Data().empty() ? nullptr : TakeMemory(swapper, size);
     if (!memory)
         return false;
     std::copy_n(block.memory.get(), std::min(block.size, size), memory.get());
     swapper.allocatedBytes += size - block.size;
     swapper.residentBytes += size - block.size;
-    block.memory = std::move(memory);
+    GiveBackMemory(swapper, std::exchange(block.memory, std::move(memory)), block.size);
     block.size = size;
     VmTrim(swapper);
     return true;

@@ -278,9 +278,15 @@ struct ColorMap {
 struct PixelSize {
     std::uint16_t x = 0;
     std::uint16_t y = 0;
+    // From the next band's first corner to its last, in the Device's units, for a Device that places each band by its
+    // corner: a whole pitch over a pixel size is too coarse to tell it when band pixels span several units.
+    std::optional<Point> extent;
 
     static constexpr OpWord kWord = Gop::PixelSize;
-    static void Fields(auto& op, auto& io) { io(op.x, op.y); }
+    static void Fields(auto& op, auto& io) {
+        io(op.x, op.y);
+        io.Optional(op.extent);
+    }
 };
 
 // Comes before every page but the first.

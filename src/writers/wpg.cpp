@@ -4,6 +4,7 @@
 
 #include "base/indexed_file.h"
 #include "picture/geometry.h"
+#include "picture/pipeline.h"
 #include "raster/palette.h"
 #include "vector/geometry/angles.h"
 #include "writers/bitmap_parts.h"
@@ -332,10 +333,15 @@ private:
     int repeats_ = 0;  // Of the previous row, not yet written.
 };
 
+// A drawing is judged as its file gives it: once rendered it has the palette of the colours it happened to use.
+const Device& PictureSource(const Device& source) {
+    const JobStatus* job = source.jobStatus;
+    return source.IsVector() && job && job->pipeline ? job->pipeline->source : source;
+}
+
 Status ChoosePalette(const Device& source, Device& destination) {
     const TagList& tags = *destination.tags;
-    // A drawing is judged as its file gives it: once rendered it has the palette of the colours it happened to use.
-    const bool anyColour = !TagGet(tags, "WPGDEP") && (!source.IsIndexed() || source.IsVector());
+    const bool anyColour = !TagGet(tags, "WPGDEP") && !PictureSource(source).IsIndexed();
     destination.bits = anyColour ? kMaxPaletteDepth : std::min(BitmapDepth(destination.bits), kMaxPaletteDepth);
     destination.paletteInfo = {.componentBits = 8, .flags = PaletteFlag::Indexed};
     if (TagGet(tags, "WPGFLAV") == "WPWIN")

@@ -21,6 +21,24 @@ void CountCall() {
     ++handlerCalls;
 }
 
+// The blocks of the swapper come from the host through here (see the link options of these tests).
+long largeAllocations = 0;
+
+}  // namespace
+
+extern "C" {
+
+int __real_posix_memalign(void** block, std::size_t alignment, std::size_t size);
+
+int __wrap_posix_memalign(void** block, std::size_t alignment, std::size_t size) {
+    ++largeAllocations;
+    return __real_posix_memalign(block, alignment, size);
+}
+
+}  // extern "C"
+
+namespace {
+
 TEST(Memory, BlocksAreZeroedCountedAndExactlySized) {
     const std::size_t usedBefore = MemGetUsed();
     MemBlock block = MemAllocBlock(3);
@@ -125,6 +143,25 @@ TEST_F(Swapper, AFullDiskIsReportedOnceAndLosesNothing) {
     ByteVector back(data.size());
     ASSERT_OK(stream.ReadAt(0, back));
     EXPECT_TRUE(back == data);
+}
+
+TEST_F(Swapper, SwappingReusesTheMemoryOfTheBlocksThatLeave) {
+    const std::size_t usedBefore = MemGetUsed();
+    const long allocationsBefore = largeAllocations;
+    {
+        const ByteVector data = NoiseBytes(16 * kVmBlockSize);
+        VirtualStream stream;
+        ASSERT_OK(stream.Write(data));
+        for (int pass = 0; pass < 3; ++pass) {
+            ByteVector back(data.size());
+            ASSERT_OK(stream.ReadAt(0, back));
+            ASSERT_TRUE(back == data);
+        }
+        // Those resident at once, and one kept for the next to come in.
+        EXPECT_LE(largeAllocations - allocationsBefore, 3);
+        EXPECT_LE(VmResidentBytes(), kLimit);
+    }
+    EXPECT_EQ(MemGetUsed(), usedBefore);
 }
 
 TEST_F(Swapper, ALockedBlockStaysAndASwappedOneCanBeResized) {

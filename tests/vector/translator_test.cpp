@@ -636,12 +636,14 @@ TEST(TranslatorImages, BandsKeepTheirShareOfAVectorPicture) {
     const auto ops =
         xlat(op::PixelSize{10, 10}, BandOf({.bits = 4, .width = 2, .rows = 1, .firstRow = 20, .x = 30}, {0xA, 0x7}));
     EXPECT_EQ(ops.at(0).As<op::PixelSize>().x, 10);  // 10 source units, so 20 of the destination's.
-    const Band band = BandIn(ops.at(1));
+    // Then, before the band, the size it spans from its first corner to its last, with y upward.
+    EXPECT_EQ(ops.at(1).As<op::PixelSize>().extent, (Point{40, -20}));
+    const Band band = BandIn(ops.at(2));
     EXPECT_EQ(band.Place(), (Point{600, 1600}));
     EXPECT_THAT(band.Row(0), ElementsAre(0xA, 0x7));
 
     const auto planar = xlat(BandOf({.form = BandForm::Planar, .bits = 1, .width = 2, .rows = 1}, {1, 0}));
-    EXPECT_THAT(CodesOf(planar), ElementsAre(PixmapBand));
+    EXPECT_THAT(CodesOf(planar), ElementsAre(PixelSize, PixmapBand));
 }
 
 TEST(TranslatorImages, BandsTakeTheDepthOfAMetafileOrAView) {

@@ -1,6 +1,7 @@
 // The records that the WMF, CGM, WPG and CMF writers make of given operators.
 
 #include <numeric>
+#include <sstream>
 
 #include "base/fields.h"
 #include "picture/geometry.h"
@@ -665,6 +666,28 @@ TEST(WpgWriter, ADrawingForcedToABitmapKeepsItsColours) {
     EXPECT_EQ((Rgb{colourMap[red], colourMap[red + 1], colourMap[red + 2]}), kRed);
 }
 
+TEST(WpgWriter, ADrawingForcedToABitmapHasTheDepthOfItsFilesPalette) {
+    using F = WmfFunction;
+    Metafile rgb;  // Colours without a palette.
+    rgb(F::SetWindowExt, 100, 100)(F::CreatePenIndirect, 0, 1, 0, 0xFF, 0)(F::SelectObject, 0)(F::LineTo, 90, 90);
+    const std::string_view pens = "IN;SP1;PU0,0;PD4000,4000;SP2;PU0,4000;PD4000,0;";
+    const struct {
+        std::string_view key;
+        ByteVector file;
+        int bits;
+    } cases[] = {
+        {"WMF", rgb.Data(), 8},
+        {"PGL", ByteVector(pens.begin(), pens.end()), 4},  // Its pens, rendered: black, blue and the white sheet.
+    };
+    for (const auto& [key, file, bits] : cases) {
+        const Converted converted = Convert(key, file, "WPG", "WPGRVFORCE=R");
+        ASSERT_OK(converted.status) << key;
+        const Records records = WpgRecordsOf(converted.bytes);
+        ASSERT_EQ(records.Of(0x0B).size(), 1U) << key;
+        EXPECT_EQ(records.Of(0x0B).at(0).at(2), bits) << key;
+    }
+}
+
 TEST(WpgWriter, CodesRunsLiteralsAndRepeatedRows) {
     std::vector<std::uint32_t> row(8 * 300, 1);  // White, which the colour map has at 1.
     row.resize(8 * 503, 0);
@@ -756,6 +779,46 @@ TEST(CmfWriter, APictureIsOneBitmapOfPaddedHexRows) {
     const std::string text = Lines(drawing.File());
     EXPECT_THAT(text, HasSubstr("@b8 -5 -6 -1 -8 2 1 0\n<\nffffff\n010203\n000000\n"));
     EXPECT_THAT(text, HasSubstr(">\n<\n01000000\n>\n"));
+}
+
+TEST(CmfWriter, BandsOfAStretchedBitmapMeetAndSpanItsRectangle) {
+    // Band pixels of a bitmap stretched this far span several units, a fraction more than a whole number of them.
+    using F = WmfFunction;
+    constexpr int kWidth = 300;
+    constexpr int kHeight = 200;
+    constexpr Rect kBox{0, 0, 9000, 7000};
+    constexpr Rect kImage{1000, 700, 6777, 4855};  // x, y, width and height
+    Metafile file{kBox, 1440};
+    file(F::SetWindowOrg, 0, 0)(F::SetWindowExt, kBox.bottom, kBox.right);
+    file.Bitmap({0, 0, kWidth, kHeight}, kImage, kWidth, kHeight, ByteVector(std::size_t{kWidth} * kHeight, 1));
+    const Converted cmf = Convert("WMF", file.Data(), "CMF");
+    ASSERT_OK(cmf.status);
+
+    std::istringstream lines{Lines(cmf.bytes)};
+    using Corners = std::array<int, 4>;  // Left, top, right and bottom.
+    Corners header{};
+    std::vector<Corners> bands;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields{line};
+        std::string record;
+        int version = 0;
+        fields >> record;
+        if (record == "@CorelMF")
+            fields >> version >> header[0] >> header[1] >> header[2] >> header[3];
+        else if (record.starts_with("@b"))
+            fields >> bands.emplace_back()[0] >> bands.back()[1] >> bands.back()[2] >> bands.back()[3];
+    }
+    ASSERT_GT(bands.size(), 2U);
+    const double across = double(header[2] - header[0]) / kBox.right;
+    const double down = double(header[1] - header[3]) / kBox.bottom;
+    EXPECT_NEAR(bands.front()[0], header[0] + kImage.left * across, 2);
+    EXPECT_NEAR(bands.front()[2], header[0] + (kImage.left + kImage.right) * across, 2);
+    EXPECT_NEAR(bands.front()[1], header[1] - kImage.top * down, 2);
+    EXPECT_NEAR(bands.back()[3], header[1] - (kImage.top + kImage.bottom) * down, 2);
+    for (std::size_t i = 1; i < bands.size(); ++i) {
+        EXPECT_EQ(bands[i][1], bands[i - 1][3]) << "band " << i << " of " << bands.size();
+        EXPECT_EQ((std::pair{bands[i][0], bands[i][2]}), (std::pair{bands[0][0], bands[0][2]})) << "band " << i;
+    }
 }
 
 TEST(CmfRecords, StringsHexAndHatches) {

@@ -277,18 +277,54 @@ Status StgRasterWmf(XlatState& state, OwnBand& source) {
     return ConvertRows(state, source.op, from, to, sink);
 }
 
-// Writes the band with its top left corner in destination coordinates.
-Status PlaceCorner(XlatState& state, GraphOp& op) {
+std::uint16_t DestPixelSize(std::uint16_t size, double sourcePitch, double sourceExtent, double destPitch,
+                            double destExtent) {
+    const double scaled = size * std::abs(destPitch * sourceExtent / (sourcePitch * destExtent));
+    return std::max<std::uint16_t>(Saturate<std::uint16_t>(scaled + 0.5), 1);
+}
+
+// The source's pixel size for the destination's pitch and extents.
+op::PixelSize DestPixelSize(const XlatState& state) {
     const Device& source = state.source;
+    const Device& dest = state.dest;
+    const op::PixelSize size = state.pixelSize;
+    return {DestPixelSize(size.x, source.pitchX, source.width, dest.pitchX, dest.width),
+            DestPixelSize(size.y, source.pitchY, source.height, dest.pitchY, dest.height)};
+}
+
+// The image of a point of the source that need not be whole, rounded only at the end.
+Point MapExactly(const Xform& xform, double x, double y) {
+    const auto times = [](double value, XformElem elem) { return value * XformElemToFloat(elem); };
+    return MakePoint(std::lround(times(x, xform.fromX.x) + times(y, xform.fromY.x) + times(1, xform.translation.x)),
+                     std::lround(times(x, xform.fromX.y) + times(y, xform.fromY.y) + times(1, xform.translation.y)));
+}
+
+// The source point where a band pixel's top left corner lies; band rows count from the top.
+struct BandToSource {
+    const Device& source;
+    op::PixelSize size;
+
+    double X(int column) const { return double(column) * source.pitchX / std::max<int>(size.x, 1); }
+    double Y(int row) const {
+        const double y = double(row) * source.pitchY / std::max<int>(size.y, 1);
+        return source.flags.Has(DeviceFlag::YDown) ? y : 2.0 * source.y + source.height - y;
+    }
+};
+
+// Writes the band at its corner in destination coordinates, after the exact size it spans there, so that bands that
+// meet in the source meet at the destination too.
+Status PlaceCorner(XlatState& state, GraphOp& op) {
     MutableBand band;
     QV_TRY(ReadPlacedBand(op, band));
-    const std::int64_t x = std::int64_t{band.x} * source.pitchX / std::max<int>(state.pixelSize.x, 1);
-    const std::int64_t row = std::int64_t{band.firstRow} * source.pitchY / std::max<int>(state.pixelSize.y, 1);
-    const bool yDown = source.flags.Has(DeviceFlag::YDown);
-    const Point corner = state.Map(MakePoint(x, yDown ? row : std::int64_t{source.y} * 2 + source.height - row));
+    const BandToSource to{state.source, state.pixelSize};
+    const Point corner = MapExactly(state.xform, to.X(band.x), to.Y(band.firstRow));
+    const Point last = MapExactly(state.xform, to.X(band.EndColumn()), to.Y(band.EndRow()));
     band.x = corner.x;
     band.firstRow = corner.y;
     QV_TRY(BandSetHeader(op, band));
+    op::PixelSize size = DestPixelSize(state);
+    size.extent = MakePoint(std::int64_t{last.x} - corner.x, std::int64_t{last.y} - corner.y);
+    QV_TRY(state.Write(size));
     return state.Pass(op);
 }
 
@@ -308,21 +344,12 @@ bool Takes(const Device& dest, const BandShape& band) {
     return depths == 0 || (depths & bit) != 0;
 }
 
-std::uint16_t DestPixelSize(std::uint16_t size, double sourcePitch, double sourceExtent, double destPitch,
-                            double destExtent) {
-    const double scaled = size * std::abs(destPitch * sourceExtent / (sourcePitch * destExtent));
-    return std::max<std::uint16_t>(Saturate<std::uint16_t>(scaled + 0.5), 1);
-}
-
 }  // namespace
 
 // Either Device scales bands by its own pitch over the pixel size.
 Status StgBitmapPlace(XlatState& state, op::PixelSize size) {
-    const Device& source = state.source;
-    const Device& dest = state.dest;
     state.pixelSize = size;
-    return state.Write(op::PixelSize{DestPixelSize(size.x, source.pitchX, source.width, dest.pitchX, dest.width),
-                                     DestPixelSize(size.y, source.pitchY, source.height, dest.pitchY, dest.height)});
+    return state.Write(DestPixelSize(state));
 }
 
 Status StgKeepPixelSize(XlatState& state, op::PixelSize size) {
