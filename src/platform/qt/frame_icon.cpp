@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <utility>
 
 namespace qv {
 namespace {
@@ -147,15 +148,23 @@ private:
 
     void mouseReleaseEvent(QMouseEvent* event) override { menu_.popup(event->globalPosition().toPoint()); }
 
-    // A key held down since a dialog took it comes here once the dialog has closed: it was meant for the dialog.
+    // A key held down since a dialog took it comes here once the dialog has closed: it was meant for the dialog. The
+    // display repeats a held key as a release and a press of the same moment, and the press is marked as a repeat only
+    // when both arrived together, so the last release is kept to know the press that belongs to it.
+    void keyReleaseEvent(QKeyEvent* event) override { released_ = {event->key(), event->timestamp()}; }
+
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->isAutoRepeat() || QApplication::activeModalWidget())
+        const bool repeated = event->isAutoRepeat() || released_ == KeyMoment{event->key(), event->timestamp()};
+        if (repeated || QApplication::activeModalWidget())
             return;
         if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Menu)
             menu_.popup(mapToGlobal(rect().center()));
     }
 
+    using KeyMoment = std::pair<int, quint64>;
+
     SystemMenu menu_;
+    KeyMoment released_;
     QSystemTrayIcon tray_;
     bool hasTray_ = QSystemTrayIcon::isSystemTrayAvailable();
     std::optional<IconProgress> progress_;
