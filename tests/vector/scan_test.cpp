@@ -30,8 +30,9 @@ TEST(Scan, TheClipRectangleHoldsUntilItIsSwitchedOff) {
     DrawingRig rig{8, 8};
     rig.Add(op::ClipRect{{2, 2}, {5, 5}}).Box({0, 0, 7, 7}).Line({0, 0}, {7, 7});
     rig.Add(op::ClipRect{{}, {}, 0}).Line({0, 7}, {1, 7});
-    EXPECT_THAT(rig.Rows(), ElementsAre("........", "........", "..####..", "..####..", "..####..", "..####..",
-                                        "........", "##......"));
+    EXPECT_THAT(rig.Rows(), ElementsAre("........", "........", "..#.....", "..###...", "..###...", "..####..",
+                                        "........", "##......"))
+        << "The box's edges lie beyond the rectangle, whose sides draw none";
 }
 
 TEST(Scan, ThePageColourCoversTheFirstRowToo) {

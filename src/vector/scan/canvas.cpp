@@ -66,6 +66,10 @@ void Canvas::StartStrip(int firstRow) {
         Fill(0, Width(), y, kBackground);
 }
 
+void Canvas::SetClip(std::optional<Rect> box) {
+    clip_ = box ? PixelBox{std::max<int>(box->left, 0), box->top, box->right, box->bottom} : PixelBox{};
+}
+
 // The thresholds repeat along the row, and with them the pixels that they make of one colour.
 void Canvas::FillDithered(int left, int right, int y, Pixel colour) {
     const int period = std::clamp(static_cast<int>(plan_.thresholds.width), 1, right - left);

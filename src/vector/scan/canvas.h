@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 
 #include "picture/device.h"
 #include "raster/plan.h"
@@ -15,6 +17,13 @@ using ColourIndex = std::uint16_t;
 // A strip holds many bands, so that a page need not be replayed for each. Its pixels are the destination's wherever
 // that can be decided pixel by pixel; otherwise they are the picture's, and the row converter does the rest.
 class Canvas {
+    struct PixelBox {
+        int left = 0;
+        int top = INT_MIN;
+        int right = INT_MAX;
+        int bottom = INT_MAX;
+    };
+
 public:
     Canvas(Device& picture, Device& dest, Step& next);
 
@@ -27,11 +36,11 @@ public:
     int Width() const { return strip_.width; }
     int Height() const { return dest_.height; }
 
-    // Whatever lies outside the strip is left out.
+    // Whatever lies outside the strip, or outside the clip box while one is set, is left out.
     void Fill(int left, int right, int y, ColourIndex colour) {
-        left = std::max(left, 0);
-        right = std::min(right, Width());
-        if (left >= right || y < FirstRow() || y >= EndRow())
+        left = std::max(left, clip_.left);
+        right = std::min({right, Width(), clip_.right});
+        if (left >= right || y < std::max(FirstRow(), clip_.top) || y >= std::min(EndRow(), clip_.bottom))
             return;
         const Ink ink = colour < inks_.size() ? inks_[colour] : inks_.front();
         if (ink.dithered)
@@ -41,6 +50,9 @@ public:
         else
             PixFill(strip_, left, y, right - left, ink.value);
     }
+
+    // Pixels from the box's left and top up to, but not including, its right and bottom; none is the whole page.
+    void SetClip(std::optional<Rect> box);
 
     // Hands the strip on in bands of the destination's budget.
     Status Deliver();
@@ -64,6 +76,7 @@ private:
     int bandRows_ = 1;
     int stripRows_ = 1;
     MutableBand strip_;
+    PixelBox clip_;
     CellFiller fillCells_ = nullptr;
     ByteVector pixels_;
     std::vector<Pixel> ditherCycle_;  // One period of the thresholds, dithered in one colour.

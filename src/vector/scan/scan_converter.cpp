@@ -102,7 +102,7 @@ Status ScanConverter::Paint(OpView op) {
     case Gop::PixmapBand: return DrawBand(op);
     case Gop::Text: return With<op::Text>(op, [this](const auto& text) { return DrawText(text); });
     case Gop::Page: hasMorePages_ = true; return Status::Ok;
-    case Gop::ClipRect:
+    case Gop::ClipRect: return VisitOp<op::ClipRect>(op, [this](const auto& clip) { SetClip(clip); });
     case Gop::Nop:
     case Gop::Palette:
     case Gop::Signal24:
@@ -171,7 +171,9 @@ Status ScanConverter::DrawPoly(OpView op) {
 Status ScanConverter::DrawBand(OpView op) {
     Band band;
     QV_TRY(ReadBand(op, band));
+    canvas_.SetClip(now_.clip);
     ScanPaintBand(canvas_, band, now_.transparent);
+    canvas_.SetClip(std::nullopt);
     return Status::Ok;
 }
 
@@ -181,9 +183,12 @@ Status ScanConverter::DrawText(const op::Text& text) {
         const std::optional<std::string>& name = now_.typefaceName;
         QV_TRY(typefaces_.OpenOrDefault(name.value_or(DefaultTypefaceName(picture_)), now_.typeface));
     }
-    return textPainter_.ScanDrawGlyphs(
+    canvas_.SetClip(now_.clip);
+    const Status status = textPainter_.ScanDrawGlyphs(
         {text.text, now_.current, now_.textStyle, now_.lineColour, now_.fillColour, picture_.paletteInfo.blackIndex},
         now_.typeface);
+    canvas_.SetClip(std::nullopt);
+    return status;
 }
 
 Status ScanConverter::ScanSelectFont(op::SelectFont font) {
@@ -204,6 +209,12 @@ Status ScanConverter::ScanSelectFont(op::SelectFont font) {
     now_.typefaceName = name;
     now_.typeface = downloaded;
     return Status::Ok;
+}
+
+void ScanConverter::SetClip(const op::ClipRect& clip) {
+    now_.clip.reset();
+    if (clip.enabled.value_or(1) != 0)
+        now_.clip = BoundsOf(std::array{clip.corner1, clip.corner2});
 }
 
 void ScanConverter::SetTransparency(op::ColorMap entry) {

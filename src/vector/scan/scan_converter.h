@@ -35,6 +35,7 @@ private:
         Edges edges = Edges::Visible;
         Opacity background = Opacity::Opaque;
         std::vector<bool> transparent;            // By colour index, for images.
+        std::optional<Rect> clip;                 // Of glyphs and images; the translator has cut all else.
         std::optional<std::string> typefaceName;  // None stands for the source's default.
         TpfFont typeface;                         // The named one, once the first text has opened it.
         TextStyle textStyle{.yAxis = YAxis::Down};
@@ -51,6 +52,7 @@ private:
     Status DrawText(const op::Text& text);
     Status ScanSelectFont(op::SelectFont font);
     void SetTransparency(op::ColorMap entry);
+    void SetClip(const op::ClipRect& clip);
 
     Device picture_;  // Its palette is the corrected one.
     Canvas canvas_;

@@ -106,7 +106,7 @@ Visibility VisibilityAt(const XlatState& state, Point start, std::size_t length)
     if (max.x < clip.left || min.x > clip.right || max.y < clip.top || min.y > clip.bottom)
         return Visibility::Hidden;
     const bool inside = min.x >= clip.left && max.x <= clip.right && min.y >= clip.top && max.y <= clip.bottom;
-    return inside ? Visibility::Whole : Visibility::Cut;
+    return inside || state.ScanConverterCuts() ? Visibility::Whole : Visibility::Cut;
 }
 
 void NoteExtent(XlatState& state, TextKind kind, Point start, Point end) {

@@ -92,7 +92,10 @@ Status XlatPassClipRect(XlatState& state, op::ClipRect rect) {
 Status XlatKeepClipRect(XlatState& state, op::ClipRect rect) {
     state.clip = MappedBox(state, rect);
     state.clipping = rect.enabled != 0;
-    return Status::Ok;
+    if (!state.ScanConverterCuts())
+        return Status::Ok;
+    const Rect& clip = state.clip;
+    return state.Write(op::ClipRect{{clip.left, clip.top}, {clip.right, clip.bottom}, std::int16_t{state.clipping}});
 }
 
 // The first break also records the page before it.

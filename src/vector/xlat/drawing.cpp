@@ -2,6 +2,7 @@
 
 #include "vector/xlat/drawing.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "vector/geometry/poly_nest.h"
@@ -26,6 +27,12 @@ void AddSegment(std::vector<Outline>& contours, Point start, Point end) {
         contours.push_back({start});
     if (end != start)
         contours.back().push_back(end);
+}
+
+// The clip rectangle cuts the fill of such an outline, but its sides are no edges of the shape.
+bool ClipCutsEdges(const XlatState& state, std::span<const Outline> outlines) {
+    return state.edges != Edges::Hidden &&
+           std::ranges::any_of(outlines, [&](const Outline& outline) { return state.OwnClippingCuts(BoundsOf(outline)); });
 }
 
 Outline Visible(const XlatState& state, Outline points) {
@@ -138,6 +145,8 @@ Status XlatPolygonOut(XlatState& state, Outline points) {
     }
     if (!state.DestHas(Gop::Polygon))
         return XlatSegmentsOut(state, points);
+    if (ClipCutsEdges(state, {&points, 1}))
+        return XlatShapeOut(state, {&points, 1});
 
     const Outline polygon = Visible(state, std::move(points));
     if (polygon.empty())
@@ -184,7 +193,8 @@ Status XlatEmitFigure(XlatState& state, OpView) {
         return XlatPolygonOut(state, Concatenate(contours));
 
     const auto fits = [&](const Outline& contour) { return contour.size() < state.pointLimit; };
-    if (state.figureFlavour != 0 && state.DestHas(Gop::PathBegin) && std::ranges::all_of(contours, fits))
+    if (state.figureFlavour != 0 && state.DestHas(Gop::PathBegin) && std::ranges::all_of(contours, fits) &&
+        !ClipCutsEdges(state, contours))
         return WriteBracketed(state, std::move(contours));
     return XlatShapeOut(state, contours);
 }

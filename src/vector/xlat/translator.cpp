@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "raster/plan.h"
+#include "vector/geometry/angles.h"
 #include "vector/text/text_state.h"
 #include "vector/xform/engine.h"
 #include "vector/xlat/handlers.h"
@@ -125,6 +126,10 @@ ClipRegion XlatState::OwnClipRegion() const {
 bool XlatState::OwnClippingCuts(Rect box) const {
     return OwnClipping() &&
            (box.left < clip.left || box.top < clip.top || box.right > clip.right || box.bottom > clip.bottom);
+}
+
+bool XlatState::ScanConverterCuts() const {
+    return dest.runFlags.Has(RunFlag::RenderingVectors) && !DestHas(Gop::ClipRect) && IsQuarterTurnMultiple(xform.angle);
 }
 
 void XlatState::MapAll(std::span<Point> points) const {

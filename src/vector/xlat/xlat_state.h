@@ -52,6 +52,10 @@ struct XlatState {
     // Whether own clipping would cut a shape with this bounding box.
     bool OwnClippingCuts(Rect box) const;
 
+    // Whether the scan converter paints what is written, and cuts glyphs and images at the upright clip rectangle
+    // that it is given; all else the translator cuts.
+    bool ScanConverterCuts() const;
+
     Point Map(Point point) const { return XformPoint(xform, point); }
     void MapAll(std::span<Point> points) const;
 

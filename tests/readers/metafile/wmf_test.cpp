@@ -225,21 +225,31 @@ TEST(Wmf, PolygonsTooLongForOneOperatorAreTracedAsFigures) {
     EXPECT_EQ(played.All<op::LineTo>().size(), 2U * count);
 }
 
-TEST(Wmf, ClipRectangleCutsLinesAndPolygons) {
+TEST(Wmf, ClipRectangleCutsEverythingItCovers) {
     Metafile file;
-    file(F::IntersectClipRect, 100, 100, 0, 0)(F::MoveTo, 50, 50)(F::LineTo, 50, 200)(F::LineTo, 90, 200)(
-        F::LineTo, 90, 50)(F::Rectangle, 300, 300, 60, 70);
-    const Played played{file};
-    EXPECT_THAT(played.Path(), ElementsAre(Point{50, 50}, Point{100, 50}, Point{100, 90}, Point{50, 90}));
-    EXPECT_EQ(played.All<op::Polygon>().at(0).bounds, (Rect{70, 60, 100, 100}));
-
-    Metafile text;
-    text(F::SetBkMode, 1)(F::IntersectClipRect, 100, 100, 0, 0).Raw(F::CreateFontIndirect, UprightArial(20));
-    text(F::SelectObject, 0).Raw(F::TextOut, ByteBuilder{}.U16(2).Text("in").U16(90, 90));
-    text.Raw(F::TextOut, ByteBuilder{}.U16(3).Text("out ").U16(10, 120));
-    const auto texts = Played{text}.All<op::Text>();
-    ASSERT_EQ(texts.size(), 1U) << "Text wholly outside is not drawn";
-    EXPECT_EQ(texts[0].text, "in");
+    file(F::SetWindowExt, 300, 300)(F::CreateBrushIndirect, 0, 255, 0, 0)(F::SelectObject, 0);
+    file(F::CreatePenIndirect, 0, 3, 0, 0, 0)(F::SelectObject, 1)(F::SetBkMode, 1).Raw(
+        F::CreateFontIndirect, UprightArial(30));
+    file(F::SelectObject, 2)(F::IntersectClipRect, 150, 150, 0, 0);
+    file(F::Rectangle, 50, 250, 20, 100)(F::MoveTo, 60, 100)(F::LineTo, 60, 250);
+    file.Raw(F::TextOut, ByteBuilder{}.U16(8).Text("WWWWWWWW").U16(70, 100));
+    file.Raw(F::TextOut, ByteBuilder{}.U16(4).Text("WWWW").U16(200, 20));
+    file.Bitmap({0, 0, 2, 1}, {100, 110, 150, 30}, 2, 1, {1, 1, 0, 0});
+    const Drawing drawing{"WMF", file.Data()};
+    drawing.Expect({
+        {120, 35, 'R', "rectangle within"},
+        {200, 35, '.', "rectangle beyond"},
+        {100, 35, '#', "the rectangle's own edge"},
+        {120, 60, '#', "line within"},
+        {200, 60, '.', "line beyond"},
+        {120, 125, 'R', "image within"},
+        {200, 125, '.', "image beyond"},
+    });
+    for (int offset = -3; offset <= 3; ++offset)
+        EXPECT_NE(drawing.At(150 + offset, 35), kBlack) << "The clip rectangle draws no edge of its own";
+    EXPECT_GT(drawing.InkShare({100, 70, 148, 100}), 0.05) << "The text is drawn within";
+    EXPECT_EQ(drawing.InkShare({153, 65, 300, 105}), 0.0) << "and cut at the clip rectangle";
+    EXPECT_EQ(drawing.InkShare({0, 190, 300, 240}), 0.0) << "Text wholly outside is not drawn";
 }
 
 TEST(Wmf, ClipRectangleCutsCurvedShapesToo) {
@@ -265,7 +275,7 @@ TEST(Wmf, ClipRectangleCutsCurvedShapesToo) {
         EXPECT_NE(drawing.At(150 + offset, 115), kBlack) << "the cut pie";
         EXPECT_NE(drawing.At(130, 150 + offset), kBlack) << "the cut rounded rectangle";
     }
-    EXPECT_EQ(drawing.Ops<op::Arc>().size(), 1U) << "A shape within the rectangle stays as it is";
+    EXPECT_EQ(drawing.Ops<op::Arc>().size(), 7U) << "The reader leaves the cutting to the translator";
 }
 
 TEST(Wmf, ArcsRunCounterClockwiseOnThePage) {

@@ -130,8 +130,11 @@ void WmfPlayer::RestoreDc(FieldReader& in) {
         return;
     const auto steps = static_cast<std::size_t>(std::max(-in.I16(), 1));
     saved_.resize(saved_.size() - std::min(steps, saved_.size()) + 1);
+    const bool clipChanges = saved_.back().clip != dc_.clip;
     dc_ = std::move(saved_.back());
     saved_.pop_back();
+    if (clipChanges)
+        EmitClip();
     EmitFont();
     EmitPen();
     out_.Set(op::BkColor{dc_.backColour});
@@ -170,7 +173,14 @@ void WmfPlayer::IntersectClipRect(FieldReader& in) {
     const Rect box = ReadBox(in);
     dc_.clip.reset();
     if (box.left != box.right)
-        dc_.clip = ClipRegion{{box.left, box.top}, {box.right, box.bottom}};
+        dc_.clip = BoundsOf(std::array{Point{box.left, box.top}, Point{box.right, box.bottom}});
+    EmitClip();
+}
+
+// The translator cuts everything drawn at it.
+void WmfPlayer::EmitClip() {
+    const Rect box = dc_.clip.value_or(Rect{});
+    out_.Set(op::ClipRect{{box.left, box.top}, {box.right, box.bottom}, std::int16_t{dc_.clip.has_value()}});
 }
 
 WmfObject WmfPlayer::MakeObject(FieldReader& in) const {

@@ -5,7 +5,6 @@
 #include "fonts/typeface.h"
 #include "readers/metafile/drawing.h"
 #include "readers/metafile/wmf/objects.h"
-#include "vector/geometry/clip.h"
 
 namespace qv {
 
@@ -13,7 +12,7 @@ namespace qv {
 struct WmfDcState {
     WmfSpace space;
     Point position;
-    std::optional<ClipRegion> clip;
+    std::optional<Rect> clip;
 
     std::optional<WmfPen> pen;
     std::int16_t lineStyle = kSolidLine;
@@ -87,10 +86,7 @@ private:
     void PutPenAt(Point point);
     void DrawLine(Point start, Point end);
     void DrawPolygon(std::span<const Point> points);
-    void DrawCutShape(std::span<const Point> outline);
-    bool ClipCuts(Rect box) const;
-    bool ClipHides(Rect box) const;
-    Points ArcPoints(const op::Arc& arc, Point centre) const;
+    void EmitClip();
 
     // Text.
     void SetTextAlign(FieldReader& in);

@@ -60,9 +60,14 @@ op::Arc WmfPlayer::ReadArc(FieldReader& in, Point& centre) const {
     return arc;
 }
 
+// What the clip rectangle hides does not count.
 void WmfPlayer::Touch(Point point) {
-    if (!dc_.space.framed)
-        drawn_.Add(point);
+    if (dc_.space.framed)
+        return;
+    if (dc_.clip)
+        point = MakePoint(std::clamp(point.x, dc_.clip->left, dc_.clip->right),
+                          std::clamp(point.y, dc_.clip->top, dc_.clip->bottom));
+    drawn_.Add(point);
 }
 
 void WmfPlayer::Touch(Rect box) {
@@ -76,7 +81,7 @@ void WmfPlayer::PutPenAt(Point point) {
 }
 
 void WmfPlayer::DrawLine(Point start, Point end) {
-    if (PenIsNull() || (dc_.clip && !ClipLine(start, end, *dc_.clip)))
+    if (PenIsNull())
         return;
     PutPenAt(start);
     out_.LineTo(end);
@@ -86,9 +91,6 @@ void WmfPlayer::DrawLine(Point start, Point end) {
 }
 
 void WmfPlayer::DrawPolygon(std::span<const Point> points) {
-    std::vector<Point> visible;
-    if (dc_.clip)
-        points = visible = ClipPolygon(points, *dc_.clip);
     if (!points.empty())
         out_.Polygon(points);
     for (const Point point : points)
@@ -116,10 +118,7 @@ void WmfPlayer::SetPixel(FieldReader& in) {
 
 void WmfPlayer::Polyline(FieldReader& in) {
     const std::vector<Point> points = ReadPoints(in, in.U16());
-    if (dc_.clip) {
-        for (std::size_t i = 1; i < points.size(); ++i)
-            DrawLine(points[i - 1], points[i]);
-    } else if (!points.empty() && !PenIsNull()) {
+    if (!points.empty() && !PenIsNull()) {
         out_.Polyline(points);
         for (const Point point : points)
             Touch(point);
@@ -182,47 +181,9 @@ void WmfPlayer::CreateRegion(FieldReader& in) {
     lastNamed_ = objects_.Add({});
 }
 
-// The clip rectangle cuts the fill, but draws no edge of its own.
-void WmfPlayer::DrawCutShape(std::span<const Point> outline) {
-    if (outline.empty())
-        return;
-    out_.Set(op::EdgeVisible{Edges::Hidden});
-    DrawPolygon(outline);
-    out_.Set(op::EdgeVisible{PenEdges()});
-    for (std::size_t i = 1; i < outline.size(); ++i)
-        DrawLine(outline[i - 1], outline[i]);
-    DrawLine(outline.back(), outline.front());
-}
-
-bool WmfPlayer::ClipCuts(Rect box) const {
-    if (!dc_.clip)
-        return false;
-    const Rect clip = BoundsOf(std::array{dc_.clip->corner1, dc_.clip->corner2});
-    return box.left < clip.left || box.top < clip.top || box.right > clip.right || box.bottom > clip.bottom;
-}
-
-// Whether a box with an area lies wholly outside the clip rectangle.
-bool WmfPlayer::ClipHides(Rect box) const {
-    box = BoundsOf(std::array{Point{box.left, box.top}, Point{box.right, box.bottom}});
-    if (!dc_.clip || box.left == box.right || box.top == box.bottom)
-        return false;
-    const Rect clip = BoundsOf(std::array{dc_.clip->corner1, dc_.clip->corner2});
-    return box.right < clip.left || box.bottom < clip.top || box.left > clip.right || box.top > clip.bottom;
-}
-
-// The points of an arc, where the clip rectangle cuts it; fine enough for a picture of any size.
-Points WmfPlayer::ArcPoints(const op::Arc& arc, Point centre) const {
-    constexpr int kSegmentsPerTurn = 128;
-    const int sweep = arc.start == arc.end ? kFullTurn : static_cast<Angle>(arc.end - arc.start);
-    return FlattenArc(arc, centre, ArcSense::CounterClockwise, dc_.space.YUp() ? YAxis::Up : YAxis::Down,
-                      std::max(kSegmentsPerTurn * sweep / kFullTurn, 1));
-}
-
 void WmfPlayer::Ellipse(FieldReader& in) {
     const Rect box = ReadBox(in);
     const op::Arc ellipse = EllipseIn(box);
-    if (ClipCuts(BoxOf(ellipse, CentreOf(box))))
-        return DrawCutShape(ArcPoints(ellipse, CentreOf(box)));
     const bool filled = dc_.fillStyle != FillStyle::Hollow;
     if (filled)
         out_.Emit(op::PathBegin{});
@@ -239,12 +200,6 @@ void WmfPlayer::Arc(FieldReader& in) {
         return;
     Point centre;
     const op::Arc arc = ReadArc(in, centre);
-    if (ClipCuts(BoxOf(arc, centre))) {
-        const Points points = ArcPoints(arc, centre);
-        for (std::size_t i = 1; i < points.size(); ++i)
-            DrawLine(points[i - 1], points[i]);
-        return;
-    }
     out_.MoveTo(centre);
     out_.Emit(arc);
     Touch(BoxOf(arc, centre));
@@ -254,12 +209,6 @@ void WmfPlayer::Arc(FieldReader& in) {
 void WmfPlayer::Pie(FieldReader& in) {
     Point centre;
     const op::Arc arc = ReadArc(in, centre);
-    if (ClipCuts(BoxOf(arc, centre))) {
-        Points outline = ArcPoints(arc, centre);
-        if (arc.start != arc.end)
-            outline.push_back(centre);
-        return DrawCutShape(outline);
-    }
     out_.MoveTo(centre);
     out_.Emit(op::Pie{arc, centre});
     Touch(BoxOf(arc, centre));
@@ -281,18 +230,6 @@ void WmfPlayer::RoundRect(FieldReader& in) {
         const auto turned = [](int quarters) { return static_cast<Angle>(quarters * kQuarterTurn); };
         return op::Arc{0, 0, turned(quarter), turned(quarter + 1), radii.x, radii.y};
     };
-    if (ClipCuts(box)) {
-        const Point centres[] = {MakePoint(right, upper), MakePoint(left, upper), MakePoint(left, lower),
-                                 MakePoint(right, lower)};
-        Points outline;
-        for (int quarter = 0; quarter < 4; ++quarter) {
-            const Points points = ArcPoints(quarterArc(quarter), centres[quarter]);
-            if (points.empty())
-                outline.push_back(centres[quarter]);  // A square corner.
-            outline.insert(outline.end(), points.begin(), points.end());
-        }
-        return DrawCutShape(outline);
-    }
     const auto turn = [&](int x, int y, int quarter, Point sideStart, Point sideEnd) {
         out_.MoveTo(MakePoint(x, y));
         out_.Emit(quarterArc(quarter));

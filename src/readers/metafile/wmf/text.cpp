@@ -114,10 +114,8 @@ Point WmfPlayer::AlongBaseline(Point start, std::int64_t distance) const {
 // Index 1 of the picture's palette is the ink, which must not be transparent while text is drawn.
 void WmfPlayer::WriteText(Point start, std::string_view text) {
     const bool isOpaque = dc_.backMode.value_or(Opacity::Opaque) == Opacity::Opaque;
-    if (isOpaque || dc_.clip || !dc_.space.framed) {
+    if (isOpaque || !dc_.space.framed) {
         const std::array<Point, 4> cells = TextCells(start, text);
-        if (ClipHides(BoundsOf(cells)))
-            return;
         if (isOpaque)
             PaintTextBackground(cells);
         for (const Point corner : cells)

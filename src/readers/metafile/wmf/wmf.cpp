@@ -24,7 +24,7 @@ constexpr Cap kWmfCaps[] = {
     {Gop::BkColor},      {Gop::BkMode},
     {Gop::Pie},          {Gop::PathBegin},
     {Gop::PathEnd},      {Gop::PixmapBand},
-    {Gop::ColorMap},
+    {Gop::ColorMap},     {Gop::ClipRect},
 };
 
 void DescribePicture(Device& source, const WmfHeader& header, const WmfSpace& space) {
