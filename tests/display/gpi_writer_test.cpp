@@ -245,6 +245,12 @@ TEST_F(Gpi, AClipRectangleIsInThePicturesUnits) {
     QdmFile file = Drawing(400, 200).Add(op::ClipRect{{100, 0}, {300, 100}});
     ASSERT_OK(Show(AddBlock(file, kRed, Box(0, 0, 400, 200)), 4, 2));
     EXPECT_THAT(Shown().Rows(), ElementsAre(".RR.", "...."));
+
+    // A rectangle that covers every point ends the clipping, even with coordinates far beyond the view.
+    QdmFile ended = Drawing(400, 200).Add(op::ClipRect{{100, 0}, {300, 100}});
+    ended.Add(op::ClipRect{{-INT16_MAX, -INT16_MAX}, {INT16_MAX, INT16_MAX}, 0});
+    ASSERT_OK(Show(AddBlock(ended, kRed, Box(0, 0, 400, 200)), 4, 2));
+    EXPECT_THAT(Shown().Rows(), ElementsAre("RRRR", "RRRR"));
 }
 
 TEST_F(Gpi, ColoursAreCorrectedOnceAtEachPainting) {

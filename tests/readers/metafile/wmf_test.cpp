@@ -252,6 +252,19 @@ TEST(Wmf, ClipRectangleCutsEverythingItCovers) {
     EXPECT_EQ(drawing.InkShare({0, 190, 300, 240}), 0.0) << "Text wholly outside is not drawn";
 }
 
+TEST(Wmf, AClipRectangleLastsAsLongAsTheStateThatSetIt) {
+    Metafile file;
+    file(F::SetWindowExt, 300, 300)(F::SaveDc)(F::IntersectClipRect, 100, 100, 0, 0)(F::SaveDc);
+    file(F::MoveTo, 30, 50)(F::LineTo, 30, 250)(F::RestoreDc, -1)(F::MoveTo, 60, 50)(F::LineTo, 60, 250);
+    file(F::RestoreDc, -1)(F::MoveTo, 90, 50)(F::LineTo, 90, 250);
+    Drawing{"WMF", file.Data()}.Expect({
+        {80, 30, '#', "cut within"},
+        {200, 30, '.', "cut beyond"},
+        {200, 60, '.', "still cut in the state saved with it"},
+        {200, 90, '#', "whole once that state is left"},
+    });
+}
+
 TEST(Wmf, ClipRectangleCutsCurvedShapesToo) {
     Metafile file;
     file(F::SetWindowExt, 300, 300)(F::CreateBrushIndirect, 0, 255, 0, 0)(F::SelectObject, 0);

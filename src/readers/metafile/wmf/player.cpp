@@ -177,9 +177,11 @@ void WmfPlayer::IntersectClipRect(FieldReader& in) {
     EmitClip();
 }
 
-// The translator cuts everything drawn at it.
+// The translator cuts everything drawn at it. A destination that clips by itself takes no notice of the switch, so
+// clipping ends there with a rectangle that covers every point.
 void WmfPlayer::EmitClip() {
-    const Rect box = dc_.clip.value_or(Rect{});
+    constexpr Rect kEverywhere{-INT16_MAX, -INT16_MAX, INT16_MAX, INT16_MAX};
+    const Rect box = dc_.clip.value_or(kEverywhere);
     out_.Set(op::ClipRect{{box.left, box.top}, {box.right, box.bottom}, std::int16_t{dc_.clip.has_value()}});
 }
 
