@@ -118,6 +118,22 @@ TEST_F(Route, ACroppedDrawingIsClippedAndFillsTheDestination) {
     EXPECT_EQ(OpsOfKind<op::LineTo>(Recorder::ops).back().to, (Point{100, 20}));
 }
 
+TEST_F(Route, TheCropHoldsWhateverClipRectangleTheDrawingSets) {
+    QdmFile file = QdmFile::Drawing(100, 100);
+    file.caps.push_back({Gop::ClipRect});
+    file.Add(op::ClipRect{{0, 0}, {100, 100}}).Add(op::MoveTo{{0, 30}}).Add(op::LineTo{{100, 30}});
+    file.Add(op::ClipRect{{0, 0}, {0, 0}, 0}).Add(op::MoveTo{{0, 40}}).Add(op::LineTo{{100, 40}});
+    Prepare(file, "REC", 100, 100);
+    layout_.cropRequest = {20, 20, 50, 50};
+    ASSERT_OK(Run());
+    std::vector<Point> drawn;  // Each line from where it starts.
+    for (std::size_t i = 1; i < Recorder::ops.size(); ++i) {
+        if (Recorder::ops[i].word == Gop::LineTo)
+            drawn.insert(drawn.end(), {Recorder::ops[i - 1].As<op::MoveTo>().to, Recorder::ops[i].As<op::LineTo>().to});
+    }
+    EXPECT_THAT(drawn, testing::ElementsAre(Point{0, 20}, Point{100, 20}, Point{0, 40}, Point{100, 40}));
+}
+
 TEST_F(Route, AFigureThatTheDrawingLeavesOpenIsCroppedToo) {
     QdmFile file = QdmFile::Drawing(100, 100);
     file.caps.insert(file.caps.end(), {{Gop::PathBegin}, {Gop::PathEnd}});

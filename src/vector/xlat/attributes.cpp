@@ -36,6 +36,15 @@ Rect MappedBox(const XlatState& state, const op::ClipRect& rect) {
     return BoundsOf(corners);
 }
 
+// The part of the box inside the other; a side of the other where they do not meet.
+Rect Within(Rect box, Rect outer) {
+    const auto inside = [](std::int16_t value, std::int16_t low, std::int16_t high) {
+        return std::clamp(value, low, high);
+    };
+    return {inside(box.left, outer.left, outer.right), inside(box.top, outer.top, outer.bottom),
+            inside(box.right, outer.left, outer.right), inside(box.bottom, outer.top, outer.bottom)};
+}
+
 // Whether the operator stays in force for what is drawn after it.
 bool IsSetting(Gop code) {
     constexpr Gop kSettings[] = {
@@ -92,6 +101,10 @@ Status XlatPassClipRect(XlatState& state, op::ClipRect rect) {
 Status XlatKeepClipRect(XlatState& state, op::ClipRect rect) {
     state.clip = MappedBox(state, rect);
     state.clipping = rect.enabled != 0;
+    if (const std::optional<Rect>& outer = state.deviceClip) {
+        state.clip = state.clipping ? Within(state.clip, *outer) : *outer;
+        state.clipping = true;
+    }
     if (!state.ScanConverterCuts())
         return Status::Ok;
     const Rect& clip = state.clip;

@@ -75,6 +75,7 @@ void TakeClipRectangle(XlatState& state) {
             const Point corners[] = {{device->clip.left, device->clip.top}, {device->clip.right, device->clip.bottom}};
             state.clip = BoundsOf(corners);
             state.clipping = true;
+            state.deviceClip = state.clip;
         }
     }
 }
