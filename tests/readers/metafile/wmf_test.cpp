@@ -125,6 +125,13 @@ TEST(Wmf, WithoutAnyWindowThePictureIsWhatIsDrawn) {
     EXPECT_EQ((std::array{Played{Metafile{}}.device.width, Played{Metafile{}(F::SetWindowOrg, 0, 0)}.device.width}),
               (std::array{5000, 5000}))
         << "Nothing drawn, or a window";
+
+    Metafile clipped;
+    clipped(F::IntersectClipRect, 100, 100, 0, 0)(F::Rectangle, 300, 300, 50, 50)(F::LineTo, 400, 0);
+    const Played visible{clipped};
+    EXPECT_EQ((std::array{visible.device.x, visible.device.y, visible.device.width, visible.device.height}),
+              (std::array{0, 0, 100, 100}))
+        << "What the clip rectangle hides does not count";
 }
 
 TEST(Wmf, DamageEndsOrSkipsAsItShould) {
