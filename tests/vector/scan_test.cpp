@@ -35,6 +35,33 @@ TEST(Scan, TheClipRectangleHoldsUntilItIsSwitchedOff) {
         << "The box's edges lie beyond the rectangle, whose sides draw none";
 }
 
+// Away from the outline, by a pixel either way, the cut box is the turned oblong.
+TEST(Scan, TheClipRectangleTurnsWithThePicture) {
+    DrawingRig clipped{21, 21, "DSTROT=30"};
+    clipped.Add(kNoEdges, op::ClipRect{{3, 7}, {17, 13}}).Box({-10, -10, 30, 30});
+    DrawingRig oblong{21, 21, "DSTROT=30"};
+    oblong.Add(kNoEdges).Box({3, 7, 17, 13});
+    const std::vector<std::string> cut = clipped.Rows();
+    const std::vector<std::string> wanted = oblong.Rows();
+    const auto sameAround = [&](std::size_t x, std::size_t y) {
+        for (std::size_t row = y - 1; row <= y + 1; ++row) {
+            if (wanted[row].substr(x - 1, 3) != std::string(3, wanted[y][x]))
+                return false;
+        }
+        return true;
+    };
+    int inked = 0;
+    for (std::size_t y = 1; y + 1 < wanted.size(); ++y) {
+        for (std::size_t x = 1; x + 1 < wanted[y].size(); ++x) {
+            if (sameAround(x, y)) {
+                EXPECT_EQ(cut[y][x], wanted[y][x]) << x << ", " << y;
+            }
+            inked += cut[y][x] == '#';
+        }
+    }
+    EXPECT_GT(inked, 40);
+}
+
 TEST(Scan, ThePageColourCoversTheFirstRowToo) {
     DrawingRig rig{3, 2};
     EXPECT_THAT(rig.Add(op::PageColor{{255, 0, 0}}).Rows(), ElementsAre("RRR", "RRR"));

@@ -31,6 +31,15 @@ Coordinate<P> ToCoordinate(T value) {
         return static_cast<float>(value);
 }
 
+// A point turned into or out of a frame lands on the nearest whole one.
+template <class P>
+Coordinate<P> Turned(double value) {
+    if constexpr (std::is_integral_v<Coordinate<P>>)
+        return ToCoordinate<P>(std::round(value));
+    else
+        return static_cast<float>(value);
+}
+
 template <class P>
 bool SamePoint(const P& a, const P& b) {
     return std::abs(a.x - b.x) < kSamePointTolerance && std::abs(a.y - b.y) < kSamePointTolerance;
@@ -96,8 +105,8 @@ public:
         if (turned_) {
             const double x = double(point.x) - centre_.x;
             const double y = double(point.y) - centre_.y;
-            point.x = ToCoordinate<P>(x * cos_ + y * sin_);
-            point.y = ToCoordinate<P>(y * cos_ - x * sin_);
+            point.x = Turned<P>(x * cos_ + y * sin_);
+            point.y = Turned<P>(y * cos_ - x * sin_);
         }
         return point;
     }
@@ -106,8 +115,8 @@ public:
         if (turned_) {
             const double x = point.x;
             const double y = point.y;
-            point.x = ToCoordinate<P>(ToCoordinate<P>(x * cos_ - y * sin_) + centre_.x);
-            point.y = ToCoordinate<P>(ToCoordinate<P>(x * sin_ + y * cos_) + centre_.y);
+            point.x = Turned<P>(x * cos_ - y * sin_ + centre_.x);
+            point.y = Turned<P>(x * sin_ + y * cos_ + centre_.y);
         }
         return point;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/code_page.h"
+#include "vector/geometry/angles.h"
 #include "vector/text/text_state.h"
 #include "vector/xlat/drawing.h"
 #include "vector/xlat/handlers.h"
@@ -97,6 +98,8 @@ CellSize CurrentCell(const XlatState& state) {
 Visibility VisibilityAt(const XlatState& state, Point start, std::size_t length) {
     if (!state.OwnClipping())
         return Visibility::Whole;
+    if (!IsQuarterTurnMultiple(state.xform.angle))
+        return Visibility::Cut;
     const CellSize cell = CurrentCell(state);
     const auto width = static_cast<std::int64_t>(std::ceil(std::abs(cell.width) * static_cast<double>(length)));
     const auto up = static_cast<std::int64_t>(std::ceil(std::abs(cell.height))) + (state.textAngle == 0 ? 0 : width);

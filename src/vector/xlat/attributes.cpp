@@ -99,11 +99,13 @@ Status XlatPassClipRect(XlatState& state, op::ClipRect rect) {
 }
 
 Status XlatKeepClipRect(XlatState& state, op::ClipRect rect) {
+    state.turnedClip = {state.Map(rect.corner1), state.Map(rect.corner2)};
     state.clip = MappedBox(state, rect);
     state.clipping = rect.enabled != 0;
     if (const std::optional<Rect>& outer = state.deviceClip) {
         state.clip = state.clipping ? Within(state.clip, *outer) : *outer;
         state.clipping = true;
+        state.turnedClip = {Point{state.clip.left, state.clip.top}, Point{state.clip.right, state.clip.bottom}};
     }
     if (!state.ScanConverterCuts())
         return Status::Ok;

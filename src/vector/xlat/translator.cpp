@@ -76,6 +76,7 @@ void TakeClipRectangle(XlatState& state) {
             state.clip = BoundsOf(corners);
             state.clipping = true;
             state.deviceClip = state.clip;
+            state.turnedClip = {corners[0], corners[1]};
         }
     }
 }
@@ -120,17 +121,23 @@ XlatState::XlatState(Device& from, Device& to)
 
 XlatState::~XlatState() = default;
 
+// The box of a rectangle that the picture turns by a quarter or a half is the rectangle. Where the destination's y
+// axis runs down, the picture turns the other way in its coordinates.
 ClipRegion XlatState::OwnClipRegion() const {
-    return {{clip.left, clip.top}, {clip.right, clip.bottom}, xform.angle, MakePoint(dest.x, dest.y)};
+    if (IsQuarterTurnMultiple(xform.angle))
+        return {{clip.left, clip.top}, {clip.right, clip.bottom}};
+    const Angle angle = dest.flags.Has(DeviceFlag::YDown) ? static_cast<Angle>(-xform.angle) : xform.angle;
+    return {turnedClip[0], turnedClip[1], angle, MakePoint(dest.x, dest.y)};
 }
 
+// Any shape may reach beyond a turned rectangle.
 bool XlatState::OwnClippingCuts(Rect box) const {
-    return OwnClipping() &&
-           (box.left < clip.left || box.top < clip.top || box.right > clip.right || box.bottom > clip.bottom);
+    return OwnClipping() && (!IsQuarterTurnMultiple(xform.angle) || box.left < clip.left || box.top < clip.top ||
+                             box.right > clip.right || box.bottom > clip.bottom);
 }
 
 bool XlatState::ScanConverterCuts() const {
-    return dest.runFlags.Has(RunFlag::RenderingVectors) && !DestHas(Gop::ClipRect) && IsQuarterTurnMultiple(xform.angle);
+    return dest.runFlags.Has(RunFlag::RenderingVectors) && !DestHas(Gop::ClipRect) && xform.angle == 0;
 }
 
 void XlatState::MapAll(std::span<Point> points) const {
