@@ -31,8 +31,9 @@ void AddSegment(std::vector<Outline>& contours, Point start, Point end) {
 
 // The clip rectangle cuts the fill of such an outline, but its sides are no edges of the shape.
 bool ClipCutsEdges(const XlatState& state, std::span<const Outline> outlines) {
-    return state.edges != Edges::Hidden &&
-           std::ranges::any_of(outlines, [&](const Outline& outline) { return state.OwnClippingCuts(BoundsOf(outline)); });
+    return state.edges != Edges::Hidden && std::ranges::any_of(outlines, [&](const Outline& outline) {
+               return state.OwnClippingCuts(BoundsOf(outline));
+           });
 }
 
 Outline Visible(const XlatState& state, Outline points) {

@@ -81,8 +81,8 @@ struct XlatState {
     Point current;  // In destination coordinates, like the clip rectangle and the figure.
     Rect clip{-INT16_MAX, -INT16_MAX, INT16_MAX, INT16_MAX};
     bool clipping = false;
-    std::array<Point, 2> turnedClip;  // Opposite corners of the clip rectangle where the picture is turned.
-    std::optional<Rect> deviceClip;  // A Device's own, which holds whatever the picture sets.
+    std::array<Point, 2> turnedClip;          // Opposite corners of the clip rectangle where the picture is turned.
+    std::optional<Rect> deviceClip;           // A Device's own, which holds whatever the picture sets.
     std::size_t pointLimit = kMaxPolyPoints;  // Of a polygon or polyline.
 
     std::int16_t figureFlavour = 0;

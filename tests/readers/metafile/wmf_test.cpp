@@ -235,8 +235,8 @@ TEST(Wmf, PolygonsTooLongForOneOperatorAreTracedAsFigures) {
 TEST(Wmf, ClipRectangleCutsEverythingItCovers) {
     Metafile file;
     file(F::SetWindowExt, 300, 300)(F::CreateBrushIndirect, 0, 255, 0, 0)(F::SelectObject, 0);
-    file(F::CreatePenIndirect, 0, 3, 0, 0, 0)(F::SelectObject, 1)(F::SetBkMode, 1).Raw(
-        F::CreateFontIndirect, UprightArial(30));
+    file(F::CreatePenIndirect, 0, 3, 0, 0, 0)(F::SelectObject, 1)(F::SetBkMode, 1)
+        .Raw(F::CreateFontIndirect, UprightArial(30));
     file(F::SelectObject, 2)(F::IntersectClipRect, 150, 150, 0, 0);
     file(F::Rectangle, 50, 250, 20, 100)(F::MoveTo, 60, 100)(F::LineTo, 60, 250);
     file.Raw(F::TextOut, ByteBuilder{}.U16(8).Text("WWWWWWWW").U16(70, 100));
