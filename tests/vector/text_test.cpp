@@ -98,6 +98,14 @@ TEST(Text, OwnClippingDropsOrStrokesIt) {
     const auto lines = OpsOfKind<op::LineTo>(ops);
     EXPECT_FALSE(lines.empty());
     EXPECT_THAT(lines, testing::Each(Field(&op::LineTo::to, Field(&Point::x, testing::Le(50)))));
+
+    DrawingRig turned{100, 100, "DSTROT=30"};  // The rectangle turns with the picture.
+    turned.Add(op::ClipRect{{10, 10}, {90, 90}}, op::CharSize{4, 6});
+    turned.Add(op::MoveTo{{45, 50}}, op::Text{"in"}, op::MoveTo{{-50, 50}}, op::Text{"out"});
+    ASSERT_OK(turned.Add(op::MoveTo{{80, 50}}, op::Text{"across"}).Translate(TextCaps()));
+    const std::vector<StoredOp> turnedOps = AllOps(turned.dest.ops);
+    EXPECT_THAT(OpsOfKind<op::Text>(turnedOps), testing::ElementsAre(Field(&op::Text::text, "in")));
+    EXPECT_FALSE(OpsOfKind<op::LineTo>(turnedOps).empty());
 }
 
 TEST(Text, TrueTypeOutlinesAreSolidInTheLineColourAndKeepTheirHoles) {

@@ -94,22 +94,41 @@ CellSize CurrentCell(const XlatState& state) {
     return FontCellSize(state.text->typeface, size.width, size.height);
 }
 
+// Where the box lies to an upright clip rectangle.
+Visibility BoxVisibility(Rect box, Rect clip) {
+    if (box.right < clip.left || box.left > clip.right || box.bottom < clip.top || box.top > clip.bottom)
+        return Visibility::Hidden;
+    const bool inside =
+        box.left >= clip.left && box.right <= clip.right && box.top >= clip.top && box.bottom <= clip.bottom;
+    return inside ? Visibility::Whole : Visibility::Cut;
+}
+
+// The same for a rectangle that the picture turns, which holds the box when it holds all four corners.
+Visibility BoxVisibility(Rect box, const ClipRegion& region) {
+    const std::array<Point, 4> corners{
+        {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}}};
+    if (ClipPolygon(corners, region).empty())
+        return Visibility::Hidden;
+    const auto isInside = [&](Point corner) {
+        Point end = corner;
+        return ClipLine(corner, end, region);
+    };
+    return std::ranges::all_of(corners, isInside) ? Visibility::Whole : Visibility::Cut;
+}
+
 // By a box that takes every character as average; turned text may reach as far in any direction.
 Visibility VisibilityAt(const XlatState& state, Point start, std::size_t length) {
     if (!state.OwnClipping())
         return Visibility::Whole;
-    if (!IsQuarterTurnMultiple(state.xform.angle))
-        return Visibility::Cut;
     const CellSize cell = CurrentCell(state);
     const auto width = static_cast<std::int64_t>(std::ceil(std::abs(cell.width) * static_cast<double>(length)));
     const auto up = static_cast<std::int64_t>(std::ceil(std::abs(cell.height))) + (state.textAngle == 0 ? 0 : width);
     const Point min = MakePoint(start.x - (state.textAngle == 0 ? 0 : up), start.y - up);
     const Point max = MakePoint(start.x + (state.textAngle == 0 ? width : up), start.y + up);
-    const Rect clip = state.clip;
-    if (max.x < clip.left || min.x > clip.right || max.y < clip.top || min.y > clip.bottom)
-        return Visibility::Hidden;
-    const bool inside = min.x >= clip.left && max.x <= clip.right && min.y >= clip.top && max.y <= clip.bottom;
-    return inside || state.ScanConverterCuts() ? Visibility::Whole : Visibility::Cut;
+    const Rect box{min.x, min.y, max.x, max.y};
+    const Visibility visibility = IsQuarterTurnMultiple(state.xform.angle) ? BoxVisibility(box, state.clip)
+                                                                           : BoxVisibility(box, state.OwnClipRegion());
+    return visibility == Visibility::Cut && state.ScanConverterCuts() ? Visibility::Whole : visibility;
 }
 
 void NoteExtent(XlatState& state, TextKind kind, Point start, Point end) {
