@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "fonts/typeface.h"
 #include "readers/metafile/cgm/state.h"
+#include "vector/text/text_state.h"
 
 namespace qv {
 namespace {
@@ -78,6 +80,30 @@ void SetOrientation(CgmState& cgm, FieldReader& in) {
     cgm.out.Set(op::CharUpAngle{static_cast<Angle>(CgmDirection(up.x, up.y) - baseline)});
 }
 
+// The translator sizes text by its cell, in the typeface that the settings name for the font.
+double CellPerCapitals(CgmState& cgm) {
+    const auto [known, added] = cgm.text.cellPerCapitals.try_emplace(cgm.text.font, 1.0);
+    if (added) {
+        const Device& source = cgm.source;
+        const FontEntry* font = FontFindById(source, cgm.text.font);
+        const std::string name =
+            (font ? TypefaceNameFor(source, *font) : std::nullopt).value_or(DefaultTypefaceName(source));
+        TpfFont typeface;
+        static_cast<void>(FontOpenOrDefault(name, typeface));
+        // Without a typeface there is nothing to draw the text in, and the translator says so.
+        if (const double capitals = typeface.IsOpen() ? FontCapitalHeight(typeface) : 0; capitals > 0)
+            known->second = typeface.Header().height / capitals;
+    }
+    return known->second;
+}
+
+void SizeText(CgmState& cgm) {
+    if (!cgm.text.capitals)
+        return;
+    cgm.text.size = CharSizeOfHeight(Saturate<std::int16_t>(std::round(*cgm.text.capitals * CellPerCapitals(cgm))));
+    cgm.out.Set(cgm.text.size);
+}
+
 op::TextAlign ReadAlignment(FieldReader& in) {
     using H = HorizontalAlign;
     using V = VerticalAlign;
@@ -90,13 +116,16 @@ void SetTextAttribute(CgmState& cgm, CgmElement element, FieldReader& in) {
     constexpr std::size_t kAlignmentSize = 12;
     switch (element) {
     case CgmElement::TextFontIndex:
-        if (const std::int16_t id = in.I16(); FontFindById(cgm.source, id))
+        if (const std::int16_t id = in.I16(); FontFindById(cgm.source, id)) {
             cgm.out.Set(op::SelectFont{id});
+            cgm.text.font = id;
+            SizeText(cgm);
+        }
         break;
     case CgmElement::CharacterHeight:
         if (in.Remaining() == sizeof(std::int16_t)) {
-            cgm.text.size = CharSizeOfHeight(in.I16());
-            cgm.out.Set(cgm.text.size);
+            cgm.text.capitals = in.I16();
+            SizeText(cgm);
         }
         break;
     case CgmElement::CharacterOrientation: SetOrientation(cgm, in); break;

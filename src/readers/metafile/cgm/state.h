@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "readers/metafile/drawing.h"
 
@@ -110,9 +111,14 @@ struct CgmMarker {
     bool scaledSize = false;
 };
 
+constexpr std::int16_t kCgmDefaultFont = -2;
+
 struct CgmText {
     Rgb colour;
-    op::CharSize size;
+    std::int16_t font = kCgmDefaultFont;
+    std::optional<std::int16_t> capitals;            // CHARACTER HEIGHT: from the baseline to the top of the capitals.
+    std::map<std::int16_t, double> cellPerCapitals;  // Of the typeface that each font is drawn in.
+    op::CharSize size;                               // What the translator is told: the cell.
     op::TextAlign align;
     CgmTextPath path = CgmTextPath::Right;
     Point next;  // Where appended text goes.
