@@ -193,7 +193,7 @@ TEST(Cgm, ColoursAreUnsignedAndTheLatestEntryWins) {
 }
 
 TEST(Cgm, TextIsAppendedOnItsBaselineAndSpelledOutUpwards) {
-    // Capitals 35 high give the default typeface a cell 50 high, and characters an estimated 31 wide.
+    // Capitals 35 high give the default typeface a cell 50 high, in which "ab" is 56 wide.
     Cgm file;
     file.Words(CharacterHeight, 35)
         .Add(Text, Big().U16(10, 20, 0).U8(2).Text("ab"))
@@ -201,7 +201,7 @@ TEST(Cgm, TextIsAppendedOnItsBaselineAndSpelledOutUpwards) {
     file.Words(TextPath, 2).Add(Text, Big().U16(100, 100, 1).U8(2).Text("de"));
     const Drawing drawing{"CGM", file};
     const auto at = [](Point point) { return Field(&op::MoveTo::to, point); };
-    EXPECT_THAT(drawing.Ops<op::MoveTo>(), ElementsAre(at({10, 20}), at({72, 20}), at({100, 100}), at({100, 155})));
+    EXPECT_THAT(drawing.Ops<op::MoveTo>(), ElementsAre(at({10, 20}), at({66, 20}), at({100, 100}), at({100, 155})));
     EXPECT_EQ(drawing.Ops<op::Text>().back().text, "e");
 }
 
@@ -232,6 +232,25 @@ TEST(Cgm, CapitalsAreAsHighAsTheCharacterHeight) {
         ASSERT_OK(converted.status);
         EXPECT_NEAR(InkBounds(converted.picture).Height(), kHeight, 2) << what;
     }
+}
+
+// Where the reader places letters itself, it measures them in the face that draws them: no gap, no overlap.
+TEST(Cgm, AppendedAndLeftwardTextIsAsWideAsTheSameTextInOnePiece) {
+    const auto inkWidth = [](int path, std::string_view first, std::string_view appended) {
+        Cgm file;
+        file.Add(FontList, Big().U8(5).Text("Arial")).Words(TextFontIndex, 1).Words(CharacterHeight, 50);
+        file.Words(TextPath, path);
+        file.Add(Text, Big().U16(path == 0 ? 20 : 380, 100, 0).U8(first.size()).Text(first));
+        if (!appended.empty())
+            file.Add(AppendText, Big().U16(1).U8(appended.size()).Text(appended));
+        const Converted converted = Convert("CGM", file, "BMP", "BMPUNITS=PIX BMPDEP=24 BMPW=400 CGMSFArial=Arial");
+        EXPECT_OK(converted.status);
+        return InkBounds(converted.picture).Width();
+    };
+    const int whole = inkWidth(0, "HWHW", "");
+    ASSERT_GT(whole, 200);
+    EXPECT_NEAR(inkWidth(0, "HW", "HW"), whole, 2) << "appended";
+    EXPECT_NEAR(inkWidth(1, "WHWH", ""), whole, 2) << "leftwards";
 }
 
 TEST(Cgm, ExtentIsStatedOrMeasured) {

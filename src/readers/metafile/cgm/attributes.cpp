@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "fonts/typeface.h"
 #include "readers/metafile/cgm/state.h"
 #include "vector/text/text_state.h"
 
@@ -80,27 +79,11 @@ void SetOrientation(CgmState& cgm, FieldReader& in) {
     cgm.out.Set(op::CharUpAngle{static_cast<Angle>(CgmDirection(up.x, up.y) - baseline)});
 }
 
-// The translator sizes text by its cell, in the typeface that the settings name for the font.
-double CellPerCapitals(CgmState& cgm) {
-    const auto [known, added] = cgm.text.cellPerCapitals.try_emplace(cgm.text.font, 1.0);
-    if (added) {
-        const Device& source = cgm.source;
-        const FontEntry* font = FontFindById(source, cgm.text.font);
-        const std::string name =
-            (font ? TypefaceNameFor(source, *font) : std::nullopt).value_or(DefaultTypefaceName(source));
-        TpfFont typeface;
-        static_cast<void>(FontOpenOrDefault(name, typeface));
-        // Without a typeface there is nothing to draw the text in, and the translator says so.
-        if (const double capitals = typeface.IsOpen() ? FontCapitalHeight(typeface) : 0; capitals > 0)
-            known->second = typeface.Header().height / capitals;
-    }
-    return known->second;
-}
-
 void SizeText(CgmState& cgm) {
     if (!cgm.text.capitals)
         return;
-    cgm.text.size = CharSizeOfHeight(Saturate<std::int16_t>(std::round(*cgm.text.capitals * CellPerCapitals(cgm))));
+    const double cellPerCapitals = CgmCurrentFace(cgm).cellPerCapitals;
+    cgm.text.size = CharSizeOfHeight(Saturate<std::int16_t>(std::round(*cgm.text.capitals * cellPerCapitals)));
     cgm.out.Set(cgm.text.size);
 }
 
@@ -142,6 +125,23 @@ void SetTextAttribute(CgmState& cgm, CgmElement element, FieldReader& in) {
 
 Angle CgmDirection(int dx, int dy) {
     return AngleFromRadians(std::atan2(dy, dx));
+}
+
+// The translator sizes text by its cell, in the typeface that the settings name for the font.
+const CgmFace& CgmCurrentFace(CgmState& cgm) {
+    const auto [known, added] = cgm.text.faces.try_emplace(cgm.text.font);
+    if (added) {
+        const Device& source = cgm.source;
+        const FontEntry* font = FontFindById(source, cgm.text.font);
+        const std::string name =
+            (font ? TypefaceNameFor(source, *font) : std::nullopt).value_or(DefaultTypefaceName(source));
+        CgmFace& face = known->second;
+        // Without a typeface there is nothing to draw the text in, and the translator says so.
+        static_cast<void>(FontOpenOrDefault(name, face.typeface));
+        if (const double capitals = face.typeface.IsOpen() ? FontCapitalHeight(face.typeface) : 0; capitals > 0)
+            face.cellPerCapitals = face.typeface.Header().height / capitals;
+    }
+    return known->second;
 }
 
 void CgmUsePen(CgmState& cgm, const CgmPen& pen) {

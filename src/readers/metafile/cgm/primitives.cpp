@@ -200,6 +200,16 @@ void DrawEllipse(CgmState& cgm, CgmElement element, FieldReader& in) {
 constexpr int kLetterGap = 5;
 constexpr int kLineGap = 10;
 
+// By the widths of the face that draws the text, where it has them.
+int TextAdvance(CgmState& cgm, std::string_view text) {
+    const TpfFont& typeface = CgmCurrentFace(cgm).typeface;
+    const op::CharSize size = cgm.text.size;
+    if (!typeface.IsOpen() || typeface.Header().width <= 0)
+        return Saturate<int>(std::ssize(text) * EstimatedCharWidth(size));
+    const double perDesignUnit = FontCellSize(typeface, size.width, size.height).width / typeface.Header().width;
+    return Saturate<int>(std::round(FontTextAdvance(text, typeface) * perDesignUnit));
+}
+
 // For the paths that no destination follows by itself. Returns where the next letter would go.
 Point SpellOut(Emitter& out, std::string_view text, Point at, int dx, int dy) {
     for (const char& letter : text) {
@@ -210,13 +220,24 @@ Point SpellOut(Emitter& out, std::string_view text, Point at, int dx, int dy) {
     return at;
 }
 
+// Each letter stands just left of the one before. Returns the left end of the last.
+Point SpellOutLeftwards(CgmState& cgm, std::string_view text, Point at) {
+    at = Moved(at, -kLetterGap, 0);
+    for (const char& letter : text) {
+        at = Moved(at, -TextAdvance(cgm, {&letter, 1}), 0);
+        cgm.out.MoveTo(at);
+        cgm.out.Text({&letter, 1});
+    }
+    return at;
+}
+
 void LayOutText(CgmState& cgm, std::string_view text, Point at) {
     const int width = EstimatedCharWidth(cgm.text.size);
     const int height = cgm.text.size.height;
     Point& next = cgm.text.next;
     switch (cgm.text.path) {
     case CgmTextPath::Left:
-        next = SpellOut(cgm.out, text, Moved(at, -width - kLetterGap, 0), kLetterGap - width, 0);
+        next = SpellOutLeftwards(cgm, text, at);
         return cgm.drawn.Add(Moved(next, 0, height + kLineGap));
     case CgmTextPath::Up:
         next = SpellOut(cgm.out, text, at, 0, height + kLetterGap);
@@ -227,7 +248,7 @@ void LayOutText(CgmState& cgm, std::string_view text, Point at) {
     default:
         cgm.out.MoveTo(at);
         cgm.out.Text(text);
-        next = Moved(at, std::ssize(text) * width, 0);
+        next = Moved(at, TextAdvance(cgm, text), 0);
 
         // The width is only a guess, so the extent gets a character or two to spare.
         cgm.drawn.Add(Moved(at, RoundUpTo(std::ssize(text) + 1, 2) * width, height + kLineGap));
