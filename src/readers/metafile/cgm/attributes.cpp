@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "readers/metafile/cgm/state.h"
-#include "vector/text/text_state.h"
 
 namespace qv {
 namespace {
@@ -131,13 +130,8 @@ Angle CgmDirection(int dx, int dy) {
 const CgmFace& CgmCurrentFace(CgmState& cgm) {
     const auto [known, added] = cgm.text.faces.try_emplace(cgm.text.font);
     if (added) {
-        const Device& source = cgm.source;
-        const FontEntry* font = FontFindById(source, cgm.text.font);
-        const std::string name =
-            (font ? TypefaceNameFor(source, *font) : std::nullopt).value_or(DefaultTypefaceName(source));
         CgmFace& face = known->second;
-        // Without a typeface there is nothing to draw the text in, and the translator says so.
-        static_cast<void>(FontOpenOrDefault(name, face.typeface));
+        face.typeface = MeasuringTypeface(cgm.source, cgm.text.font);
         if (const double capitals = face.typeface.IsOpen() ? FontCapitalHeight(face.typeface) : 0; capitals > 0)
             face.cellPerCapitals = face.typeface.Header().height / capitals;
     }

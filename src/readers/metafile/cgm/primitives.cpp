@@ -200,14 +200,8 @@ void DrawEllipse(CgmState& cgm, CgmElement element, FieldReader& in) {
 constexpr int kLetterGap = 5;
 constexpr int kLineGap = 10;
 
-// By the widths of the face that draws the text, where it has them.
 int TextAdvance(CgmState& cgm, std::string_view text) {
-    const TpfFont& typeface = CgmCurrentFace(cgm).typeface;
-    const op::CharSize size = cgm.text.size;
-    if (!typeface.IsOpen() || typeface.Header().width <= 0)
-        return Saturate<int>(std::ssize(text) * EstimatedCharWidth(size));
-    const double perDesignUnit = FontCellSize(typeface, size.width, size.height).width / typeface.Header().width;
-    return Saturate<int>(std::round(FontTextAdvance(text, typeface) * perDesignUnit));
+    return TextAdvance(CgmCurrentFace(cgm).typeface, cgm.text.size, text);
 }
 
 // For the paths that no destination follows by itself. Returns where the next letter would go.
