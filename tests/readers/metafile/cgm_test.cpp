@@ -226,6 +226,10 @@ TEST(Cgm, CapitalsAreAsHighAsTheCharacterHeight) {
         {Cgm{}.Words(CharacterHeight, kHeight).Add(Text, Big().U16(20, 100, 1).U8(4).Text("HHHH")), "", "strokes"},
         {capitals(true), "CGMSFArial=Arial", "TrueType"},
         {capitals(false), "CGMSFArial=Arial", "TrueType chosen after the height"},
+        {Cgm{}
+             .Words(CharacterHeight, kHeight / 2)
+             .Add(RestrictedText, Big().U16(300, kHeight, 20, 100, 1).U8(4).Text("HHHH")),
+         "", "restricted to a box as high as the capitals"},
     };
     for (const auto& [file, settings, what] : cases) {
         const Converted converted = Convert("CGM", file, "BMP", Concat("BMPUNITS=PIX BMPDEP=24 BMPW=400 ", settings));

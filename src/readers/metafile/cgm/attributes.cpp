@@ -81,8 +81,7 @@ void SetOrientation(CgmState& cgm, FieldReader& in) {
 void SizeText(CgmState& cgm) {
     if (!cgm.text.capitals)
         return;
-    const double cellPerCapitals = CgmCurrentFace(cgm).cellPerCapitals;
-    cgm.text.size = CharSizeOfHeight(Saturate<std::int16_t>(std::round(*cgm.text.capitals * cellPerCapitals)));
+    cgm.text.size = CharSizeOfHeight(CgmCellHeight(cgm, *cgm.text.capitals));
     cgm.out.Set(cgm.text.size);
 }
 
@@ -136,6 +135,10 @@ const CgmFace& CgmCurrentFace(CgmState& cgm) {
             face.cellPerCapitals = face.typeface.Header().height / capitals;
     }
     return known->second;
+}
+
+std::int16_t CgmCellHeight(CgmState& cgm, int capitals) {
+    return Saturate<std::int16_t>(std::round(capitals * CgmCurrentFace(cgm).cellPerCapitals));
 }
 
 void CgmUsePen(CgmState& cgm, const CgmPen& pen) {

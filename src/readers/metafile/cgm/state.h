@@ -157,6 +157,9 @@ void CgmUsePen(CgmState& cgm, const CgmPen& pen);
 // Of the current font.
 const CgmFace& CgmCurrentFace(CgmState& cgm);
 
+// The cell that gives capitals of that height in the current font.
+std::int16_t CgmCellHeight(CgmState& cgm, int capitals);
+
 // Each handles the elements of its kind and ignores the others.
 void CgmSetColour(CgmState& cgm, CgmElement element, FieldReader& in);
 void CgmSetAttribute(CgmState& cgm, CgmElement element, FieldReader& in);
