@@ -28,6 +28,10 @@ constexpr int kLastCode = 0xFF;
 // TrueType faces are measured at the height of the default typeface, which some readers take as a size in dots.
 constexpr int kTrueTypeDesignHeight = 50;
 
+// The capital that a TrueType face is measured on, flat at the top, at a height where whole pixels do not show.
+constexpr std::uint8_t kFlatCapital = 'H';
+constexpr int kCapitalMeasuringHeight = 1000;
+
 std::string WithExtension(std::string_view name) {
     return PathGetExt(name).empty() ? Concat(name, kExtension) : std::string{name};
 }
@@ -222,6 +226,21 @@ CellSize FontCellSize(const TpfFont& font, int width, int height) {
     const double scale = height >= 0 ? height / cellHeight : -height / (em > 0 ? em : cellHeight);
     const double naturalWidth = font.NaturalWidth() > 0 ? font.NaturalWidth() : cellHeight;
     return {width != 0 ? width : naturalWidth * scale, cellHeight * scale};
+}
+
+double FontCapitalHeight(const TpfFont& font) {
+    const TpfHeader& header = font.Header();
+    const TrueTypeFont* face = font.IsTrueType() ? font.AtSize(0, kCapitalMeasuringHeight) : nullptr;
+    const std::optional<GlyphOutline> outline = face ? face->Outline(kFlatCapital) : std::nullopt;
+    if (!outline || outline->empty() || face->Metrics().height <= 0)
+        return header.capHeight;
+    double top = 0;
+    for (const GlyphContour& contour : *outline) {
+        top = std::max(top, contour.start.y);
+        for (const GlyphSegment& segment : contour.segments)
+            top = std::max(top, segment.end.y);
+    }
+    return top * header.height / face->Metrics().height;
 }
 
 int FontCharAdvance(std::uint8_t code, const TpfFont& font) {

@@ -107,6 +107,10 @@ struct CellSize {
 
 CellSize FontCellSize(const TpfFont& font, int width, int height);
 
+// How high the capitals stand above the baseline, in design units. A TrueType face is measured on its H, since its
+// header's cap height is the top of the em square.
+double FontCapitalHeight(const TpfFont& font);
+
 // 0 for a code that the typeface lacks, except that a missing blank is as wide as the first character.
 int FontCharAdvance(std::uint8_t code, const TpfFont& font);
 int FontTextAdvance(std::string_view text, const TpfFont& font);

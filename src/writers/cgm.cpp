@@ -70,6 +70,9 @@ enum class Element : std::uint16_t {
 
 enum InteriorStyle { kHollow, kSolid, kPattern, kHatch };
 
+// Of the sans-serif faces that programs draw this format's text in, by default.
+constexpr double kCapitalsPerCell = 0.62;
+
 constexpr Rgb kCgmPalette[] = {
     {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
     {170, 170, 0}, {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
@@ -312,10 +315,11 @@ public:
         out_.PutString(Element::Text, text.text, {current_.x, current_.y, kFinal});
     }
 
-    // A negative height, that of the em square, is near enough to the cell for the heights of this format.
+    // The format's character height is that of the capitals. A negative height, that of the em square, is near
+    // enough to the cell for it.
     void Draw(op::CharSize size) {
         charSize_ = {size.width, static_cast<std::int16_t>(std::abs(size.height))};
-        out_.Put(Element::CharacterHeight, {charSize_.height});
+        out_.Put(Element::CharacterHeight, {static_cast<int>(std::lround(charSize_.height * kCapitalsPerCell))});
     }
 
     void Draw(op::TextAngle angle) {

@@ -556,6 +556,16 @@ TEST(CgmWriter, TurnedTextKeepsItsRightAngle) {
     EXPECT_THAT(CgmRecordsOf(drawing.File()).Of(516), ElementsAre(Words{-707, 707, 707, 707}));
 }
 
+// The format's character height is that of the capitals, which in a sans-serif face fill less than two thirds of
+// the cell.
+TEST(CgmWriter, CharacterHeightIsThatOfTheCapitals) {
+    Drawing drawing{"CGM"};
+    drawing.Add(op::CharSize{0, 1000});
+    const Records records = CgmRecordsOf(drawing.File());
+    ASSERT_THAT(records.Of(515), testing::SizeIs(1));
+    EXPECT_THAT(records.Of(515).front().at(0), testing::AllOf(testing::Ge(600), testing::Le(650)));
+}
+
 TEST(CgmWriter, FlavoursChangeWidthsHatchesAndColours) {
     const auto written = [](std::string_view flavour, std::string_view settings) {
         Drawing drawing{"CGM", settings};

@@ -7,6 +7,7 @@
 
 #include "raster/band_access.h"
 #include "vector/geometry/poly_clip.h"
+#include "vector/text/text_state.h"
 
 namespace qv {
 
@@ -72,6 +73,22 @@ void Extent::Add(Point point) {
     const Rect box = box_.value_or(Rect{point.x, point.y, point.x, point.y});
     box_ = Rect{std::min(box.left, point.x), std::min(box.top, point.y), std::max(box.right, point.x),
                 std::max(box.bottom, point.y)};
+}
+
+TpfFont MeasuringTypeface(const Device& source, std::int16_t fontId) {
+    const FontEntry* font = FontFindById(source, fontId);
+    const std::string name =
+        (font ? TypefaceNameFor(source, *font) : std::nullopt).value_or(DefaultTypefaceName(source));
+    TpfFont typeface;
+    static_cast<void>(FontOpenOrDefault(name, typeface));
+    return typeface;
+}
+
+int TextAdvance(const TpfFont& typeface, op::CharSize size, std::string_view text) {
+    if (!typeface.IsOpen() || typeface.Header().width <= 0)
+        return Saturate<int>(std::ssize(text) * EstimatedCharWidth(size));
+    const double perDesignUnit = FontCellSize(typeface, size.width, size.height).width / typeface.Header().width;
+    return Saturate<int>(std::round(FontTextAdvance(text, typeface) * perDesignUnit));
 }
 
 void DescribeDrawing(Device& source, CapList caps, YAxis axis, std::uint16_t pitch) {

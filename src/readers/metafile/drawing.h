@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/fields.h"
+#include "fonts/typeface.h"
 #include "readers/emitter.h"
 #include "readers/styles.h"
 #include "vector/geometry/angles.h"
@@ -93,6 +94,13 @@ constexpr int EstimatedCharWidth(op::CharSize size) {
     constexpr int kEighthsOfHeight = 5;
     return size.width != 0 ? size.width : (size.height < 0 ? -size.height : size.height) * kEighthsOfHeight / 8;
 }
+
+// The typeface that the translator draws the text of a font in, for a reader that sizes or places text itself.
+// Closed when none opens, since there is then nothing to draw the text in either.
+TpfFont MeasuringTypeface(const Device& source, std::int16_t fontId);
+
+// Along the baseline, in the typeface's own widths; estimated without one.
+int TextAdvance(const TpfFont& typeface, op::CharSize size, std::string_view text);
 
 void DescribeDrawing(Device& source, CapList caps, YAxis axis, std::uint16_t pitch);
 

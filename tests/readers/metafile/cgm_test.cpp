@@ -193,15 +193,68 @@ TEST(Cgm, ColoursAreUnsignedAndTheLatestEntryWins) {
 }
 
 TEST(Cgm, TextIsAppendedOnItsBaselineAndSpelledOutUpwards) {
+    // Capitals 35 high give the default typeface a cell 50 high, in which "ab" is 56 wide.
     Cgm file;
-    file.Words(CharacterHeight, 32)
+    file.Words(CharacterHeight, 35)
         .Add(Text, Big().U16(10, 20, 0).U8(2).Text("ab"))
         .Add(AppendText, Big().U16(1).U8(1).Text("c"));
     file.Words(TextPath, 2).Add(Text, Big().U16(100, 100, 1).U8(2).Text("de"));
     const Drawing drawing{"CGM", file};
     const auto at = [](Point point) { return Field(&op::MoveTo::to, point); };
-    EXPECT_THAT(drawing.Ops<op::MoveTo>(), ElementsAre(at({10, 20}), at({50, 20}), at({100, 100}), at({100, 137})));
+    EXPECT_THAT(drawing.Ops<op::MoveTo>(), ElementsAre(at({10, 20}), at({66, 20}), at({100, 100}), at({100, 155})));
     EXPECT_EQ(drawing.Ops<op::Text>().back().text, "e");
+}
+
+// CHARACTER HEIGHT reaches from the baseline to the top of the capitals, in whatever typeface the text is drawn.
+TEST(Cgm, CapitalsAreAsHighAsTheCharacterHeight) {
+    constexpr int kHeight = 100;
+    const auto capitals = [](bool fontFirst) {
+        Cgm file;
+        file.Add(FontList, Big().U8(5).Text("Arial"));
+        if (fontFirst)
+            file.Words(TextFontIndex, 1);
+        file.Words(CharacterHeight, kHeight);
+        if (!fontFirst)
+            file.Words(TextFontIndex, 1);
+        return file.Add(Text, Big().U16(20, 100, 1).U8(4).Text("HHHH"));
+    };
+    const struct {
+        ByteVector file;
+        std::string_view settings;
+        std::string_view what;
+    } cases[] = {
+        {Cgm{}.Words(CharacterHeight, kHeight).Add(Text, Big().U16(20, 100, 1).U8(4).Text("HHHH")), "", "strokes"},
+        {capitals(true), "CGMSFArial=Arial", "TrueType"},
+        {capitals(false), "CGMSFArial=Arial", "TrueType chosen after the height"},
+        {Cgm{}
+             .Words(CharacterHeight, kHeight / 2)
+             .Add(RestrictedText, Big().U16(300, kHeight, 20, 100, 1).U8(4).Text("HHHH")),
+         "", "restricted to a box as high as the capitals"},
+    };
+    for (const auto& [file, settings, what] : cases) {
+        const Converted converted = Convert("CGM", file, "BMP", Concat("BMPUNITS=PIX BMPDEP=24 BMPW=400 ", settings));
+        ASSERT_OK(converted.status);
+        EXPECT_NEAR(InkBounds(converted.picture).Height(), kHeight, 2) << what;
+    }
+}
+
+// Where the reader places letters itself, it measures them in the face that draws them: no gap, no overlap.
+TEST(Cgm, AppendedAndLeftwardTextIsAsWideAsTheSameTextInOnePiece) {
+    const auto inkWidth = [](int path, std::string_view first, std::string_view appended) {
+        Cgm file;
+        file.Add(FontList, Big().U8(5).Text("Arial")).Words(TextFontIndex, 1).Words(CharacterHeight, 50);
+        file.Words(TextPath, path);
+        file.Add(Text, Big().U16(path == 0 ? 20 : 380, 100, 0).U8(first.size()).Text(first));
+        if (!appended.empty())
+            file.Add(AppendText, Big().U16(1).U8(appended.size()).Text(appended));
+        const Converted converted = Convert("CGM", file, "BMP", "BMPUNITS=PIX BMPDEP=24 BMPW=400 CGMSFArial=Arial");
+        EXPECT_OK(converted.status);
+        return InkBounds(converted.picture).Width();
+    };
+    const int whole = inkWidth(0, "HWHW", "");
+    ASSERT_GT(whole, 200);
+    EXPECT_NEAR(inkWidth(0, "HW", "HW"), whole, 2) << "appended";
+    EXPECT_NEAR(inkWidth(1, "WHWH", ""), whole, 2) << "leftwards";
 }
 
 TEST(Cgm, ExtentIsStatedOrMeasured) {

@@ -234,7 +234,9 @@ TEST(Pict, TextTakesItsFontFromNumberAndFace) {
     // A size in points is an em; the width is left to the face until characters are spaced out.
     EXPECT_EQ(sizes[0].width, 0);
     EXPECT_LT(sizes[0].height, 0);
-    EXPECT_EQ(sizes[1].width, EstimatedCharWidth(sizes[0]) + 4);
+    TpfFont typeface;
+    ASSERT_OK(FontOpen(kDefaultTypeface, typeface));
+    EXPECT_NEAR(sizes[1].width, FontCellSize(typeface, 0, sizes[0].height).width + 4, 0.5) << "the face's own, + 2 + 2";
     EXPECT_EQ(drawing.Ops<op::Text>().size(), 2U);  // Text mode 23 hides the third.
 }
 
@@ -281,6 +283,20 @@ TEST(Pict, TextIsAsWideAsItsFaceDrawsIt) {
     const Rect ink = InkBounds(Convert("PCT", file, "BMP", "PCT_DEFAULT=Arial").picture);
     const double ratio = static_cast<double>(ink.right - ink.left) / (ink.bottom - ink.top);
     EXPECT_NEAR(ratio, WidthForHeightOfH("Arial"), 0.03 * ratio);
+}
+
+// TxRatio stretches the face's own proportions: twice as wide across, twice as wide on the page.
+TEST(Pict, StretchedTextIsTheFaceStretched) {
+    const auto inkWidth = [](int across, int over) {
+        Pict file;
+        file.Words(TxSize, 72).Words(TxFont, 21).Words(TxRatio, 1, across, 1, over);
+        file.Add(LongText, Big().U16(200, 20).U8(2).Text("HH"));
+        const Rect ink = InkBounds(Convert("PCT", file, "BMP", "PCT_DEFAULT=Arial").picture);
+        return static_cast<double>(ink.right - ink.left);
+    };
+    const double plain = inkWidth(1, 1);
+    EXPECT_NEAR(inkWidth(2, 1), 2 * plain, 0.04 * plain);
+    EXPECT_NEAR(inkWidth(2, 3), 2 * plain / 3, 0.04 * plain);
 }
 
 TEST(Pict, GrowsToWhatIsDrawnUnlessClipped) {

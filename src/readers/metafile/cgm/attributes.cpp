@@ -78,6 +78,13 @@ void SetOrientation(CgmState& cgm, FieldReader& in) {
     cgm.out.Set(op::CharUpAngle{static_cast<Angle>(CgmDirection(up.x, up.y) - baseline)});
 }
 
+void SizeText(CgmState& cgm) {
+    if (!cgm.text.capitals)
+        return;
+    cgm.text.size = CharSizeOfHeight(CgmCellHeight(cgm, *cgm.text.capitals));
+    cgm.out.Set(cgm.text.size);
+}
+
 op::TextAlign ReadAlignment(FieldReader& in) {
     using H = HorizontalAlign;
     using V = VerticalAlign;
@@ -90,13 +97,16 @@ void SetTextAttribute(CgmState& cgm, CgmElement element, FieldReader& in) {
     constexpr std::size_t kAlignmentSize = 12;
     switch (element) {
     case CgmElement::TextFontIndex:
-        if (const std::int16_t id = in.I16(); FontFindById(cgm.source, id))
+        if (const std::int16_t id = in.I16(); FontFindById(cgm.source, id)) {
             cgm.out.Set(op::SelectFont{id});
+            cgm.text.font = id;
+            SizeText(cgm);
+        }
         break;
     case CgmElement::CharacterHeight:
         if (in.Remaining() == sizeof(std::int16_t)) {
-            cgm.text.size = CharSizeOfHeight(in.I16());
-            cgm.out.Set(cgm.text.size);
+            cgm.text.capitals = in.I16();
+            SizeText(cgm);
         }
         break;
     case CgmElement::CharacterOrientation: SetOrientation(cgm, in); break;
@@ -113,6 +123,22 @@ void SetTextAttribute(CgmState& cgm, CgmElement element, FieldReader& in) {
 
 Angle CgmDirection(int dx, int dy) {
     return AngleFromRadians(std::atan2(dy, dx));
+}
+
+// The translator sizes text by its cell, in the typeface that the settings name for the font.
+const CgmFace& CgmCurrentFace(CgmState& cgm) {
+    const auto [known, added] = cgm.text.faces.try_emplace(cgm.text.font);
+    if (added) {
+        CgmFace& face = known->second;
+        face.typeface = MeasuringTypeface(cgm.source, cgm.text.font);
+        if (const double capitals = face.typeface.IsOpen() ? FontCapitalHeight(face.typeface) : 0; capitals > 0)
+            face.cellPerCapitals = face.typeface.Header().height / capitals;
+    }
+    return known->second;
+}
+
+std::int16_t CgmCellHeight(CgmState& cgm, int capitals) {
+    return Saturate<std::int16_t>(std::round(capitals * CgmCurrentFace(cgm).cellPerCapitals));
 }
 
 void CgmUsePen(CgmState& cgm, const CgmPen& pen) {

@@ -24,7 +24,6 @@ constexpr Rgb kFallbackPalette[] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
-constexpr std::int16_t kDefaultFont = -2;
 constexpr std::size_t kMaxFontListName = 20;
 constexpr int kVdcBits = 16;
 constexpr Rect kDefaultVdcExtent{0, 0, 32767, 32767};
@@ -107,7 +106,7 @@ void CgmParser::EmitDefaults() {
     cgm_.out.Set(op::LineColor{kBlack});
     cgm_.out.Set(op::FillColor{kBlack});
     cgm_.out.Set(op::BkColor{kWhite});
-    cgm_.out.Set(op::SelectFont{kDefaultFont});
+    cgm_.out.Set(op::SelectFont{kCgmDefaultFont});
     cgm_.out.Set(op::TextAngle{0});
     cgm_.out.Set(op::CharUpAngle{kQuarterTurn});
     cgm_.out.Set(op::CharAngle{0});
@@ -199,7 +198,7 @@ Status CgmOpen(Device& source) {
     DescribeDrawing(source, kCgmCaps, YAxis::Up, kPitch300Dpi);
     source.flags.Set(DeviceFlag::MediumCellFace);
     SetDrawingPalette(source, kFallbackPalette, 0, std::size(kFallbackPalette) - 1);
-    source.fonts = {{.id = kDefaultFont, .name = "CGM Default Font"}};
+    source.fonts = {{.id = kCgmDefaultFont, .name = "CGM Default Font"}};
     return CgmParser{source}.Parse();
 }
 

@@ -200,6 +200,10 @@ void DrawEllipse(CgmState& cgm, CgmElement element, FieldReader& in) {
 constexpr int kLetterGap = 5;
 constexpr int kLineGap = 10;
 
+int TextAdvance(CgmState& cgm, op::CharSize size, std::string_view text) {
+    return TextAdvance(CgmCurrentFace(cgm).typeface, size, text);
+}
+
 // For the paths that no destination follows by itself. Returns where the next letter would go.
 Point SpellOut(Emitter& out, std::string_view text, Point at, int dx, int dy) {
     for (const char& letter : text) {
@@ -210,13 +214,24 @@ Point SpellOut(Emitter& out, std::string_view text, Point at, int dx, int dy) {
     return at;
 }
 
-void LayOutText(CgmState& cgm, std::string_view text, Point at) {
-    const int width = EstimatedCharWidth(cgm.text.size);
-    const int height = cgm.text.size.height;
+// Each letter stands just left of the one before. Returns the left end of the last.
+Point SpellOutLeftwards(CgmState& cgm, op::CharSize size, std::string_view text, Point at) {
+    at = Moved(at, -kLetterGap, 0);
+    for (const char& letter : text) {
+        at = Moved(at, -TextAdvance(cgm, size, {&letter, 1}), 0);
+        cgm.out.MoveTo(at);
+        cgm.out.Text({&letter, 1});
+    }
+    return at;
+}
+
+void LayOutText(CgmState& cgm, op::CharSize size, std::string_view text, Point at) {
+    const int width = EstimatedCharWidth(size);
+    const int height = size.height;
     Point& next = cgm.text.next;
     switch (cgm.text.path) {
     case CgmTextPath::Left:
-        next = SpellOut(cgm.out, text, Moved(at, -width - kLetterGap, 0), kLetterGap - width, 0);
+        next = SpellOutLeftwards(cgm, size, text, at);
         return cgm.drawn.Add(Moved(next, 0, height + kLineGap));
     case CgmTextPath::Up:
         next = SpellOut(cgm.out, text, at, 0, height + kLetterGap);
@@ -227,7 +242,7 @@ void LayOutText(CgmState& cgm, std::string_view text, Point at) {
     default:
         cgm.out.MoveTo(at);
         cgm.out.Text(text);
-        next = Moved(at, std::ssize(text) * width, 0);
+        next = Moved(at, TextAdvance(cgm, size, text), 0);
 
         // The width is only a guess, so the extent gets a character or two to spare.
         cgm.drawn.Add(Moved(at, RoundUpTo(std::ssize(text) + 1, 2) * width, height + kLineGap));
@@ -242,13 +257,17 @@ void DrawText(CgmState& cgm, CgmElement element, FieldReader& in) {
     if (!in.Ok())
         return;
     CgmUsePen(cgm, {.colour = cgm.text.colour});
-    if (element == CgmElement::RestrictedText && !text.empty())
-        cgm.out.Set(op::CharSize{Saturate<std::int16_t>(box.x / std::ssize(text)), box.y});
-    else if (element == CgmElement::Text && cgm.text.size.height != 0)
-        cgm.out.Set(cgm.text.size);
+    op::CharSize size = cgm.text.size;
+    // The box reaches from the baseline to the top of the capitals, as the character height does.
+    if (element == CgmElement::RestrictedText && !text.empty()) {
+        size = {Saturate<std::int16_t>(box.x / std::ssize(text)), CgmCellHeight(cgm, box.y)};
+        cgm.out.Set(size);
+    } else if (element == CgmElement::Text && size.height != 0) {
+        cgm.out.Set(size);
+    }
     cgm.out.Set(cgm.text.align);
     cgm.drawn.Add(at);
-    LayOutText(cgm, text, at);
+    LayOutText(cgm, size, text, at);
 }
 
 }  // namespace

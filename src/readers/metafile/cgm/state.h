@@ -3,7 +3,9 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
+#include "fonts/typeface.h"
 #include "readers/metafile/drawing.h"
 
 namespace qv {
@@ -110,9 +112,20 @@ struct CgmMarker {
     bool scaledSize = false;
 };
 
+constexpr std::int16_t kCgmDefaultFont = -2;
+
+// The typeface that the translator draws a font's text in, to size and measure the text by.
+struct CgmFace {
+    TpfFont typeface;  // Closed when none opens.
+    double cellPerCapitals = 1;
+};
+
 struct CgmText {
     Rgb colour;
-    op::CharSize size;
+    std::int16_t font = kCgmDefaultFont;
+    std::optional<std::int16_t> capitals;  // CHARACTER HEIGHT: from the baseline to the top of the capitals.
+    std::map<std::int16_t, CgmFace> faces;
+    op::CharSize size;  // What the translator is told: the cell.
     op::TextAlign align;
     CgmTextPath path = CgmTextPath::Right;
     Point next;  // Where appended text goes.
@@ -140,6 +153,12 @@ struct CgmState {
 Angle CgmDirection(int dx, int dy);
 
 void CgmUsePen(CgmState& cgm, const CgmPen& pen);
+
+// Of the current font.
+const CgmFace& CgmCurrentFace(CgmState& cgm);
+
+// The cell that gives capitals of that height in the current font.
+std::int16_t CgmCellHeight(CgmState& cgm, int capitals);
 
 // Each handles the elements of its kind and ignores the others.
 void CgmSetColour(CgmState& cgm, CgmElement element, FieldReader& in);

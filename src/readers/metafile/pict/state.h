@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <map>
+
 #include "readers/metafile/drawing.h"
 
 namespace qv {
@@ -67,14 +69,23 @@ struct PictPen {
     PictPattern pattern = kPictBlackPattern;
 };
 
+// Text stretched across by TxRatio or spaced out by ChExtra gets a width: the face's own, stretched, and spaced.
+struct PictWidth {
+    double across = 1;       // TxRatio's horizontal ratio.
+    int extra = 0;           // What ChExtra adds to each character.
+    bool stretched = false;  // Else the width is left to the face.
+};
+
 struct PictText {
     Point location;
     int font = 0;
     int face = 0;
     int mode = 0;
     int charExtra = 0;
+    PictWidth width;
     op::CharSize baseSize = CharSizeOfHeight(12);
-    op::CharSize size = baseSize;
+    op::CharSize size = baseSize;               // Its width is set for the face when text is drawn.
+    std::map<std::int16_t, TpfFont> typefaces;  // By font, to measure stretched text in.
 };
 
 // The last of each kind, for the opcodes that draw it again.

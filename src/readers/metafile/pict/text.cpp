@@ -1,5 +1,7 @@
 // The PICT opcodes for text and its font, style and size.
 
+#include <cmath>
+
 #include "platform/code_page.h"
 #include "readers/metafile/pict/state.h"
 
@@ -19,7 +21,7 @@ constexpr std::string_view kFontNames[] = {
 // For the bits of a face: bold, italic, underline, outline, shadow, condense, extend.
 constexpr std::string_view kStyleLetters = "biuosce";
 
-void SelectFont(PictState& pict) {
+std::int16_t AddFont(PictState& pict) {
     const PictText& text = pict.text;
     std::string name = Concat(kFontNames[text.font], ' ');
     for (std::size_t bit = 0; bit < kStyleLetters.size(); ++bit) {
@@ -27,18 +29,31 @@ void SelectFont(PictState& pict) {
             name += kStyleLetters[bit];
     }
     FontAdd(pict.source, name, static_cast<std::int16_t>(text.face << 8 | text.font));
-    pict.out.Set(op::SelectFont{FontFindByName(pict.source, name)->id});
+    return FontFindByName(pict.source, name)->id;
 }
 
-// Text keeps the face's proportions unless the picture stretches it or spaces its characters out. Then it needs a
-// width, which can only be a guess at the face's.
+// Text keeps the face's proportions unless the picture stretches it or spaces its characters out.
 void ScaleSize(PictText& text, Point times, Point over) {
     if (over.x == 0 || over.y == 0)
         return;
     const bool stretched = std::int64_t{times.x} * over.y != std::int64_t{times.y} * over.x || text.charExtra != 0;
-    const std::int64_t width =
-        stretched ? std::int64_t{EstimatedCharWidth(text.baseSize)} * times.x / over.x + text.charExtra : 0;
-    text.size = {Saturate<std::int16_t>(width), Saturate<std::int16_t>(text.baseSize.height * times.y / over.y)};
+    text.width = {static_cast<double>(times.x) / over.x, text.charExtra, stretched};
+    text.size = {0, Saturate<std::int16_t>(text.baseSize.height * times.y / over.y)};
+}
+
+// The face's own width at the base size, stretched and spaced.
+void SetWidth(PictState& pict) {
+    PictText& text = pict.text;
+    if (!text.width.stretched)
+        return;
+    const std::int16_t font = AddFont(pict);
+    const auto [known, added] = text.typefaces.try_emplace(font);
+    if (added)
+        known->second = MeasuringTypeface(pict.source, font);
+    const TpfFont& typeface = known->second;
+    const double own =
+        typeface.IsOpen() ? FontCellSize(typeface, 0, text.baseSize.height).width : EstimatedCharWidth(text.baseSize);
+    text.size.width = Saturate<std::int16_t>(std::round(own * text.width.across) + text.width.extra);
 }
 
 void ReadSize(PictState& pict) {
@@ -57,10 +72,14 @@ void ReadRatio(PictState& pict) {
     ScaleSize(pict.text, {ratio.left, ratio.top}, {ratio.right, ratio.bottom});
 }
 
+// Each one adds to the width again.
 void ReadCharExtra(PictState& pict) {
-    pict.text.charExtra = pict.in.I16();
-    if (pict.text.charExtra != 0)
-        pict.text.size.width = Saturate<std::int16_t>(EstimatedCharWidth(pict.text.size) + pict.text.charExtra);
+    PictText& text = pict.text;
+    text.charExtra = pict.in.I16();
+    if (text.charExtra != 0) {
+        text.width.extra += text.charExtra;
+        text.width.stretched = true;
+    }
 }
 
 Point ReadLocation(PictState& pict, PictOpcode opcode) {
@@ -77,13 +96,14 @@ void DrawText(PictState& pict, PictOpcode opcode) {
     ByteVector letters = pict.in.ReadVector(pict.in.U8());
     std::ranges::replace_if(
         letters, [](std::uint8_t code) { return code == '\r' || code == '\n'; }, ' ');
+    SetWidth(pict);
     pict.pen.location = Moved(text.location, EstimatedCharWidth(text.size) * std::ssize(letters), 0);
     pict.strips.reset();
     pict.Touch(text.location);
     pict.Touch(pict.pen.location);
     if (text.mode == kPictHiddenMode || letters.empty())
         return;
-    SelectFont(pict);
+    pict.out.Set(op::SelectFont{AddFont(pict)});
     pict.out.Set(text.size);
     pict.out.Set(op::LineColor{pict.foreground});
     pict.out.Set(op::EdgeVisible{Edges::Visible});
