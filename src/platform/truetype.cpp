@@ -3,6 +3,7 @@
 #include "platform/truetype.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 
@@ -28,11 +29,17 @@ constexpr std::string_view kLiberationDirectories[] = {
 };
 constexpr std::string_view kDejaVuDirectories[] = {"/usr/share/fonts/truetype/dejavu/"};
 
+// What the file of each style adds to a family's name: regular, bold, italic, bold italic.
+using StyleSuffixes = std::array<std::string_view, 4>;
+constexpr StyleSuffixes kLiberationStyles{"-Regular", "-Bold", "-Italic", "-BoldItalic"};
+constexpr StyleSuffixes kDejaVuStyles{"", "-Bold", "-Oblique", "-BoldOblique"};
+constexpr std::string_view kFaceExtension = ".ttf";
+
 struct StandardFace {
     std::string_view name;
     std::span<const std::string_view> directories;
-    std::string_view regularFile;
-    std::string_view boldFile;
+    std::string_view family;  // The start of each file's name.
+    const StyleSuffixes& styles;
     std::uint8_t pitchAndFamily;
     CodePage page = CodePage::Ansi;
 };
@@ -40,14 +47,10 @@ struct StandardFace {
 // The symbol face is one that has the Greek letters, mathematical signs and bracket pieces of the Symbol set.
 constexpr std::string_view kMonospacedName = "Courier New";
 constexpr StandardFace kStandardFaces[] = {
-    {"Arial", kLiberationDirectories, "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
-     kSwissFamily | kVariablePitch},
-    {"Times New Roman", kLiberationDirectories, "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf",
-     kRomanFamily | kVariablePitch},
-    {kMonospacedName, kLiberationDirectories, "LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf",
-     kModernFamily | kFixedPitch},
-    {"Symbol", kDejaVuDirectories, "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", kDecorativeFamily | kVariablePitch,
-     CodePage::Symbol},
+    {"Arial", kLiberationDirectories, "LiberationSans", kLiberationStyles, kSwissFamily | kVariablePitch},
+    {"Times New Roman", kLiberationDirectories, "LiberationSerif", kLiberationStyles, kRomanFamily | kVariablePitch},
+    {kMonospacedName, kLiberationDirectories, "LiberationMono", kLiberationStyles, kModernFamily | kFixedPitch},
+    {"Symbol", kDejaVuDirectories, "DejaVuSans", kDejaVuStyles, kDecorativeFamily | kVariablePitch, CodePage::Symbol},
 };
 
 constexpr double kSubpixels = 64;    // Outline coordinates have six fraction bits.
@@ -63,9 +66,18 @@ constexpr double kFrequencyTotal = 1000;
 
 std::optional<InstalledFace> Locate(const StandardFace& face) {
     for (const std::string_view directory : face.directories) {
-        if (const std::string file = Concat(directory, face.regularFile); FileExists(file))
-            return InstalledFace{std::string{face.name}, file, Concat(directory, face.boldFile), face.pitchAndFamily,
-                                 face.page};
+        const auto fileOf = [&](FaceStyles style) {
+            std::string file = Concat(directory, face.family, face.styles[style.ToBits()], kFaceExtension);
+            return FileExists(file) ? file : std::string{};
+        };
+        if (std::string regular = fileOf({}); !regular.empty())
+            return InstalledFace{.name = std::string{face.name},
+                                 .file = std::move(regular),
+                                 .boldFile = fileOf(FaceStyle::Bold),
+                                 .italicFile = fileOf(FaceStyle::Italic),
+                                 .boldItalicFile = fileOf({FaceStyle::Bold, FaceStyle::Italic}),
+                                 .pitchAndFamily = face.pitchAndFamily,
+                                 .page = face.page};
     }
     return std::nullopt;
 }
@@ -82,7 +94,9 @@ void AddHomeFaces(std::vector<InstalledFace>& faces) {
         const std::string file = directory + name;
         const FT_Face face = OpenFace(file);
         if (face != nullptr && face->family_name != nullptr && FindByName(faces, face->family_name) == nullptr)
-            faces.push_back({face->family_name, file, file, FT_IS_FIXED_WIDTH(face) ? kFixedPitch : kVariablePitch});
+            faces.push_back({.name = face->family_name,
+                             .file = file,
+                             .pitchAndFamily = FT_IS_FIXED_WIDTH(face) ? kFixedPitch : kVariablePitch});
     }
 }
 
@@ -231,6 +245,14 @@ private:
 };
 
 }  // namespace
+
+const std::string& InstalledFace::FileFor(FaceStyles style) const {
+    const std::string& styled = style == FaceStyles{FaceStyle::Bold, FaceStyle::Italic} ? boldItalicFile
+                                : style.Has(FaceStyle::Bold)                            ? boldFile
+                                : style.Has(FaceStyle::Italic)                          ? italicFile
+                                                                                        : file;
+    return styled.empty() ? file : styled;
+}
 
 std::vector<InstalledFace> EnumFonts() {
     std::vector<InstalledFace> faces;

@@ -2,6 +2,8 @@
 
 #include "fonts/typeface.h"
 
+#include <set>
+
 #include "base/indexed_file.h"
 #include "base/path.h"
 #include "fonts/typeface_writer.h"
@@ -100,6 +102,19 @@ TEST(Typeface, TrueTypeFacesAreMatchedInAnyCaseAndMeasured) {
     EXPECT_GT(FontCharAdvance('W', font), 3 * FontCharAdvance('i', font));
     ASSERT_OK(FontOpen("Courier New", font));
     EXPECT_EQ(FontTextAdvance("Wi\xE9", font), 3 * font.Header().width);
+}
+
+// The packages that the program needs give the usual faces a file for each style.
+TEST(Typeface, EachStyleOfTheUsualFacesHasAFileOfItsOwn) {
+    for (const char* name : {"Arial", "Times New Roman", "Courier New", "Symbol"}) {
+        const std::optional<InstalledFace> face = FindInstalledFace(name);
+        ASSERT_TRUE(face) << name;
+        std::set<std::string> files;
+        for (const FaceStyles style : {FaceStyles{}, FaceStyles{FaceStyle::Bold}, FaceStyles{FaceStyle::Italic},
+                                       FaceStyles{FaceStyle::Bold, FaceStyle::Italic}})
+            files.insert(face->FileFor(style));
+        EXPECT_EQ(files.size(), 4U) << name;
+    }
 }
 
 TEST(Typeface, InstalledFacesAreNumberedFrom15) {

@@ -179,7 +179,8 @@ Status ScanConverter::DrawBand(OpView op) {
 Status ScanConverter::DrawText(const op::Text& text) {
     if (!now_.typeface.IsOpen()) {
         const std::optional<std::string>& name = now_.typefaceName;
-        QV_TRY(typefaces_.OpenOrDefault(name.value_or(DefaultTypefaceName(picture_)), now_.typeface));
+        QV_TRY(
+            typefaces_.OpenOrDefault(name.value_or(DefaultTypefaceName(picture_)), now_.typeface, now_.typefaceStyle));
     }
     return textPainter_.ScanDrawGlyphs(
         {text.text, now_.current, now_.textStyle, now_.lineColour, now_.fillColour, picture_.paletteInfo.blackIndex},
@@ -202,6 +203,7 @@ Status ScanConverter::ScanSelectFont(op::SelectFont font) {
         downloaded = slot->typeface;
     }
     now_.typefaceName = name;
+    now_.typefaceStyle = FontStyleOf(*entry);
     now_.typeface = downloaded;
     return Status::Ok;
 }

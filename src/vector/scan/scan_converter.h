@@ -36,7 +36,8 @@ private:
         Opacity background = Opacity::Opaque;
         std::vector<bool> transparent;            // By colour index, for images.
         std::optional<std::string> typefaceName;  // None stands for the source's default.
-        TpfFont typeface;                         // The named one, once the first text has opened it.
+        FaceStyles typefaceStyle;
+        TpfFont typeface;  // The named one, once the first text has opened it.
         TextStyle textStyle{.yAxis = YAxis::Down};
     };
 
