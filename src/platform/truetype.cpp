@@ -82,21 +82,51 @@ std::optional<InstalledFace> Locate(const StandardFace& face) {
     return std::nullopt;
 }
 
-const InstalledFace* FindByName(const std::vector<InstalledFace>& faces, std::string_view name) {
+template <class Faces>
+auto* FindByName(Faces& faces, std::string_view name) {
     const auto found =
         std::find_if(faces.begin(), faces.end(), [&](const auto& face) { return EqualsIgnoringCase(face.name, name); });
     return found == faces.end() ? nullptr : &*found;
 }
 
+template <class Face>
+auto& FileOfStyle(Face& face, FaceStyles style) {
+    return style == FaceStyles{FaceStyle::Bold, FaceStyle::Italic} ? face.boldItalicFile
+           : style.Has(FaceStyle::Bold)                            ? face.boldFile
+           : style.Has(FaceStyle::Italic)                          ? face.italicFile
+                                                                   : face.file;
+}
+
+FaceStyles StyleOf(FT_Face face) {
+    FaceStyles style;
+    style.Assign(FaceStyle::Bold, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0);
+    style.Assign(FaceStyle::Italic, (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0);
+    return style;
+}
+
+// A family may come in a file for each style. Its regular file, or else one of the others, is its file.
 void AddHomeFaces(std::vector<InstalledFace>& faces) {
+    const std::size_t standardCount = faces.size();
     const std::string directory = HomeDirectory() + "fonts/";
     for (const std::string& name : FindFiles(directory, "*.ttf")) {
         const std::string file = directory + name;
         const FT_Face face = OpenFace(file);
-        if (face != nullptr && face->family_name != nullptr && FindByName(faces, face->family_name) == nullptr)
-            faces.push_back({.name = face->family_name,
-                             .file = file,
-                             .pitchAndFamily = FT_IS_FIXED_WIDTH(face) ? kFixedPitch : kVariablePitch});
+        if (face == nullptr || face->family_name == nullptr)
+            continue;
+        InstalledFace* family = FindByName(faces, face->family_name);
+        if (family == nullptr)
+            family = &faces.emplace_back(InstalledFace{
+                .name = face->family_name, .pitchAndFamily = FT_IS_FIXED_WIDTH(face) ? kFixedPitch : kVariablePitch});
+        else if (family < faces.data() + standardCount)
+            continue;
+        if (std::string& styled = FileOfStyle(*family, StyleOf(face)); styled.empty())
+            styled = file;
+    }
+    for (auto family = faces.begin() + static_cast<std::ptrdiff_t>(standardCount); family != faces.end(); ++family) {
+        if (family->file.empty())
+            family->file = !family->boldFile.empty()     ? family->boldFile
+                           : !family->italicFile.empty() ? family->italicFile
+                                                         : family->boldItalicFile;
     }
 }
 
@@ -247,10 +277,7 @@ private:
 }  // namespace
 
 const std::string& InstalledFace::FileFor(FaceStyles style) const {
-    const std::string& styled = style == FaceStyles{FaceStyle::Bold, FaceStyle::Italic} ? boldItalicFile
-                                : style.Has(FaceStyle::Bold)                            ? boldFile
-                                : style.Has(FaceStyle::Italic)                          ? italicFile
-                                                                                        : file;
+    const std::string& styled = FileOfStyle(*this, style);
     return styled.empty() ? file : styled;
 }
 

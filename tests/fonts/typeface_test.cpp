@@ -2,6 +2,7 @@
 
 #include "fonts/typeface.h"
 
+#include <filesystem>
 #include <set>
 
 #include "base/indexed_file.h"
@@ -115,6 +116,21 @@ TEST(Typeface, EachStyleOfTheUsualFacesHasAFileOfItsOwn) {
             files.insert(face->FileFor(style));
         EXPECT_EQ(files.size(), 4U) << name;
     }
+}
+
+// The home's faces may come in a file for each style, whatever the order of their names.
+TEST(Typeface, AFaceOfTheHomeFindsEachStyleInItsOwnFile) {
+    const std::string fonts = HomeDirectory() + "fonts/";
+    std::filesystem::create_directories(fonts);
+    for (const char* name : {"DejaVuSerif-Bold.ttf", "DejaVuSerif.ttf"})
+        std::filesystem::copy_file(Concat("/usr/share/fonts/truetype/dejavu/", name), fonts + name);
+    const std::optional<InstalledFace> face = FindInstalledFace("DejaVu Serif");
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->FileFor({}), fonts + "DejaVuSerif.ttf");
+    EXPECT_EQ(face->FileFor(FaceStyle::Bold), fonts + "DejaVuSerif-Bold.ttf");
+    // A style without a file of its own is drawn in the regular face.
+    EXPECT_EQ(face->FileFor({FaceStyle::Bold, FaceStyle::Italic}), fonts + "DejaVuSerif.ttf");
+    std::filesystem::remove_all(fonts);
 }
 
 TEST(Typeface, InstalledFacesAreNumberedFrom15) {
