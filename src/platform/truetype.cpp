@@ -118,7 +118,7 @@ void AddHomeFaces(std::vector<InstalledFace>& faces) {
             family = &faces.emplace_back(InstalledFace{
                 .name = face->family_name, .pitchAndFamily = FT_IS_FIXED_WIDTH(face) ? kFixedPitch : kVariablePitch});
         else if (family < faces.data() + standardCount)
-            continue;
+            continue;  // The usual faces keep their own files.
         if (std::string& styled = FileOfStyle(*family, StyleOf(face)); styled.empty())
             styled = file;
     }
