@@ -143,16 +143,27 @@ TEST_F(Gpi, ADrawingMatchesTheScanConvertersPicture) {
     EXPECT_EQ(Shown().At(80, 60), kRed);
 }
 
+// At any zoom: the far edges lie past the last pixels, of which one logical unit may span several.
 TEST_F(Gpi, LinesOnTheFarEdgesOfTheBoxAreShownAsInFiles) {
     QdmFile file = Drawing(200, 100);
     file.Add(op::LineColor{kBlack}).Add(op::MoveTo{{0, 100}}).Add(op::LineTo{{200, 100}});
     file.Add(op::Polyline{{200, 0, 200, 100}, {{200, 0}, {200, 100}}});
-    ASSERT_OK(Show(file, 200, 100));
-    const Picture scanned = Convert("QDM", file.Data(), "BMP", "BMPUNITS=PIX BMPW=200 BMPH=100 BMPDEP=24").picture;
-    for (const Picture& picture : {scanned, Shown()}) {
-        EXPECT_EQ(picture.At(100, 99), kBlack);
-        EXPECT_EQ(picture.At(199, 50), kBlack);
-        EXPECT_EQ(picture.At(198, 50), kWhite);
+    for (const int width : {200, 600, 500, 100}) {
+        SCOPED_TRACE(width);
+        const int height = width / 2;
+        ASSERT_OK(Show(file, width, height));
+        const Picture scanned =
+            Convert("QDM", file.Data(), "BMP",
+                    Concat("BMPUNITS=PIX BMPW=", std::to_string(width), " BMPH=", std::to_string(height), " BMPDEP=24"))
+                .picture;
+        for (const Picture& picture : {scanned, Shown()}) {
+            EXPECT_EQ(picture.At(width / 2, height - 1), kBlack);
+            EXPECT_EQ(picture.At(width / 2, height - 2), kWhite);
+            EXPECT_EQ(picture.At(width - 1, height / 2), kBlack);
+            EXPECT_EQ(picture.At(width - 2, height / 2), kWhite);
+            EXPECT_EQ(picture.At(width - 1, height - 1), kBlack);
+        }
+        DestroyWindow(std::exchange(view_, nullptr)->window);
     }
 }
 

@@ -103,52 +103,61 @@ private:
     }
 
     Status Draw(op::LineTo line) {
-        std::array ends{drawing_.CurrentPoint(), line.to};
-        if (OntoFarEdges(ends))
-            QV_TRY(Record(op::MoveTo{ends[0]}));
-        return Record(op::LineTo{ends[1]});
-    }
-
-    Status Draw(op::Polyline line) {
-        OntoFarEdges(line.points);
+        if (const auto pixels = OntoFarEdges(std::array{drawing_.CurrentPoint(), line.to}))
+            return DrawInPixels(*pixels, line.to);
         return Record(line);
     }
 
-    // The far edges of the window map onto the first pixels past the view, so a thin line along one is moved onto
-    // the last row or column, as the scan converter does in files.
-    bool OntoFarEdges(std::span<Point> points) const {
+    Status Draw(op::Polyline line) {
+        if (const auto pixels = OntoFarEdges(line.points))
+            return DrawInPixels(*pixels, line.points.back());
+        return Record(line);
+    }
+
+    int PenPixels() const {
         const gdi::Dc& dc = state_.dc;
-        const int penPixels = std::abs(dc.LPtoDP({lineWidth_, 0}).x - dc.LPtoDP({0, 0}).x);
-        if (points.size() < 2 || penPixels > kWidestHiddenPen)
-            return false;
+        return std::abs(dc.LPtoDP({lineWidth_, 0}).x - dc.LPtoDP({0, 0}).x);
+    }
+
+    // The far edges of the window map onto the first pixels past the view, so a thin line along one is moved onto
+    // the last row or column, as the scan converter does in files. The points are given in pixels, since where one
+    // logical unit spans several, no logical coordinate reaches the last.
+    std::optional<std::vector<gdi::Point>> OntoFarEdges(std::span<const Point> points) const {
+        const gdi::Dc& dc = state_.dc;
+        if (points.size() < 2 || PenPixels() > kWidestHiddenPen)
+            return std::nullopt;
+        std::vector<gdi::Point> pixels;
+        for (const Point point : points)
+            pixels.push_back(dc.LPtoDP(point));
         const gdi::Rect edges = dc.RectToDevice(state_.window).Ordered();
         bool moved = false;
         for (const auto& [axis, edge] : {std::pair{&gdi::Point::x, edges.right}, {&gdi::Point::y, edges.bottom}}) {
             std::vector<bool> onEdge;
-            for (const Point point : points)
-                onEdge.push_back(dc.LPtoDP(point).*axis == edge);
-            for (std::size_t i = 0; i < points.size(); ++i) {
+            for (const gdi::Point pixel : pixels)
+                onEdge.push_back(pixel.*axis == edge);
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
                 const bool alongEdge =
                     onEdge[i] && ((i > 0 && onEdge[i - 1]) || (i + 1 < onEdge.size() && onEdge[i + 1]));
                 if (alongEdge)
-                    points[i] = JustBefore(points[i], axis, edge);
+                    pixels[i].*axis = edge - 1;
                 moved |= alongEdge;
             }
         }
-        return moved;
+        return moved ? std::optional{std::move(pixels)} : std::nullopt;
     }
 
-    // The point moved along one axis onto the last pixel before the device coordinate `edge`.
-    Point JustBefore(Point point, int gdi::Point::*axis, int edge) const {
-        const gdi::Dc& dc = state_.dc;
-        gdi::Point device = dc.LPtoDP(point);
-        device.*axis = edge - 1;
-        gdi::Point logical = dc.DPtoLP(device);
-        if (dc.LPtoDP(logical).*axis >= edge) {
-            const bool rising = dc.LPtoDP({1, 1}).*axis > dc.LPtoDP({0, 0}).*axis;
-            logical.*axis += rising ? -1 : 1;
-        }
-        return MakePoint(logical.x, logical.y);
+    // With the pen of lines, as wide in pixels as it is drawn in the window's mapping.
+    Status DrawInPixels(std::span<const gdi::Point> pixels, Point end) {
+        drawing_.UseLinePen();
+        GpiPlayRecords();
+        gdi::Dc& dc = state_.dc;
+        const gdi::Pen pen = dc.state.pen;
+        dc.state.pen.width = PenPixels();
+        dc.SetMapping(gdi::MapMode::Text, state_.view.extent, state_.view.extent);
+        dc.Polyline(pixels);
+        dc.SetMapping(state_.view.mapMode, state_.window, state_.view.extent);
+        dc.state.pen = pen;
+        return Record(op::MoveTo{end});
     }
 
     Status Draw(op::SelectFont font) {

@@ -5,10 +5,8 @@
 #include "vector/xform/pen.h"
 
 namespace qv {
-namespace {
 
-// In design units.
-Vec2 StartOffset(const op::TextAlign& align, std::string_view text, const TpfFont& typeface) {
+Vec2 StgStartOffset(const op::TextAlign& align, std::string_view text, const TpfFont& typeface) {
     const auto width = static_cast<float>(FontTextAdvance(text, typeface));
     const float height = typeface.Header().height;
     const float ascent = typeface.Header().ascent;
@@ -26,8 +24,6 @@ Vec2 StartOffset(const op::TextAlign& align, std::string_view text, const TpfFon
     return offset;
 }
 
-}  // namespace
-
 Status StgText(XlatState& state, std::string_view text) {
     const XfState& engine = *state.engine;
     const TpfFont& typeface = state.text->typeface;
@@ -40,7 +36,7 @@ Status StgText(XlatState& state, std::string_view text) {
     const float cos = CosAngle(angle);
     const float sin = SinAngle(angle);
 
-    Vec2 pen = StartOffset(state.text->align, text, typeface);
+    Vec2 pen = StgStartOffset(state.text->align, text, typeface);
     const auto place = [&](Point point) {
         Vec2 offset{(pen.x + point.x) * scaleX, (pen.y + point.y) * scaleY};
         VecRotateInPlace(offset.x, offset.y, cos, sin);

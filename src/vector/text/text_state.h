@@ -84,6 +84,9 @@ Status TextToOutlines(XlatState& state, std::string_view text, Point origin);
 // Strokes that pass through the block and transform engine like any other line.
 Status StgText(XlatState& state, std::string_view text);
 
+// Where StgText starts the baseline, from the point that the string is aligned on, in design units.
+Vec2 StgStartOffset(const op::TextAlign& align, std::string_view text, const TpfFont& typeface);
+
 Status XlatPassCellText(XlatState& state, OpView op);
 Status XlatCellTextToText(XlatState& state, op::CellText page);
 

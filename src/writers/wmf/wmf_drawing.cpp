@@ -53,6 +53,11 @@ void WmfDrawing::Prepare(Gop next) {
         records_.Put(WmfFunction::MoveTo, {current_.y, current_.x});
 }
 
+void WmfDrawing::UseLinePen() {
+    EndLineRun();
+    tools_.UseLinePen();
+}
+
 void WmfDrawing::Draw(op::MoveTo move) {
     if (move.to != current_)
         GoTo(move.to);

@@ -14,6 +14,9 @@ public:
     // Comes before every operator: lines are collected until one of another kind comes.
     void Prepare(Gop next);
 
+    // Ends the lines collected so far and selects the pen of lines, for a line that a view draws itself.
+    void UseLinePen();
+
     void Draw(const auto& attribute) { tools_.Set(attribute); }
     void Draw(const op::Text& text) { tools_.TextOut(current_, text.text); }
     void Draw(op::MoveTo move);

@@ -2,6 +2,7 @@
 
 #include "picture/ops_3d.h"
 #include "readers/cad/dxf/tables.h"
+#include "support/convert.h"
 #include "support/files.h"
 #include "transcript.h"
 
@@ -188,14 +189,66 @@ TEST(Dxf, FitsAlignedAndFitTextBetweenItsPoints) {
     }
 }
 
+// Under and over H, the rules stand as far from the letters as they stand from the baseline and from the capitals.
+void ExpectRulesMeetTheLetters(const std::string& header, const std::string& alignment) {
+    SCOPED_TRACE(header + " " + alignment);
+    const std::string file = Section("HEADER", header) +
+                             Section("ENTITIES", "0 TEXT 40 10 10 5 20 5 11 5 21 5 " + alignment + " 1 %%u%%oHH") +
+                             "0\nEOF";
+    const Converted converted =
+        Convert("DXF", ByteVector(file.begin(), file.end()), "BMP", "BMPUNITS=PIX BMPW=300 BMPH=360");
+    ASSERT_EQ(converted.status, Status::Ok);
+    const Picture& picture = converted.picture;
+    // Lines across the text, from the side of its top.
+    const bool turned = alignment.starts_with("50");
+    const int lines = turned ? picture.width : picture.height;
+    const int steps = turned ? picture.height : picture.width;
+    std::vector<int> longestRun(lines);
+    for (int line = 0; line < lines; ++line) {
+        int run = 0;
+        for (int step = 0; step < steps; ++step) {
+            run = picture.At(turned ? line : step, turned ? step : line) != kWhite ? run + 1 : 0;
+            longestRun[line] = std::max(longestRun[line], run);
+        }
+    }
+    // The rules span both letters; the bars of the letters span one.
+    const int ruleLength = std::ranges::max(longestRun);
+    std::vector<int> rules;
+    std::vector<int> letters;
+    for (int line = 0; line < lines; ++line) {
+        if (longestRun[line] > 0)
+            (longestRun[line] > ruleLength * 3 / 4 ? rules : letters).push_back(line);
+    }
+    ASSERT_EQ(rules.size(), 2U);
+    ASSERT_FALSE(letters.empty());
+    const auto gap = static_cast<int>(std::lround(0.206 * (letters.back() - letters.front())));
+    EXPECT_NEAR(letters.front() - rules.front(), gap, 2);
+    EXPECT_NEAR(rules.back() - letters.back(), gap, 2);
+}
+
 TEST(Dxf, RulesFollowTextAsItIsAligned) {
     ExpectMarks(
         {
             {"0 TEXT 40 10 7 MONO 72 1 1 %%uab", "M-10,-2.06 L10,-2.06 M0,0 'ab'"},
             {"0 TEXT 40 10 7 MONO 72 2 10 5 1 %%oab", "M-15,12.06 L5,12.06 M5,0 'ab'"},
             {"0 TEXT 40 10 7 MONO 72 5 11 40 1 a%%ub", "M20,-2.06 L40,-2.06 M0,0 'ab'"},
+            {"0 TEXT 40 10 7 MONO 73 1 11 0 1 %%uab", "M0,1.08 L20,1.08 M0,0 'ab'"},
+            {"0 TEXT 40 10 7 MONO 73 2 11 0 1 %%uab", "M0,-6.06 L20,-6.06 M0,0 'ab'"},
+            {"0 TEXT 40 10 7 MONO 73 3 11 0 1 %%oab", "M0,0.92 L20,0.92 M0,0 'ab'"},
+            {"0 TEXT 40 10 7 MONO 72 4 11 0 1 %%oab", "M-10,8.06 L10,8.06 M0,0 'ab'"},
         },
         Section("TABLES", "0 STYLE 2 mono 3 MONOTXT"));
+}
+
+// The translator draws the letters, so the rules must meet them as it aligns them: under and over H, as far from it as
+// the rules stand from the baseline and from the capitals.
+TEST(Dxf, RulesMeetTheLettersAsTheyAreDrawn) {
+    // Deep extents make a 3-D view, whose text the block and transform engine places.
+    for (const std::string view : {"9 $EXTMIN 10 -10 20 -25 9 $EXTMAX 10 40 20 35",
+                                   "9 $EXTMIN 10 -10 20 -25 30 -100 9 $EXTMAX 10 40 20 35 30 100"}) {
+        for (const std::string alignment : {"72 0", "73 1", "73 2", "73 3", "72 4", "50 90 73 3"})
+            ExpectRulesMeetTheLetters(view, alignment);
+    }
 }
 
 // Code page 437 unless the header names another that is known.

@@ -176,16 +176,31 @@ double DxfTextAdvance(DxfState& state, const TextStyle& style, std::string_view 
     return FontTextAdvance(text, *typeface) * style.charWidth / typeface->Header().width * state.textFactors.advance;
 }
 
-// Where the first character is drawn.
+// How far up from the anchor the translator stands the baseline, by the metrics of the typeface it draws with. Text
+// in a 3-D view is placed by the block and transform engine, which aligns its top by the whole cell.
+double BaselineRise(DxfState& state, const TextStyle& style, const op::TextAlign& align) {
+    const TpfFont* typeface = MeasuringTypeface(state, style.font);
+    if (!typeface || typeface->Header().height <= 0)
+        return 0;
+    const op::TextAlign vertical{.vertical = align.vertical};
+    const double designRise = state.source.flags.Has(DeviceFlag::View3D)
+                                  ? StgStartOffset(vertical, {}, *typeface).y
+                                  : static_cast<double>(AlignmentOffset(vertical, {}, *typeface).y);
+    const double cellHeight = style.height * kCellHeight * state.textFactors.height;
+    return designRise * cellHeight / typeface->Header().height;
+}
+
+// Where the translator starts the baseline of the first character.
 Point3F TextStart(DxfState& state, const TextStyle& style, const op::TextAlign& align, Point3F anchor,
                   std::string_view text) {
     const double share = align.horizontal == HorizontalAlign::Centre  ? 0.5
                          : align.horizontal == HorizontalAlign::Right ? 1
                                                                       : 0;
-    const double back = share * DxfTextAdvance(state, style, text);
+    const double along = -share * DxfTextAdvance(state, style, text);
+    const double up = BaselineRise(state, style, align);
     const double radians = style.degrees * std::numbers::pi / 180;
-    return {DoubleToFloat(anchor.x - back * std::cos(radians)), DoubleToFloat(anchor.y - back * std::sin(radians)),
-            anchor.z};
+    return {DoubleToFloat(anchor.x + along * std::cos(radians) - up * std::sin(radians)),
+            DoubleToFloat(anchor.y + along * std::sin(radians) + up * std::cos(radians)), anchor.z};
 }
 
 void DxfDecorLine(DxfState& state, const TextStyle& style, std::string_view text, Point3F start, const Rule& rule) {
