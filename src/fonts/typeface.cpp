@@ -194,12 +194,12 @@ const TrueTypeFont* TpfFont::AtSize(int width, int height) const {
     return data_->sized.get();
 }
 
-Status FontOpen(std::string_view name, TpfFont& font) {
+Status FontOpen(std::string_view name, TpfFont& font, FaceStyles style) {
     auto data = std::make_shared<TpfFont::Data>();
     const std::optional<InstalledFace> face = name != kDosFaceName ? FindInstalledFace(name) : std::nullopt;
     if (face) {
         data->header.flags = TpfFlag::TrueType;
-        data->request.file = face->file;
+        data->request.file = face->FileFor(style);
         data->request.page = face->page;
     } else {
         QV_TRY(OpenTypefaceFile(name, data->file));
@@ -208,6 +208,13 @@ Status FontOpen(std::string_view name, TpfFont& font) {
     }
     font.data_ = data;
     return face || !data->widths.empty() ? Status::Ok : Status::EmptySoftFont;
+}
+
+FaceStyles FontStyleOf(const FontEntry& font) {
+    FaceStyles style;
+    style.Assign(FaceStyle::Bold, font.weight > kWmfHeaviestPlainWeight);
+    style.Assign(FaceStyle::Italic, font.italic);
+    return style;
 }
 
 bool FontExists(std::string_view name) {

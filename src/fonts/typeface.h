@@ -7,12 +7,11 @@
 
 #include "picture/device.h"
 #include "picture/ops.h"
+#include "platform/truetype.h"
 
 namespace qv {
 
 struct IFile;
-class TrueTypeFont;
-
 constexpr std::string_view kDefaultTypeface = "DEFAULT.TPF";
 
 // A typeface file is an indexed file with these entries.
@@ -82,15 +81,19 @@ public:
     friend bool operator==(const TpfFont&, const TpfFont&) = default;
 
 private:
-    friend Status FontOpen(std::string_view name, TpfFont& font);
+    friend Status FontOpen(std::string_view name, TpfFont& font, FaceStyles style);
     struct Data;
 
     std::shared_ptr<Data> data_;
 };
 
-// Opens the installed TrueType face of that name in any letter case, or else a typeface file. With EmptySoftFont the
-// typeface is open all the same; after any other failure `font` is unchanged.
-Status FontOpen(std::string_view name, TpfFont& font);
+// Opens the installed TrueType face of that name in any letter case, in the style where it has one, or else a typeface
+// file, which has no styles. With EmptySoftFont the typeface is open all the same; after any other failure `font` is
+// unchanged.
+Status FontOpen(std::string_view name, TpfFont& font, FaceStyles style = {});
+
+// The style that a font's text is drawn in. Bold is a weight above the heaviest plain one, as a LOGFONT has it.
+FaceStyles FontStyleOf(const FontEntry& font);
 
 // Whether FontOpen would find a face or a readable file of that name. It opens no file, so a damaged one counts.
 bool FontExists(std::string_view name);

@@ -10,20 +10,21 @@ constexpr std::size_t kMostOpen = 64;
 
 }  // namespace
 
-Status TypefaceCache::Open(std::string_view name, TpfFont& font) {
-    if (const auto known = fonts_.find(name); known != fonts_.end()) {
+Status TypefaceCache::Open(std::string_view name, TpfFont& font, FaceStyles style) {
+    auto key = std::pair{std::string{name}, style.ToBits()};
+    if (const auto known = fonts_.find(key); known != fonts_.end()) {
         font = known->second;
         return Status::Ok;
     }
-    QV_TRY(FontOpen(name, font));
+    QV_TRY(FontOpen(name, font, style));
     if (fonts_.size() == kMostOpen)
         fonts_.clear();
-    fonts_.emplace(name, font);
+    fonts_.emplace(std::move(key), font);
     return Status::Ok;
 }
 
-Status TypefaceCache::OpenOrDefault(std::string_view name, TpfFont& font) {
-    return Open(name, font) == Status::Ok ? Status::Ok : Open(kDefaultTypeface, font);
+Status TypefaceCache::OpenOrDefault(std::string_view name, TpfFont& font, FaceStyles style) {
+    return Open(name, font, style) == Status::Ok ? Status::Ok : Open(kDefaultTypeface, font);
 }
 
 }  // namespace qv

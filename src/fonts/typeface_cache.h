@@ -11,13 +11,13 @@ namespace qv {
 class TypefaceCache {
 public:
     // As FontOpen.
-    Status Open(std::string_view name, TpfFont& font);
+    Status Open(std::string_view name, TpfFont& font, FaceStyles style = {});
 
     // Takes kDefaultTypeface in place of one that does not open.
-    Status OpenOrDefault(std::string_view name, TpfFont& font);
+    Status OpenOrDefault(std::string_view name, TpfFont& font, FaceStyles style = {});
 
 private:
-    std::map<std::string, TpfFont, std::less<>> fonts_;
+    std::map<std::pair<std::string, FaceStyles::Bits>, TpfFont> fonts_;
 };
 
 }  // namespace qv

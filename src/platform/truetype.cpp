@@ -3,6 +3,7 @@
 #include "platform/truetype.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 
@@ -28,11 +29,17 @@ constexpr std::string_view kLiberationDirectories[] = {
 };
 constexpr std::string_view kDejaVuDirectories[] = {"/usr/share/fonts/truetype/dejavu/"};
 
+// What the file of each style adds to a family's name: regular, bold, italic, bold italic.
+using StyleSuffixes = std::array<std::string_view, 4>;
+constexpr StyleSuffixes kLiberationStyles{"-Regular", "-Bold", "-Italic", "-BoldItalic"};
+constexpr StyleSuffixes kDejaVuStyles{"", "-Bold", "-Oblique", "-BoldOblique"};
+constexpr std::string_view kFaceExtension = ".ttf";
+
 struct StandardFace {
     std::string_view name;
     std::span<const std::string_view> directories;
-    std::string_view regularFile;
-    std::string_view boldFile;
+    std::string_view family;  // The start of each file's name.
+    const StyleSuffixes& styles;
     std::uint8_t pitchAndFamily;
     CodePage page = CodePage::Ansi;
 };
@@ -40,14 +47,10 @@ struct StandardFace {
 // The symbol face is one that has the Greek letters, mathematical signs and bracket pieces of the Symbol set.
 constexpr std::string_view kMonospacedName = "Courier New";
 constexpr StandardFace kStandardFaces[] = {
-    {"Arial", kLiberationDirectories, "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
-     kSwissFamily | kVariablePitch},
-    {"Times New Roman", kLiberationDirectories, "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf",
-     kRomanFamily | kVariablePitch},
-    {kMonospacedName, kLiberationDirectories, "LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf",
-     kModernFamily | kFixedPitch},
-    {"Symbol", kDejaVuDirectories, "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", kDecorativeFamily | kVariablePitch,
-     CodePage::Symbol},
+    {"Arial", kLiberationDirectories, "LiberationSans", kLiberationStyles, kSwissFamily | kVariablePitch},
+    {"Times New Roman", kLiberationDirectories, "LiberationSerif", kLiberationStyles, kRomanFamily | kVariablePitch},
+    {kMonospacedName, kLiberationDirectories, "LiberationMono", kLiberationStyles, kModernFamily | kFixedPitch},
+    {"Symbol", kDejaVuDirectories, "DejaVuSans", kDejaVuStyles, kDecorativeFamily | kVariablePitch, CodePage::Symbol},
 };
 
 constexpr double kSubpixels = 64;    // Outline coordinates have six fraction bits.
@@ -63,26 +66,67 @@ constexpr double kFrequencyTotal = 1000;
 
 std::optional<InstalledFace> Locate(const StandardFace& face) {
     for (const std::string_view directory : face.directories) {
-        if (const std::string file = Concat(directory, face.regularFile); FileExists(file))
-            return InstalledFace{std::string{face.name}, file, Concat(directory, face.boldFile), face.pitchAndFamily,
-                                 face.page};
+        const auto fileOf = [&](FaceStyles style) {
+            std::string file = Concat(directory, face.family, face.styles[style.ToBits()], kFaceExtension);
+            return FileExists(file) ? file : std::string{};
+        };
+        if (std::string regular = fileOf({}); !regular.empty())
+            return InstalledFace{.name = std::string{face.name},
+                                 .file = std::move(regular),
+                                 .boldFile = fileOf(FaceStyle::Bold),
+                                 .italicFile = fileOf(FaceStyle::Italic),
+                                 .boldItalicFile = fileOf({FaceStyle::Bold, FaceStyle::Italic}),
+                                 .pitchAndFamily = face.pitchAndFamily,
+                                 .page = face.page};
     }
     return std::nullopt;
 }
 
-const InstalledFace* FindByName(const std::vector<InstalledFace>& faces, std::string_view name) {
+template <class Faces>
+auto* FindByName(Faces& faces, std::string_view name) {
     const auto found =
         std::find_if(faces.begin(), faces.end(), [&](const auto& face) { return EqualsIgnoringCase(face.name, name); });
     return found == faces.end() ? nullptr : &*found;
 }
 
+template <class Face>
+auto& FileOfStyle(Face& face, FaceStyles style) {
+    return style == FaceStyles{FaceStyle::Bold, FaceStyle::Italic} ? face.boldItalicFile
+           : style.Has(FaceStyle::Bold)                            ? face.boldFile
+           : style.Has(FaceStyle::Italic)                          ? face.italicFile
+                                                                   : face.file;
+}
+
+FaceStyles StyleOf(FT_Face face) {
+    FaceStyles style;
+    style.Assign(FaceStyle::Bold, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0);
+    style.Assign(FaceStyle::Italic, (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0);
+    return style;
+}
+
+// A family may come in a file for each style. Its regular file, or else one of the others, is its file.
 void AddHomeFaces(std::vector<InstalledFace>& faces) {
+    const std::size_t standardCount = faces.size();
     const std::string directory = HomeDirectory() + "fonts/";
     for (const std::string& name : FindFiles(directory, "*.ttf")) {
         const std::string file = directory + name;
         const FT_Face face = OpenFace(file);
-        if (face != nullptr && face->family_name != nullptr && FindByName(faces, face->family_name) == nullptr)
-            faces.push_back({face->family_name, file, file, FT_IS_FIXED_WIDTH(face) ? kFixedPitch : kVariablePitch});
+        if (face == nullptr || face->family_name == nullptr)
+            continue;
+        InstalledFace* family = FindByName(faces, face->family_name);
+        if (family == nullptr)
+            family = &faces.emplace_back(InstalledFace{
+                .name = face->family_name, .pitchAndFamily = FT_IS_FIXED_WIDTH(face) ? kFixedPitch : kVariablePitch});
+        else if (family < faces.data() + standardCount)
+            continue;  // The usual faces keep their own files.
+        if (std::string& styled = FileOfStyle(*family, StyleOf(face)); styled.empty())
+            styled = file;
+    }
+    for (auto family = faces.begin() + static_cast<std::ptrdiff_t>(standardCount); family != faces.end(); ++family) {
+        if (family->file.empty())
+            family->file = !family->boldFile.empty()     ? family->boldFile
+                           : !family->italicFile.empty() ? family->italicFile
+                                                         : family->boldItalicFile;
     }
 }
 
@@ -231,6 +275,11 @@ private:
 };
 
 }  // namespace
+
+const std::string& InstalledFace::FileFor(FaceStyles style) const {
+    const std::string& styled = FileOfStyle(*this, style);
+    return styled.empty() ? file : styled;
+}
 
 std::vector<InstalledFace> EnumFonts() {
     std::vector<InstalledFace> faces;

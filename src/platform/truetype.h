@@ -10,18 +10,29 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/flags.h"
 
 namespace qv {
 
 // The monospaced face, to be read as code page 437. It can be found, but is not listed.
 constexpr std::string_view kDosFaceName = "IBMPCDOS";
 
+// The weight and slant of a face: bold and italic together are the bold italic face, neither the regular one.
+enum class FaceStyle : std::uint8_t { Bold = 0x01, Italic = 0x02 };
+using FaceStyles = Flags<FaceStyle>;
+
 struct InstalledFace {
     std::string name;
-    std::string file;
+    std::string file;  // Of the regular face.
+    // Each is empty where the face has no file of its own for that style.
     std::string boldFile;
+    std::string italicFile;
+    std::string boldItalicFile;
     std::uint8_t pitchAndFamily = 0;
     CodePage page = CodePage::Ansi;  // How the face is read, whatever the request says.
+
+    // The file of that style, or the regular one when the face lacks it.
+    const std::string& FileFor(FaceStyles style) const;
 };
 
 // Arial, Times New Roman, Courier New and Symbol, then the faces in the home's fonts/ in the order of

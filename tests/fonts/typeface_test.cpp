@@ -2,6 +2,9 @@
 
 #include "fonts/typeface.h"
 
+#include <filesystem>
+#include <set>
+
 #include "base/indexed_file.h"
 #include "base/path.h"
 #include "fonts/typeface_writer.h"
@@ -100,6 +103,34 @@ TEST(Typeface, TrueTypeFacesAreMatchedInAnyCaseAndMeasured) {
     EXPECT_GT(FontCharAdvance('W', font), 3 * FontCharAdvance('i', font));
     ASSERT_OK(FontOpen("Courier New", font));
     EXPECT_EQ(FontTextAdvance("Wi\xE9", font), 3 * font.Header().width);
+}
+
+// The packages that the program needs give the usual faces a file for each style.
+TEST(Typeface, EachStyleOfTheUsualFacesHasAFileOfItsOwn) {
+    for (const char* name : {"Arial", "Times New Roman", "Courier New", "Symbol"}) {
+        const std::optional<InstalledFace> face = FindInstalledFace(name);
+        ASSERT_TRUE(face) << name;
+        std::set<std::string> files;
+        for (const FaceStyles style : {FaceStyles{}, FaceStyles{FaceStyle::Bold}, FaceStyles{FaceStyle::Italic},
+                                       FaceStyles{FaceStyle::Bold, FaceStyle::Italic}})
+            files.insert(face->FileFor(style));
+        EXPECT_EQ(files.size(), 4U) << name;
+    }
+}
+
+// The home's faces may come in a file for each style, whatever the order of their names.
+TEST(Typeface, AFaceOfTheHomeFindsEachStyleInItsOwnFile) {
+    const std::string fonts = HomeDirectory() + "fonts/";
+    std::filesystem::create_directories(fonts);
+    for (const char* name : {"DejaVuSerif-Bold.ttf", "DejaVuSerif.ttf"})
+        std::filesystem::copy_file(Concat("/usr/share/fonts/truetype/dejavu/", name), fonts + name);
+    const std::optional<InstalledFace> face = FindInstalledFace("DejaVu Serif");
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->FileFor({}), fonts + "DejaVuSerif.ttf");
+    EXPECT_EQ(face->FileFor(FaceStyle::Bold), fonts + "DejaVuSerif-Bold.ttf");
+    // A style without a file of its own is drawn in the regular face.
+    EXPECT_EQ(face->FileFor({FaceStyle::Bold, FaceStyle::Italic}), fonts + "DejaVuSerif.ttf");
+    std::filesystem::remove_all(fonts);
 }
 
 TEST(Typeface, InstalledFacesAreNumberedFrom15) {

@@ -135,6 +135,57 @@ TEST(Drawing, LinesOnTheEdgesOfTheBoxShow) {
     }
 }
 
+// "HHH" in a TrueType face, 600 units (60 pixels) to the em, on a baseline at 700. The symbol face has an Eta for H.
+Picture PaintedHs(std::string_view face, int weight, bool italic) {
+    const int charSet = face == "Symbol" ? 2 : 0;
+    Metafile file;
+    file(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 1000, 4000)(F::SetTextAlign, 24);
+    file.Raw(F::CreateFontIndirect,
+             ByteBuilder{}.U16(-600, 0, 0, 0, weight).U8(italic, 0, 0, charSet, 0, 0, 0, 0).Text(face).U8(0).Align(2));
+    file(F::SelectObject, 0).Raw(F::TextOut, ByteBuilder{}.U16(3).Text("HHH").Align(2).U16(700, 400));
+    const Converted result = Convert("WMF", file.Data(), "BMP", Concat(kToPixels, " WMFSF", face, "=", face));
+    EXPECT_OK(result.status) << face;
+    return result.picture;
+}
+
+// How far right the ink of the top third of the rows lies from that of the bottom third, for each row of the ink.
+double LeanOf(const Picture& picture) {
+    const Rect ink = InkBounds(picture);
+    const int third = (ink.bottom - ink.top) / 3;
+    const auto middle = [&](int top) {
+        double sum = 0;
+        int count = 0;
+        for (int y = top; y < top + third; ++y) {
+            for (int x = ink.left; x < ink.right; ++x) {
+                if (picture.At(x, y) != kWhite) {
+                    sum += x;
+                    ++count;
+                }
+            }
+        }
+        return count > 0 ? sum / count : 0;
+    };
+    return (middle(ink.top) - middle(ink.bottom - third)) / (ink.bottom - ink.top);
+}
+
+TEST(Drawing, BoldAndItalicTextIsPaintedInItsOwnFace) {
+    for (const char* face : {"Arial", "Symbol"}) {
+        const Picture plain = PaintedHs(face, 400, false);
+        const auto inkOf = [](const Picture& picture) { return std::ranges::count(picture.pixels, kBlack); };
+        EXPECT_NEAR(LeanOf(plain), 0, 0.02) << face;
+        for (const auto& [weight, italic] : {std::pair{700, false}, {400, true}, {800, true}}) {
+            const Picture styled = PaintedHs(face, weight, italic);
+            const double inkRatio = static_cast<double>(inkOf(styled)) / inkOf(plain);
+            // The italic faces are drawn a little lighter.
+            EXPECT_GT(inkRatio, weight > 400 ? 1.25 : 0.8) << face << " " << weight << " " << italic;
+            if (weight == 400) {
+                EXPECT_LT(inkRatio, 1.2) << face << " " << italic;
+            }
+            EXPECT_NEAR(LeanOf(styled), italic ? 0.14 : 0, 0.05) << face << " " << weight << " " << italic;
+        }
+    }
+}
+
 TEST(Drawing, EachPageGoesToItsOwnFileWithTheAttributesInForce) {
     const ScratchDir dir;
     const std::string source = dir.Write("in.txt", "HHHH\r\n\fHHHH\r\n");

@@ -1,7 +1,10 @@
 // Fonts, alignment, and text passed, stroked and painted.
 
+#include <filesystem>
+
 #include "drawing_rig.h"
 #include "fonts/typeface.h"
+#include "platform/home.h"
 #include "vector/geometry/outline.h"
 
 namespace qv {
@@ -29,10 +32,12 @@ int DefaultAdvance(std::string_view text) {
     return FontTextAdvance(text, typeface);
 }
 
-void UseFont(DrawingRig& rig, std::string_view typeface) {
+// A bold or italic font is one of its own, of the same name.
+void UseFont(DrawingRig& rig, std::string_view typeface, std::int16_t weight = 0, bool italic = false) {
     FontAdd(rig.source, "Own", 1);
     TagSet(*rig.source.tags, "SRCSFOwn", typeface);
-    rig.Add(op::SelectFont{1});
+    const FontEntry& plain = *FontFindById(rig.source, 1);
+    rig.Add(op::SelectFont{weight != 0 || italic ? FontStyled(rig.source, plain, weight, italic).id : plain.id});
 }
 
 TEST(Text, PassesOnlyAtTheAnglesThatTheDestinationDraws) {
@@ -127,14 +132,16 @@ TEST(Text, TrueTypeOutlinesAreSolidInTheLineColourAndKeepTheirHoles) {
 
 TEST(Text, PaintedTextEndsAtItsPointWhenRightAlignedLevelOrTurned) {
     for (const char* typeface : {"DEFAULT", "Arial", "Times New Roman", "Courier New"}) {
-        for (const Angle angle : {Angle{0}, kQuarterTurn}) {
+        // Bold is measured in its own face, which at its natural width is wider.
+        const std::tuple<Angle, std::int16_t, std::int16_t, const char*> cases[] = {
+            {0, 0, 8, "HHHHHHHHHHHHHHHH"}, {kQuarterTurn, 0, 8, "HHHHHHHHHHHHHHHH"}, {0, 700, 0, "Hamburefontsiv"}};
+        for (const auto& [angle, weight, width, text] : cases) {
             DrawingRig rig{600, 600};
-            UseFont(rig, typeface);
-            rig.Add(op::CharSize{8, 20}, op::TextAngle{angle}, op::TextAlign{HorizontalAlign::Right});
-            const Rect ink =
-                InkBounds(rig.Add(op::MoveTo{{300, 300}}, op::Text{"HHHHHHHHHHHHHHHH"}).Rasterise().pages.at(0));
-            EXPECT_NEAR(angle == 0 ? ink.right : ink.top, 300, 4) << typeface << angle;
-            EXPECT_NEAR(angle == 0 ? ink.bottom : ink.right, 300, 1) << typeface << angle;
+            UseFont(rig, typeface, weight);
+            rig.Add(op::CharSize{width, 20}, op::TextAngle{angle}, op::TextAlign{HorizontalAlign::Right});
+            const Rect ink = InkBounds(rig.Add(op::MoveTo{{300, 300}}, op::Text{text}).Rasterise().pages.at(0));
+            EXPECT_NEAR(angle == 0 ? ink.right : ink.top, 300, 4) << typeface << angle << weight;
+            EXPECT_NEAR(angle == 0 ? ink.bottom : ink.right, 300, 1) << typeface << angle << weight;
         }
     }
 }
@@ -158,9 +165,9 @@ struct InkOfText {
     Rect painted;
 };
 
-InkOfText InkOf(std::string_view typeface, op::CharSize size, std::string_view text = "Hxg") {
+InkOfText InkOf(std::string_view typeface, op::CharSize size, std::string_view text = "Hxg", std::int16_t weight = 0) {
     const auto draw = [&](DrawingRig& rig) {
-        UseFont(rig, typeface);
+        UseFont(rig, typeface, weight);
         rig.Add(size, op::MoveTo{{100, 300}}, op::Text{std::string{text}});
     };
     DrawingRig drawing{1000, 400};
@@ -211,6 +218,47 @@ TEST(Text, ANegativeHeightIsThatOfTheEm) {
             EXPECT_NEAR(HeightOf(got), HeightOf(wanted), 0.02 * HeightOf(wanted)) << typeface;
         }
     }
+}
+
+// Bold text is as much wider than plain text as the bold face's advances say, painted or drawn as outlines.
+TEST(Text, BoldTextIsDrawnAndPaintedInTheBoldFace) {
+    constexpr std::string_view kText = "Hamburgefonts";
+    for (const char* typeface : {"Arial", "Times New Roman", "Courier New"}) {
+        const auto advanceIn = [&](FaceStyles style) {
+            const auto font = CreateFontIndirect({.file = FindInstalledFace(typeface)->FileFor(style), .height = 1000});
+            int advance = 0;
+            for (const std::uint8_t code : AsBytes(kText))
+                advance += font->CharWidth(code);
+            return static_cast<double>(advance);
+        };
+        const double wider = advanceIn(FaceStyle::Bold) / advanceIn({});
+        const InkOfText plain = InkOf(typeface, {0, 100}, kText);
+        const InkOfText heavy = InkOf(typeface, {0, 100}, kText, 700);
+        EXPECT_NEAR(WidthOf(heavy.painted) / WidthOf(plain.painted), wider, 0.02) << typeface;
+        EXPECT_NEAR(WidthOf(heavy.drawn) / WidthOf(plain.drawn), wider, 0.02) << typeface;
+        EXPECT_NEAR(HeightOf(heavy.painted), HeightOf(plain.painted), 0.03 * HeightOf(plain.painted)) << typeface;
+    }
+}
+
+// A face of the home's fonts has one file, which serves for every style.
+TEST(Text, AFaceWithOneFileIsPaintedInItForEveryStyle) {
+    const std::string file = HomeDirectory() + "fonts/OneStyle.ttf";
+    std::filesystem::create_directories(HomeDirectory() + "fonts");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", file);
+    TpfFont face;
+    ASSERT_OK(FontOpen("DejaVu Serif", face, {FaceStyle::Bold, FaceStyle::Italic}));
+    EXPECT_TRUE(face.IsTrueType());
+    const auto paint = [](std::int16_t weight, bool italic) {
+        DrawingRig rig{200, 60};
+        UseFont(rig, "DejaVu Serif", weight, italic);
+        const RasterResult result = rig.Add(op::CharSize{0, 40}, op::MoveTo{{10, 45}}, op::Text{"Wag"}).Rasterise();
+        EXPECT_OK(result.status) << weight << italic;
+        return result.status == Status::Ok ? result.pages.at(0).Rows() : std::vector<std::string>{};
+    };
+    const std::vector<std::string> plain = paint(0, false);
+    EXPECT_THAT(plain, Contains(testing::HasSubstr("#")));
+    EXPECT_EQ(paint(700, true), plain);
+    std::filesystem::remove(file);
 }
 
 TEST(Text, AMissingTypefaceGivesWayToTheDefault) {

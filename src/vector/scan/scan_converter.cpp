@@ -181,7 +181,8 @@ Status ScanConverter::DrawBand(OpView op) {
 Status ScanConverter::DrawText(const op::Text& text) {
     if (!now_.typeface.IsOpen()) {
         const std::optional<std::string>& name = now_.typefaceName;
-        QV_TRY(typefaces_.OpenOrDefault(name.value_or(DefaultTypefaceName(picture_)), now_.typeface));
+        QV_TRY(
+            typefaces_.OpenOrDefault(name.value_or(DefaultTypefaceName(picture_)), now_.typeface, now_.typefaceStyle));
     }
     canvas_.SetClip(now_.clip);
     const Status status = textPainter_.ScanDrawGlyphs(
@@ -207,6 +208,7 @@ Status ScanConverter::ScanSelectFont(op::SelectFont font) {
         downloaded = slot->typeface;
     }
     now_.typefaceName = name;
+    now_.typefaceStyle = FontStyleOf(*entry);
     now_.typeface = downloaded;
     return Status::Ok;
 }

@@ -37,7 +37,8 @@ private:
         std::vector<bool> transparent;            // By colour index, for images.
         std::optional<Rect> clip;                 // Of glyphs and images; the translator has cut all else.
         std::optional<std::string> typefaceName;  // None stands for the source's default.
-        TpfFont typeface;                         // The named one, once the first text has opened it.
+        FaceStyles typefaceStyle;
+        TpfFont typeface;  // The named one, once the first text has opened it.
         TextStyle textStyle{.yAxis = YAxis::Down};
     };
 

@@ -57,16 +57,18 @@ Status SelectForDrawing(XlatState& state, const FontEntry& source, std::string t
     text.stroked = !font;
     // Native text needs the typeface too, to be measured or to be drawn after all.
     const std::string name = DrawsTextIn3D(state) ? std::string{kDefaultName} : typeface;
-    Choose(text, {.name = TagGet(*state.source.tags, "USF" + name).value_or(name), .strokable = true});
+    Choose(text, {.name = TagGet(*state.source.tags, "USF" + name).value_or(name),
+                  .style = FontStyleOf(source),
+                  .strokable = true});
     return Status::Ok;
 }
 
 // The scan converter draws the text, but it is aligned here, so it must be measured with the same typeface.
-Status SelectForRaster(XlatState& state, op::SelectFont font, const std::string& typeface) {
+Status SelectForRaster(XlatState& state, const FontEntry& source, const std::string& typeface) {
     TextState& text = *state.text;
-    QV_TRY(state.Write(font));
+    QV_TRY(state.Write(op::SelectFont{source.id}));
     if (!text.strokesForced && state.source.key != kPclKey)
-        Choose(text, {.name = typeface});
+        Choose(text, {.name = typeface, .style = FontStyleOf(source)});
     return Status::Ok;
 }
 
@@ -126,7 +128,7 @@ Status XlatSelectFont(XlatState& state, op::SelectFont font) {
                                      ? std::string{kDefaultName}
                                      : TypefaceNameFor(source, *entry).value_or(DefaultTypefaceName(source));
     XlatReadSizeFactors(state, entry);
-    QV_TRY(state.dest.IsRaster() ? SelectForRaster(state, {entry->id}, typeface)
+    QV_TRY(state.dest.IsRaster() ? SelectForRaster(state, *entry, typeface)
                                  : SelectForDrawing(state, *entry, typeface));
     return text.requestedSize ? XlatSetCharSize(state, *text.requestedSize) : Status::Ok;
 }
@@ -135,7 +137,7 @@ Status TextOpenTypeface(TextState& text) {
     if (text.typeface.IsOpen())
         return Status::Ok;
     const TypefaceChoice& chosen = text.chosen;
-    Status opened = text.typefaces.OpenOrDefault(chosen.name, text.typeface);
+    Status opened = text.typefaces.OpenOrDefault(chosen.name, text.typeface, chosen.style);
     if (opened == Status::Ok && chosen.strokable && text.typeface.IsBitmap())
         opened = text.typefaces.Open(kDefaultTypeface, text.typeface);
     return opened;

@@ -18,6 +18,7 @@ constexpr int kUnitSizeFactor = 10000;
 // A typeface for the text to come. A conversion without text opens no font file.
 struct TypefaceChoice {
     std::string name;        // kDefaultTypeface stands in for one that does not open.
+    FaceStyles style;        // Of the source's font.
     bool strokable = false;  // A bitmap typeface gives way to kDefaultTypeface.
 };
 

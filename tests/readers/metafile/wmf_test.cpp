@@ -2,6 +2,8 @@
 
 #include "readers/metafile/wmf/wmf.h"
 
+#include "platform/truetype.h"
+
 #include "raster/band_access.h"
 #include "readers/metafile/drawing.h"
 #include "rendering.h"
@@ -370,6 +372,22 @@ TEST(Wmf, TextHasItsOwnColourAndMayMoveThePosition) {
     const auto after = static_cast<std::int16_t>(100 + 2 * EstimatedCharWidth({0, -100}));
     // The box of opaque text comes between the move and the text, which moves there again.
     EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{100, 7}, Point{after, 7}));
+}
+
+// Text that moves the position moves it by its width in its own face: bold letters are wider.
+TEST(Wmf, TextMovesThePositionByItsWidthInItsStyle) {
+    for (const auto& [weight, style] : {std::pair{400, FaceStyles{}}, {700, FaceStyles{FaceStyle::Bold}}}) {
+        Metafile file;
+        file.Raw(F::CreateFontIndirect,
+                 ByteBuilder{}.U16(-400, 0, 0, 0, weight).U8(0, 0, 0, 0, 0, 0, 0, 0).Text("Arial").Align(2));
+        file(F::SelectObject, 0)(F::SetTextAlign, 1)(F::SetBkMode, 1)(F::MoveTo, 500, 100);
+        file.Raw(F::TextOut, ByteBuilder{}.U16(8).Text("bbbbbbbb").U16(0, 0));
+        const auto face = CreateFontIndirect({.file = FindInstalledFace("Arial")->FileFor(style), .height = -400});
+        const std::int64_t width = 8 * face->CharWidth('b');
+        const std::vector<Point> path = Played{file}.Path();
+        ASSERT_FALSE(path.empty());
+        EXPECT_NEAR(path.back().x, 100 + width, 0.02 * width) << weight;
+    }
 }
 
 // Equation editors place each character with the spacing array; a string aligned on its right or centre is aligned

@@ -10,7 +10,6 @@
 namespace qv {
 namespace {
 
-constexpr int kHeaviestPlainWeight = 600;
 constexpr std::uint8_t kTrueTypeBit = 0x04;
 constexpr std::uint8_t kFamilyMask = 0xF0;
 constexpr std::size_t kMaxPaletteEntries = 256;
@@ -111,7 +110,7 @@ Rgb WmfReadColour(FieldReader& in) {
 }
 
 WmfLogFont WmfReadLogFont(FieldReader& in) {
-    WmfLogFont font{in.I16(), in.I16(), in.I16(), in.I16(), in.I16() > kHeaviestPlainWeight, in.U8() != 0};
+    WmfLogFont font{in.I16(), in.I16(), in.I16(), in.I16(), in.I16() > kWmfHeaviestPlainWeight, in.U8() != 0};
     in.Skip(2);  // Underline and strike-out.
     font.charSet = in.U8();
     in.Skip(3);  // Precisions and quality.

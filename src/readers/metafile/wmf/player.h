@@ -125,7 +125,8 @@ private:
     bool textMovesPosition_ = false;
     op::TextAlign textAlign_{HorizontalAlign::Left, VerticalAlign::Top};
     TpfFont typeface_;  // For measuring such text.
-    std::string typefaceName_;
+    using MeasuredFace = std::pair<std::string, FaceStyles>;
+    MeasuredFace measuredFace_;
     std::optional<Rgb> transparentColour_;  // Left transparent by the last bitmap.
 };
 

@@ -20,6 +20,13 @@ op::TextAlign AlignmentOf(std::uint16_t bits) {
     return align;
 }
 
+FaceStyles StyleOf(const WmfFont& font) {
+    FaceStyles style;
+    style.Assign(FaceStyle::Bold, font.bold);
+    style.Assign(FaceStyle::Italic, font.italic);
+    return style;
+}
+
 }  // namespace
 
 void WmfPlayer::SetTextAlign(FieldReader& in) {
@@ -171,8 +178,8 @@ void WmfPlayer::PaintTextBackground(std::span<const Point> cells) {
 int WmfPlayer::TextWidth(std::string_view text) {
     if (!dc_.font)
         return 0;
-    const std::string name = FontBaseName(dc_.font->face.empty() ? kUnnamedFace : dc_.font->face);
-    if (std::exchange(typefaceName_, name) != name && FontOpen(name, typeface_) != Status::Ok)
+    const MeasuredFace face{FontBaseName(dc_.font->face.empty() ? kUnnamedFace : dc_.font->face), StyleOf(*dc_.font)};
+    if (std::exchange(measuredFace_, face) != face && FontOpen(face.first, typeface_, face.second) != Status::Ok)
         typeface_ = {};
 
     const op::CharSize size = dc_.font->size;
