@@ -88,9 +88,10 @@ void LoadFontTableFromTags(Device& device) {
     }
 }
 
-void FontAdd(Device& device, std::string_view name, std::int16_t id) {
+void FontAdd(Device& device, std::string_view name, std::int16_t id, std::int16_t weight, bool italic) {
     if (!FontFindByName(device, name))
-        device.fonts.push_back({.id = id, .name = std::string{name.substr(0, kMaxFontName)}});
+        device.fonts.push_back(
+            {.id = id, .name = std::string{name.substr(0, kMaxFontName)}, .weight = weight, .italic = italic});
 }
 
 void FontAddDefault(Device& device, std::string_view name) {

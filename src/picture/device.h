@@ -91,6 +91,8 @@ struct FontEntry {
     bool italic = false;
 };
 
+constexpr std::int16_t kBoldWeight = 700;  // Of a FontEntry.
+
 // The entry of that font in that style, which is added when the Device has none.
 const FontEntry& FontStyled(Device& device, const FontEntry& font, std::int16_t weight, bool italic);
 
@@ -247,7 +249,7 @@ ByteVector CapsToBytes(CapList caps);
 void LoadFontTableFromTags(Device& device);
 
 // Does nothing when the table has that name already. Names are cut to kMaxFontName and match in any letter case.
-void FontAdd(Device& device, std::string_view name, std::int16_t id);
+void FontAdd(Device& device, std::string_view name, std::int16_t id, std::int16_t weight = 0, bool italic = false);
 void FontAddDefault(Device& device, std::string_view name);
 const FontEntry* FontFindByName(const Device& device, std::string_view name);
 const FontEntry* FontFindById(const Device& device, std::int16_t id);

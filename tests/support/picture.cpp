@@ -34,6 +34,25 @@ Rect InkBounds(const Picture& picture) {
     return BoundsOf(corners);
 }
 
+double LeanOf(const Picture& picture) {
+    const Rect ink = InkBounds(picture);
+    const int third = (ink.bottom - ink.top) / 3;
+    const auto middle = [&](int top) {
+        double sum = 0;
+        int count = 0;
+        for (int y = top; y < top + third; ++y) {
+            for (int x = ink.left; x < ink.right; ++x) {
+                if (picture.At(x, y) != kWhite) {
+                    sum += x;
+                    ++count;
+                }
+            }
+        }
+        return count > 0 ? sum / count : 0;
+    };
+    return (middle(ink.top) - middle(ink.bottom - third)) / (ink.bottom - ink.top);
+}
+
 std::vector<StoredOp> AllOps(OpStream& stream) {
     std::vector<StoredOp> ops;
     EXPECT_OK(stream.Rewind());

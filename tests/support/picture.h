@@ -25,6 +25,10 @@ struct Picture {
 // The box of the pixels that are not white; right and bottom are exclusive.
 Rect InkBounds(const Picture& picture);
 
+// How far right the ink of the top third of the rows lies from that of the bottom third, for each row of the ink:
+// about 0.14 for the italic TrueType faces, 0 for upright ones.
+double LeanOf(const Picture& picture);
+
 struct StoredOp {
     OpWord word;
     ByteVector data;

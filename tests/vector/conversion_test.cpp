@@ -148,26 +148,6 @@ Picture PaintedHs(std::string_view face, int weight, bool italic) {
     return result.picture;
 }
 
-// How far right the ink of the top third of the rows lies from that of the bottom third, for each row of the ink.
-double LeanOf(const Picture& picture) {
-    const Rect ink = InkBounds(picture);
-    const int third = (ink.bottom - ink.top) / 3;
-    const auto middle = [&](int top) {
-        double sum = 0;
-        int count = 0;
-        for (int y = top; y < top + third; ++y) {
-            for (int x = ink.left; x < ink.right; ++x) {
-                if (picture.At(x, y) != kWhite) {
-                    sum += x;
-                    ++count;
-                }
-            }
-        }
-        return count > 0 ? sum / count : 0;
-    };
-    return (middle(ink.top) - middle(ink.bottom - third)) / (ink.bottom - ink.top);
-}
-
 TEST(Drawing, BoldAndItalicTextIsPaintedInItsOwnFace) {
     for (const char* face : {"Arial", "Symbol"}) {
         const Picture plain = PaintedHs(face, 400, false);

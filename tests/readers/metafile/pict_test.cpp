@@ -240,6 +240,32 @@ TEST(Pict, TextTakesItsFontFromNumberAndFace) {
     EXPECT_EQ(drawing.Ops<op::Text>().size(), 2U);  // Text mode 23 hides the third.
 }
 
+// The bold and italic bits of the face draw the text in those faces; the others leave it plain.
+TEST(Pict, BoldAndItalicTextIsDrawnInItsOwnFace) {
+    const auto painted = [](int face) {
+        Pict file;
+        file.Words(TxSize, 48).Words(TxFont, 21).Words(TxFace, face << 8);
+        file.Add(LongText, Big().U16(100, 20).U8(3).Text("HHH"));
+        const Converted converted = Convert("PCT", file, "BMP", "BMPUNITS=PIX BMPDEP=24 BMPW=400 PCT_DEFAULT=Arial");
+        EXPECT_OK(converted.status);
+        return converted.picture;
+    };
+    const struct {
+        int face;
+        TextStyle style;
+        std::string_view what;
+    } cases[] = {
+        {0x01, {.bold = true}, "bold"},
+        {0x02, {.italic = true}, "italic"},
+        {0x03, {.bold = true, .italic = true}, "bold italic"},
+        {0x21, {.bold = true}, "bold and condensed"},
+        {0x1C, {}, "underlined, outlined and shadowed"},
+    };
+    const Picture plain = painted(0);
+    for (const auto& [face, style, what] : cases)
+        ExpectTextStyle(plain, painted(face), style, what);
+}
+
 // Capitals H side by side, by their ink: as wide for their height as the face draws them.
 double WidthForHeightOfH(std::string_view face) {
     const std::unique_ptr<TrueTypeFont> font =

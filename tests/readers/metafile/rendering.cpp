@@ -87,4 +87,19 @@ std::array<double, 4> ImagesCover(const Device& source, const std::vector<Stored
     return box;
 }
 
+void ExpectTextStyle(const Picture& plain, const Picture& styled, TextStyle style, std::string_view what) {
+    const auto inkOf = [](const Picture& picture) {
+        return std::ranges::count_if(picture.pixels, [](Rgb colour) { return colour != kWhite; });
+    };
+    const double inkRatio = static_cast<double>(inkOf(styled)) / std::max<std::ptrdiff_t>(inkOf(plain), 1);
+    if (style.bold) {
+        EXPECT_GT(inkRatio, 1.25) << what;
+    } else {
+        // The italic faces are drawn a little lighter.
+        EXPECT_THAT(inkRatio, testing::AllOf(testing::Gt(0.8), testing::Lt(1.2))) << what;
+    }
+    EXPECT_NEAR(LeanOf(plain), 0, 0.02) << what << ", plain";
+    EXPECT_NEAR(LeanOf(styled), style.italic ? 0.14 : 0, 0.05) << what;
+}
+
 }  // namespace qv

@@ -45,6 +45,14 @@ private:
     Picture picture_;
 };
 
+struct TextStyle {
+    bool bold = false;
+    bool italic = false;
+};
+
+// Beside the same text in the plain face: bold text has much more ink, italic text leans and has about as much.
+void ExpectTextStyle(const Picture& plain, const Picture& styled, TextStyle style, std::string_view what);
+
 Status OpenStatus(std::string_view key, const ByteVector& file);
 
 // A rectangle with one point more on its left side than an operator can hold.

@@ -20,7 +20,10 @@ constexpr std::string_view kFontNames[] = {
 
 // For the bits of a face: bold, italic, underline, outline, shadow, condense, extend.
 constexpr std::string_view kStyleLetters = "biuosce";
+constexpr int kBoldFace = 0x01;
+constexpr int kItalicFace = 0x02;
 
+// Named by the style letters of the face, and drawn in its bold and italic faces.
 std::int16_t AddFont(PictState& pict) {
     const PictText& text = pict.text;
     std::string name = Concat(kFontNames[text.font], ' ');
@@ -28,7 +31,8 @@ std::int16_t AddFont(PictState& pict) {
         if ((text.face >> bit & 1) != 0)
             name += kStyleLetters[bit];
     }
-    FontAdd(pict.source, name, static_cast<std::int16_t>(text.face << 8 | text.font));
+    FontAdd(pict.source, name, static_cast<std::int16_t>(text.face << 8 | text.font),
+            (text.face & kBoldFace) != 0 ? kBoldWeight : std::int16_t{0}, (text.face & kItalicFace) != 0);
     return FontFindByName(pict.source, name)->id;
 }
 
