@@ -238,6 +238,36 @@ TEST(Cgm, CapitalsAreAsHighAsTheCharacterHeight) {
     }
 }
 
+// A name that states a style after the family draws its text in that face, however long the name.
+TEST(Cgm, FontNamesThatStateAStyleAreDrawnInIt) {
+    const auto painted = [](std::string_view name) {
+        Cgm file;
+        file.Add(FontList, Big().U8(name.size()).Text(name)).Words(TextFontIndex, 1).Words(CharacterHeight, 50);
+        file.Add(Text, Big().U16(20, 100, 1).U8(3).Text("HHH"));
+        const Converted converted = Convert("CGM", file, "BMP", "BMPUNITS=PIX BMPDEP=24 BMPW=400 CGM_DEFAULT=Arial");
+        EXPECT_OK(converted.status) << name;
+        return converted.picture;
+    };
+    const struct {
+        std::string_view name;
+        TextStyle style;
+    } cases[] = {
+        {"Helvetica-Bold", {.bold = true}},
+        {"Helvetica-Oblique", {.italic = true}},
+        {"Times-Italic", {.italic = true}},
+        {"Courier-BoldOblique", {.bold = true, .italic = true}},
+        {"TIMES-BOLDITALIC", {.bold = true, .italic = true}},
+        {"Arial Bold Italic", {.bold = true, .italic = true}},
+        {"Helvetica-Narrow-BoldOblique", {.bold = true, .italic = true}},
+        {"Times-Roman", {}},
+        {"Bold", {}},
+        {"Boldface-Roman", {}},
+    };
+    const Picture plain = painted("Helvetica");
+    for (const auto& [name, style] : cases)
+        ExpectTextStyle(plain, painted(name), style, name);
+}
+
 // Where the reader places letters itself, it measures them in the face that draws them: no gap, no overlap.
 TEST(Cgm, AppendedAndLeftwardTextIsAsWideAsTheSameTextInOnePiece) {
     const auto inkWidth = [](int path, std::string_view first, std::string_view appended) {

@@ -29,6 +29,35 @@ constexpr int kVdcBits = 16;
 constexpr Rect kDefaultVdcExtent{0, 0, 32767, 32767};
 constexpr Rect kGssPage{0, 0, 32767, 24575};
 
+// The style that a font name states in the words after its family, as "Times-BoldItalic" and "Arial Bold" do.
+struct StatedStyle {
+    std::int16_t weight = 0;
+    bool italic = false;
+};
+
+StatedStyle StyleStatedBy(std::string_view name) {
+    constexpr std::string_view kWordBreaks = "- ";
+    constexpr std::string_view kBold = "Bold";
+    const auto isSlant = [](std::string_view word) {
+        return EqualsIgnoringCase(word, "Italic") || EqualsIgnoringCase(word, "Oblique");
+    };
+    StatedStyle style;
+    for (std::size_t end = name.find_first_of(kWordBreaks); end != std::string_view::npos;) {
+        const std::size_t start = end + 1;
+        end = name.find_first_of(kWordBreaks, start);
+        const std::string_view word = name.substr(start, end == std::string_view::npos ? end : end - start);
+        const std::string_view afterBold =
+            EqualsIgnoringCase(word.substr(0, kBold.size()), kBold) ? word.substr(kBold.size()) : word;
+        if (afterBold.size() < word.size() && (afterBold.empty() || isSlant(afterBold))) {
+            style.weight = kBoldWeight;
+            style.italic = style.italic || !afterBold.empty();
+        } else if (isSlant(word)) {
+            style.italic = true;
+        }
+    }
+    return style;
+}
+
 struct ElementHeader {
     static constexpr std::size_t kLongForm = 31;
 
@@ -162,8 +191,12 @@ void CgmParser::ReadFontList(Bytes list) {
     auto start = std::ranges::find_if(list, isPrintable);
     while (start != list.end() && std::in_range<std::int16_t>(fonts.size())) {
         const auto end = std::find_if_not(start, list.end(), isPrintable);
-        const std::string_view name = AsText({start, end}).substr(0, kMaxFontListName);
-        fonts.push_back({.id = static_cast<std::int16_t>(fonts.size()), .name = std::string{name}});
+        const std::string_view name = AsText({start, end});
+        const StatedStyle style = StyleStatedBy(name);
+        fonts.push_back({.id = static_cast<std::int16_t>(fonts.size()),
+                         .name = std::string{name.substr(0, kMaxFontListName)},
+                         .weight = style.weight,
+                         .italic = style.italic});
         start = std::find_if(end, list.end(), isPrintable);
     }
 }
