@@ -149,6 +149,39 @@ TEST(Gem, TheWindowTellsWhichWayIsUp) {
     }
 }
 
+// Each face of the family is drawn in the weight and slant that its name gives, whether chosen or reached by effects.
+TEST(Gem, FacesAreDrawnInTheirWeightAndSlant) {
+    const auto painted = [](std::initializer_list<std::pair<GemOpcode, int>> choice) {
+        Gem file;
+        for (const auto& [opcode, value] : choice)
+            file.Set(opcode, value);
+        file.Add(CharacterHeight, {0, 50}).Add(Text, {50, 150}, {'H', 'H', 'H'});
+        const Converted converted = Convert("GEM", file, "BMP", "BMPUNITS=PIX BMPDEP=24 BMPW=400 GEM_DEFAULT=Arial");
+        EXPECT_OK(converted.status);
+        return converted.picture;
+    };
+    const struct {
+        int face;
+        TextStyle style;
+        std::string_view what;
+    } cases[] = {
+        {3, {}, "thin"},
+        {5, {}, "light"},
+        {6, {.italic = true}, "light italic"},
+        {7, {.italic = true}, "italic"},
+        {8, {.bold = true}, "bold"},
+        {9, {.bold = true, .italic = true}, "bold italic"},
+        {10, {.bold = true}, "heavy"},
+        {13, {.bold = true, .italic = true}, "black italic"},
+        {14, {}, "serif roman"},
+        {17, {.bold = true, .italic = true}, "serif bold italic"},
+    };
+    const Picture plain = painted({{TextFace, 2}});
+    for (const auto& [face, style, what] : cases)
+        ExpectTextStyle(plain, painted({{TextFace, face}}), style, what);
+    ExpectTextStyle(plain, painted({{TextFace, 2}, {TextEffects, 5}}), {.bold = true, .italic = true}, "by effects");
+}
+
 TEST(Gem, SlidingGradientsMoveTheirCopiesAndFadeByTenths) {
     Gem file;
     file.Set(FillInterior, 1).Set(GradientColours, 7, 1000, 0, 0, 0, 0, 1000, 0, 0, 0, 0, 0, 0);

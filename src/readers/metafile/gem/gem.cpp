@@ -25,12 +25,36 @@ constexpr Rgb kGemPalette[] = {
     {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0xAA}, {0xAA, 0xAA, 0x00}, {0xAA, 0x00, 0xAA},
 };
 
+constexpr std::int16_t kThin = 100;
+constexpr std::int16_t kLight = 300;
+constexpr std::int16_t kHeavy = 800;
+constexpr std::int16_t kBlack = 900;
+
+struct GemFace {
+    std::string_view name;
+    std::int16_t weight;  // 0 for the plain weight.
+    bool italic;
+};
+
 // Numbered from 1.
-constexpr std::string_view kFaces[] = {
-    "System Face",         "Swiss 721",           "Swiss 721 Thin",      "Swiss 721 Thin Ital", "Swiss 721 Light",
-    "Swiss 721 Light Ita", "Swiss 721 Italic",    "Swiss 721 Bold",      "Swiss 721 Bold Ital", "Swiss 721 Heavy",
-    "Swiss 721 Heavy Ita", "Swiss 721 Black",     "Swiss 721 Black Ita", "Dutch 801 Roman",     "Dutch 801 Italic",
-    "Dutch 801 Bold",      "Dutch 801 Bold Ital",
+constexpr GemFace kFaces[] = {
+    {"System Face", 0, false},
+    {"Swiss 721", 0, false},
+    {"Swiss 721 Thin", kThin, false},
+    {"Swiss 721 Thin Ital", kThin, true},
+    {"Swiss 721 Light", kLight, false},
+    {"Swiss 721 Light Ita", kLight, true},
+    {"Swiss 721 Italic", 0, true},
+    {"Swiss 721 Bold", kBoldWeight, false},
+    {"Swiss 721 Bold Ital", kBoldWeight, true},
+    {"Swiss 721 Heavy", kHeavy, false},
+    {"Swiss 721 Heavy Ita", kHeavy, true},
+    {"Swiss 721 Black", kBlack, false},
+    {"Swiss 721 Black Ita", kBlack, true},
+    {"Dutch 801 Roman", 0, false},
+    {"Dutch 801 Italic", 0, true},
+    {"Dutch 801 Bold", kBoldWeight, false},
+    {"Dutch 801 Bold Ital", kBoldWeight, true},
 };
 
 constexpr std::int16_t kGemMagic = -1;
@@ -91,8 +115,8 @@ Status GemOpen(Device& source) {
     QV_TRY(ReadHeader(gem, in));
     SetDrawingPalette(source, kGemPalette, kBlackIndex, kWhiteIndex);
     std::int16_t fontId = 0;
-    for (const std::string_view face : kFaces)
-        FontAdd(source, face, ++fontId);
+    for (const auto& [name, weight, italic] : kFaces)
+        FontAdd(source, name, ++fontId, weight, italic);
 
     gem.out.Emit(op::BkColorIndex{kWhiteIndex});
     for (GemRecord record; ReadRecord(in, record);) {
