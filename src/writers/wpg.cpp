@@ -93,7 +93,8 @@ void PutRecord(FieldWriter& out, Record type, Bytes content) {
 class WpgPicture {
 public:
     explicit WpgPicture(const Device& destination)
-        : out_{*destination.stream},
+        : destination_{destination},
+          out_{*destination.stream},
           lineColour_{static_cast<std::uint8_t>(destination.paletteInfo.blackIndex)},
           fillColour_{lineColour_} {}
 
@@ -111,8 +112,11 @@ public:
     void Draw(op::CharSize size) { charSize_ = {size.width, static_cast<std::int16_t>(std::abs(size.height))}; }
     void Draw(op::TextAngle angle) { textDegrees_ = Degrees(angle.value) % kWholeTurn; }
 
+    // A bold or italic font is an entry of its own, under its family's name.
     void Draw(op::SelectFont font) {
         const auto* found = std::ranges::find(kFonts, font.value, &WpgFont::id);
+        if (const FontEntry* entry = FontFindById(destination_, font.value); found == std::end(kFonts) && entry)
+            found = std::ranges::find(kFonts, entry->name, &WpgFont::name);
         fontCode_ = (found != std::end(kFonts) ? found : kFonts)->code;
     }
 
@@ -222,6 +226,7 @@ private:
         });
     }
 
+    const Device& destination_;
     FieldWriter out_;
     Point current_;
     std::uint8_t lineColour_;  // Of text too.

@@ -616,6 +616,18 @@ TEST(WpgWriter, DrawsInItsOwnUnitsAndWritesAttributesWhenTheyChange) {
     EXPECT_EQ(Words(text.end() - 3, text.end()), (Words{2 << 8, 2 | 4 << 8, 270}));
 }
 
+TEST(WpgWriter, BoldAndItalicFontsKeepTheirFamily) {
+    constexpr int kTypeface = 7;  // The word of the text attributes.
+    for (const auto& [weight, italic] : {std::pair{400, false}, {700, false}, {400, true}, {700, true}}) {
+        const Converted wpg =
+            Convert("WMF", OneLine("Arial", 0, "H", weight, italic), "WPG", "WMFSFArial=Arial WPGDFArial=Helvetica");
+        ASSERT_OK(wpg.status);
+        const std::vector<Words> attributes = WpgRecordsOf(wpg.bytes).Of(0x0D);
+        ASSERT_FALSE(attributes.empty());
+        EXPECT_EQ(attributes.back().at(kTypeface), 0x1150) << weight << italic;
+    }
+}
+
 TEST(WpgWriter, APictureTooLargeForItsUnitsIsHalvedUntilItFits) {
     for (const auto& [inches, width] : {std::pair{"10", 12000}, {"26", 31200}, {"30", 18000}, {"60", 18000}}) {
         const Records records = WpgRecordsOf(Drawing{"WPG", Concat("WPGUNITS=IN WPGW=", inches)}.File());
@@ -753,6 +765,31 @@ TEST(CmfWriter, ADrawingIsTheExpectedText) {
 @t 7 7 80 0 1 0 100 100 "a\"\\"
 @uF 255 255 255 255
 )");
+}
+
+// A bold or italic font is the writer's own font of that family in that style, or else the family's plain one.
+TEST(CmfWriter, BoldAndItalicFontsKeepTheirFamily) {
+    const struct {
+        std::string_view family;
+        int weight;
+        bool italic;
+        std::string_view written;
+    } cases[] = {
+        {"Helvetica", 400, false, R"(@f "Helvetica" 2 400 0)"},
+        {"Helvetica", 700, false, R"(@f "Helvetica-Bold" 2 700 0)"},
+        {"Helvetica", 400, true, R"(@f "Helvetica-Oblique" 2 400 1)"},
+        {"Helvetica", 800, true, R"(@f "Helvetica-BoldOblique" 2 700 1)"},
+        {"Times-Roman", 700, true, R"(@f "times-BoldItalic" 1 700 1)"},
+        {"Bookman-Light", 700, false, R"(@f "Bookman-Demi" 1 600 0)"},
+        {"NewCenturySchlbk-Roman", 700, true, R"(@f "NewCenturySchlbk-Roman" 1 400 0)"},
+        {"Symbol", 700, false, R"(@f "Symbol" 5 400 0)"},
+    };
+    for (const auto& [family, weight, italic, written] : cases) {
+        const Converted cmf = Convert("WMF", OneLine("Arial", 0, "H", weight, italic), "CMF",
+                                      Concat("WMFSFArial=Arial CMFDFArial=", family));
+        ASSERT_OK(cmf.status);
+        EXPECT_THAT(Lines(cmf.bytes), testing::HasSubstr(Concat(written, "\n"))) << family << weight << italic;
+    }
 }
 
 TEST(CmfWriter, ClipsOpenArcsAndWholeEllipses) {

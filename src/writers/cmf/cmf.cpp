@@ -2,6 +2,7 @@
 
 #include "writers/cmf/cmf.h"
 
+#include "fonts/typeface.h"
 #include "picture/geometry.h"
 #include "picture/layout.h"
 #include "vector/geometry/angles.h"
@@ -70,6 +71,34 @@ constexpr CmfFont kFonts[] = {
     {"times-BoldItalic", 1, 700, 1},
     {"ZapfDingbats", 5, 400, 0},
 };
+
+// The row of a destination font. A bold or italic font, an entry of its own under its family's name, takes the
+// family's row in that style where the table has one, else the family's own row.
+CmfFont FontRow(const Device& destination, std::int16_t id) {
+    constexpr int kRegularWeight = 400;
+    constexpr std::string_view kRegularSuffixes[] = {"-Roman", "-Book", "-Light"};
+    const CmfFont listed = ElementOr(kFonts, id - kDefaultFontId, kFonts[0]);
+    const FontEntry* entry = FontFindById(destination, id);
+    if (!entry || (entry->weight == 0 && !entry->italic))
+        return listed;
+    const FontEntry* plain = FontFindByName(destination, entry->name);
+    const CmfFont family = ElementOr(kFonts, plain->id - kDefaultFontId, kFonts[0]);
+    std::string_view stem = family.name;
+    for (const std::string_view suffix : kRegularSuffixes) {
+        if (stem.ends_with(suffix))
+            stem.remove_suffix(suffix.size());
+    }
+    const FaceStyles style = FontStyleOf(*entry);
+    const auto isStyledMember = [&](const CmfFont& row) {
+        const std::string_view name = row.name;
+        return name.size() > stem.size() + 1 && EqualsIgnoringCase(name.substr(0, stem.size()), stem) &&
+               name[stem.size()] == '-' && name.find('-', stem.size() + 1) == std::string_view::npos &&
+               (row.weight > kRegularWeight) == style.Has(FaceStyle::Bold) &&
+               (row.italic != 0) == style.Has(FaceStyle::Italic);
+    };
+    const auto found = std::ranges::find_if(kFonts, isStyledMember);
+    return found != std::end(kFonts) ? *found : family;
+}
 
 // The rectangle of a picture of that size about the origin; `top` is the larger y.
 Status Centred(std::int64_t width, std::int64_t height, Rect& rect) {
@@ -151,7 +180,7 @@ private:
 class CmfVectorWriter final : public Driver {
 public:
     CmfVectorWriter(const Device& source, const Device& destination, Rect place)
-        : out_{*destination.stream}, palette_{source.palette} {
+        : destination_{destination}, out_{*destination.stream}, palette_{source.palette} {
         out_.CmfHeader(place);
         out_.Put("@uO", outline_.colour);
         PutFill();
@@ -267,7 +296,7 @@ public:
     }
 
     void Draw(op::SelectFont font) {
-        const CmfFont entry = ElementOr(kFonts, font.value - kDefaultFontId, kFonts[0]);
+        const CmfFont entry = FontRow(destination_, font.value);
         out_.Put("@f", CmfString{entry.name}, entry.fontClass, entry.weight, entry.italic);
     }
 
@@ -395,6 +424,7 @@ private:
         return {corner.x, corner.y, opposite.x, opposite.y};
     }
 
+    const Device& destination_;
     CmfRecords out_;
     Point current_;
     std::optional<Point> pendingMove_;
