@@ -221,8 +221,8 @@ bool FontExists(std::string_view name) {
     return (name != kDosFaceName && FindInstalledFace(name)) || FileAllows(TypefacePath(name), FileAccess::Read);
 }
 
-Status FontOpenOrDefault(std::string_view name, TpfFont& font) {
-    return FontOpen(name, font) == Status::Ok ? Status::Ok : FontOpen(kDefaultTypeface, font);
+Status FontOpenOrDefault(std::string_view name, TpfFont& font, FaceStyles style) {
+    return FontOpen(name, font, style) == Status::Ok ? Status::Ok : FontOpen(kDefaultTypeface, font);
 }
 
 CellSize FontCellSize(const TpfFont& font, int width, int height) {

@@ -98,8 +98,8 @@ FaceStyles FontStyleOf(const FontEntry& font);
 // Whether FontOpen would find a face or a readable file of that name. It opens no file, so a damaged one counts.
 bool FontExists(std::string_view name);
 
-// As FontOpen, but takes kDefaultTypeface in place of one that does not open.
-Status FontOpenOrDefault(std::string_view name, TpfFont& font);
+// As FontOpen, but takes kDefaultTypeface, plain, in place of one that does not open.
+Status FontOpenOrDefault(std::string_view name, TpfFont& font, FaceStyles style = {});
 
 // The character cell that a requested size gives a typeface, in the units of the request. A width of 0 keeps the
 // typeface's own proportions, and a negative height is that of the em square: the cell without the room above it.

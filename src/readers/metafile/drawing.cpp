@@ -80,7 +80,7 @@ TpfFont MeasuringTypeface(const Device& source, std::int16_t fontId) {
     const std::string name =
         (font ? TypefaceNameFor(source, *font) : std::nullopt).value_or(DefaultTypefaceName(source));
     TpfFont typeface;
-    static_cast<void>(FontOpenOrDefault(name, typeface));
+    static_cast<void>(FontOpenOrDefault(name, typeface, font ? FontStyleOf(*font) : FaceStyles{}));
     return typeface;
 }
 

@@ -270,21 +270,25 @@ TEST(Cgm, FontNamesThatStateAStyleAreDrawnInIt) {
 
 // Where the reader places letters itself, it measures them in the face that draws them: no gap, no overlap.
 TEST(Cgm, AppendedAndLeftwardTextIsAsWideAsTheSameTextInOnePiece) {
-    const auto inkWidth = [](int path, std::string_view first, std::string_view appended) {
-        Cgm file;
-        file.Add(FontList, Big().U8(5).Text("Arial")).Words(TextFontIndex, 1).Words(CharacterHeight, 50);
-        file.Words(TextPath, path);
-        file.Add(Text, Big().U16(path == 0 ? 20 : 380, 100, 0).U8(first.size()).Text(first));
-        if (!appended.empty())
-            file.Add(AppendText, Big().U16(1).U8(appended.size()).Text(appended));
-        const Converted converted = Convert("CGM", file, "BMP", "BMPUNITS=PIX BMPDEP=24 BMPW=400 CGMSFArial=Arial");
-        EXPECT_OK(converted.status);
-        return InkBounds(converted.picture).Width();
-    };
-    const int whole = inkWidth(0, "HWHW", "");
-    ASSERT_GT(whole, 200);
-    EXPECT_NEAR(inkWidth(0, "HW", "HW"), whole, 2) << "appended";
-    EXPECT_NEAR(inkWidth(1, "WHWH", ""), whole, 2) << "leftwards";
+    for (const std::string_view font : {"Arial", "Arial-BoldItalic"}) {
+        const auto inkWidth = [&](int path, std::string_view first, std::string_view appended) {
+            Cgm file;
+            file.Add(FontList, Big().U8(font.size()).Text(font)).Words(TextFontIndex, 1).Words(CharacterHeight, 50);
+            file.Words(TextPath, path);
+            file.Add(Text, Big().U16(path == 0 ? 20 : 380, 100, 0).U8(first.size()).Text(first));
+            if (!appended.empty())
+                file.Add(AppendText, Big().U16(1).U8(appended.size()).Text(appended));
+            const Converted converted =
+                Convert("CGM", file, "BMP", "BMPUNITS=PIX BMPDEP=24 BMPW=400 CGM_DEFAULT=Arial");
+            EXPECT_OK(converted.status);
+            return InkBounds(converted.picture).Width();
+        };
+        // The bold face has a wider r.
+        const int whole = inkWidth(0, "HWrrrHW", "");
+        ASSERT_GT(whole, 200);
+        EXPECT_NEAR(inkWidth(0, "HWrrr", "HW"), whole, 2) << font << ", appended";
+        EXPECT_NEAR(inkWidth(1, "WHrrrWH", ""), whole, 2) << font << ", leftwards";
+    }
 }
 
 TEST(Cgm, ExtentIsStatedOrMeasured) {
