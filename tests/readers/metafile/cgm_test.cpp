@@ -250,7 +250,7 @@ TEST(Cgm, FontNamesThatStateAStyleAreDrawnInIt) {
     };
     const struct {
         std::string_view name;
-        TextStyle style;
+        DrawnStyle style;
     } cases[] = {
         {"Helvetica-Bold", {.bold = true}},
         {"Helvetica-Oblique", {.italic = true}},

@@ -162,7 +162,7 @@ TEST(Gem, FacesAreDrawnInTheirWeightAndSlant) {
     };
     const struct {
         int face;
-        TextStyle style;
+        DrawnStyle style;
         std::string_view what;
     } cases[] = {
         {3, {}, "thin"},

@@ -252,7 +252,7 @@ TEST(Pict, BoldAndItalicTextIsDrawnInItsOwnFace) {
     };
     const struct {
         int face;
-        TextStyle style;
+        DrawnStyle style;
         std::string_view what;
     } cases[] = {
         {0x01, {.bold = true}, "bold"},

@@ -87,7 +87,7 @@ std::array<double, 4> ImagesCover(const Device& source, const std::vector<Stored
     return box;
 }
 
-void ExpectTextStyle(const Picture& plain, const Picture& styled, TextStyle style, std::string_view what) {
+void ExpectTextStyle(const Picture& plain, const Picture& styled, DrawnStyle style, std::string_view what) {
     const auto inkOf = [](const Picture& picture) {
         return std::ranges::count_if(picture.pixels, [](Rgb colour) { return colour != kWhite; });
     };

@@ -45,13 +45,13 @@ private:
     Picture picture_;
 };
 
-struct TextStyle {
+struct DrawnStyle {
     bool bold = false;
     bool italic = false;
 };
 
 // Beside the same text in the plain face: bold text has much more ink, italic text leans and has about as much.
-void ExpectTextStyle(const Picture& plain, const Picture& styled, TextStyle style, std::string_view what);
+void ExpectTextStyle(const Picture& plain, const Picture& styled, DrawnStyle style, std::string_view what);
 
 Status OpenStatus(std::string_view key, const ByteVector& file);
 
