@@ -34,6 +34,34 @@ Rect InkBounds(const Picture& picture) {
     return BoundsOf(corners);
 }
 
+InkShape InkShapeOf(const Picture& picture, int top, int bottom) {
+    struct Row {
+        int pixels = 0;
+        double columns = 0;  // Their sum.
+    };
+    std::vector<Row> rows;
+    InkShape shape;
+    for (int y = std::max(top, 0); y < std::min(bottom, picture.height); ++y) {
+        Row row;
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.At(x, y) != kWhite)
+                row = {row.pixels + 1, row.columns + x};
+        }
+        if (row.pixels > 0)
+            rows.push_back(row);
+        shape.pixels += row.pixels;
+    }
+    const auto meanColumn = [](std::span<const Row> part) {
+        Row sum;
+        for (const Row& row : part)
+            sum = {sum.pixels + row.pixels, sum.columns + row.columns};
+        return sum.pixels > 0 ? sum.columns / sum.pixels : 0;
+    };
+    const std::span<const Row> inked{rows};
+    shape.lean = meanColumn(inked.first(rows.size() / 2)) - meanColumn(inked.subspan(rows.size() / 2));
+    return shape;
+}
+
 std::vector<StoredOp> AllOps(OpStream& stream) {
     std::vector<StoredOp> ops;
     EXPECT_OK(stream.Rewind());
