@@ -21,6 +21,7 @@
 #include "support/convert.h"
 #include "support/device.h"
 #include "support/files.h"
+#include "support/metafile.h"
 #include "support/qdm_file.h"
 #include "support/screen.h"
 
@@ -1151,6 +1152,58 @@ TEST_F(Views, ADocumentCountsItsColoursAndTellsWhetherItsDrawingIsTurned) {
     const Closed closed = DocViewClose(raster->document, *raster);
     EXPECT_FALSE(closed.view || closed.document);
     EXPECT_TRUE(ViewIndex(*raster));
+}
+
+// "HHH" in Arial on three lines of a third of the picture each: plain, bold and italic.
+ByteVector StyledLines() {
+    constexpr int kLine = 100;
+    constexpr int kEm = 80;
+    constexpr int kBold = 700;
+    Metafile file;
+    file(WmfFunction::SetWindowExt, 3 * kLine, 2 * kLine);
+    for (const auto& [weight, italic] : {std::pair{0, 0}, {kBold, 0}, {0, 1}})
+        file.Raw(WmfFunction::CreateFontIndirect,
+                 ByteBuilder{}.U16(-kEm, 0, 0, 0, weight).U8(italic, 0, 0, 0, 0, 0, 0, 0).Text("Arial").Align(2));
+    for (int line = 0; line < 3; ++line)
+        file(WmfFunction::SelectObject, line)
+            .Raw(WmfFunction::TextOut, ByteBuilder{}.U16(3).Text("HHH").U8(0).U16(line * kLine + 5, 10));
+    return file.Data();
+}
+
+// The view draws text in the weight and slant that a file gets.
+TEST_F(Views, BoldAndItalicTextLooksAsInAConvertedFile) {
+    const DocView* view = Show(StyledLines(), "WMF");
+    ASSERT_TRUE(view);
+    const Picture shown = Shown(*view);
+    const Picture written =
+        Convert("WMF", StyledLines(), "BMP",
+                Concat("WMF_DEFAULT=Arial BMPUNITS=PIX BMPDEP=24 BMPW=", std::to_string(shown.width),
+                       " BMPH=", std::to_string(shown.height)))
+            .picture;
+    ASSERT_EQ(std::pair(written.width, written.height), std::pair(shown.width, shown.height));
+    // Plain, bold and italic, in the view and in the file.
+    std::array<std::array<InkShape, 3>, 2> lines;
+    const int line = shown.height / 3;
+    for (int i = 0; i < 3; ++i) {
+        lines[0][i] = InkShapeOf(shown, i * line, (i + 1) * line);
+        lines[1][i] = InkShapeOf(written, i * line, (i + 1) * line);
+    }
+    for (const auto& [plain, bold, italic] : lines) {
+        SCOPED_TRACE(&plain == &lines[0][0] ? "shown" : "written");
+        EXPECT_GT(plain.ink, 300);
+        EXPECT_GT(bold.ink, 1.3 * plain.ink);
+        EXPECT_NEAR(italic.ink, plain.ink, 0.1 * plain.ink);
+        EXPECT_NEAR(plain.lean, 0, 0.5);
+        EXPECT_NEAR(bold.lean, 0, 0.5);
+        EXPECT_GT(italic.lean, 1.5);
+    }
+    // The view smooths the edges, where a file's pixels are wholly ink or not, so its stems keep their exact widths.
+    const auto& [inView, inFile] = lines;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(inView[i].ink, inFile[i].ink, 0.2 * inFile[i].ink) << i;
+        EXPECT_NEAR(inView[i].lean, inFile[i].lean, 0.5) << i;
+    }
+    EXPECT_NEAR(inView[1].ink / inView[0].ink, inFile[1].ink / inFile[0].ink, 0.3);
 }
 
 // A text screen of an unusual grid gets a window of whole cells.

@@ -191,12 +191,12 @@ TEST_F(Gdi, BoldAndItalicFontsAreDrawnAndMeasuredInTheirOwnFaces) {
     const InkShape plain = shapeOf(400, false);
     const InkShape bold = shapeOf(700, false);
     const InkShape italic = shapeOf(400, true);
-    EXPECT_GT(bold.pixels, plain.pixels * 13 / 10);
+    EXPECT_GT(bold.ink, 1.3 * plain.ink);
     EXPECT_NEAR(plain.lean, 0, 0.5);
     EXPECT_NEAR(bold.lean, 0, 0.5);
     EXPECT_GT(italic.lean, 2);  // The capitals are some 30 pixels high, and lean by a fifth of that.
     for (const int notBold : {0, 600})
-        EXPECT_EQ(shapeOf(notBold, false).pixels, plain.pixels) << notBold;
+        EXPECT_EQ(shapeOf(notBold, false).ink, plain.ink) << notBold;
 
     constexpr std::string_view kText = "rfrf";  // Wider in the bold face.
     const InstalledFace arial = *FindInstalledFace("Arial");

@@ -25,10 +25,11 @@ struct Picture {
 // The box of the pixels that are not white; right and bottom are exclusive.
 Rect InkBounds(const Picture& picture);
 
-// The ink in rows `top` to `bottom` (exclusive): how many pixels are not white, and how far the mean column of the
-// inked rows' upper half lies right of that of their lower half, which shows a slant.
+// The ink in rows `top` to `bottom` (exclusive): how much there is, in pixels of black, where grey counts for its
+// share; and how far the mean column of the inked rows' upper half lies right of that of their lower half, which shows
+// a slant.
 struct InkShape {
-    int pixels = 0;
+    double ink = 0;
     double lean = 0;
 };
 
