@@ -1170,40 +1170,51 @@ ByteVector StyledLines() {
     return file.Data();
 }
 
-// The view draws text in the weight and slant that a file gets.
+// Plain, bold and italic.
+using StyledInk = std::array<InkShape, 3>;
+
+StyledInk InkOfStyledLines(const Picture& picture) {
+    const int line = picture.height / 3;
+    return {InkShapeOf(picture, 0, line), InkShapeOf(picture, line, 2 * line), InkShapeOf(picture, 2 * line, 3 * line)};
+}
+
+// The file that the program writes of the same size.
+StyledInk InkOfConvertedLines(const Picture& beside) {
+    const Picture written =
+        Convert("WMF", StyledLines(), "BMP",
+                Concat("WMF_DEFAULT=Arial BMPUNITS=PIX BMPDEP=24 BMPW=", std::to_string(beside.width),
+                       " BMPH=", std::to_string(beside.height)))
+            .picture;
+    EXPECT_EQ(std::pair(written.width, written.height), std::pair(beside.width, beside.height));
+    return InkOfStyledLines(written);
+}
+
+// A view and a printer draw text in the weight and slant that a file gets.
 TEST_F(Views, BoldAndItalicTextLooksAsInAConvertedFile) {
     const DocView* view = Show(StyledLines(), "WMF");
     ASSERT_TRUE(view);
-    const Picture shown = Shown(*view);
-    const Picture written =
-        Convert("WMF", StyledLines(), "BMP",
-                Concat("WMF_DEFAULT=Arial BMPUNITS=PIX BMPDEP=24 BMPW=", std::to_string(shown.width),
-                       " BMPH=", std::to_string(shown.height)))
-            .picture;
-    ASSERT_EQ(std::pair(written.width, written.height), std::pair(shown.width, shown.height));
-    // Plain, bold and italic, in the view and in the file.
-    std::array<std::array<InkShape, 3>, 2> lines;
-    const int line = shown.height / 3;
-    for (int i = 0; i < 3; ++i) {
-        lines[0][i] = InkShapeOf(shown, i * line, (i + 1) * line);
-        lines[1][i] = InkShapeOf(written, i * line, (i + 1) * line);
+    const std::vector<Picture> pages =
+        Print(StyledLines(), "WMF", {.width = 200, .height = 300, .dotsPerInch = 100}, {});
+    ASSERT_EQ(pages.size(), 1U);
+    for (const auto& [route, drawn] : {std::pair{"shown", Shown(*view)}, {"printed", pages.front()}}) {
+        SCOPED_TRACE(route);
+        const StyledInk inFile = InkOfConvertedLines(drawn);
+        const StyledInk drawnInk = InkOfStyledLines(drawn);
+        for (const auto& [plain, bold, italic] : {drawnInk, inFile}) {
+            EXPECT_GT(plain.ink, 300);
+            EXPECT_GT(bold.ink, 1.3 * plain.ink);
+            EXPECT_NEAR(italic.ink, plain.ink, 0.1 * plain.ink);
+            EXPECT_NEAR(plain.lean, 0, 0.5);
+            EXPECT_NEAR(bold.lean, 0, 0.5);
+            EXPECT_GT(italic.lean, 1.5);
+        }
+        // Smoothed edges add grey, where a file's pixels are wholly ink or not and its stems are rounded to pixels.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(drawnInk[i].ink, inFile[i].ink, 0.2 * inFile[i].ink) << i;
+            EXPECT_NEAR(drawnInk[i].lean, inFile[i].lean, 0.5) << i;
+        }
+        EXPECT_NEAR(drawnInk[1].ink / drawnInk[0].ink, inFile[1].ink / inFile[0].ink, 0.3);
     }
-    for (const auto& [plain, bold, italic] : lines) {
-        SCOPED_TRACE(&plain == &lines[0][0] ? "shown" : "written");
-        EXPECT_GT(plain.ink, 300);
-        EXPECT_GT(bold.ink, 1.3 * plain.ink);
-        EXPECT_NEAR(italic.ink, plain.ink, 0.1 * plain.ink);
-        EXPECT_NEAR(plain.lean, 0, 0.5);
-        EXPECT_NEAR(bold.lean, 0, 0.5);
-        EXPECT_GT(italic.lean, 1.5);
-    }
-    // The view smooths the edges, where a file's pixels are wholly ink or not, so its stems keep their exact widths.
-    const auto& [inView, inFile] = lines;
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(inView[i].ink, inFile[i].ink, 0.2 * inFile[i].ink) << i;
-        EXPECT_NEAR(inView[i].lean, inFile[i].lean, 0.5) << i;
-    }
-    EXPECT_NEAR(inView[1].ink / inView[0].ink, inFile[1].ink / inFile[0].ink, 0.3);
 }
 
 // A text screen of an unusual grid gets a window of whole cells.
