@@ -21,6 +21,7 @@
 #include "support/convert.h"
 #include "support/device.h"
 #include "support/files.h"
+#include "support/metafile.h"
 #include "support/qdm_file.h"
 #include "support/screen.h"
 
@@ -1151,6 +1152,69 @@ TEST_F(Views, ADocumentCountsItsColoursAndTellsWhetherItsDrawingIsTurned) {
     const Closed closed = DocViewClose(raster->document, *raster);
     EXPECT_FALSE(closed.view || closed.document);
     EXPECT_TRUE(ViewIndex(*raster));
+}
+
+// "HHH" in Arial on three lines of a third of the picture each: plain, bold and italic.
+ByteVector StyledLines() {
+    constexpr int kLine = 100;
+    constexpr int kEm = 80;
+    constexpr int kBold = 700;
+    Metafile file;
+    file(WmfFunction::SetWindowExt, 3 * kLine, 2 * kLine);
+    for (const auto& [weight, italic] : {std::pair{0, 0}, {kBold, 0}, {0, 1}})
+        file.Raw(WmfFunction::CreateFontIndirect,
+                 ByteBuilder{}.U16(-kEm, 0, 0, 0, weight).U8(italic, 0, 0, 0, 0, 0, 0, 0).Text("Arial").Align(2));
+    for (int line = 0; line < 3; ++line)
+        file(WmfFunction::SelectObject, line)
+            .Raw(WmfFunction::TextOut, ByteBuilder{}.U16(3).Text("HHH").U8(0).U16(line * kLine + 5, 10));
+    return file.Data();
+}
+
+// Plain, bold and italic.
+using StyledInk = std::array<InkShape, 3>;
+
+StyledInk InkOfStyledLines(const Picture& picture) {
+    const int line = picture.height / 3;
+    return {InkShapeOf(picture, 0, line), InkShapeOf(picture, line, 2 * line), InkShapeOf(picture, 2 * line, 3 * line)};
+}
+
+// The file that the program writes of the same size.
+StyledInk InkOfConvertedLines(const Picture& beside) {
+    const Picture written =
+        Convert("WMF", StyledLines(), "BMP",
+                Concat("WMF_DEFAULT=Arial BMPUNITS=PIX BMPDEP=24 BMPW=", std::to_string(beside.width),
+                       " BMPH=", std::to_string(beside.height)))
+            .picture;
+    EXPECT_EQ(std::pair(written.width, written.height), std::pair(beside.width, beside.height));
+    return InkOfStyledLines(written);
+}
+
+// A view and a printer draw text in the weight and slant that a file gets.
+TEST_F(Views, BoldAndItalicTextLooksAsInAConvertedFile) {
+    const DocView* view = Show(StyledLines(), "WMF");
+    ASSERT_TRUE(view);
+    const std::vector<Picture> pages =
+        Print(StyledLines(), "WMF", {.width = 200, .height = 300, .dotsPerInch = 100}, {});
+    ASSERT_EQ(pages.size(), 1U);
+    for (const auto& [route, drawn] : {std::pair{"shown", Shown(*view)}, {"printed", pages.front()}}) {
+        SCOPED_TRACE(route);
+        const StyledInk inFile = InkOfConvertedLines(drawn);
+        const StyledInk drawnInk = InkOfStyledLines(drawn);
+        for (const auto& [plain, bold, italic] : {drawnInk, inFile}) {
+            EXPECT_GT(plain.ink, 300);
+            EXPECT_GT(bold.ink, 1.3 * plain.ink);
+            EXPECT_NEAR(italic.ink, plain.ink, 0.1 * plain.ink);
+            EXPECT_NEAR(plain.lean, 0, 0.5);
+            EXPECT_NEAR(bold.lean, 0, 0.5);
+            EXPECT_GT(italic.lean, 1.5);
+        }
+        // Smoothed edges add grey, where a file's pixels are wholly ink or not and its stems are rounded to pixels.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(drawnInk[i].ink, inFile[i].ink, 0.2 * inFile[i].ink) << i;
+            EXPECT_NEAR(drawnInk[i].lean, inFile[i].lean, 0.5) << i;
+        }
+        EXPECT_NEAR(drawnInk[1].ink / drawnInk[0].ink, inFile[1].ink / inFile[0].ink, 0.3);
+    }
 }
 
 // A text screen of an unusual grid gets a window of whole cells.

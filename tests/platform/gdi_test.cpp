@@ -3,7 +3,9 @@
 #include "platform/gdi/metafile_player.h"
 #include "platform/gdi/printer.h"
 #include "platform/gdi/window_dc.h"
+#include "platform/truetype.h"
 #include "platform/window/window.h"
+#include "support/bytes.h"
 #include "support/files.h"
 #include "support/screen.h"
 
@@ -162,6 +164,51 @@ TEST_F(Gdi, TheDosFaceReadsCodePage437) {
     dc_.state.font = {.height = 8, .width = 8, .face = "IBMPCDOS"};
     dc_.TextOut({-2, -2}, "\xDB");  // The full block.
     EXPECT_THAT(Rows(), testing::Each("####"));
+}
+
+constexpr int kEm = 40;  // In pixels.
+
+// Records that select Arial of that weight and slant and write the text at the left, below the top.
+ByteVector StyledText(std::string_view text, int weight, bool italic) {
+    constexpr int kFontWords = 3 + 9 + kWmfFaceNameSize / 2;
+    constexpr std::string_view kFace = "Arial";
+    ByteBuilder records;
+    records.U32(kFontWords).U16(WmfFunction::CreateFontIndirect, -kEm, 0, 0, 0, weight).U8(italic, 0, 0, 0, 0, 0, 0, 0);
+    records.Text(kFace).Fill(kWmfFaceNameSize - kFace.size());
+    records.U32(4).U16(WmfFunction::SelectObject, 0);
+    records.U32(6 + (text.size() + 1) / 2).U16(WmfFunction::TextOut, text.size()).Text(text).Align(2).U16(4, 4);
+    return records;
+}
+
+// Weights above 600 are bold; the width of bold text is that of the bold face.
+TEST_F(Gdi, BoldAndItalicFontsAreDrawnAndMeasuredInTheirOwnFaces) {
+    const auto shapeOf = [&](int weight, bool italic) {
+        Resize(200, 60);
+        std::array<MetafileObject, 1> handles;
+        PlayMetaFileRecords(dc_, handles, StyledText("HHH", weight, italic));
+        return InkShapeOf(PictureOf(bitmap_), 0, bitmap_.Height());
+    };
+    const InkShape plain = shapeOf(400, false);
+    const InkShape bold = shapeOf(700, false);
+    const InkShape italic = shapeOf(400, true);
+    EXPECT_GT(bold.ink, 1.3 * plain.ink);
+    EXPECT_NEAR(plain.lean, 0, 0.5);
+    EXPECT_NEAR(bold.lean, 0, 0.5);
+    EXPECT_GT(italic.lean, 2);  // The capitals are some 30 pixels high, and lean by a fifth of that.
+    for (const int notBold : {0, 600})
+        EXPECT_EQ(shapeOf(notBold, false).ink, plain.ink) << notBold;
+
+    constexpr std::string_view kText = "rfrf";  // Wider in the bold face.
+    const InstalledFace arial = *FindInstalledFace("Arial");
+    for (const FaceStyles style : {FaceStyles{}, FaceStyles{FaceStyle::Bold}}) {
+        const auto face = CreateFontIndirect({.file = arial.FileFor(style), .height = -kEm});
+        int advance = 0;
+        for (const char code : kText)
+            advance += face->CharWidth(static_cast<std::uint8_t>(code));
+        std::array<MetafileObject, 1> handles;
+        PlayMetaFileRecords(dc_, handles, StyledText(kText, style.Has(FaceStyle::Bold) ? 700 : 400, false));
+        EXPECT_NEAR(dc_.GetTextExtent(kText).width, advance, 2) << style.ToBits();
+    }
 }
 
 TEST_F(Gdi, RecordsUseTheFirstFreeHandleAndSurviveBeingCut) {

@@ -53,6 +53,36 @@ double LeanOf(const Picture& picture) {
     return (middle(ink.top) - middle(ink.bottom - third)) / (ink.bottom - ink.top);
 }
 
+InkShape InkShapeOf(const Picture& picture, int top, int bottom) {
+    constexpr double kLevels = 255;
+    struct Row {
+        double ink = 0;
+        double columns = 0;  // Of the ink, each weighted by its share.
+    };
+    std::vector<Row> rows;
+    InkShape shape;
+    for (int y = std::max(top, 0); y < std::min(bottom, picture.height); ++y) {
+        Row row;
+        for (int x = 0; x < picture.width; ++x) {
+            const Rgb colour = picture.At(x, y);
+            const double share = 1 - (colour.red + colour.green + colour.blue) / (3.0 * kLevels);
+            row = {row.ink + share, row.columns + share * x};
+        }
+        if (row.ink > 0)
+            rows.push_back(row);
+        shape.ink += row.ink;
+    }
+    const auto meanColumn = [](std::span<const Row> part) {
+        Row sum;
+        for (const Row& row : part)
+            sum = {sum.ink + row.ink, sum.columns + row.columns};
+        return sum.ink > 0 ? sum.columns / sum.ink : 0;
+    };
+    const std::span<const Row> inked{rows};
+    shape.lean = meanColumn(inked.first(rows.size() / 2)) - meanColumn(inked.subspan(rows.size() / 2));
+    return shape;
+}
+
 std::vector<StoredOp> AllOps(OpStream& stream) {
     std::vector<StoredOp> ops;
     EXPECT_OK(stream.Rewind());

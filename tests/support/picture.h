@@ -29,6 +29,16 @@ Rect InkBounds(const Picture& picture);
 // about 0.14 for the italic TrueType faces, 0 for upright ones.
 double LeanOf(const Picture& picture);
 
+// The ink in rows `top` to `bottom` (exclusive): how much there is, in pixels of black, where grey counts for its
+// share; and how far the mean column of the inked rows' upper half lies right of that of their lower half, which shows
+// a slant.
+struct InkShape {
+    double ink = 0;
+    double lean = 0;
+};
+
+InkShape InkShapeOf(const Picture& picture, int top, int bottom);
+
 struct StoredOp {
     OpWord word;
     ByteVector data;

@@ -72,10 +72,12 @@ Brush ReadPatternBrush(Parameters& in) {
 }
 
 Font ReadFont(Parameters& in) {
-    constexpr std::size_t kWeightAndStyleSize = 5;
+    constexpr std::size_t kUnderlineAndStrikeOutSize = 2;
     constexpr std::size_t kPrecisionAndQualitySize = 3;
     Font font{.height = in.Word(), .width = in.Word(), .escapement = in.Word(), .orientation = in.Word()};
-    in.Take(kWeightAndStyleSize);
+    font.weight = in.Word();
+    font.italic = in.Byte() != 0;
+    in.Take(kUnderlineAndStrikeOutSize);
     font.charSet = in.Byte();
     in.Take(kPrecisionAndQualitySize);
     font.pitchAndFamily = in.Byte();

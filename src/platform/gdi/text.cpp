@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <tuple>
 
 #include "platform/gdi/stylus.h"
 #include "platform/truetype.h"
@@ -28,19 +29,28 @@ std::string_view SubstituteFor(const Font& font) {
 }
 
 // Null when there is no such face.
-const TrueTypeFont* DesignFont(std::string_view name, CodePage page) {
-    static std::map<std::pair<std::string, CodePage>, std::unique_ptr<TrueTypeFont>> fonts;
-    const auto [entry, isNew] = fonts.try_emplace({std::string{name}, page});
+const TrueTypeFont* DesignFont(std::string_view name, CodePage page, FaceStyles style) {
+    static std::map<std::tuple<std::string, CodePage, FaceStyles::Bits>, std::unique_ptr<TrueTypeFont>> fonts;
+    const auto [entry, isNew] = fonts.try_emplace({std::string{name}, page, style.ToBits()});
     if (const std::optional<InstalledFace> face = isNew ? FindInstalledFace(name) : std::nullopt)
-        entry->second = CreateFontIndirect(
-            {.file = face->file, .height = kDesignHeight, .page = face->page == CodePage::Symbol ? face->page : page});
+        entry->second = CreateFontIndirect({.file = face->FileFor(style),
+                                            .height = kDesignHeight,
+                                            .page = face->page == CodePage::Symbol ? face->page : page});
     return entry->second.get();
+}
+
+FaceStyles StyleOf(const Font& font) {
+    FaceStyles style;
+    style.Assign(FaceStyle::Bold, font.weight > kWmfHeaviestPlainWeight);
+    style.Assign(FaceStyle::Italic, font.italic);
+    return style;
 }
 
 const TrueTypeFont* DesignFont(const Font& font) {
     const CodePage page = font.charSet == kWmfOemCharSet || font.face == kDosFaceName ? CodePage::Oem : CodePage::Ansi;
-    const TrueTypeFont* named = DesignFont(font.face, page);
-    return named != nullptr ? named : DesignFont(SubstituteFor(font), page);
+    const FaceStyles style = StyleOf(font);
+    const TrueTypeFont* named = DesignFont(font.face, page, style);
+    return named != nullptr ? named : DesignFont(SubstituteFor(font), page, style);
 }
 
 // A string in a face, measured in design units, with the device pixels for each of them.
