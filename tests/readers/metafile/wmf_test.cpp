@@ -492,6 +492,17 @@ TEST(Wmf, OnlyTheBackgroundColourOfABitmapTurnsTransparent) {
     EXPECT_THAT(marks(0, 255), IsEmpty());
 }
 
+// The background colour is seen through a bitmap with a colour table, and through no later one without it.
+TEST(Wmf, ABitmapWithoutColourTableIsNeverSeenThrough) {
+    Metafile file;
+    file(F::SetBkMode, 1)(F::SetBkColor, 255, 0).Bitmap({0, 0, 1, 1}, {0, 0, 40, 40}, 1, 1, ByteVector{1, 0, 0, 0});
+    const ByteBuilder redPixel = ByteBuilder{}.U32(40, 1, 1).U16(1, 24).Fill(24).U8(0, 0, 255, 0);
+    file.Raw(F::StretchDib, ByteBuilder{}.U32(0xCC0020).U16(0, 1, 1, 0, 0, 20, 20, 10, 10).Add(redPixel));
+    const Drawing drawing{"WMF", file.Data()};
+    EXPECT_EQ(drawing.At(5, 5), kWhite) << "the red of the first bitmap is the background";
+    EXPECT_EQ(drawing.At(20, 20), (Rgb{255, 0, 0})) << "the second bitmap's red is its own";
+}
+
 TEST(Wmf, BadBitmapsAreErrors) {
     const auto status = [](int width, int height, int compression) {
         return Played{Metafile{}.Bitmap({0, 0, 4, 1}, {0, 0, 9, 9}, width, height, ByteVector(4), compression).Data()}

@@ -125,20 +125,33 @@ void WmfPlayer::Bitmap(FieldReader& in) {
     out_.Emit(op::PixelSize{across.pixelSize, down.pixelSize});
     if (!dib.palette.empty())
         EmitBitmapPalette(dib.palette);
+    else
+        EndTransparency();
     out_.Keep(EmitPixels(source_, dib, across, down));
+}
+
+void WmfPlayer::EmitPalette(const Palette& palette) {
+    out_.Emit(op::Palette{palette});
+    palette_ = palette;
+}
+
+void WmfPlayer::Mark(std::ptrdiff_t index, Opacity opacity) {
+    if (index >= 0 && index < std::ssize(palette_))
+        out_.Emit(op::ColorMap{static_cast<std::int16_t>(index), opacity});
+}
+
+// The colour that the last bitmap left transparent is opaque again, in the palette now in force.
+void WmfPlayer::EndTransparency() {
+    if (const std::optional<Rgb> earlier = std::exchange(transparentColour_, std::nullopt))
+        Mark(std::ranges::find(palette_, *earlier) - palette_.begin(), Opacity::Opaque);
 }
 
 // The background colour follows the background mode.
 void WmfPlayer::EmitBitmapPalette(const Palette& palette) {
-    const auto mark = [&](std::ptrdiff_t index, Opacity opacity) {
-        if (index >= 0 && index < std::ssize(palette))
-            out_.Emit(op::ColorMap{static_cast<std::int16_t>(index), opacity});
-    };
-    out_.Emit(op::Palette{palette});
-    if (const std::optional<Rgb> earlier = std::exchange(transparentColour_, std::nullopt))
-        mark(std::ranges::find(palette, *earlier) - palette.begin(), Opacity::Opaque);
+    EmitPalette(palette);
+    EndTransparency();
     if (dc_.backMode)
-        mark(palette.rend() - std::find(palette.rbegin(), palette.rend(), dc_.backColour) - 1, *dc_.backMode);
+        Mark(palette.rend() - std::find(palette.rbegin(), palette.rend(), dc_.backColour) - 1, *dc_.backMode);
     if (dc_.backMode == Opacity::Transparent)
         transparentColour_ = dc_.backColour;
 }

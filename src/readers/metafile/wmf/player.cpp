@@ -217,7 +217,7 @@ void WmfPlayer::SelectObject(FieldReader& in) {
 void WmfPlayer::SelectPalette(FieldReader& in) {
     lastNamed_ = in.U16();
     if (const auto* colours = std::get_if<Palette>(&objects_.At(*lastNamed_)))
-        out_.Emit(op::Palette{*colours});
+        EmitPalette(*colours);
 }
 
 void WmfPlayer::DeleteObject(FieldReader& in) {

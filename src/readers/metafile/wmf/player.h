@@ -105,6 +105,10 @@ private:
     // Bitmaps.
     void Bitmap(FieldReader& in);
     void EmitBitmapPalette(const Palette& palette);
+    void EmitPalette(const Palette& palette);
+    // A colour index of the palette in force.
+    void Mark(std::ptrdiff_t index, Opacity opacity);
+    void EndTransparency();
 
     bool PenIsNull() const { return dc_.pen && dc_.pen->style == WmfPenStyle::Null; }
     Rgb LineColour() const { return dc_.pen ? dc_.pen->colour : kBlack; }
@@ -127,6 +131,7 @@ private:
     TpfFont typeface_;  // For measuring such text.
     using MeasuredFace = std::pair<std::string, FaceStyles>;
     MeasuredFace measuredFace_;
+    Palette palette_;                       // The last one written, which colour indices refer to.
     std::optional<Rgb> transparentColour_;  // Left transparent by the last bitmap.
 };
 
