@@ -180,11 +180,10 @@ void WmfTools::TextOut(Point at, std::string_view text) {
 }
 
 WmfTools::Face WmfTools::StockFace(int id) {
-    constexpr std::int16_t kBold = 700;
     constexpr std::uint8_t kTrueTypePitch = 4;
     const auto& [_, displayName, faceName] = WmfFontNames(id);
     Face face{.name = std::string{faceName}, .pitchAndFamily = kVariablePitch};
-    face.weight = displayName.find("Bold") != std::string_view::npos ? kBold : 0;
+    face.weight = displayName.find("Bold") != std::string_view::npos ? kBoldWeight : std::int16_t{0};
     face.italic = displayName.find("Italic") != std::string_view::npos;
     if (faceName == "Symbol")
         face.charSet = kWmfSymbolCharSet;

@@ -25,10 +25,11 @@ constexpr Rgb kGemPalette[] = {
     {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0xAA}, {0xAA, 0xAA, 0x00}, {0xAA, 0x00, 0xAA},
 };
 
-constexpr std::int16_t kThin = 100;
-constexpr std::int16_t kLight = 300;
-constexpr std::int16_t kHeavy = 800;
-constexpr std::int16_t kBlack = 900;
+// The weights of the lighter and heavier faces, as a font entry has them beside kBoldWeight.
+constexpr std::int16_t kThinWeight = 100;
+constexpr std::int16_t kLightWeight = 300;
+constexpr std::int16_t kHeavyWeight = 800;
+constexpr std::int16_t kBlackWeight = 900;
 
 struct GemFace {
     std::string_view name;
@@ -40,17 +41,17 @@ struct GemFace {
 constexpr GemFace kFaces[] = {
     {"System Face", 0, false},
     {"Swiss 721", 0, false},
-    {"Swiss 721 Thin", kThin, false},
-    {"Swiss 721 Thin Ital", kThin, true},
-    {"Swiss 721 Light", kLight, false},
-    {"Swiss 721 Light Ita", kLight, true},
+    {"Swiss 721 Thin", kThinWeight, false},
+    {"Swiss 721 Thin Ital", kThinWeight, true},
+    {"Swiss 721 Light", kLightWeight, false},
+    {"Swiss 721 Light Ita", kLightWeight, true},
     {"Swiss 721 Italic", 0, true},
     {"Swiss 721 Bold", kBoldWeight, false},
     {"Swiss 721 Bold Ital", kBoldWeight, true},
-    {"Swiss 721 Heavy", kHeavy, false},
-    {"Swiss 721 Heavy Ita", kHeavy, true},
-    {"Swiss 721 Black", kBlack, false},
-    {"Swiss 721 Black Ita", kBlack, true},
+    {"Swiss 721 Heavy", kHeavyWeight, false},
+    {"Swiss 721 Heavy Ita", kHeavyWeight, true},
+    {"Swiss 721 Black", kBlackWeight, false},
+    {"Swiss 721 Black Ita", kBlackWeight, true},
     {"Dutch 801 Roman", 0, false},
     {"Dutch 801 Italic", 0, true},
     {"Dutch 801 Bold", kBoldWeight, false},

@@ -282,11 +282,10 @@ void WmfPlayer::EmitFont() {
 
 // A bold or italic TrueType face is a font of its own in the picture's table, so that it can stay bold or italic.
 std::int16_t WmfPlayer::StyledFontId(const WmfFont& font) {
-    constexpr std::int16_t kBold = 700;
     const FontEntry* plain = FontFindById(source_, font.id);
     if ((!font.bold && !font.italic) || !plain || plain->id <= kWmfLastStockFont)
         return font.id;
-    return FontStyled(source_, *plain, font.bold ? kBold : 0, font.italic).id;
+    return FontStyled(source_, *plain, font.bold ? kBoldWeight : std::int16_t{0}, font.italic).id;
 }
 
 }  // namespace qv
