@@ -243,10 +243,7 @@ TEST(Cgm, FontNamesThatStateAStyleAreDrawnInIt) {
     const auto painted = [](std::string_view name) {
         Cgm file;
         file.Add(FontList, Big().U8(name.size()).Text(name)).Words(TextFontIndex, 1).Words(CharacterHeight, 50);
-        file.Add(Text, Big().U16(20, 100, 1).U8(3).Text("HHH"));
-        const Converted converted = Convert("CGM", file, "BMP", "BMPUNITS=PIX BMPDEP=24 BMPW=400 CGM_DEFAULT=Arial");
-        EXPECT_OK(converted.status) << name;
-        return converted.picture;
+        return PaintText("CGM", file.Add(Text, Big().U16(20, 100, 1).U8(3).Text("HHH")));
     };
     const struct {
         std::string_view name;

@@ -155,10 +155,7 @@ TEST(Gem, FacesAreDrawnInTheirWeightAndSlant) {
         Gem file;
         for (const auto& [opcode, value] : choice)
             file.Set(opcode, value);
-        file.Add(CharacterHeight, {0, 50}).Add(Text, {50, 150}, {'H', 'H', 'H'});
-        const Converted converted = Convert("GEM", file, "BMP", "BMPUNITS=PIX BMPDEP=24 BMPW=400 GEM_DEFAULT=Arial");
-        EXPECT_OK(converted.status);
-        return converted.picture;
+        return PaintText("GEM", file.Add(CharacterHeight, {0, 50}).Add(Text, {50, 150}, {'H', 'H', 'H'}));
     };
     const struct {
         int face;

@@ -245,10 +245,7 @@ TEST(Pict, BoldAndItalicTextIsDrawnInItsOwnFace) {
     const auto painted = [](int face) {
         Pict file;
         file.Words(TxSize, 48).Words(TxFont, 21).Words(TxFace, face << 8);
-        file.Add(LongText, Big().U16(100, 20).U8(3).Text("HHH"));
-        const Converted converted = Convert("PCT", file, "BMP", "BMPUNITS=PIX BMPDEP=24 BMPW=400 PCT_DEFAULT=Arial");
-        EXPECT_OK(converted.status);
-        return converted.picture;
+        return PaintText("PCT", file.Add(LongText, Big().U16(100, 20).U8(3).Text("HHH")));
     };
     const struct {
         int face;

@@ -87,6 +87,13 @@ std::array<double, 4> ImagesCover(const Device& source, const std::vector<Stored
     return box;
 }
 
+Picture PaintText(std::string_view key, const ByteVector& file) {
+    const Converted converted =
+        Convert(key, file, "BMP", Concat("BMPUNITS=PIX BMPDEP=24 BMPW=400 ", key, "_DEFAULT=Arial"));
+    EXPECT_OK(converted.status);
+    return converted.picture;
+}
+
 void ExpectTextStyle(const Picture& plain, const Picture& styled, DrawnStyle style, std::string_view what) {
     const auto inkOf = [](const Picture& picture) {
         return std::ranges::count_if(picture.pixels, [](Rgb colour) { return colour != kWhite; });

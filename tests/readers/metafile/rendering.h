@@ -50,6 +50,9 @@ struct DrawnStyle {
     bool italic = false;
 };
 
+// The file's text as a 24-bit BMP, 400 pixels wide, in Arial where the file names no face of ours.
+Picture PaintText(std::string_view key, const ByteVector& file);
+
 // Beside the same text in the plain face: bold text has much more ink, italic text leans and has about as much.
 void ExpectTextStyle(const Picture& plain, const Picture& styled, DrawnStyle style, std::string_view what);
 
