@@ -308,6 +308,24 @@ TEST(Pict, TextIsAsWideAsItsFaceDrawsIt) {
     EXPECT_NEAR(ratio, WidthForHeightOfH("Arial"), 0.03 * ratio);
 }
 
+// A line from the pen after text starts where the face's letters end, in plain and in stretched text.
+TEST(Pict, ThePenMovesOnByTheFacesAdvance) {
+    const std::unique_ptr<TrueTypeFont> arial =
+        CreateFontIndirect({.file = FindInstalledFace("Arial")->file, .height = -73});  // 72 points at 73 dpi.
+    const struct {
+        int across;
+        double advance;
+    } cases[] = {{1, 4.0 * arial->CharWidth('H')}, {2, 8.0 * arial->CharWidth('H')}};
+    for (const auto& [across, advance] : cases) {
+        Pict file;
+        file.Words(TxSize, 72).Words(TxFont, 21).Words(TxRatio, 1, across, 1, 1);
+        file.Add(LongText, Big().U16(200, 20).U8(4).Text("HHHH")).Add(ShortLineFrom, Big().U8(0, 50));
+        const auto lines = Drawing{"PCT", file, "PCT_DEFAULT=Arial"}.Ops<op::LineTo>();
+        ASSERT_EQ(lines.size(), 1U);
+        EXPECT_NEAR(lines[0].to.x, 20 + advance, 0.02 * advance) << across;
+    }
+}
+
 // TxRatio stretches the face's own proportions: twice as wide across, twice as wide on the page.
 TEST(Pict, StretchedTextIsTheFaceStretched) {
     const auto inkWidth = [](int across, int over) {

@@ -45,16 +45,20 @@ void ScaleSize(PictText& text, Point times, Point over) {
     text.size = {0, Saturate<std::int16_t>(text.baseSize.height * times.y / over.y)};
 }
 
+// The typeface that the text of a font is drawn in, opened once.
+const TpfFont& TypefaceOf(PictState& pict, std::int16_t font) {
+    const auto [known, added] = pict.text.typefaces.try_emplace(font);
+    if (added)
+        known->second = MeasuringTypeface(pict.source, font);
+    return known->second;
+}
+
 // The face's own width at the base size, stretched and spaced.
 void SetWidth(PictState& pict) {
     PictText& text = pict.text;
     if (!text.width.stretched)
         return;
-    const std::int16_t font = AddFont(pict);
-    const auto [known, added] = text.typefaces.try_emplace(font);
-    if (added)
-        known->second = MeasuringTypeface(pict.source, font);
-    const TpfFont& typeface = known->second;
+    const TpfFont& typeface = TypefaceOf(pict, AddFont(pict));
     const double own =
         typeface.IsOpen() ? FontCellSize(typeface, 0, text.baseSize.height).width : EstimatedCharWidth(text.baseSize);
     text.size.width = Saturate<std::int16_t>(std::round(own * text.width.across) + text.width.extra);
@@ -101,19 +105,21 @@ void DrawText(PictState& pict, PictOpcode opcode) {
     std::ranges::replace_if(
         letters, [](std::uint8_t code) { return code == '\r' || code == '\n'; }, ' ');
     SetWidth(pict);
-    pict.pen.location = Moved(text.location, EstimatedCharWidth(text.size) * std::ssize(letters), 0);
+    // Macintosh text, for faces that take the ANSI code page.
+    const std::string drawn = text.font == kSymbolFont ? std::string{AsText(letters)} : MacRomanToAnsi(AsText(letters));
+    const std::int16_t font = AddFont(pict);
+    // The pen moves on as far as the face draws the text.
+    pict.pen.location = Moved(text.location, TextAdvance(TypefaceOf(pict, font), text.size, drawn), 0);
     pict.strips.reset();
-    pict.Touch(text.location);
-    pict.Touch(pict.pen.location);
+    pict.Touch(text.location, pict.pen.location);
     if (text.mode == kPictHiddenMode || letters.empty())
         return;
-    pict.out.Set(op::SelectFont{AddFont(pict)});
+    pict.out.Set(op::SelectFont{font});
     pict.out.Set(text.size);
     pict.out.Set(op::LineColor{pict.foreground});
     pict.out.Set(op::EdgeVisible{Edges::Visible});
     pict.out.MoveTo(text.location);
-    // Macintosh text, for faces that take the ANSI code page.
-    pict.out.Text(text.font == kSymbolFont ? std::string{AsText(letters)} : MacRomanToAnsi(AsText(letters)));
+    pict.out.Text(drawn);
 }
 
 }  // namespace
