@@ -15,15 +15,21 @@ enum ShapeOpcode {
     kFrameRect = 0x30,
     kPaintRect,
     kEraseRect,
+    kInvertRect,
     kFrameSameRect = 0x38,
     kPaintRoundRect = 0x41,
     kFrameOval = 0x50,
     kPaintOval,
+    kInvertOval = 0x53,
     kPaintArc = 0x61,
+    kInvertArc = 0x63,
     kFrameSameArc = 0x68,
+    kFramePoly = 0x70,
+    kInvertPoly = 0x73,
     kFillPoly = 0x74,
     kFrameSamePoly = 0x78,
-    kPaintRegion = 0x81
+    kPaintRegion = 0x81,
+    kInvertRegion = 0x83
 };
 
 ByteBuilder Big() {
@@ -207,6 +213,45 @@ TEST(Pict, AnEmptyPenFramesOnlyRectanglesAndModeTwentyThreeDrawsNoLines) {
     EXPECT_EQ(thin.Ops<op::LineTo>().size(), 1U);
     EXPECT_EQ(thin.Ops<op::Arc>().size(), 1U);
     EXPECT_EQ(thin.Ops<op::Polygon>().size(), 1U);
+}
+
+// What QuickDraw inverts on the white paper turns black, whatever the pen.
+TEST(Pict, InvertingBlackensTheShape) {
+    Pict file;
+    file.Words(PnSize, 0, 0).Words(kInvertRect, 10, 10, 50, 50).Words(kInvertOval, 10, 60, 50, 100);
+    file.Words(kInvertArc, 10, 110, 50, 150, 90, 180).Words(kInvertPoly, 22, 60, 10, 100, 50, 60, 10, 100, 10, 100, 50);
+    file.Words(kInvertRegion, 28, 60, 60, 100, 100, 60, 60, 100, 0x7FFF, 100, 60, 100, 0x7FFF, 0x7FFF);
+    Drawing{"PCT", file}.Expect({
+        {30, 30, '#', "rectangle"},
+        {80, 30, '#', "oval"},
+        {130, 40, '#', "lower half of the arc"},
+        {130, 20, '.', "its upper half"},
+        {20, 90, '#', "polygon"},
+        {80, 80, '#', "region"},
+    });
+}
+
+// An 8-pixel frame lies inside its rectangle or oval and stays out of the gap between two of them, and fills a
+// rectangle too small for it; it hangs below a polygon's line. A pixel pattern gives the pen its own colour.
+TEST(Pict, FramesLieInsideTheirShapesInThePensColour) {
+    const Rgb lavender{221, 221, 255};
+    Pict file;
+    file.Words(PnSize, 8, 8).Words(PnPixPat, 2, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xDDDD, 0xDDDD, 0xFFFF);
+    file.Words(kFrameRect, 20, 20, 60, 60).Words(kFrameRect, 20, 64, 60, 104).Words(kFrameOval, 20, 120, 60, 160);
+    file.Words(kFrameRect, 80, 20, 90, 30).Words(kFramePoly, 18, 80, 60, 80, 100, 80, 60, 80, 100);
+    const Drawing drawing{"PCT", file};
+    drawing.Expect({
+        {17, 40, '.', "left of the first frame"},
+        {62, 40, '.', "between the frames"},
+        {40, 17, '.', "above the first frame"},
+        {40, 40, '.', "inside it"},
+        {117, 40, '.', "left of the oval"},
+        {162, 40, '.', "right of the oval"},
+        {140, 17, '.', "above the oval"},
+        {80, 77, '.', "above the polygon's line"},
+    });
+    for (const auto& [x, y] : {std::pair{23, 40}, {57, 40}, {40, 57}, {67, 40}, {123, 40}, {157, 40}, {25, 85}, {80, 86}})
+        EXPECT_EQ(drawing.At(x, y), lavender) << x << ", " << y;
 }
 
 TEST(Pict, PenModeNineLeavesTheBackgroundOfItsShape) {
