@@ -345,6 +345,25 @@ TEST(Pict, TextIsRecodedFromMacintoshLetters) {
     }
 }
 
+// Signs and Greek letters that the ANSI page lacks are drawn in the symbol font, each run where the one before ends.
+TEST(Pict, MacintoshSignsAreDrawnInTheSymbolFont) {
+    Pict file;
+    file.Words(TxSize, 24).Words(TxFont, 21).Words(TxFace, 0x0100);
+    file.Add(LongText, Big().U16(50, 10).U8(9).Text("2\xB9r \xAD \xB0\xDE\xC6"));
+    const Drawing drawing{"PCT", file, "PCT_DEFAULT=Arial"};
+    EXPECT_THAT(drawing.Ops<op::Text>(), ElementsAre(Field(&op::Text::text, "2"), Field(&op::Text::text, "p"),
+                                                     Field(&op::Text::text, "r "), Field(&op::Text::text, "\xB9"),
+                                                     Field(&op::Text::text, " "), Field(&op::Text::text, "\xA5"),
+                                                     Field(&op::Text::text, "fi"), Field(&op::Text::text, "D")));
+    const auto fonts = drawing.Ops<op::SelectFont>();
+    ASSERT_EQ(fonts.size(), 8U);
+    EXPECT_EQ(FontFindById(drawing.source, fonts[1].value)->name, "symbol b");
+    EXPECT_EQ(fonts[2].value, fonts[0].value);
+    const auto places = drawing.Ops<op::MoveTo>();
+    for (std::size_t run = 1; run < fonts.size(); ++run)
+        EXPECT_GT(places.at(run).to.x, places.at(run - 1).to.x) << run;
+}
+
 TEST(Pict, TextIsAsWideAsItsFaceDrawsIt) {
     Pict file;
     file.Words(TxSize, 72).Words(TxFont, 21).Add(LongText, Big().U16(200, 20).U8(4).Text("HHHH"));
