@@ -8,6 +8,32 @@
 #include "readers/raster/packets.h"
 
 namespace qv {
+namespace {
+
+// While repeats are left a row is the one before again; otherwise it is the one that the next repeats would copy.
+void FinishRow(int& repeatsLeft, ByteVector& previous, MutableBytes row) {
+    if (repeatsLeft > 0) {
+        --repeatsLeft;
+        std::ranges::copy(previous, row.begin());
+    } else {
+        std::ranges::copy(row, previous.begin());
+    }
+}
+
+// The codes of version 2 that are not counts of samples.
+enum Wpg2Code : std::uint8_t {
+    kSampleSize = 0x7D,
+    kExclusiveOr = 0x7E,
+    kBlackRun = 0x7F,
+    kExtend = 0xFD,
+    kRepeatRow = 0xFE,
+    kWhiteRun = 0xFF,
+};
+
+constexpr std::uint8_t kRepeatsSample = 0x80;
+constexpr std::size_t kLargestSample = 8;
+
+}  // namespace
 
 WpgRowDecoder::WpgRowDecoder(int width, int bits) : previous_(DivideRoundingUp(width * bits, 8)) {}
 
@@ -15,12 +41,7 @@ Status WpgRowDecoder::Decode(Stream& stream, MutableBytes row) {
     row = row.first(previous_.size());
     if (repeatsLeft_ == 0)
         QV_TRY(DecodeRuns(stream, row));
-    if (repeatsLeft_ > 0) {
-        --repeatsLeft_;
-        std::ranges::copy(previous_, row.begin());
-    } else {
-        std::ranges::copy(row, previous_.begin());
-    }
+    FinishRow(repeatsLeft_, previous_, row);
     return Status::Ok;
 }
 
@@ -51,23 +72,6 @@ Status WpgRowDecoder::DecodeRuns(Stream& stream, MutableBytes row) {
     return Status::Ok;
 }
 
-namespace {
-
-// The codes of version 2 that are not counts of samples.
-enum Wpg2Code : std::uint8_t {
-    kSampleSize = 0x7D,
-    kExclusiveOr = 0x7E,
-    kBlack = 0x7F,
-    kExtend = 0xFD,
-    kRepeatRow = 0xFE,
-    kWhite = 0xFF,
-};
-
-constexpr std::uint8_t kRepeatsSample = 0x80;
-constexpr std::size_t kLargestSample = 8;
-
-}  // namespace
-
 Status Wpg2RowDecoder::Decode(MutableBytes row) {
     row = row.first(std::min(row.size(), previous_.size()));
     if (coding_ == Coding::Plain) {
@@ -84,12 +88,7 @@ Status Wpg2RowDecoder::Decode(MutableBytes row) {
         QV_TRY(in_.Result());
         QV_TRY(StartRun(code, filled == 0));
     }
-    if (repeatsLeft_ > 0) {
-        --repeatsLeft_;
-        std::ranges::copy(previous_, row.begin());
-    } else {
-        std::ranges::copy(row, previous_.begin());
-    }
+    FinishRow(repeatsLeft_, previous_, row);
     return Status::Ok;
 }
 
@@ -107,8 +106,8 @@ Status Wpg2RowDecoder::StartRun(std::uint8_t code, bool atRowStart) {
         sampleSize_ = in_.U8();
         return sampleSize_ >= 1 && sampleSize_ <= kLargestSample ? in_.Result() : Status::Corrupt;
     case kExclusiveOr: return Status::Corrupt;
-    case kBlack: return start(Run::Fill, in_.U8() + 1U, 0x00);
-    case kWhite: return start(Run::Fill, in_.U8() + 1U, 0xFF);
+    case kBlackRun: return start(Run::Fill, in_.U8() + 1U, 0x00);
+    case kWhiteRun: return start(Run::Fill, in_.U8() + 1U, 0xFF);
     case kExtend: return start(Run::Sample, in_.U8() + 1U);
     case kRepeatRow:
         // Only whole rows repeat.

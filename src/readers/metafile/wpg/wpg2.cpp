@@ -44,7 +44,6 @@ enum class Record : std::uint8_t {
 constexpr Record kUndrawnRecords[] = {Record::Rectangle, Record::CompoundPolygon, Record::TextBlock,    Record::TextPath,
                                       Record::Chart,     Record::HorizontalLine,  Record::VerticalLine};
 
-constexpr std::uint16_t kDefaultPaletteId = 136;
 constexpr std::int16_t kTimes = 3;
 constexpr int kTextPoints = 12;
 constexpr int kPointsPerInch = 72;
@@ -456,6 +455,8 @@ bool Wpg2Parser::DrawText(FieldReader& in) {
     std::erase_if(text, [](char c) { return static_cast<std::uint8_t>(c) < ' '; });
     if (!place)
         return false;
+    if (text.empty())
+        return true;
     if (!FontFindById(source_, kTimes))
         FontAdd(source_, "Times", kTimes);
     const int em = DivideRoundingUp(kTextPoints * kPitchUnitsPerInch, kPointsPerInch * std::max<int>(source_.pitchY, 1));
@@ -487,7 +488,7 @@ std::uint16_t WpgPitch(int unitsPerInch) {
 Status Wpg2Read(Device& source) {
     constexpr std::size_t kColourCount = 256;
     ByteVector triples;
-    Palette palette = ResLoad(source.resources, kDefaultPaletteId, triples) == Status::Ok ? PaletteFromBytes(triples)
+    Palette palette = ResLoad(source.resources, kWpgDefaultPaletteId, triples) == Status::Ok ? PaletteFromBytes(triples)
                                                                                           : Palette{};
     palette.resize(kColourCount);
     DescribeDrawing(source, kWpg2Caps, YAxis::Up, kDefaultPitch);
