@@ -250,7 +250,8 @@ TEST(Pict, FramesLieInsideTheirShapesInThePensColour) {
         {140, 17, '.', "above the oval"},
         {80, 77, '.', "above the polygon's line"},
     });
-    for (const auto& [x, y] : {std::pair{23, 40}, {57, 40}, {40, 57}, {67, 40}, {123, 40}, {157, 40}, {25, 85}, {80, 86}})
+    for (const auto& [x, y] :
+         {std::pair{23, 40}, {57, 40}, {40, 57}, {67, 40}, {123, 40}, {157, 40}, {25, 85}, {80, 86}})
         EXPECT_EQ(drawing.At(x, y), lavender) << x << ", " << y;
 }
 
@@ -351,10 +352,10 @@ TEST(Pict, MacintoshSignsAreDrawnInTheSymbolFont) {
     file.Words(TxSize, 24).Words(TxFont, 21).Words(TxFace, 0x0100);
     file.Add(LongText, Big().U16(50, 10).U8(9).Text("2\xB9r \xAD \xB0\xDE\xC6"));
     const Drawing drawing{"PCT", file, "PCT_DEFAULT=Arial"};
-    EXPECT_THAT(drawing.Ops<op::Text>(), ElementsAre(Field(&op::Text::text, "2"), Field(&op::Text::text, "p"),
-                                                     Field(&op::Text::text, "r "), Field(&op::Text::text, "\xB9"),
-                                                     Field(&op::Text::text, " "), Field(&op::Text::text, "\xA5"),
-                                                     Field(&op::Text::text, "fi"), Field(&op::Text::text, "D")));
+    EXPECT_THAT(drawing.Ops<op::Text>(),
+                ElementsAre(Field(&op::Text::text, "2"), Field(&op::Text::text, "p"), Field(&op::Text::text, "r "),
+                            Field(&op::Text::text, "\xB9"), Field(&op::Text::text, " "), Field(&op::Text::text, "\xA5"),
+                            Field(&op::Text::text, "fi"), Field(&op::Text::text, "D")));
     const auto fonts = drawing.Ops<op::SelectFont>();
     ASSERT_EQ(fonts.size(), 8U);
     EXPECT_EQ(FontFindById(drawing.source, fonts[1].value)->name, "symbol b");

@@ -231,7 +231,8 @@ TEST(Wpg, Version2BitmapsInEachDepthAndCoding) {
     };
     for (const auto& [pixels, rows, what] : cases) {
         Wpg file = Version2();
-        EXPECT_THAT(Convert("WPG", AddBitmap(file, {0, 0, 400, 300}, pixels)).picture.Rows(), testing::ElementsAreArray(rows))
+        EXPECT_THAT(Convert("WPG", AddBitmap(file, {0, 0, 400, 300}, pixels)).picture.Rows(),
+                    testing::ElementsAreArray(rows))
             << what;
     }
     Wpg unpainted{2};

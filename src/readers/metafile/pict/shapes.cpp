@@ -136,7 +136,7 @@ void DrawArc(PictState& pict, PictVerb verb, std::optional<Rect> box, int startD
         arc.start = AngleFromDegrees(90 - startDegrees - std::max(sweepDegrees, 0));
         arc.end = AngleFromDegrees(90 - startDegrees - std::min(sweepDegrees, 0));
     }
-    filled && Outlines(verb) ? UseSolid(pict, PenColour(pict)) : UseVerb(pict, verb);
+    filled&& Outlines(verb) ? UseSolid(pict, PenColour(pict)) : UseVerb(pict, verb);
     pict.out.MoveTo(centre);
     filled ? pict.out.Emit(op::Pie{arc, centre}) : pict.out.Emit(arc);
 }

@@ -76,7 +76,7 @@ std::vector<TextRun> SplitMacintoshText(int font, Bytes letters) {
             runs.push_back({runFont});
         const char32_t character = ToUnicode(code, CodePage::MacRoman);
         const char letter = static_cast<char>(code);
-        runs.back().text += symbol != 0             ? std::string(1, static_cast<char>(symbol))
+        runs.back().text += symbol != 0              ? std::string(1, static_cast<char>(symbol))
                             : character == U'\uFB01' ? std::string{"fi"}
                             : character == U'\uFB02' ? std::string{"fl"}
                                                      : MacRomanToAnsi({&letter, 1});
@@ -153,8 +153,9 @@ void DrawText(PictState& pict, PictOpcode opcode) {
     std::ranges::replace_if(
         letters, [](std::uint8_t code) { return code == '\r' || code == '\n'; }, ' ');
     SetWidth(pict);
-    std::vector<TextRun> runs = text.font == kSymbolFont ? std::vector<TextRun>{{kSymbolFont, std::string{AsText(letters)}}}
-                                                         : SplitMacintoshText(text.font, letters);
+    std::vector<TextRun> runs = text.font == kSymbolFont
+                                    ? std::vector<TextRun>{{kSymbolFont, std::string{AsText(letters)}}}
+                                    : SplitMacintoshText(text.font, letters);
     // The pen moves on as far as the face draws the text.
     pict.pen.location = text.location;
     for (TextRun& run : runs) {

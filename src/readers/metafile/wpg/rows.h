@@ -26,8 +26,7 @@ class Wpg2RowDecoder {
 public:
     enum class Coding { Plain, Runs };
 
-    Wpg2RowDecoder(Bytes data, std::size_t rowBytes, Coding coding)
-        : in_{data}, previous_(rowBytes), coding_{coding} {}
+    Wpg2RowDecoder(Bytes data, std::size_t rowBytes, Coding coding) : in_{data}, previous_(rowBytes), coding_{coding} {}
 
     Status Decode(MutableBytes row);
 

@@ -12,9 +12,9 @@ namespace qv {
 namespace {
 
 constexpr Cap kWpg2Caps[] = {
-    {Gop::LineColor}, {Gop::LineWidth}, {Gop::FillColor}, {Gop::BkColor}, {Gop::FillStyle}, {Gop::EdgeVisible},
-    {Gop::Polygon},   {Gop::Polyline},  {Gop::Arc},       {Gop::Pie},     {Gop::ArcClosed}, {Gop::PathBegin},
-    {Gop::Bezier},    {Gop::PathEnd},   {Gop::MoveTo},    {Gop::LineTo},    {Gop::Text},      {Gop::SelectFont},
+    {Gop::LineColor}, {Gop::LineWidth},  {Gop::FillColor}, {Gop::BkColor}, {Gop::FillStyle}, {Gop::EdgeVisible},
+    {Gop::Polygon},   {Gop::Polyline},   {Gop::Arc},       {Gop::Pie},     {Gop::ArcClosed}, {Gop::PathBegin},
+    {Gop::Bezier},    {Gop::PathEnd},    {Gop::MoveTo},    {Gop::LineTo},  {Gop::Text},      {Gop::SelectFont},
     {Gop::CharSize},  {Gop::PixmapBand}, {Gop::PixelSize}, {Gop::Palette},
 };
 
@@ -41,7 +41,7 @@ enum class Record : std::uint8_t {
 };
 
 // Records that draw, but not in a way that this reader knows.
-constexpr Record kUndrawnRecords[] = {Record::Rectangle, Record::CompoundPolygon, Record::TextBlock,    Record::TextPath,
+constexpr Record kUndrawnRecords[] = {Record::Rectangle, Record::CompoundPolygon, Record::TextBlock,   Record::TextPath,
                                       Record::Chart,     Record::HorizontalLine,  Record::VerticalLine};
 
 constexpr std::int16_t kTimes = 3;
@@ -122,7 +122,8 @@ int BitmapDepth(int code) {
 
 // Stored red first; a band's cells are blue first.
 void ToCells(Bytes triples, MutableBytes cells) {
-    for (std::size_t pixel = 0; 3 * pixel + 2 < triples.size() && kDirectCellBytes * pixel + 2 < cells.size(); ++pixel) {
+    for (std::size_t pixel = 0; 3 * pixel + 2 < triples.size() && kDirectCellBytes * pixel + 2 < cells.size();
+         ++pixel) {
         cells[kDirectCellBytes * pixel] = triples[3 * pixel + 2];
         cells[kDirectCellBytes * pixel + 1] = triples[3 * pixel + 1];
         cells[kDirectCellBytes * pixel + 2] = triples[3 * pixel];
@@ -146,7 +147,8 @@ struct Wpg2Bitmap {
 class Wpg2Rows {
 public:
     explicit Wpg2Rows(const Wpg2Bitmap& bitmap)
-        : rows_{bitmap.data, bitmap.RowBytes(), bitmap.coding}, direct_{bitmap.palette.empty()},
+        : rows_{bitmap.data, bitmap.RowBytes(), bitmap.coding},
+          direct_{bitmap.palette.empty()},
           triples_(direct_ ? bitmap.RowBytes() : 0) {}
 
     Status Fill(MutableBytes cells) {
@@ -413,9 +415,8 @@ bool Wpg2Parser::DrawBitmap(FieldReader& in) {
         CheckRasterSize(width, rows, depth, BandForm::Packed) != Status::Ok)
         return false;
     Wpg2Bitmap& bitmap = *placed;
-    bitmap.shape = {.bits = depth == kTrueColour ? static_cast<int>(kDirectCellBytes * 8) : depth,
-                    .width = width,
-                    .rows = rows};
+    bitmap.shape = {
+        .bits = depth == kTrueColour ? static_cast<int>(kDirectCellBytes * 8) : depth, .width = width, .rows = rows};
     bitmap.depth = depth;
     bitmap.coding = Coding{coding};
     if (depth == 1 && !hasPalette_)
@@ -459,7 +460,8 @@ bool Wpg2Parser::DrawText(FieldReader& in) {
         return true;
     if (!FontFindById(source_, kTimes))
         FontAdd(source_, "Times", kTimes);
-    const int em = DivideRoundingUp(kTextPoints * kPitchUnitsPerInch, kPointsPerInch * std::max<int>(source_.pitchY, 1));
+    const int em =
+        DivideRoundingUp(kTextPoints * kPitchUnitsPerInch, kPointsPerInch * std::max<int>(source_.pitchY, 1));
     out_.Set(op::SelectFont{kTimes});
     out_.Set(CharSizeOfHeight(Saturate<std::int16_t>(-em)));
     out_.Set(op::LineColor{kBlack});
@@ -488,8 +490,8 @@ std::uint16_t WpgPitch(int unitsPerInch) {
 Status Wpg2Read(Device& source) {
     constexpr std::size_t kColourCount = 256;
     ByteVector triples;
-    Palette palette = ResLoad(source.resources, kWpgDefaultPaletteId, triples) == Status::Ok ? PaletteFromBytes(triples)
-                                                                                          : Palette{};
+    Palette palette =
+        ResLoad(source.resources, kWpgDefaultPaletteId, triples) == Status::Ok ? PaletteFromBytes(triples) : Palette{};
     palette.resize(kColourCount);
     DescribeDrawing(source, kWpg2Caps, YAxis::Up, kDefaultPitch);
     SetDrawingPalette(source, std::array{kBlack, kWhite}, 0, 1);
