@@ -3,6 +3,7 @@
 #include "vector/xform/engine.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "vector/geometry/angles.h"
 
@@ -139,6 +140,25 @@ Angle XfInsertRotation(const XfState& engine) {
     for (const XfLevel& level : engine.levels)
         sum += level.matrix.rotation;
     return sum;
+}
+
+Angle XfObjectTurn(const XfState& engine, Angle angle) {
+    if (!engine.object)
+        return angle;
+    const Matrix3F& m = engine.object->m;
+    const float cos = CosAngle(angle);
+    const float sin = SinAngle(angle);
+    const float x = m[0] * cos + m[3] * sin;
+    const float y = m[1] * cos + m[4] * sin;
+    // Rounded, so that a transform which keeps directions gives back the very angle.
+    return x == 0 && y == 0 ? angle : static_cast<Angle>(std::lround(std::atan2(y, x) * kHalfTurn / std::numbers::pi));
+}
+
+bool XfObjectMirrors(const XfState& engine) {
+    if (!engine.object)
+        return false;
+    const Matrix3F& m = engine.object->m;
+    return m[0] * m[4] - m[3] * m[1] < 0;
 }
 
 }  // namespace qv

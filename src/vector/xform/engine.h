@@ -90,6 +90,12 @@ Point3F XfTransformCharSize(const XfState& engine, Point3F size, Angle textAngle
 // The sum of the rotations of the open inserts.
 Angle XfInsertRotation(const XfState& engine);
 
+// The direction that the object transform in force gives to one in the plane of its object.
+Angle XfObjectTurn(const XfState& engine, Angle angle);
+
+// Whether that transform shows the plane from behind, so that what lies in it is seen mirrored.
+bool XfObjectMirrors(const XfState& engine);
+
 // Draws the inserts of a drawing from their definitions, which stay where they are in the source's OpStream.
 Status StgBlockDefine(XlatState& state, OpView op);
 Status StgBlockInsert(XlatState& state, OpView op);

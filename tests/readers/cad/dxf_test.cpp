@@ -170,7 +170,7 @@ TEST(Dxf, DecodesAndPlacesText) {
         Section("TABLES", "0 STYLE 2 mono 3 MONOTXT"));
     Dxf styled{"0 TEXT 40 7 41 2 50 30 51 15 71 4 1 a 0 TEXT 40 7 71 2 1 b", "", "DXFTW=50 DXFTH=200"};
     EXPECT_EQ(styled.Transcript({Gop::CharAngle, Gop::CharUpAngle, Gop::TextAngle, Gop::CharSize, Gop::Text}),
-              "Flip180 Up75 Turn30 Size(7,20) 'a' Flip0 Up270 Turn180 Size(3.5,20) 'b'");
+              "Flip180 Up285 Turn30 Size(7,20) 'a' Flip0 Up270 Turn180 Size(3.5,20) 'b'");
 }
 
 // In a monospaced style two characters of height 1 are 2 long.
@@ -249,6 +249,89 @@ TEST(Dxf, RulesMeetTheLettersAsTheyAreDrawn) {
         for (const std::string alignment : {"72 0", "73 1", "73 2", "73 3", "72 4", "50 90 73 3"})
             ExpectRulesMeetTheLetters(view, alignment);
     }
+}
+
+// Where the ink of an L lies about its anchor at the centre of the picture, and where it is heaviest: the stem is on
+// the left of an upright L and its bar at the bottom.
+struct LetterL {
+    bool right;
+    bool above;
+    bool stemLeft;
+    bool barLow;
+
+    friend bool operator==(const LetterL&, const LetterL&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const LetterL& l) {
+        return out << (l.right ? "right " : "left ") << (l.above ? "above " : "below ") << (l.stemLeft ? "|_" : "_|")
+                   << (l.barLow ? " low" : " high");
+    }
+};
+
+LetterL DrawnL(const Picture& picture) {
+    const Rect ink = InkBounds(picture);
+    const int midX = (ink.left + ink.right) / 2;
+    const int midY = (ink.top + ink.bottom) / 2;
+    int left = 0;
+    int top = 0;
+    int all = 0;
+    for (int y = ink.top; y < ink.bottom; ++y) {
+        for (int x = ink.left; x < ink.right; ++x) {
+            const bool inked = picture.At(x, y) != kWhite;
+            all += inked;
+            left += inked && x < midX;
+            top += inked && y < midY;
+        }
+    }
+    return {midX > picture.width / 2, midY < picture.height / 2, 2 * left > all, 2 * top < all};
+}
+
+// Backward text runs the other way in a mirror along its baseline; upside-down text is seen in that mirror alone. A
+// plane seen from behind mirrors its text along with its places, whether the header frames the picture or not.
+TEST(Dxf, MirrorsTextAsItsFlagsAndPlaneSay) {
+    constexpr LetterL kUpright{true, true, true, true};
+    constexpr LetterL kBackward{false, true, false, true};
+    constexpr LetterL kUpsideDown{true, false, true, false};
+    constexpr LetterL kTurned{false, false, false, false};
+    const std::string behind = " 210 0 220 0 230 -1";
+    const std::pair<std::string, LetterL> cases[] = {
+        {"", kUpright},
+        {" 71 2", kBackward},
+        {" 71 4", kUpsideDown},
+        {" 71 6", kTurned},
+        {behind, kBackward},
+        {behind + " 71 2", kUpright},
+        {behind + " 71 4", kTurned},
+    };
+    const std::string frames[] = {"9 $EXTMIN 10 -20 20 -20 9 $EXTMAX 10 20 20 20",
+                                  "9 $EXTMIN 10 -20 20 -20 30 -100 9 $EXTMAX 10 20 20 20 30 100"};
+    for (const std::string& frame : frames) {
+        for (const std::string settings : {"BMPUNITS=PIX BMPW=200 BMPH=200", "BMPUNITS=PIX BMPW=200 BMPH=200 DXFMINMAX=ON"}) {
+            for (const auto& [groups, expected] : cases) {
+                const std::string file =
+                    Section("HEADER", frame) +
+                    Section("ENTITIES", "0 LINE 8 0 10 -20 20 -20 11 20 21 20 62 3 0 TEXT 8 0 40 10 1 L" + groups) + "0\nEOF";
+                Converted converted = Convert("DXF", ByteVector(file.begin(), file.end()), "BMP", settings);
+                ASSERT_EQ(converted.status, Status::Ok);
+                // The green diagonal only frames the picture when the extents come from the data.
+                for (Rgb& pixel : converted.picture.pixels)
+                    pixel = pixel == kBlack ? kBlack : kWhite;
+                EXPECT_EQ(DrawnL(converted.picture), expected) << frame << " " << settings << groups;
+            }
+        }
+    }
+}
+
+// A destination that cannot mirror text gets the mirrored letters as shapes.
+TEST(Dxf, DrawsMirroredTextAsShapesWhereItCannotBeText) {
+    const auto holdsText = [](const std::string& flags) {
+        const std::string file = Section("ENTITIES", "0 LINE 11 20 21 20 0 TEXT 40 10 1 QUUX" + flags) + "0\nEOF";
+        const Converted converted = Convert("DXF", ByteVector(file.begin(), file.end()), "WMF");
+        EXPECT_EQ(converted.status, Status::Ok);
+        return std::ranges::search(converted.bytes, std::string_view{"QUUX"}).size() == 4;
+    };
+    EXPECT_TRUE(holdsText(""));
+    EXPECT_FALSE(holdsText(" 71 2"));
+    EXPECT_FALSE(holdsText(" 71 4"));
+    EXPECT_FALSE(holdsText(" 210 0 220 0 230 -1"));
 }
 
 // Code page 437 unless the header names another that is known.
