@@ -354,6 +354,8 @@ TEST(Dxf, TakesAttributesFromLayersAndTables) {
         "0 LAYER 2 Defpoints 0 ENDTAB 0 TABLE 2 STYLE 0 STYLE 2 A 3 italic 0 STYLE 2 B 3 fancy 0 ENDTAB");
     const DrawingCase cases[] = {
         {"0 LINE 8 RED 0 LINE 8 red 62 256 6 ByLayer", " Colour1 Style1"},
+        // Outside any block there is nothing to inherit from.
+        {"0 LINE 8 Red 0 LINE 8 Red 62 0 6 ByBlock", " Colour1 Style1 Colour7 Style0"},
         {"0 LINE 8 Red 62 3 6 DASHDOT2 0 LINE 8 Red 6 Missing 0 LINE 8 Nowhere",
          " Colour3 Style5 Colour1 Style0 Colour7"},
         {"0 LINE 8 Off 62 2 0 LINE 8 Cold 62 3 0 LINE 8 DEFPOINTS 62 4", ""},

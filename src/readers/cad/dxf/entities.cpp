@@ -306,7 +306,9 @@ private:
         const int own = record_.Has(group::kColour) ? record_.Int(group::kColour) : kByLayerColour;
         if (own > kByBlockColour && own < kByLayerColour)
             return static_cast<std::int16_t>(own);
-        return Inherits() || (own == kByBlockColour && section_ == Section::Blocks) ? kInherit : layer.colour;
+        if (own == kByBlockColour)
+            return section_ == Section::Blocks ? kInherit : kDefaultColour;  // Outside a block, as drawing programs do.
+        return Inherits() ? kInherit : layer.colour;
     }
 
     std::int16_t LineStyleOn(const DxfLayer& layer) const {
