@@ -161,6 +161,7 @@ TEST(Dxf, DecodesAndPlacesText) {
     ExpectMarks(
         {
             {"0 TEXT 40 1 1 %%d%%P%%c%%%%%065^~^M5%^", "M0,0 '\xF8\xF1\xE8%A^\r5%^'"},
+            {"0 TEXT 40 1 1 Caf\\U+00E9~\\U+03A9\\U+2300\\U+00e9\\U+12", "M0,0 'Caf\x82 \xEA_\x82\\U+12'"},
             {"0 TEXT 40 1 10 3 20 4 72 1 1 a 0 TEXT 40 1 10 3 11 7 21 8 72 2 1 b", "M3,4 'a' M7,8 'b'"},
             {"0 ATTRIB 40 1 10 3 11 7 73 2 1 a 0 ATTRIB 40 1 10 3 11 7 74 2 1 b", "M3,0 'a' M7,0 'b'"},
             {"0 ATTRIB 40 1 70 1 1 a 0 TEXT 1 b", ""},

@@ -1,5 +1,6 @@
 // DXF text and attributes. The characters leave in code page 437, whatever page the drawing's text is in.
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -44,6 +45,38 @@ struct Rule {
     std::size_t end;
 };
 
+// A character beyond the drawing's code page, as "\\U+" and four hexadecimal digits.
+constexpr std::string_view kUnicodeEscape = "\\U+";
+constexpr std::size_t kUnicodeDigits = 4;
+
+// Code page 437's own character, a look-alike of one in code page 1252, or '_'.
+char OemCharacterFor(char32_t character) {
+    constexpr int kFirstPrintable = 0x20;
+    constexpr int kCodes = 256;
+    for (int code = kFirstPrintable; code < kCodes; ++code) {
+        if (ToUnicode(static_cast<std::uint8_t>(code), CodePage::Oem) == character)
+            return static_cast<char>(code);
+    }
+    for (int code = kFirstPrintable; code < kCodes; ++code) {
+        if (ToUnicode(static_cast<std::uint8_t>(code), CodePage::Ansi) == character) {
+            const char ansi = static_cast<char>(code);
+            return AnsiToOem({&ansi, 1}).front();
+        }
+    }
+    return '_';
+}
+
+std::optional<char32_t> UnicodeEscape(std::string_view text) {
+    if (!text.starts_with(kUnicodeEscape) || text.size() < kUnicodeEscape.size() + kUnicodeDigits)
+        return std::nullopt;
+    const std::string_view digits = text.substr(kUnicodeEscape.size(), kUnicodeDigits);
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (error != std::errc{} || end != digits.data() + digits.size())
+        return std::nullopt;
+    return static_cast<char32_t>(value);
+}
+
 class TextDecoder {
 public:
     TextDecoder(std::string_view coded, CodePage page) : rest_{coded}, page_{page} {
@@ -82,6 +115,10 @@ private:
     }
 
     void DecodeCharacter() {
+        if (const std::optional<char32_t> character = UnicodeEscape(rest_)) {
+            rest_.remove_prefix(kUnicodeEscape.size() + kUnicodeDigits);
+            return Put(OemCharacterFor(*character));
+        }
         char c = Take();
         if (c == '^' && !rest_.empty()) {
             const char letter = Take();
