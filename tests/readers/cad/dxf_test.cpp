@@ -390,6 +390,12 @@ TEST(Dxf, FindsTheSizeInTheHeaderOrInTheData) {
     EXPECT_THAT(Dxf("0 LINE 10 -0.5 20 -0.5 11 0.5 21 0.5", wide).Box(), IsBox(-0.5F, -0.5F, 1, 1));
     EXPECT_THAT(Dxf("0 LINE 10 -10 20 -10 11 600 21 600", wide).Box(), IsBox(0, 0, 1000, 1000));
     EXPECT_THAT(Dxf("0 LINE 10 -1 20 1 11 -1 21 3", header).Box(), IsBox(-1, 1, 0, 2));
+    // What lies in paper space is judged where it is drawn: fitted to the model.
+    const std::string paper =
+        Section("HEADER", "9 $EXTMIN 10 0 20 0 9 $EXTMAX 10 10 20 5 9 $PEXTMIN 10 0 20 0 9 $PEXTMAX 10 100 20 50") +
+        Section("BLOCKS", "0 BLOCK 2 Frame 0 LINE 11 -100 21 -50 0 ENDBLK");
+    for (const std::string sheet : {"0 LINE 67 1 11 100 21 50", "0 INSERT 67 1 2 Frame 10 100 20 50"})
+        EXPECT_THAT(Dxf("0 LINE 11 10 21 5 " + sheet, paper).Box(), IsBox(0, 0, 10, 5)) << sheet;
     EXPECT_THAT(Dxf("0 VIEWPORT 10 500 20 500").Box(), testing::ElementsAre(0, 0, 100, 100));
     EXPECT_THAT(Dxf("0 LINE 11 100").Box(), IsBox(0, 0, 100, 0));
     EXPECT_THAT(Dxf("0 POLYLINE 10 0 20 0" + Vertex(10, 10, " 42 1") + Vertex(14, 10)).Box(), IsBox(10, 8, 4, 2));

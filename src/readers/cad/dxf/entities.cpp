@@ -189,12 +189,12 @@ private:
     Status ReadEntity(const EntityType& type) {
         const DxfLayer& layer = state_.tables.Layer(record_.Text(group::kLayer));
         const bool visible = layer.visible || Inherits() || (section_ == Section::Blocks && type.kind == Kind::Insert);
-        const bool onPaper = section_ == Section::Entities && record_.Int(group::kPaperSpace) != 0;
+        recordOnPaper_ = section_ == Section::Entities && record_.Int(group::kPaperSpace) != 0;
         const float planeKind = type.kind == Kind::Insert ? op::Transform::kBeginInsert : op::Transform::kBeginObject;
         state_.plane = PlaneOf(type);
         state_.box = {};
         if (visible) {
-            SetSpace(onPaper);
+            SetSpace(recordOnPaper_);
             SetPlane(planeKind);
             QV_TRY(SetAttributes(layer));
         }
@@ -203,8 +203,14 @@ private:
             SetPlane(-planeKind);
             SetSpace(false);
         }
-        Contents().box.Add(state_.plane ? MapExtents(state_.box, *state_.plane) : state_.box);
+        Contents().box.Add(SeenWhereDrawn(state_.plane ? MapExtents(state_.box, *state_.plane) : state_.box));
         return Status::Ok;
+    }
+
+    // Paper space is drawn fitted to the model, where the header says how.
+    Extents SeenWhereDrawn(const Extents& box) const {
+        const std::optional<op::Transform>& paper = state_.header.paperSpace;
+        return recordOnPaper_ && paper ? MapExtents(box, *paper) : box;
     }
 
     Status Draw(const EntityType& type, bool visible) {
@@ -275,9 +281,11 @@ private:
         out_.Emit(insert.insert);
         ForgetAttributes();
         if (open_)
-            open_->block.inserts.push_back(insert);
-        else
-            blocks_.Include(drawing_, insert);
+            return open_->block.inserts.push_back(insert);
+        DxfContents placed;
+        blocks_.Include(placed, insert);
+        drawing_.box.Add(SeenWhereDrawn(placed.box));
+        drawing_.draws = drawing_.draws || placed.draws;
     }
 
     // The ends of a line without thickness are all that there is to it.
@@ -340,7 +348,8 @@ private:
     std::int64_t arrayRecords_ = 0;                         // What arrays in the drawing add to it.
     std::optional<OpenBlock> open_;
     DxfContents drawing_;
-    bool onPaper_ = false;
+    bool onPaper_ = false;         // The space last sent.
+    bool recordOnPaper_ = false;  // That of the record in hand.
     bool skipped_ = false;  // An entity of a kind that cannot be drawn.
 };
 
