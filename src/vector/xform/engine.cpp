@@ -10,10 +10,6 @@
 namespace qv {
 namespace {
 
-// Blocks that each insert the next many times would make a small file cost without bound. So inserts may produce this
-// much, some seconds of work, and more for each operator that the source itself holds.
-constexpr std::int64_t kInitialWork = 64'000'000;
-
 Point3F operator*(Point3F a, Point3F b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
@@ -87,7 +83,7 @@ std::unique_ptr<XfState> XfNew(const Device& source, const Device& dest) {
     auto engine = std::make_unique<XfState>();
     engine->is3D = source.flags.Has(DeviceFlag::View3D);
     engine->base = BaseMatrix(source, dest);
-    engine->workLeft = kInitialWork;
+    engine->workLeft = kInsertWork;
     const auto differs = [&](DeviceFlag flag) { return source.flags.Has(flag) != dest.flags.Has(flag); };
     if (differs(DeviceFlag::YDown) || differs(DeviceFlag::YUp))
         engine->flipAxis = 2 * OriginOf(dest).y + SizeOf(dest).y;

@@ -15,6 +15,10 @@ struct XlatState;
 
 constexpr std::size_t kMaxInsertDepth = 9;
 
+// Blocks that each insert the next many times would make a small file cost without bound. So inserts may read this
+// many operators, some seconds of work, and more for each operator that the source itself holds.
+constexpr std::int64_t kInsertWork = 64'000'000;
+
 // Maps a point p to (p - from) * m + to.
 struct XfMatrix {
     Matrix3F m = kIdentityMatrix;

@@ -422,19 +422,23 @@ TEST(Dxf, DrawsEveryCopyOfAnArrayInsert) {
     EXPECT_THAT(straight.Box(), IsBox(0, 0, 21, 21));
     EXPECT_THAT(Dxf(grid + " 50 90", blocks).Box(), IsBox(-21, 0, 21, 21));
     EXPECT_THAT(Dxf("0 INSERT 2 B 70 0 71 -4 44 10 45 20", blocks).Box(), IsBox(0, 0, 1, 1));
-    EXPECT_EQ(Dxf("0 INSERT 2 B 70 30000 71 30000", blocks).status, Status::BlocksTooDeep);
+    EXPECT_EQ(Dxf("0 INSERT 2 B 70 30000 71 30000", blocks).status, Status::TooManyInserts);
 }
 
-// A small file must not make a huge drawing; copies count where they are drawn, nested ones as often as they are.
+// A small file must not make a huge drawing. The copies count against the one budget of inserts, in the operators that
+// they read, nested ones as often as they are drawn; a block past it stops only a drawing that inserts it.
 TEST(Dxf, RefusesArraysBeyondWhatADrawingMayHold) {
     const std::string blocks = Section("BLOCKS",
                                        "0 BLOCK 2 B 0 LINE 0 LINE 0 LINE 0 LINE 0 LINE 0 ENDBLK "
-                                       "0 BLOCK 2 Grid 0 INSERT 2 B 70 1000 71 900 0 ENDBLK");
+                                       "0 BLOCK 2 Grid 0 INSERT 2 B 70 1000 71 900 0 ENDBLK "
+                                       "0 BLOCK 2 Huge 0 INSERT 2 B 70 3000 71 3000 0 ENDBLK");
     const std::pair<std::string, Status> cases[] = {
         {"0 LINE", Status::Ok},
-        {"0 INSERT 2 B 70 100 71 100 0 INSERT 2 B 70 300 71 300", Status::Ok},
-        {"0 INSERT 2 B 70 100 71 100 0 INSERT 2 B 70 400 71 400", Status::BlocksTooDeep},
-        {"0 INSERT 2 Grid", Status::BlocksTooDeep},
+        {"0 INSERT 2 B 70 1100 71 1000", Status::Ok},
+        {"0 INSERT 2 B 70 3000 71 3000", Status::TooManyInserts},
+        {"0 INSERT 2 Grid 70 2", Status::Ok},
+        {"0 INSERT 2 Grid 70 10", Status::TooManyInserts},
+        {"0 INSERT 2 Huge", Status::TooManyInserts},
     };
     for (const auto& [entities, status] : cases)
         EXPECT_EQ(Dxf(entities, blocks).status, status) << entities;
