@@ -282,7 +282,9 @@ LetterL DrawnL(const Picture& picture) {
             top += inked && y < midY;
         }
     }
-    return {midX > picture.width / 2, midY < picture.height / 2, 2 * left > all, 2 * top < all};
+    const bool right = midX > picture.width / 2;
+    const bool above = midY < picture.height / 2;
+    return {right, above, (2 * left > all), (2 * top < all)};
 }
 
 // Backward text runs the other way in a mirror along its baseline; upside-down text is seen in that mirror alone. A
@@ -294,22 +296,19 @@ TEST(Dxf, MirrorsTextAsItsFlagsAndPlaneSay) {
     constexpr LetterL kTurned{false, false, false, false};
     const std::string behind = " 210 0 220 0 230 -1";
     const std::pair<std::string, LetterL> cases[] = {
-        {"", kUpright},
-        {" 71 2", kBackward},
-        {" 71 4", kUpsideDown},
-        {" 71 6", kTurned},
-        {behind, kBackward},
-        {behind + " 71 2", kUpright},
-        {behind + " 71 4", kTurned},
+        {"", kUpright},      {" 71 2", kBackward},         {" 71 4", kUpsideDown},      {" 71 6", kTurned},
+        {behind, kBackward}, {behind + " 71 2", kUpright}, {behind + " 71 4", kTurned},
     };
     const std::string frames[] = {"9 $EXTMIN 10 -20 20 -20 9 $EXTMAX 10 20 20 20",
                                   "9 $EXTMIN 10 -20 20 -20 30 -100 9 $EXTMAX 10 20 20 20 30 100"};
     for (const std::string& frame : frames) {
-        for (const std::string settings : {"BMPUNITS=PIX BMPW=200 BMPH=200", "BMPUNITS=PIX BMPW=200 BMPH=200 DXFMINMAX=ON"}) {
+        for (const std::string settings :
+             {"BMPUNITS=PIX BMPW=200 BMPH=200", "BMPUNITS=PIX BMPW=200 BMPH=200 DXFMINMAX=ON"}) {
             for (const auto& [groups, expected] : cases) {
                 const std::string file =
                     Section("HEADER", frame) +
-                    Section("ENTITIES", "0 LINE 8 0 10 -20 20 -20 11 20 21 20 62 3 0 TEXT 8 0 40 10 1 L" + groups) + "0\nEOF";
+                    Section("ENTITIES", "0 LINE 8 0 10 -20 20 -20 11 20 21 20 62 3 0 TEXT 8 0 40 10 1 L" + groups) +
+                    "0\nEOF";
                 Converted converted = Convert("DXF", ByteVector(file.begin(), file.end()), "BMP", settings);
                 ASSERT_EQ(converted.status, Status::Ok);
                 // The green diagonal only frames the picture when the extents come from the data.

@@ -334,13 +334,13 @@ private:
     Emitter& out_;
     Section section_ = Section::Blocks;
     DxfBlocks blocks_;
-    std::unordered_map<std::string, std::int64_t> reads_;  // By an insert of each block; of two with one name, the first.
+    std::unordered_map<std::string, std::int64_t> reads_;  // By an insert of each block; the first of a name.
     std::int64_t arrayReads_ = 0;                          // What the copies of arrays add, wherever they are.
     std::optional<OpenBlock> open_;
     DxfContents drawing_;
-    bool onPaper_ = false;         // The space last sent.
+    bool onPaper_ = false;        // The space last sent.
     bool recordOnPaper_ = false;  // That of the record in hand.
-    bool skipped_ = false;  // An entity of a kind that cannot be drawn.
+    bool skipped_ = false;        // An entity of a kind that cannot be drawn.
 };
 
 }  // namespace

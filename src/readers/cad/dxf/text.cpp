@@ -303,7 +303,8 @@ void EmitStyle(DxfState& state, const TextStyle& style) {
     const DxfRecord& record = state.record;
     const double height = style.height;
     state.out.Set(op::SelectFont{style.font});
-    const auto up = static_cast<Angle>(kQuarterTurn - AngleFromDegrees(record.Real(kObliqueGroup) + MirrorDegrees(record)));
+    const auto up =
+        static_cast<Angle>(kQuarterTurn - AngleFromDegrees(record.Real(kObliqueGroup) + MirrorDegrees(record)));
     state.out.Emit(op::CharUpAngle{IsUpsideDown(record) ? static_cast<Angle>(-up) : up});
     state.out.Emit(op::TextAngle{AngleFromDegrees(style.degrees)});
     state.out.Emit(
