@@ -65,6 +65,14 @@ ByteBuilder Tiff(const Entries& entries, const ByteVector& pixels = {0, 255, 255
     return file;
 }
 
+// The last entry of the directory, which must have the highest tag, given `tag` again.
+ByteVector Doubled(ByteVector file, int tag) {
+    const auto word = [&](std::size_t at) { return std::size_t{file.at(at)} << 8 | file.at(at + 1); };
+    const std::size_t directory = word(4) << 16 | word(6);
+    const std::size_t last = directory + 2 + 12 * (word(directory) - 1);
+    return Patched(Patched(file, last, tag >> 8), last + 1, tag & 0xFF);
+}
+
 TEST(Tiff, DerivesWhatOldWritersLeaveOut) {
     const Rows checks{"#.", ".#"};
     ByteBuilder cut = Tiff({{kStrips, {200}}}, {}).PadTo(200).U8(255, 255, 255);
@@ -100,6 +108,7 @@ TEST(Tiff, DerivesWhatOldWritersLeaveOut) {
                   Coded(kEol + kRuns233 + kRuns233 + "0000" + kEol + kRuns233)),
              {"..###...", "..###...", "..###..."}},
             {"cut off", cut, {"..", ".#"}},
+            {"a doubled tag", Doubled(Tiff({{65000, {590}}}), kWidth), checks},
         });
     const DeviceFields metric = Described("TIF", Tiff({{kDpiX, {118, 1}}, {kDpiY, {1, 1}}, {kUnit, {3}}}));
     EXPECT_EQ(Point(metric.pitchX, metric.pitchY), Point(849, 847));
