@@ -111,9 +111,31 @@ TEST(Tiff, DerivesWhatOldWritersLeaveOut) {
             {"a doubled tag", Doubled(Tiff({{65000, {590}}}), kWidth), checks},
         });
     const DeviceFields metric = Described("TIF", Tiff({{kDpiX, {118, 1}}, {kDpiY, {1, 1}}, {kUnit, {3}}}));
-    EXPECT_EQ(Point(metric.pitchX, metric.pitchY), Point(849, 847));
+    EXPECT_EQ(Point(metric.pitchX, metric.pitchY), Point(850, 847));
     EXPECT_EQ(Convert("TIF", Tiff({{kPhotometric, {3}}})).warnings, std::vector{Warning::TiffGreyAssumed});
     EXPECT_EQ(Convert("TIF", Tiff({{kStrips, {8, 60000}}})).warnings, std::vector{Warning::EpsPreviewOnly});
+}
+
+// A size asked for in inches or centimetres is as many pixels as the file's resolution gives.
+TEST(Tiff, KeepsItsResolutionExact) {
+    const auto dpi = [](int x, int y) { return Entries{{kDpiX, {x, 1}}, {kDpiY, {y, 1}}}; };
+    const struct {
+        Entries entries;
+        const char* settings;
+        Point size;
+    } cases[] = {
+        {{}, "BMPW=1", {300, 300}},
+        {dpi(300, 300), "BMPUNITS=CM BMPW=2.54", {300, 300}},
+        {dpi(150, 600), "BMPW=2 BMPH=1", {300, 600}},
+        {dpi(96, 72), "BMPW=1 BMPH=1", {96, 72}},
+        {{{kDpiX, {118, 1}}, {kDpiY, {118, 1}}, {kUnit, {3}}}, "BMPH=1", {299, 299}},
+    };
+    for (const auto& [entries, settings, size] : cases) {
+        const Converted converted = Convert("TIF", Tiff(entries), "BMP", settings);
+        ASSERT_OK(converted.status);
+        EXPECT_EQ(Point(converted.picture.width, converted.picture.height), size)
+            << testing::PrintToString(entries) << " " << settings;
+    }
 }
 
 // The stored rows are "RGB" and "CMY", or in one bit "#........" and ".#.......".
