@@ -184,6 +184,42 @@ TEST(RasterFiles, EachPageOfADcxOrAGifIsAFileOfItsOwn) {
     }
 }
 
+// Where the entropy-coded data of a JPEG file starts: after the segment that begins its scan.
+std::size_t ScanStart(const ByteVector& jpeg) {
+    std::size_t at = 2;
+    for (bool scan = false; !scan; at += 2 + (jpeg.at(at + 2) << 8 | jpeg.at(at + 3)))
+        scan = jpeg.at(at + 1) == 0xDA;
+    return at;
+}
+
+// Where the first segment of the JPEG file with that marker starts.
+std::size_t SegmentAt(const ByteVector& jpeg, std::uint8_t marker) {
+    std::size_t at = 2;
+    while (jpeg.at(at + 1) != marker)
+        at += 2 + (jpeg.at(at + 2) << 8 | jpeg.at(at + 3));
+    return at;
+}
+
+ByteVector Inserted(ByteVector bytes, std::size_t at, const ByteVector& inserted) {
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(), inserted.end());
+    return bytes;
+}
+
+// Editors and cameras leave a few bytes between two segments of the header, which other readers pass over. Bytes
+// left over at the end of the scan mean that it was misread.
+TEST(RasterFiles, JpegJunkBetweenHeaderSegmentsIsHarmlessAndJunkInTheScanIsAnError) {
+    const Workbench bench;
+    bench.Shell("pamcut -width 64 -height 48 photo | pnmtojpeg >clean.jpg; jpegtopnm clean.jpg >in");
+    const ByteVector clean = bench.Read("clean.jpg");
+    const ByteVector junk{0, 0, 0, 0};
+    bench.Write("header.jpg", Inserted(clean, SegmentAt(clean, 0xDB), junk));
+    ASSERT_EQ(bench.Convert("header.jpg"), Outcome{});
+    bench.ExpectSamePixels("out.bmp", "in");
+
+    bench.Write("scan.jpg", Inserted(clean, clean.size() - 2, {0x12, 0x34, 0x56, 0x78, 0x12, 0x34, 0x56, 0x78}));
+    EXPECT_THAT(bench.Convert("scan.jpg"), testing::FieldsAre(1, testing::HasSubstr("-1030")));
+}
+
 TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
     const Workbench bench;
     bench.Shell(
@@ -217,13 +253,6 @@ TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
         EXPECT_THAT(bench.Convert(rejected), testing::FieldsAre(1, testing::HasSubstr("-1030"))) << rejected;
 }
 
-// Where the entropy-coded data of a JPEG file starts: after the segment that begins its scan.
-std::size_t ScanStart(const ByteVector& jpeg) {
-    std::size_t at = 2;
-    for (bool scan = false; !scan; at += 2 + (jpeg.at(at + 2) << 8 | jpeg.at(at + 3)))
-        scan = jpeg.at(at + 1) == 0xDA;
-    return at;
-}
 
 // Old document-imaging programs stored each interval of the JPEG data as a strip, without restart markers between
 // them. Such a file is made of the tables of the whole picture, and the data of each strip's rows coded alone; with

@@ -54,6 +54,7 @@ public:
         info_.progress = &progress_;
         info_.mem->max_memory_to_use = kMostMemory;
         jpeg_read_header(&info_, TRUE);
+        inHeaders_ = false;
         info_.out_color_space = JCS_EXT_BGRX;
         return intervalRows == 0 || SetIntervals(intervalRows);
     }
@@ -66,7 +67,12 @@ public:
             return false;
         if (!started_)
             started_ = jpeg_start_decompress(&info_) != FALSE;
-        return DecodeRows(cells);
+        if (!DecodeRows(cells))
+            return false;
+        // What follows the last row may still show that the rows were misread.
+        if (!finished_ && info_.output_scanline == info_.output_height)
+            finished_ = jpeg_finish_decompress(&info_) != FALSE;
+        return true;
     }
 
 private:
@@ -114,12 +120,16 @@ private:
     [[noreturn]] static void Fail(j_common_ptr info) { std::longjmp(Owner(info).failure_, 1); }
 
     // Left alone, the library would warn of missing or damaged data and make the rest of the picture up. Its other
-    // warnings (an unknown JFIF version, a bad ICC profile) leave the pixels as they are.
+    // warnings (an unknown JFIF version, a bad ICC profile) leave the pixels as they are, and so do bytes between two
+    // segments of the header, which editors and cameras leave. Bytes left over in the scan mean that it was misread.
     static void OnMessage(j_common_ptr info, int level) {
         constexpr int kCorruptData[] = {JWRN_HIT_MARKER,       JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE,
                                         JWRN_EXTRANEOUS_DATA,  JWRN_MUST_RESYNC,   JWRN_NOT_SEQUENTIAL,
                                         JWRN_BOGUS_PROGRESSION};
-        if (level < 0 && std::ranges::count(kCorruptData, info->err->msg_code) > 0 && !IsStripPadding(info))
+        const int code = info->err->msg_code;
+        if (code == JWRN_EXTRANEOUS_DATA && Owner(info).inHeaders_)
+            return;
+        if (level < 0 && std::ranges::count(kCorruptData, code) > 0 && !IsStripPadding(info))
             Fail(info);
     }
 
@@ -169,7 +179,9 @@ private:
 
     ReadAt read_;
     std::int64_t nextOffset_;
+    bool inHeaders_ = true;
     bool started_ = false;
+    bool finished_ = false;
     bool ownIntervals_ = false;
     jpeg_decompress_struct info_{};
     jpeg_error_mgr errors_{};
