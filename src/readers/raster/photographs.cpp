@@ -27,34 +27,15 @@ Status DescribePhotograph(Device& source, int width, int height) {
 class JpegReader final : public RasterReader {
 public:
     JpegReader(std::unique_ptr<JpegDecoder> decoder, Orientation orientation) : decoder_{std::move(decoder)} {
-        if (NeedsTurning(orientation)) {
-            const BandShape stored{BandForm::Packed, kDirectColourDepth, decoder_->Width(), decoder_->Height()};
-            upright_ = std::make_unique<UprightPicture>(stored, orientation);
-        }
+        SetStoredOrientation({BandForm::Packed, kDirectColourDepth, decoder_->Width(), decoder_->Height()}, orientation);
     }
 
 private:
-    Status ReadBand(Device& source, MutableBand& band) override {
-        if (!upright_)
-            return decoder_->ReadRows(band.pixels) ? Status::Ok : Status::JpegFailed;
-        if (RowsDelivered() == 0)
-            QV_TRY(KeepStoredRows(source));
-        return upright_->ReadBand(band, RowsDelivered());
-    }
-
-    Status KeepStoredRows(const Device& source) {
-        for (int row = 0; row < decoder_->Height(); ++row) {
-            QV_TRY(CheckCancel(source));
-            if (!decoder_->ReadRows(upright_->StoredRow().pixels))
-                return Status::JpegFailed;
-            if (upright_->KeepStoredRow() != Status::Ok)
-                return Status::NoTempSpace;
-        }
-        return Status::Ok;
+    Status ReadBand(Device&, MutableBand& band) override {
+        return decoder_->ReadRows(band.pixels) ? Status::Ok : Status::JpegFailed;
     }
 
     std::unique_ptr<JpegDecoder> decoder_;
-    std::unique_ptr<UprightPicture> upright_;  // Of a picture stored mirrored or turned.
 };
 
 // The value must be given exactly as listed; any other is the base resolution.
