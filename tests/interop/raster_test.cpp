@@ -253,7 +253,6 @@ TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
         EXPECT_THAT(bench.Convert(rejected), testing::FieldsAre(1, testing::HasSubstr("-1030"))) << rejected;
 }
 
-
 // A TIFF file of old JPEG data: the tables of the picture, a gap of `gap` bytes, then the strips, each padded by
 // `padding` bytes that its byte count takes in.
 ByteVector OldJpegTiff(const ByteVector& tables, const std::vector<ByteVector>& strips, int rowsPerStrip,

@@ -27,7 +27,8 @@ Status DescribePhotograph(Device& source, int width, int height) {
 class JpegReader final : public RasterReader {
 public:
     JpegReader(std::unique_ptr<JpegDecoder> decoder, Orientation orientation) : decoder_{std::move(decoder)} {
-        SetStoredOrientation({BandForm::Packed, kDirectColourDepth, decoder_->Width(), decoder_->Height()}, orientation);
+        SetStoredOrientation({BandForm::Packed, kDirectColourDepth, decoder_->Width(), decoder_->Height()},
+                             orientation);
     }
 
 private:

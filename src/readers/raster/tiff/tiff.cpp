@@ -45,8 +45,9 @@ private:
         source.capList = pages ? CapList{kPagesCaps} : CapList{kOnePageCaps};
         SetCutFile(image->HasPlanes() ? CutFile::Fails : CutFile::Kept);
         const TiffDirectory& stored = image->Directory();
-        SetStoredOrientation({source.Form(), source.bits, static_cast<int>(stored.width), static_cast<int>(stored.height)},
-                             stored.orientation);
+        SetStoredOrientation(
+            {source.Form(), source.bits, static_cast<int>(stored.width), static_cast<int>(stored.height)},
+            stored.orientation);
         image_ = std::move(image);
         return Status::Ok;
     }
