@@ -38,8 +38,14 @@ Palette ReadPalette(FieldReader& in, std::size_t count, ColourLayout layout);
 // memory is allocated on the word of a header.
 Status CheckFileCanHold(const Device& source, std::int64_t bytes, std::int64_t bestRatio = 1);
 
+class UprightPicture;
+enum class Orientation : std::uint16_t;
+
 class RasterReader : public Driver {
 public:
+    RasterReader();
+    ~RasterReader() override;
+
     // Delivers the next band, in the Device's present size, depth and form, and asks whether the user has cancelled.
     Status Next(Device& source) override;
 
@@ -55,12 +61,25 @@ protected:
     // Has the next band preceded by a Page operator, and by the palette when the page is indexed.
     void BeginPage();
 
+    // For a page that the file stores mirrored or turned, as `orientation` says, in the `stored` shape. ReadBand then
+    // fills rows of the stored picture, which is kept whole and delivered upright.
+    void SetStoredOrientation(const BandShape& stored, Orientation orientation);
+
+    // True once ReadBand has run out of rows and fills the rest of the page with zeros.
+    virtual bool PageCut() const { return false; }
+
+    // Of the page, or of the stored picture while ReadBand fills that.
     int RowsDelivered() const { return rowsDelivered_; }
+    int PageHeight(const Device& source) const;
 
 private:
     Status AnnouncePage(Device& source);
     Status DeliverBand(Device& source, bool& pageDone);
+    Status KeepStoredPicture(Device& source);
+    Status KeepStoredRows(Device& source);
 
+    std::unique_ptr<UprightPicture> upright_;  // Of a page stored mirrored or turned.
+    bool keepingStoredRows_ = false;
     GraphOp band_;
     int rowsDelivered_ = 0;  // Of this page.
     bool pageDone_ = false;
