@@ -110,6 +110,27 @@ ByteVector GifImage(int width, int height, int flags, const ByteVector& table, c
     return image.U8(7, 1, 128, indices.size() + 1).Add(indices).U8(129, 0);
 }
 
+// With a code size of 11 every code has the widest width, 12 bits, from the first on.
+ByteVector GifImageOfWidestCodes(int width, int height, const std::vector<unsigned>& indices) {
+    constexpr unsigned kClear = 2048, kEnd = 2049, kWidth = 12;
+    std::vector<unsigned> codes{kClear};
+    codes.insert(codes.end(), indices.begin(), indices.end());
+    codes.push_back(kEnd);
+    ByteVector data;
+    std::uint32_t bits = 0;
+    unsigned count = 0;
+    for (const unsigned code : codes) {
+        bits |= code << count;
+        for (count += kWidth; count >= 8; count -= 8, bits >>= 8)
+            data.push_back(static_cast<std::uint8_t>(bits));
+    }
+    if (count > 0)
+        data.push_back(static_cast<std::uint8_t>(bits));
+    ByteBuilder image;
+    image.U8(',').U16(0, 0, width, height).U8(0);
+    return image.U8(11, data.size()).Add(data).U8(0);
+}
+
 ByteBuilder GifScreen(std::string_view signature = "GIF87a") {
     return ByteBuilder{}.Text(signature).U16(9, 9).U8(0x81, 0, 0).Add(kTriples);
 }
@@ -122,6 +143,9 @@ TEST(Gif, PacksAtTheTablesDepthWhateverTheCodeSize) {
                     GifScreen().Add(GifImage(1, 5, 0x40, {}, {0, 1, 2, 3, 3})).U8(';'),
                     {"#", "B", "R", "B", "."}},
                    {"codes that end early", GifScreen().Add(GifImage(2, 2, 0, {}, {1, 2, 3})).U8(';'), {".R", "B#"}},
+                   {"the widest codes",
+                    GifScreen().Add(GifImageOfWidestCodes(3, 2, {0, 1, 2, 3, 2, 1})).U8(';'),
+                    {"#.R", "BR."}},
                });
     ExpectErrors("GIF", {
                             {"signature", GifScreen("GIF87b"), Status::WrongFlavour},
