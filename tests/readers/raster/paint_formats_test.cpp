@@ -286,13 +286,13 @@ TEST(Ilbm, HeldColoursStartAfreshInEachRowFromThatRowsTable) {
     const ByteVector row{0xE0, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x50, 0, 0x90, 0};
     ByteBuilder file = Iff("ILBM", 6).Text("CAMG").U32(4, 0x800).Text("SHAM").U32(66).U16(0);
     file.U16(0x020, 0x345).Fill(28).U16(0x070, 0x89A).Fill(28);
-    const std::vector<Rgb> expected{{0xF0, 0x20, 0}, {0xF0, 0x20, 0x10}, {0x30, 0x40, 0x50}, {0x30, 0, 0x50},
-                                    {0xF0, 0x70, 0}, {0xF0, 0x70, 0x10}, {0x80, 0x90, 0xA0}, {0x80, 0, 0xA0}};
+    const std::vector<Rgb> expected{{0xFF, 0x22, 0}, {0xFF, 0x22, 0x11}, {0x33, 0x44, 0x55}, {0x33, 0, 0x55},
+                                    {0xFF, 0x77, 0}, {0xFF, 0x77, 0x11}, {0x88, 0x99, 0xAA}, {0x88, 0, 0xAA}};
     EXPECT_EQ(ReadRaster("IFF", Body(file, ByteBuilder{}.Add(row).Add(row))).pages.at(0).pixels, expected);
 }
 
 TEST(Ilbm, ColourTablesServeOneRowOrTwo) {
-    constexpr Rgb kRed{0xF0, 0, 0}, kBlue{0, 0, 0xF0};
+    constexpr Rgb kRed{0xFF, 0, 0}, kBlue{0, 0, 0xFF};
     const auto tables = [](ByteBuilder& file, int count = 2) {
         file.U16(0, 0xF00).Fill(28);
         if (count > 1)
