@@ -185,7 +185,7 @@ private:
     }
 
     Status ReadStoredRow(MutableBytes row) {
-        return header_.compression == kByteRun1 ? UnpackBits(stream_, row) : ReadBytes(stream_, row);
+        return header_.compression == kByteRun1 ? UnpackBits(stream_, row) : AsEndOfFile(ReadBytes(stream_, row));
     }
 
     ByteVector mask_;

@@ -67,8 +67,13 @@ Status CheckFileCanHold(const Device& source, std::int64_t bytes, std::int64_t b
     return bytes / bestRatio <= source.stream->Size() ? Status::Ok : Status::UnexpectedEnd;
 }
 
-// The Device must describe a page until its last band has been taken, so the next page is sought in a call of its own.
 Status RasterReader::Next(Device& source) {
+    const Status status = NextBand(source);
+    return IsEndOfData(status) ? Status::UnexpectedEnd : status;
+}
+
+// The Device must describe a page until its last band has been taken, so the next page is sought in a call of its own.
+Status RasterReader::NextBand(Device& source) {
     if (std::exchange(pageDone_, false)) {
         QV_TRY(NextPage(source));
         source.end = !std::exchange(pageToAnnounce_, false);

@@ -38,9 +38,18 @@ Palette ReadPalette(FieldReader& in, std::size_t count, ColourLayout layout);
 // memory is allocated on the word of a header.
 Status CheckFileCanHold(const Device& source, std::int64_t bytes, std::int64_t bestRatio = 1);
 
+// A raster reader's open as the reader table offers it. A file that ends before the reader is done gives UnexpectedEnd,
+// whichever of its reads met the end.
+template <ReaderOpen* open>
+Status RasterOpen(Device& source) {
+    const Status status = open(source);
+    return IsEndOfData(status) ? Status::UnexpectedEnd : status;
+}
+
 class RasterReader : public Driver {
 public:
     // Delivers the next band, in the Device's present size, depth and form, and asks whether the user has cancelled.
+    // A file that ends too soon gives UnexpectedEnd, as at the open.
     Status Next(Device& source) override;
 
 protected:
@@ -58,6 +67,7 @@ protected:
     int RowsDelivered() const { return rowsDelivered_; }
 
 private:
+    Status NextBand(Device& source);
     Status AnnouncePage(Device& source);
     Status DeliverBand(Device& source, bool& pageDone);
 

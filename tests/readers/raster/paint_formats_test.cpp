@@ -77,7 +77,7 @@ TEST(Pcx, RefusesWhatItWouldMisread) {
                      {"version", Pcx{.bits = 4, .version = 1}.With({}), Status::WrongFlavour},
                      {"rows of no bytes", Pcx{.lineBytes = 0}.With({}), Status::Corrupt},
                      {"no row at all", Pcx{}.With({}), Status::UnexpectedEnd},
-                     {"cut planes", Pcx{1, 2, 4, 2, 1}.With({0x50, 0x30}), Status::EndOfFile},
+                     {"cut planes", Pcx{1, 2, 4, 2, 1}.With({0x50, 0x30}), Status::UnexpectedEnd},
                      {"a huge claim", Pcx{8, 3, 2000, 30000, 2000}.With(ByteVector(200, 0xFF)), Status::UnexpectedEnd},
                  });
 }
@@ -101,6 +101,13 @@ TEST(Dcx, EveryPageHasItsOwnSizeDepthAndPalette) {
     ByteBuilder file;
     file.U32(0x3ADE68B1, 20, 20 + first.size(), 20 + first.size() + second.size(), 0).Add(first).Add(second).Add(third);
     EXPECT_EQ(ConvertedPages("in.dcx", file), (std::vector<Rows>{{"#.R", "BR."}, {"G"}, {"CMC"}}));
+}
+
+TEST(Dcx, APageBeyondTheEndOfTheFileWasCutOff) {
+    const ByteVector page = Pcx{8, 3, 1, 1, 1}.With({0, 0xC1, 255, 0});
+    ByteBuilder file;
+    file.U32(0x3ADE68B1, 16, 16 + page.size() + 1, 0).Add(page);
+    EXPECT_EQ(ReadRaster("DCX", file).status, Status::UnexpectedEnd);
 }
 
 // With a code size of 7 every code is a byte, for as long as the table is small.
@@ -151,7 +158,7 @@ TEST(Gif, PacksAtTheTablesDepthWhateverTheCodeSize) {
                             {"signature", GifScreen("GIF87b"), Status::WrongFlavour},
                             {"no image", GifScreen().U8(';'), Status::UnexpectedEnd},
                             {"unknown block", GifScreen().U8('?'), Status::WrongFlavour},
-                            {"cut", CutShort(GifScreen().Add(GifImage(3, 1, 0, {}, {0, 1, 2})), 4), Status::EndOfFile},
+                            {"cut", CutShort(GifScreen().Add(GifImage(3, 1, 0, {}, {0, 1, 2})), 4), Status::UnexpectedEnd},
                             {"a huge claim", GifScreen().Add(GifImage(65535, 65535, 0x40, {}, {0})).U8(';'),
                              Status::UnexpectedEnd},
                         });
@@ -213,8 +220,8 @@ TEST(Targa, ReadsEveryOrderAndCarriesPacketsOverRows) {
                             {"no image", Targa(0, 8, 0), Status::Corrupt},
                             {"grey with alpha", Targa(3, 16, 0), Status::Corrupt},
                             {"8-bit map entries", Targa(1, 8, 0, 2, 8), Status::Corrupt},
-                            {"cut rows", Targa(3, 8, 0).Fill(5), Status::ShortRead},
-                            {"cut packets", Targa(11, 8, 0).U8(5, 1, 2), Status::EndOfFile},
+                            {"cut rows", Targa(3, 8, 0).Fill(5), Status::UnexpectedEnd},
+                            {"cut packets", Targa(11, 8, 0).U8(5, 1, 2), Status::UnexpectedEnd},
                         });
 }
 
@@ -249,6 +256,7 @@ TEST(Ilbm, ReadsPlanesMasksAndChunkyRows) {
                        {"a mask plane", Body(Iff("ILBM", 2, 1), masked), {"#.RB", "BBBB"}},
                        {"chunky", Body(Iff("PBM ", 8, 0, 1), {0xFF, 2, 0x80, 1, 3, 1, 0xFD, 1}), {"RRB.", "...."}},
                        {"cut off", Body(Iff("ILBM", 1), {0x50, 0}), {"#.#.", "####"}},
+                       {"cut inside a row", Body(Iff("ILBM", 1), {0x50, 0, 0xF0}), {"#.#.", "...."}},
                    });
     ExpectErrors("IFF", {
                             {"form type", Body(Iff("8SVX", 2), masked), Status::Corrupt},
@@ -345,7 +353,7 @@ TEST(GemImage, ReadsEveryKindOfItem) {
     ExpectErrors("IMG", {
                             {"five planes", GemImage(5, 8, 1), Status::WrongFlavour},
                             {"a run past the row", GemImage(1, 8, 1).U8(0x82), Status::WrongFlavour},
-                            {"cut", GemImage(1, 8, 2).U8(0x81), Status::EndOfFile},
+                            {"cut", GemImage(1, 8, 2).U8(0x81), Status::UnexpectedEnd},
                         });
     EXPECT_EQ(Described("IMG", GemImage(1, 8, 1)).pitchX, 850);
 }
@@ -416,7 +424,7 @@ TEST(Icon, ReadsTheColoursOfTheFirstImageAtItsStatedDepth) {
                             {"another depth in the bitmap", Patched(file, 36, 4), Status::WrongFlavour},
                             {"no colour count", Patched(file, 8, 0), Status::WrongFlavour},
                             {"48 pixels", Patched(file, 6, 48), Status::WrongFlavour},
-                            {"cut", CutShort(file, 1), Status::ShortRead},
+                            {"cut", CutShort(file, 1), Status::UnexpectedEnd},
                         });
 }
 
@@ -449,7 +457,7 @@ TEST(Sun, SkipsPaddingAndHonoursTheColourOrder) {
     ExpectErrors("SUN", {
                             {"32 bits", Sun(1, 32, 1), Status::WrongFlavour},
                             {"1-bit runs", Sun(1, 1, 2), Status::Corrupt},
-                            {"cut", Sun(1, 24, 1).Fill(6), Status::ShortRead},
+                            {"cut", Sun(1, 24, 1).Fill(6), Status::UnexpectedEnd},
                         });
 }
 
@@ -659,7 +667,7 @@ TEST(Storyboard, ReadsColumnsRowsAndCopiesOfTheRowAbove) {
     };
     for (const auto& [file, pixels] : cases) {
         EXPECT_EQ(ReadRaster("SBP", file, "BUFFERSIZE=1").pages.at(0).pixels, pixels);
-        EXPECT_EQ(ReadRaster("SBP", CutShort(file, 1)).status, Status::EndOfFile);
+        EXPECT_EQ(ReadRaster("SBP", CutShort(file, 1)).status, Status::UnexpectedEnd);
     }
     EXPECT_EQ(ReadRaster("SBP", Storyboard256(0xC184, 10, 2, 1, 1856)).status, Status::WrongFlavour);
 }
