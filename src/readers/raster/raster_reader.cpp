@@ -68,8 +68,7 @@ Status CheckFileCanHold(const Device& source, std::int64_t bytes, std::int64_t b
 }
 
 Status RasterReader::Next(Device& source) {
-    const Status status = NextBand(source);
-    return IsEndOfData(status) ? Status::UnexpectedEnd : status;
+    return AsUnexpectedEnd(NextBand(source));
 }
 
 // The Device must describe a page until its last band has been taken, so the next page is sought in a call of its own.

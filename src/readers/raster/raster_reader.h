@@ -5,6 +5,7 @@
 
 #include "base/fields.h"
 #include "picture/device.h"
+#include "readers/raster/packets.h"
 
 namespace qv {
 
@@ -42,8 +43,7 @@ Status CheckFileCanHold(const Device& source, std::int64_t bytes, std::int64_t b
 // whichever of its reads met the end.
 template <ReaderOpen* open>
 Status RasterOpen(Device& source) {
-    const Status status = open(source);
-    return IsEndOfData(status) ? Status::UnexpectedEnd : status;
+    return AsUnexpectedEnd(open(source));
 }
 
 class RasterReader : public Driver {
