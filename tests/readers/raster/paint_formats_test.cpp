@@ -154,14 +154,15 @@ TEST(Gif, PacksAtTheTablesDepthWhateverTheCodeSize) {
                     GifScreen().Add(GifImageOfWidestCodes(3, 2, {0, 1, 2, 3, 2, 1})).U8(';'),
                     {"#.R", "BR."}},
                });
-    ExpectErrors("GIF", {
-                            {"signature", GifScreen("GIF87b"), Status::WrongFlavour},
-                            {"no image", GifScreen().U8(';'), Status::UnexpectedEnd},
-                            {"unknown block", GifScreen().U8('?'), Status::WrongFlavour},
-                            {"cut", CutShort(GifScreen().Add(GifImage(3, 1, 0, {}, {0, 1, 2})), 4), Status::UnexpectedEnd},
-                            {"a huge claim", GifScreen().Add(GifImage(65535, 65535, 0x40, {}, {0})).U8(';'),
-                             Status::UnexpectedEnd},
-                        });
+    ExpectErrors(
+        "GIF",
+        {
+            {"signature", GifScreen("GIF87b"), Status::WrongFlavour},
+            {"no image", GifScreen().U8(';'), Status::UnexpectedEnd},
+            {"unknown block", GifScreen().U8('?'), Status::WrongFlavour},
+            {"cut", CutShort(GifScreen().Add(GifImage(3, 1, 0, {}, {0, 1, 2})), 4), Status::UnexpectedEnd},
+            {"a huge claim", GifScreen().Add(GifImage(65535, 65535, 0x40, {}, {0})).U8(';'), Status::UnexpectedEnd},
+        });
 }
 
 TEST(Gif, EightColoursAreThreeBitPixelsInFourBitCells) {
