@@ -143,6 +143,7 @@ ByteBuilder GifScreen(std::string_view signature = "GIF87a") {
 }
 
 TEST(Gif, PacksAtTheTablesDepthWhateverTheCodeSize) {
+    const std::size_t kCodeSizeAt = ByteVector{GifScreen()}.size() + 10;
     ExpectPictures(
         "GIF", {
                    {"wide codes", GifScreen().Add(GifImage(3, 2, 0, {}, {0, 1, 2, 3, 2, 1})).U8(';'), {"#.R", "BR."}},
@@ -162,6 +163,9 @@ TEST(Gif, PacksAtTheTablesDepthWhateverTheCodeSize) {
             {"unknown block", GifScreen().U8('?'), Status::WrongFlavour},
             {"cut", CutShort(GifScreen().Add(GifImage(3, 1, 0, {}, {0, 1, 2})), 4), Status::UnexpectedEnd},
             {"a huge claim", GifScreen().Add(GifImage(65535, 65535, 0x40, {}, {0})).U8(';'), Status::UnexpectedEnd},
+            {"codes that would start wider than 12 bits",
+             Patched(GifScreen().Add(GifImageOfWidestCodes(3, 2, {0, 1, 2, 3, 2, 1})), kCodeSizeAt, 12),
+             Status::Corrupt},
         });
 }
 
