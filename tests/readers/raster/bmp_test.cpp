@@ -34,8 +34,11 @@ struct BmpFile {
                 .U32(compression, 0, pixelsPerMetre, 0, coloursUsed)
                 .PadTo(14 + headerSize);
         constexpr int kColours[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x0000FF};
-        const int entries = tableEntries != 0 ? tableEntries : coloursUsed != 0 ? coloursUsed : 1 << bits;
-        for (int i = 0; bits <= 8 && i < entries; ++i)
+        const int entries = bits > 8            ? 0
+                            : tableEntries != 0 ? tableEntries
+                            : coloursUsed != 0  ? coloursUsed
+                                                : 1 << bits;
+        for (int i = 0; i < entries; ++i)
             file.U16(kColours[i % 4]).U8(kColours[i % 4] >> 16).Fill(os2 ? 0 : 1);
         return file.Patch(10, 4, std::ssize(file.Data())).Add(pixels);
     }
