@@ -39,7 +39,8 @@ private:
     std::unique_ptr<JpegDecoder> decoder_;
 };
 
-// The value must be given exactly as listed; any other is the base resolution.
+// The value is one of those listed, in either letter case, since the command line and DDE upper-case it; any other is
+// the base resolution.
 PhotoCdResolution ChosenResolution(const TagList& tags) {
     constexpr std::pair<std::string_view, PhotoCdResolution> kChoices[] = {
         {"128x192", PhotoCdResolution::Sixteenth},
@@ -49,7 +50,7 @@ PhotoCdResolution ChosenResolution(const TagList& tags) {
     };
     const std::string chosen = TagGet(tags, "PCDRES").value_or("");
     for (const auto& [name, resolution] : kChoices) {
-        if (chosen == name)
+        if (EqualsIgnoringCase(chosen, name))
             return resolution;
     }
     return PhotoCdResolution::Base;

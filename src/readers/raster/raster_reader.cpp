@@ -71,8 +71,12 @@ Status CheckFileCanHold(const Device& source, std::int64_t bytes, std::int64_t b
 RasterReader::RasterReader() = default;
 RasterReader::~RasterReader() = default;
 
-// The Device must describe a page until its last band has been taken, so the next page is sought in a call of its own.
 Status RasterReader::Next(Device& source) {
+    return AsUnexpectedEnd(NextBand(source));
+}
+
+// The Device must describe a page until its last band has been taken, so the next page is sought in a call of its own.
+Status RasterReader::NextBand(Device& source) {
     if (std::exchange(pageDone_, false)) {
         QV_TRY(NextPage(source));
         source.end = !std::exchange(pageToAnnounce_, false);

@@ -5,6 +5,7 @@
 
 #include "base/fields.h"
 #include "picture/device.h"
+#include "readers/raster/packets.h"
 
 namespace qv {
 
@@ -41,12 +42,20 @@ Status CheckFileCanHold(const Device& source, std::int64_t bytes, std::int64_t b
 class UprightPicture;
 enum class Orientation : std::uint16_t;
 
+// A raster reader's open as the reader table offers it. A file that ends before the reader is done gives UnexpectedEnd,
+// whichever of its reads met the end.
+template <ReaderOpen* open>
+Status RasterOpen(Device& source) {
+    return AsUnexpectedEnd(open(source));
+}
+
 class RasterReader : public Driver {
 public:
     RasterReader();
     ~RasterReader() override;
 
     // Delivers the next band, in the Device's present size, depth and form, and asks whether the user has cancelled.
+    // A file that ends too soon gives UnexpectedEnd, as at the open.
     Status Next(Device& source) override;
 
 protected:
@@ -73,6 +82,7 @@ protected:
     int PageHeight(const Device& source) const;
 
 private:
+    Status NextBand(Device& source);
     Status AnnouncePage(Device& source);
     Status DeliverBand(Device& source, bool& pageDone);
     Status KeepStoredPicture(Device& source);

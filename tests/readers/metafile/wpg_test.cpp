@@ -152,7 +152,7 @@ TEST(Wpg, BitmapRowsRepeatAcrossBands) {
     ASSERT_OK(result.status);
     EXPECT_THAT(result.pages.at(0).Rows(), ElementsAre("................", "....########....", "....########....",
                                                        "....########....", "#.#.#.#.#.#.#.#."));
-    EXPECT_EQ(ReadRaster("WPG", Version1().Add(kBitmap, Bytes{rows}.first(14))).status, Status::EndOfFile);
+    EXPECT_EQ(ReadRaster("WPG", Version1().Add(kBitmap, Bytes{rows}.first(14))).status, Status::UnexpectedEnd);
 }
 
 TEST(Wpg, ALoneUprightBitmapIsTheWholePicture) {

@@ -125,7 +125,7 @@ TEST(FaxFiles, RefuseWrongHeadersAndDataWithoutAPage) {
         {"JTF", Header().PadTo(8).Add(Coded("1000" + kEol + "1011" + kEol, kLow)), Status::UnexpectedEnd},
         {"TBF", Header().PadTo(300), Status::UnexpectedEnd},
         {"GAM", WithDirectory(Page(kLow), {{256, 1000}}), Status::UnexpectedEnd},
-        {"JET", Header().Text("no marker"), Status::EndOfFile},
+        {"JET", Header().Text("no marker"), Status::UnexpectedEnd},
         {"CPF", Header().PadTo(101), Status::Corrupt},
         {"CPF", Header().PadTo(100).Fill(70000, 127), Status::OutOfBounds},
     };

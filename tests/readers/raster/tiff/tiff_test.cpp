@@ -200,7 +200,7 @@ TEST(Tiff, RefusesWhatItWouldMisread) {
     ExpectErrors("TIF", {
                             {"lower case", Patched(Patched(Tiff({}), 0, 'm'), 1, 'm'), Status::WrongFlavour},
                             {"BigTIFF", Patched(Tiff({}), 3, 43), Status::WrongFlavour},
-                            {"a cut directory", CutShort(Tiff({}), 5), Status::ShortRead},
+                            {"a cut directory", CutShort(Tiff({}), 5), Status::UnexpectedEnd},
                             {"JPEG without its offset", Tiff({{kCompression, {6}}}), Status::JpegFailed},
                             {"no row at all", Tiff({{kStrips, {65535}}}), Status::UnexpectedEnd},
                             {"a large turned picture with one row",
