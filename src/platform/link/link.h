@@ -23,6 +23,10 @@ void CloseLinks();
 // Whether the process of a remote window is still there.
 bool IsLinked(WindowHandle window);
 
+// Whether the process of a remote window has stopped answering: a wait for it has run out, and it has not answered
+// since. It is not waited for again until it does.
+bool IsSilent(WindowHandle window);
+
 // A broadcast handle for each linked process.
 std::vector<WindowHandle> LinkedProcesses();
 
