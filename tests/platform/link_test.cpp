@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "platform/dde/dde_message.h"
 #include "platform/dde/ddeml.h"
@@ -141,6 +142,19 @@ TEST_F(LinkServer, WhatClientsSendIsHeldOnlyUpToABudgetAndSmallPacketsStillPass)
     EXPECT_LT(pushed[2], filler.size() / 2);
     Connection good = Client();
     EXPECT_TRUE(Answers(good));
+}
+
+TEST_F(LinkServer, AClientThatOwesAPacketTooLongIsDroppedAndOneThatHasSpokenStays) {
+    Connection mute = Client();
+    Connection halfway = Client();
+    Connection spoken = Client();
+    const std::string half = PacketBytes({.kind = LinkPacketKind::Post}).substr(0, 20);
+    send(halfway.Watched().descriptor, half.data(), half.size(), 0);
+    ASSERT_TRUE(Answers(spoken));
+    std::this_thread::sleep_for(kOwingPatience + std::chrono::milliseconds{200});
+    EXPECT_TRUE(IsClosedByEngine(mute));
+    EXPECT_TRUE(IsClosedByEngine(halfway));
+    EXPECT_TRUE(Answers(spoken));
 }
 
 // Each idle client holds two descriptors here, its own end and the engine's.

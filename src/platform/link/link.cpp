@@ -23,9 +23,6 @@ using Clock = std::chrono::steady_clock;
 // may still bring a small packet, so that one sending a large one slowly holds nobody up.
 constexpr std::size_t kMostBuffered = 32 << 20;
 constexpr std::size_t kSmallPacket = 4 << 10;
-// A client that has not yet sent a whole packet, or stops in the middle of one, for this long is gone. Every
-// client speaks as soon as it connects, and writes each packet at once.
-constexpr std::chrono::seconds kOwingPatience{10};
 
 enum class LinkId : std::uint16_t {};
 
@@ -317,14 +314,15 @@ bool HasUnservedPackets() {
                                [](const auto& entry) { return entry.second->connection.HasPacket(MayServe); });
 }
 
+// A client is judged on what it has sent only after that has been read.
 void ServeLinks() {
+    std::size_t bufferedInAll = BufferedInAll();
+    for (const WindowHandle process : LinkedProcesses())
+        ServeLink(process, bufferedInAll);
     if (listener) {
         DropThoseOwingTooLong();
         AcceptClients();
     }
-    std::size_t bufferedInAll = BufferedInAll();
-    for (const WindowHandle process : LinkedProcesses())
-        ServeLink(process, bufferedInAll);
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,11 @@
 #include "platform/window/message.h"
 
 namespace qv {
+
+// The engine drops a client that has not sent a whole packet since it connected, or has stopped in the middle of
+// one, for this long. Every client speaks as soon as it connects and writes each packet at once, and one that
+// waits for an answer owes nothing.
+constexpr std::chrono::seconds kOwingPatience{10};
 
 // Makes this process the home's engine. Zero or an errno value: EWOULDBLOCK when another process is.
 int ListenAsEngine();
