@@ -142,13 +142,17 @@ void ServeLink(WindowHandle process, std::size_t& bufferedInAll) {
         Drop(process);
 }
 
+WindowHandle ProcessOf(LinkId id) {
+    return static_cast<WindowHandle>(MakeLParam(kBroadcast, id));
+}
+
 // The process that has owed a packet longest, or kNoWindow.
 WindowHandle LongestOwing() {
     WindowHandle longest = kNoWindow;
     Clock::time_point since = Clock::time_point::max();
-    for (const WindowHandle process : LinkedProcesses()) {
-        if (const auto owing = LinkTo(process)->connection.OwingSince(); owing && *owing < since) {
-            longest = process;
+    for (const auto& [id, link] : links.All()) {
+        if (const auto owing = link->connection.OwingSince(); owing && *owing < since) {
+            longest = ProcessOf(id);
             since = *owing;
         }
     }
@@ -157,10 +161,13 @@ WindowHandle LongestOwing() {
 
 void DropThoseOwingTooLong() {
     const Clock::time_point overdue = Clock::now() - kOwingPatience;
-    for (const WindowHandle process : LinkedProcesses()) {
-        if (const auto owing = LinkTo(process)->connection.OwingSince(); owing && *owing < overdue)
-            Drop(process);
+    std::vector<WindowHandle> dropped;
+    for (const auto& [id, link] : links.All()) {
+        if (const auto owing = link->connection.OwingSince(); owing && *owing < overdue)
+            dropped.push_back(ProcessOf(id));
     }
+    for (const WindowHandle process : dropped)
+        Drop(process);
 }
 
 // When descriptors run out, a client that owes a packet makes room for the one that waits; without such a client
@@ -249,7 +256,7 @@ bool IsSilent(WindowHandle window) {
 std::vector<WindowHandle> LinkedProcesses() {
     std::vector<WindowHandle> processes;
     for (const auto& [id, link] : links.All())
-        processes.push_back(static_cast<WindowHandle>(MakeLParam(kBroadcast, id)));
+        processes.push_back(ProcessOf(id));
     return processes;
 }
 
