@@ -2,6 +2,7 @@
 
 #include "writers/wmf/wmf.h"
 
+#include <cmath>
 #include <set>
 
 #include "picture/geometry.h"
@@ -73,8 +74,12 @@ private:
     }
 
     void Stretch(const Band& band, const Palette& colours, std::uint32_t operation) {
-        const auto across = [&](std::int64_t x) { return x * destination_.pitchX / std::max<int>(pixelSize_.x, 1); };
-        const auto down = [&](std::int64_t y) { return y * destination_.pitchY / std::max<int>(pixelSize_.y, 1); };
+        // A band pixel's edges are rounded to the nearest unit, so that bands cover what they are placed over.
+        const auto toUnits = [](std::int64_t pixels, int pitch, int pixelSize) {
+            return std::lround(double(pixels) * pitch / std::max(pixelSize, 1));
+        };
+        const auto across = [&](std::int64_t x) { return toUnits(x, destination_.pitchX, pixelSize_.x); };
+        const auto down = [&](std::int64_t y) { return toUnits(y, destination_.pitchY, pixelSize_.y); };
         const BitmapShape shape{band.width, band.rows, std::min(band.bits, kDirectColourDepth)};
         const int top = band.Place().y;
         const std::int64_t height = down(top + band.rows) - down(top);
