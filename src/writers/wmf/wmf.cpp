@@ -73,22 +73,30 @@ private:
         records_.Put(WmfFunction::RealizePalette, std::initializer_list<int>{});
     }
 
-    void Stretch(const Band& band, const Palette& colours, std::uint32_t operation) {
-        // A band pixel's edges are rounded to the nearest unit, so that bands cover what they are placed over.
+    // Where the band goes, in units: by the area of its image, or by the pixel size. A band pixel's edges are rounded
+    // to the nearest unit, so that bands cover what they are placed over.
+    Rect PlaceOf(const Band& band) const {
+        if (pixelSize_.area)
+            return AreaOfBand(*pixelSize_.area, band);
         const auto toUnits = [](std::int64_t pixels, int pitch, int pixelSize) {
-            return std::lround(double(pixels) * pitch / std::max(pixelSize, 1));
+            return Saturate<std::int16_t>(std::lround(double(pixels) * pitch / std::max(pixelSize, 1)));
         };
         const auto across = [&](std::int64_t x) { return toUnits(x, destination_.pitchX, pixelSize_.x); };
         const auto down = [&](std::int64_t y) { return toUnits(y, destination_.pitchY, pixelSize_.y); };
+        const Point place = band.Place();
+        return {across(place.x), down(place.y), across(place.x + band.width), down(place.y + band.rows)};
+    }
+
+    void Stretch(const Band& band, const Palette& colours, std::uint32_t operation) {
         const BitmapShape shape{band.width, band.rows, std::min(band.bits, kDirectColourDepth)};
-        const int top = band.Place().y;
-        const std::int64_t height = down(top + band.rows) - down(top);
-        const std::int64_t overlap = std::min<std::int64_t>(kOverlap, height / band.rows / 2);
+        const Rect place = PlaceOf(band);
+        const int height = place.Height();
+        const int overlap = std::min(kOverlap, height / band.rows / 2);
         ByteVector stored(BitmapRowLength(shape));
         records_.Build(WmfFunction::StretchDib, [&](FieldWriter& out) {
             out.U32(operation).U16(0).I16(band.rows).I16(band.width).I16(0).I16(0);
-            out.I16(height + overlap).I16(across(band.x + band.width) - across(band.x));
-            out.I16(down(top) - overlap / 2).I16(across(band.x));
+            out.I16(height + overlap).I16(place.Width());
+            out.I16(place.top - overlap / 2).I16(place.left);
             // The colours are counted although a full table may go uncounted: some players read none then.
             WriteInfoHeader(out, shape,
                             {.imageSize = std::ssize(stored) * band.rows,
