@@ -117,13 +117,17 @@ Status EmitBand(BandShape shape, GraphOp& op, const RowFiller& fillRow, const Ba
 
 }  // namespace
 
-Status FitOwnPixels(const Device& source, const ImageSpan& x, const ImageSpan& y, ImageFit& fit, op::ImageArea& area) {
-    if (std::min({x.pixels, x.length, y.pixels, y.length}) <= 0 || std::max(x.pixels, y.pixels) > INT16_MAX)
+Status FitOwnPixels(const Device& source, const ImageSpan& x, const ImageSpan& y, ImageFit& fit,
+                    std::optional<op::ImageArea>& area) {
+    area.reset();
+    if (std::min({x.pixels, x.length, y.pixels, y.length}) <= 0)
         return Status::OutOfBounds;
     const std::int64_t right = std::int64_t{x.start} + x.length;
     const std::int64_t bottom = std::int64_t{y.start} + y.length;
-    if (std::min<std::int64_t>(x.start, y.start) < INT16_MIN || std::max(right, bottom) > INT16_MAX)
-        return Status::OutOfBounds;
+    const bool held = std::max(x.pixels, y.pixels) <= INT16_MAX &&
+                      std::min<std::int64_t>(x.start, y.start) >= INT16_MIN && std::max(right, bottom) <= INT16_MAX;
+    if (!held)
+        return FitImage(source, x, y, fit);
     fit = {OwnAxis(x, source.pitchX), OwnAxis(y, source.pitchY)};
     area = {{static_cast<std::int16_t>(x.start), static_cast<std::int16_t>(y.start), static_cast<std::int16_t>(right),
              static_cast<std::int16_t>(bottom)},

@@ -32,9 +32,10 @@ struct ImageFit {
     ImageAxis down;
 };
 
-// The image's own pixels, in the order that the drawing shows them, and the area that they cover. Out of bounds when
-// a band cannot hold them or the area does not fit its 16 bits.
-Status FitOwnPixels(const Device& source, const ImageSpan& x, const ImageSpan& y, ImageFit& fit, op::ImageArea& area);
+// The image's own pixels, in the order that the drawing shows them, and the area that they cover. Where a band
+// cannot hold them or the area does not fit its 16 bits, band pixels as FitImage gives them, and no area.
+Status FitOwnPixels(const Device& source, const ImageSpan& x, const ImageSpan& y, ImageFit& fit,
+                    std::optional<op::ImageArea>& area);
 
 // A band pixel covers pitch / pixel size units, and the pixel size is a whole number. So that an image covers its
 // stretch of the drawing, it is resampled to band pixels no larger than a unit, placed by both ends of the stretch.

@@ -137,7 +137,7 @@ ImageFit PlaceImage(Emitter& out, const Device& source, const BandShape& image, 
     ImageFit fit;
     if (std::min({image.width, image.rows, width, height}) <= 0)
         return fit;  // Nothing to cover, or nothing to cover it with
-    op::ImageArea area;
+    std::optional<op::ImageArea> area;
     const Status status =
         FitOwnPixels(source, {0, image.width, corner.x, width}, {0, image.rows, corner.y, height}, fit, area);
     if (status != Status::Ok) {

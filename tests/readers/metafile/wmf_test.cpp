@@ -478,6 +478,7 @@ TEST(Wmf, BitmapCoversTheRectangleItIsStretchedOver) {
         {Metafile{{0, 0, 9000, 9000}, 2540}, {0, 0, 120, 1}, {0, 0, 4232, 505}, 120, 1},
         {Metafile{}, {0, 0, 3, 3}, {10, 20, 100, 70}, 3, 3},
         {Metafile{}, {0, 0, 200, 100}, {1001, 333, 97, 51}, 200, 100},
+        {Metafile{}, {0, 0, 20, 10}, {30000, 333, 4000, 51}, 20, 10},  // Past 16 bits, so resampled as it is read
     };
     for (const auto& [file, from, to, width, height] : cases) {
         Metafile metafile = file;

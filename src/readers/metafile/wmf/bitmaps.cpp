@@ -116,7 +116,7 @@ void WmfPlayer::Bitmap(FieldReader& in) {
         return;
 
     ImageFit fit;
-    op::ImageArea area;
+    std::optional<op::ImageArea> area;
     if (const Status status = FitOwnPixels(source_, x, y, fit, area); status != Status::Ok)
         return out_.Keep(status);
     const auto& [across, down] = fit;
