@@ -87,16 +87,24 @@ private:
         return {across(place.x), down(place.y), across(place.x + band.width), down(place.y + band.rows)};
     }
 
+    // How far the band reaches beyond its place, upwards and downwards. An image placed by its area keeps its own
+    // top and bottom.
+    std::pair<int, int> OverlapOf(const Band& band, int height) const {
+        const int overlap = std::min(kOverlap, height / band.rows / 2);
+        const std::optional<op::ImageArea>& area = pixelSize_.area;
+        return {area && band.firstRow == 0 ? 0 : overlap / 2,
+                area && band.EndRow() >= area->rows ? 0 : overlap - overlap / 2};
+    }
+
     void Stretch(const Band& band, const Palette& colours, std::uint32_t operation) {
         const BitmapShape shape{band.width, band.rows, std::min(band.bits, kDirectColourDepth)};
         const Rect place = PlaceOf(band);
-        const int height = place.Height();
-        const int overlap = std::min(kOverlap, height / band.rows / 2);
+        const auto [above, below] = OverlapOf(band, place.Height());
         ByteVector stored(BitmapRowLength(shape));
         records_.Build(WmfFunction::StretchDib, [&](FieldWriter& out) {
             out.U32(operation).U16(0).I16(band.rows).I16(band.width).I16(0).I16(0);
-            out.I16(height + overlap).I16(place.Width());
-            out.I16(place.top - overlap / 2).I16(place.left);
+            out.I16(place.Height() + above + below).I16(place.Width());
+            out.I16(place.top - above).I16(place.left);
             // The colours are counted although a full table may go uncounted: some players read none then.
             WriteInfoHeader(out, shape,
                             {.imageSize = std::ssize(stored) * band.rows,

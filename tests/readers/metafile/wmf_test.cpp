@@ -524,9 +524,8 @@ TEST(Wmf, ABitmapWrittenToAMetafileKeepsItsOwnPixelsOverItsRectangle) {
         bottom = std::max(bottom, y + height);
     }
     EXPECT_EQ(pixels, 100 * 100);
-    // Bands overlap by less than half a row, and no more past the ends.
-    EXPECT_THAT((std::array{top, bottom}), ElementsAre(testing::AllOf(testing::Le(50), testing::Gt(45)),
-                                                       testing::AllOf(testing::Ge(1050), testing::Lt(1055))));
+    // Bands overlap where they meet, but the image ends where its rectangle does.
+    EXPECT_EQ((std::array{top, bottom}), (std::array{50, 1050}));
     EXPECT_LT(metafile.bytes.size(), 40'000U);  // 30,000 bytes of pixels at 24 bits
 
     const Converted bitmap = Convert("WMF", file, "BMP", "BMPUNITS=PIX BMPW=1200 BMPH=1200");
