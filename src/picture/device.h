@@ -77,6 +77,7 @@ enum class RunFlag : std::uint8_t {
     CropPending = 0x10,
     StretchedPrint = 0x20,
     ReplayForDisplay = 0x40,
+    FontsAreTypefaces = 0x80,  // Each font is named by the typeface that draws it, as in a QDM file.
 };
 
 constexpr std::size_t kMaxFontName = 31;
@@ -107,7 +108,6 @@ struct TextExtentRecord {
 
 constexpr std::string_view kDisplayKey = "~~~";
 constexpr std::string_view kPclKey = "PCL";
-constexpr std::string_view kQdmKey = "QDM";
 
 struct PageEntry {
     int width = 0;

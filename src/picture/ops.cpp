@@ -2,10 +2,22 @@
 
 #include "picture/ops.h"
 
+#include <cmath>
+
 #include "picture/band.h"
 #include "picture/ops_3d.h"
 
 namespace qv {
+
+Rect AreaOfBand(const op::ImageArea& area, const BandShape& band) {
+    const auto along = [](int from, int to, int pixel, int pixels) {
+        return Saturate<std::int16_t>(from + std::lround(double(to - from) * pixel / std::max(pixels, 1)));
+    };
+    const Rect& box = area.box;
+    return {along(box.left, box.right, band.x, area.columns), along(box.top, box.bottom, band.firstRow, area.rows),
+            along(box.left, box.right, band.EndColumn(), area.columns),
+            along(box.top, box.bottom, band.EndRow(), area.rows)};
+}
 
 Status WritePoly(OpStream& stream, Gop code, std::span<const Point> points) {
     return stream.WriteData(code, EncodeOp(op::Polygon{BoundsOf(points), {points.begin(), points.end()}}));

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "picture/band.h"
 #include "picture/payload.h"
 
 namespace qv {
@@ -274,18 +275,28 @@ struct ColorMap {
     static void Fields(auto& op, auto& io) { io(op.index, op.opacity); }
 };
 
-// The bands that follow are scaled by the Device's pitch over these values.
+// Where the image of the bands that follow lies when it keeps its own pixels: its columns x rows pixels cover the box
+// exactly, from its first corner to the opposite one, in the units that bands are placed in. The bands are placed in
+// the image's pixels, counted from that corner.
+struct ImageArea {
+    Rect box;
+    std::int16_t columns = 0;
+    std::int16_t rows = 0;
+
+    static void Fields(auto& area, auto& io) { io(area.box, area.columns, area.rows); }
+};
+
+// The bands that follow are scaled by the Device's pitch over these values. With an area, they are only the nearest
+// whole sizes, for a Device that places bands by the area.
 struct PixelSize {
     std::uint16_t x = 0;
     std::uint16_t y = 0;
-    // From the next band's first corner to its last, in the Device's units, for a Device that places each band by its
-    // corner: a whole pitch over a pixel size is too coarse to tell it when band pixels span several units.
-    std::optional<Point> extent;
+    std::optional<ImageArea> area;
 
     static constexpr OpWord kWord = Gop::PixelSize;
     static void Fields(auto& op, auto& io) {
         io(op.x, op.y);
-        io.Optional(op.extent);
+        io.Optional(op.area);
     }
 };
 
@@ -305,6 +316,9 @@ struct Palette {
 };
 
 }  // namespace op
+
+// The part of the area that a band of its image covers, each edge at the nearest unit.
+Rect AreaOfBand(const op::ImageArea& area, const BandShape& band);
 
 // Writes a Polygon or a Polyline with the bounding box of its points.
 Status WritePoly(OpStream& stream, Gop code, std::span<const Point> points);

@@ -45,6 +45,7 @@ Status SetUpDevice(const Device& source, Device& destination) {
     if (destination.IsIndexed())
         SetBlackAndWhite(source, destination);
     destination.fonts.clear();
+    destination.runFlags.Set(RunFlag::FontsAreTypefaces);
     LoadFontTableFromTags(destination);
     for (FontEntry& font : TypefacesOf(source)) {
         if (!FontFindById(destination, font.id))

@@ -113,6 +113,26 @@ TEST(Text, OwnClippingDropsOrStrokesIt) {
     EXPECT_FALSE(OpsOfKind<op::LineTo>(turnedOps).empty());
 }
 
+TEST(Text, StaysTextWhileItsGlyphsBoxLiesWithinTheClip) {
+    constexpr op::TextAlign kTop{HorizontalAlign::Left, VerticalAlign::Top};
+    // The clip is 100 wide and 200 high; each string's box nears its edges.
+    const std::tuple<const char*, Point, Angle, op::TextAlign, bool> cases[] = {
+        {"descent within the bottom", {5, 196}, 0, {}, true},
+        {"descent across the bottom", {5, 200}, 0, {}, false},
+        {"ascent within the top", {5, 9}, 0, {}, true},
+        {"hanging from the top", {5, 1}, 0, kTop, true},
+        {"turned along the middle", {50, 100}, kQuarterTurn, {}, true},
+        {"turned across the top", {50, 30}, kQuarterTurn, {}, false},
+    };
+    for (const auto& [label, start, angle, align, passes] : cases) {
+        DrawingRig rig{100, 200};
+        rig.Add(op::ClipRect{{0, 0}, {100, 200}}, op::CharSize{6, 10}, op::TextAngle{angle}, align);
+        ASSERT_OK(rig.Add(op::MoveTo{start}, op::Text{"turned text"}).Translate(TextCaps()));
+        const std::vector<StoredOp> ops = AllOps(rig.dest.ops);
+        EXPECT_EQ(OpsOfKind<op::Text>(ops).size(), passes ? 1U : 0U) << label;
+        EXPECT_EQ(OpsOfKind<op::LineTo>(ops).empty(), passes) << label;
+    }
+}
 TEST(Text, TrueTypeOutlinesAreSolidInTheLineColourAndKeepTheirHoles) {
     DrawingRig rig{1000, 1000};
     UseFont(rig, "Arial");

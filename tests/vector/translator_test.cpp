@@ -636,10 +636,13 @@ TEST(TranslatorImages, BandsKeepTheirShareOfAVectorPicture) {
     const auto ops =
         xlat(op::PixelSize{10, 10}, BandOf({.bits = 4, .width = 2, .rows = 1, .firstRow = 20, .x = 30}, {0xA, 0x7}));
     EXPECT_EQ(ops.at(0).As<op::PixelSize>().x, 10);  // 10 source units, so 20 of the destination's.
-    // Then, before the band, the size it spans from its first corner to its last, with y upward.
-    EXPECT_EQ(ops.at(1).As<op::PixelSize>().extent, (Point{40, -20}));
+    // Then, before the band, the area it spans from its first corner to its last, with y upward; it is placed in it.
+    const op::ImageArea area = ops.at(1).As<op::PixelSize>().area.value();
+    EXPECT_EQ(
+        (std::array<int, 6>{area.box.left, area.box.top, area.box.right, area.box.bottom, area.columns, area.rows}),
+        (std::array<int, 6>{600, 1600, 640, 1580, 2, 1}));
     const Band band = BandIn(ops.at(2));
-    EXPECT_EQ(band.Place(), (Point{600, 1600}));
+    EXPECT_EQ(band.Place(), (Point{0, 0}));
     EXPECT_THAT(band.Row(0), ElementsAre(0xA, 0x7));
 
     const auto planar = xlat(BandOf({.form = BandForm::Planar, .bits = 1, .width = 2, .rows = 1}, {1, 0}));

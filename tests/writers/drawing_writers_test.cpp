@@ -244,7 +244,7 @@ TEST(WmfWriter, TextPatternsAndTransparentBands) {
 TEST(WmfWriter, BandsOverlapByLessThanARowAndNeverStretch) {
     // Two bands of two rows, at one unit to a pixel and at about 21.
     for (const auto& [pixelSize, placed] :
-         {std::pair{419, Words{2, 2, 0, 2, 2, 2}}, {20, Words{51, 41, -5, 52, 41, 36}}}) {
+         {std::pair{419, Words{2, 2, 0, 2, 2, 2}}, {20, Words{52, 42, -5, 52, 42, 37}}}) {
         Drawing drawing{"WMF"};
         drawing.Add(op::PixelSize{static_cast<std::uint16_t>(pixelSize), static_cast<std::uint16_t>(pixelSize)});
         for (const int firstRow : {0, 2})
@@ -255,6 +255,22 @@ TEST(WmfWriter, BandsOverlapByLessThanARowAndNeverStretch) {
             written.insert(written.end(), {band.at(7), band.at(8), band.at(9)});
         EXPECT_EQ(written, placed) << pixelSize;
     }
+}
+
+TEST(WmfWriter, BandsCoverTheUnitsThatTheirPixelsSpan) {
+    // At a pixel size of 995 for the writer's pitch of 419, 71 x 94 pixels span 29.9 x 39.6 units.
+    Drawing drawing{"WMF"};
+    drawing.Add(op::PixelSize{995, 995});
+    for (const int firstRow : {0, 47}) {
+        GraphOp op;
+        MutableBand band;
+        ASSERT_OK(BandAlloc({BandForm::Packed, 1, 71, 47, firstRow, 0}, op, band));
+        ASSERT_OK(drawing.dest.ops.Write(op));
+    }
+    Words placed;
+    for (const Words& band : WmfRecordsOf(drawing.File()).Of(0xF43))
+        placed.insert(placed.end(), {band.at(7), band.at(8), band.at(9)});
+    EXPECT_EQ(placed, (Words{20, 30, 0, 20, 30, 20}));
 }
 
 TEST(WmfWriter, BackgroundModesAndTheOpaqueModeAfterText) {

@@ -8,6 +8,7 @@
 #include "display/view_messages.h"
 #include "platform/gdi/metafile_player.h"
 #include "vector/geometry/angles.h"
+#include "vector/scan/primitives.h"
 #include "writers/wmf/wmf_drawing.h"
 
 namespace qv {
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::size_t kHandleCount = 10;
 constexpr int kQuarterTurnTenths = kTenthsPerTurn / 4;
-constexpr int kWidestHiddenPen = 2;  // In pixels: a wider line already shows on the last row or column.
 
 // Where the context's font and alignment put a string. Only text that stands upright or on its side is boxed exactly.
 gdi::Rect TextBox(const gdi::Dc& dc, Point at, std::string_view text, bool centredOnItsHeight) {
@@ -124,26 +124,15 @@ private:
     // logical unit spans several, no logical coordinate reaches the last.
     std::optional<std::vector<gdi::Point>> OntoFarEdges(std::span<const Point> points) const {
         const gdi::Dc& dc = state_.dc;
-        if (points.size() < 2 || PenPixels() > kWidestHiddenPen)
+        if (points.size() < 2 || PenPixels() > kWidestHiddenLine)
             return std::nullopt;
         std::vector<gdi::Point> pixels;
         for (const Point point : points)
             pixels.push_back(dc.LPtoDP(point));
         const gdi::Rect edges = dc.RectToDevice(state_.window).Ordered();
-        bool moved = false;
-        for (const auto& [axis, edge] : {std::pair{&gdi::Point::x, edges.right}, {&gdi::Point::y, edges.bottom}}) {
-            std::vector<bool> onEdge;
-            for (const gdi::Point pixel : pixels)
-                onEdge.push_back(pixel.*axis == edge);
-            for (std::size_t i = 0; i < pixels.size(); ++i) {
-                const bool alongEdge =
-                    onEdge[i] && ((i > 0 && onEdge[i - 1]) || (i + 1 < onEdge.size() && onEdge[i + 1]));
-                if (alongEdge)
-                    pixels[i].*axis = edge - 1;
-                moved |= alongEdge;
-            }
-        }
-        return moved ? std::optional{std::move(pixels)} : std::nullopt;
+        if (!qv::OntoFarEdges(std::span<gdi::Point>{pixels}, gdi::Point{edges.right, edges.bottom}))
+            return std::nullopt;
+        return pixels;
     }
 
     // With the pen of lines, as wide in pixels as it is drawn in the window's mapping.

@@ -7,6 +7,7 @@
 
 #include "base/fields.h"
 #include "fonts/typeface.h"
+#include "raster/image_fit.h"
 #include "readers/emitter.h"
 #include "readers/styles.h"
 #include "vector/geometry/angles.h"
@@ -125,38 +126,9 @@ int GradientSteps(const Device& source, std::string_view tag);
 // Draws the part of the shape that lies inside the outline.
 void DrawClipped(Emitter& out, Device& source, std::span<const Point> outline, std::span<const Point> shape);
 
-// An image's pixels along one axis, and the stretch of the drawing that they cover.
-struct ImageSpan {
-    int firstPixel = 0;
-    int pixels = 0;
-    int start = 0;
-    int length = 0;
-    bool mirrored = false;
-};
-
-// Band pixels along one axis: their size, where the first lies in them, and the image's pixel that each shows.
-struct ImageAxis {
-    std::uint16_t pixelSize = 0;
-    int first = 0;
-    std::vector<int> sources;
-};
-
-struct ImageFit {
-    ImageAxis across;
-    ImageAxis down;
-};
-
-// A band pixel covers pitch / pixel size units, and the pixel size is a whole number. So that an image covers its
-// stretch of the drawing, it is resampled to band pixels no larger than a unit, placed by both ends of the stretch.
-// An image stretched far gets coarser pixels, the same both ways; one that cannot be placed is out of bounds.
-Status FitImage(const Device& source, const ImageSpan& x, const ImageSpan& y, ImageFit& fit);
-
-// Emits the pixel size of an image stretched over `width` x `height` units from the corner, and says where its
-// pixels go. An empty image or rectangle places nothing.
+// Emits the pixel size and the area of an image stretched over `width` x `height` units from the corner, and says
+// where its pixels go: it keeps its own. An empty image or rectangle places nothing.
 ImageFit PlaceImage(Emitter& out, const Device& source, const BandShape& image, Point corner, int width, int height);
-
-// Fills one row of a band, which comes zeroed.
-using RowFiller = std::function<Status(const MutableBand& band, int row)>;
 
 // Emits the rows `part.firstRow` to `part.EndRow()` of a placed image in bands, from the top down; each is filled once,
 // in turn, before the band pixels that show it. When a packed image fails, the rows before are still emitted.

@@ -119,6 +119,7 @@ public:
         ReadPalette(*file_, source);
         QV_TRY(ReadCaps(source));
         QV_TRY(ReadFonts(*file_, source));
+        source.runFlags.Set(RunFlag::FontsAreTypefaces);
         const std::optional<TextWindow> window = ReadTextWindow(*file_);
         QV_TRY(IFileOpenEntry(*file_, kQdmOperators, ops_));
         missingBits_ = -8 * source.stream->Size() * (file_->type & kIFileCompressed ? kBestLzwRatio : 1);

@@ -1,6 +1,7 @@
 // Lines of any width and dash pattern, by Bresenham's rule.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -72,21 +73,20 @@ void Walk(const Axis& major, const Axis& minor, int first, int last, const DashP
         plot(*run, last, minor.At(offset));
 }
 
-// A line of three pixels or more across already shows on the last row or column.
-void OntoFarEdges(const Canvas& canvas, const Pen& pen, Point& from, Point& to) {
-    constexpr int kWidestHidden = 2;
-    if (pen.farEdges == FarEdges::Past || pen.width > kWidestHidden)
+// Where the pen keeps the far edges, a thin line along one is drawn on the last row or column.
+void OntoLastPixels(const Canvas& canvas, const Pen& pen, Point& from, Point& to) {
+    if (pen.farEdges == FarEdges::Past || pen.width > kWidestHiddenLine)
         return;
-    if (from.y == canvas.Height() && to.y == from.y)
-        from.y = to.y = static_cast<std::int16_t>(from.y - 1);
-    if (from.x == canvas.Width() && to.x == from.x)
-        from.x = to.x = static_cast<std::int16_t>(from.x - 1);
+    std::array ends{from, to};
+    OntoFarEdges(std::span<Point>{ends}, MakePoint(canvas.Width(), canvas.Height()));
+    from = ends[0];
+    to = ends[1];
 }
 
 }  // namespace
 
 void ScanDrawLine(Canvas& canvas, const Pen& pen, Point from, Point to) {
-    OntoFarEdges(canvas, pen, from, to);
+    OntoLastPixels(canvas, pen, from, to);
     const int margin = std::max(pen.width, 1);
     if (std::max(from.y, to.y) + margin < canvas.FirstRow() || std::min(from.y, to.y) - margin >= canvas.EndRow())
         return;

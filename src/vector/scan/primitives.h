@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "vector/scan/canvas.h"
 #include "vector/scan/edge_table.h"
@@ -13,6 +15,29 @@ namespace qv {
 // The far edges of a drawing's box map onto the row and column just past the picture. A pen that keeps them draws a
 // thin line that lies wholly on one of them on the last row or column instead, where it shows.
 enum class FarEdges { Past, Kept };
+
+// In pixels: a wider line already shows on the last row or column.
+constexpr int kWidestHiddenLine = 2;
+
+// Moves each point that lies on a far edge together with a neighbour, so on a line along it, onto the last column or
+// row; `end` holds the column and the row past the picture. Says whether any point moved.
+template <class Spot>
+bool OntoFarEdges(std::span<Spot> points, Spot end) {
+    using Coordinate = decltype(end.x);
+    bool moved = false;
+    for (Coordinate Spot::*axis : {&Spot::x, &Spot::y}) {
+        const auto onEdge = [&](std::size_t i) { return i < points.size() && points[i].*axis == end.*axis; };
+        std::vector<bool> along(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            along[i] = onEdge(i) && ((i > 0 && onEdge(i - 1)) || onEdge(i + 1));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (along[i])
+                points[i].*axis = static_cast<Coordinate>(end.*axis - 1);
+            moved = moved || along[i];
+        }
+    }
+    return moved;
+}
 
 struct Pen {
     ColourIndex colour = 0;

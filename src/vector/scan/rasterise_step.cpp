@@ -62,6 +62,7 @@ private:
         rasteriser_.key = source_->key;
         rasteriser_.tags = source_->tags;
         rasteriser_.fonts = source_->fonts;
+        rasteriser_.runFlags.Assign(RunFlag::FontsAreTypefaces, source_->runFlags.Has(RunFlag::FontsAreTypefaces));
         rasteriser_.flags.Set(DeviceFlag::Vector);
         rasteriser_.paletteState = source_->paletteState;
         rasteriser_.paletteState.Clear(PaletteState::Clipped);

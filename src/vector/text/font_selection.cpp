@@ -27,7 +27,8 @@ const FontEntry* DestinationFont(const XlatState& state, std::string& typeface) 
         return nullptr;
     const std::optional<std::string> mapped = TagGet(*state.source.tags, Concat(state.dest.key, "DF", typeface));
     // The display and the program's own file know the typefaces themselves.
-    const bool byOwnName = !mapped && (state.dest.key == kDisplayKey || state.dest.key == kQdmKey);
+    const bool byOwnName =
+        !mapped && (state.dest.key == kDisplayKey || state.dest.runFlags.Has(RunFlag::FontsAreTypefaces));
     if (mapped || byOwnName) {
         const std::string& name = mapped ? *mapped : typeface;
         if (EqualsIgnoringCase(name, kStrokeFontName))
@@ -98,7 +99,7 @@ std::int64_t WithFactor(float size, int factor) {
 
 std::optional<std::string> TypefaceNameFor(const Device& source, const FontEntry& font) {
     std::optional<std::string> tagged = TagGet(*source.tags, Concat(source.key, "SF", font.name));
-    if (!tagged && source.key == kQdmKey && FontExists(font.name))
+    if (!tagged && source.runFlags.Has(RunFlag::FontsAreTypefaces) && FontExists(font.name))
         return font.name;
     return tagged;
 }

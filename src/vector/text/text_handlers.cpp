@@ -113,8 +113,32 @@ CellSize CurrentCell(const XlatState& state) {
     return FontCellSize(state.text->typeface, size.width, size.height);
 }
 
+// Where the string's baseline starts once it is aligned, by the translator or by the destination.
+Point BaselineStart(const XlatState& state, std::string_view string) {
+    const TpfFont& typeface = state.text->typeface;
+    return TextOffset(state.current, typeface, TextStyleOf(state),
+                      AlignmentOffset(state.text->align, string, typeface));
+}
+
+using TextBox = std::array<Point, 4>;
+
+// What the glyphs stand in: along the string's advance, from the face's descent below the baseline to its ascent
+// above, turned with the text.
+TextBox TextBoxAt(const XlatState& state, Point baseline, std::string_view string) {
+    const TpfFont& typeface = state.text->typeface;
+    const TpfHeader& header = typeface.Header();
+    const TextStyle style = TextStyleOf(state);
+    const std::int64_t advance = FontTextAdvance(string, typeface);
+    const std::int64_t descent = header.ascent - header.height;
+    const auto at = [&](std::int64_t along, std::int64_t up) {
+        return TextOffset(baseline, typeface, style, {along, up});
+    };
+    return {at(0, header.ascent), at(advance, header.ascent), at(advance, descent), at(0, descent)};
+}
+
 // Where the box lies to an upright clip rectangle.
-Visibility BoxVisibility(Rect box, Rect clip) {
+Visibility BoxVisibility(const TextBox& corners, Rect clip) {
+    const Rect box = BoundsOf(corners);
     if (box.right < clip.left || box.left > clip.right || box.bottom < clip.top || box.top > clip.bottom)
         return Visibility::Hidden;
     const bool inside =
@@ -123,9 +147,7 @@ Visibility BoxVisibility(Rect box, Rect clip) {
 }
 
 // The same for a rectangle that the picture turns, which holds the box when it holds all four corners.
-Visibility BoxVisibility(Rect box, const ClipRegion& region) {
-    const std::array<Point, 4> corners{
-        {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}}};
+Visibility BoxVisibility(const TextBox& corners, const ClipRegion& region) {
     if (ClipPolygon(corners, region).empty())
         return Visibility::Hidden;
     const auto isInside = [&](Point corner) {
@@ -135,16 +157,10 @@ Visibility BoxVisibility(Rect box, const ClipRegion& region) {
     return std::ranges::all_of(corners, isInside) ? Visibility::Whole : Visibility::Cut;
 }
 
-// By a box that takes every character as average; turned text may reach as far in any direction.
-Visibility VisibilityAt(const XlatState& state, Point start, std::size_t length) {
+Visibility VisibilityAt(const XlatState& state, Point baseline, std::string_view string) {
     if (!state.OwnClipping())
         return Visibility::Whole;
-    const CellSize cell = CurrentCell(state);
-    const auto width = static_cast<std::int64_t>(std::ceil(std::abs(cell.width) * static_cast<double>(length)));
-    const auto up = static_cast<std::int64_t>(std::ceil(std::abs(cell.height))) + (state.textAngle == 0 ? 0 : width);
-    const Point min = MakePoint(start.x - (state.textAngle == 0 ? 0 : up), start.y - up);
-    const Point max = MakePoint(start.x + (state.textAngle == 0 ? width : up), start.y + up);
-    const Rect box{min.x, min.y, max.x, max.y};
+    const TextBox box = TextBoxAt(state, baseline, string);
     const Visibility visibility = IsQuarterTurnMultiple(state.xform.angle) ? BoxVisibility(box, state.clip)
                                                                            : BoxVisibility(box, state.OwnClipRegion());
     return visibility == Visibility::Cut && state.ScanConverterCuts() ? Visibility::Whole : visibility;
@@ -162,7 +178,7 @@ Status XlatPassText(XlatState& state, const op::Text& string) {
     const TextState& text = *state.text;
     const bool emulated = EmulatesAlignment(text);
     const Point start = emulated ? AlignedStart(state, string.text) : state.current;
-    const Visibility visibility = VisibilityAt(state, start, string.text.size());
+    const Visibility visibility = VisibilityAt(state, BaselineStart(state, string.text), string.text);
     if (visibility != Visibility::Whole)
         return visibility == Visibility::Cut ? XlatTextToStrokes(state, string.text) : Status::Ok;
 
@@ -231,11 +247,10 @@ Status XlatText(XlatState& state, op::Text string) {
 Status XlatTextToStrokes(XlatState& state, std::string_view string) {
     const TpfFont& typeface = state.text->typeface;
     const TextStyle style = TextStyleOf(state);
-    const Point start =
-        TextOffset(state.current, typeface, style, AlignmentOffset(state.text->align, string, typeface));
+    const Point start = BaselineStart(state, string);
     NoteExtent(state, TextKind::Drawn, start,
                TextOffset(start, typeface, style, {FontTextAdvance(string, typeface), 0}));
-    if (VisibilityAt(state, start, string.size()) == Visibility::Hidden)
+    if (VisibilityAt(state, start, string) == Visibility::Hidden)
         return Status::Ok;
 
     const FillStyle fillStyle = state.fillStyle;

@@ -283,13 +283,22 @@ std::uint16_t DestPixelSize(std::uint16_t size, double sourcePitch, double sourc
     return std::max<std::uint16_t>(Saturate<std::uint16_t>(scaled + 0.5), 1);
 }
 
-// The source's pixel size for the destination's pitch and extents.
+// The source's pixel size for the destination's pitch and extents, and an image's area in the destination's units.
 op::PixelSize DestPixelSize(const XlatState& state) {
     const Device& source = state.source;
     const Device& dest = state.dest;
     const op::PixelSize size = state.pixelSize;
-    return {DestPixelSize(size.x, source.pitchX, source.width, dest.pitchX, dest.width),
-            DestPixelSize(size.y, source.pitchY, source.height, dest.pitchY, dest.height)};
+    op::PixelSize scaled{DestPixelSize(size.x, source.pitchX, source.width, dest.pitchX, dest.width),
+                         DestPixelSize(size.y, source.pitchY, source.height, dest.pitchY, dest.height)};
+    if (size.area) {
+        const double across = std::abs(double(dest.width) / std::max(source.width, 1));
+        const double down = std::abs(double(dest.height) / std::max(source.height, 1));
+        const Rect& box = size.area->box;
+        const Point first = MakePoint(std::lround(box.left * across), std::lround(box.top * down));
+        const Point opposite = MakePoint(std::lround(box.right * across), std::lround(box.bottom * down));
+        scaled.area = {{first.x, first.y, opposite.x, opposite.y}, size.area->columns, size.area->rows};
+    }
+    return scaled;
 }
 
 // The image of a point of the source that need not be whole, rounded only at the end.
@@ -304,26 +313,34 @@ struct BandToSource {
     const Device& source;
     op::PixelSize size;
 
-    double X(int column) const { return double(column) * source.pitchX / std::max<int>(size.x, 1); }
+    double X(int column) const {
+        if (const std::optional<op::ImageArea>& area = size.area)
+            return area->box.left + double(column) * area->box.Width() / std::max<int>(area->columns, 1);
+        return double(column) * source.pitchX / std::max<int>(size.x, 1);
+    }
     double Y(int row) const {
-        const double y = double(row) * source.pitchY / std::max<int>(size.y, 1);
+        const std::optional<op::ImageArea>& area = size.area;
+        const double y = area ? area->box.top + double(row) * area->box.Height() / std::max<int>(area->rows, 1)
+                              : double(row) * source.pitchY / std::max<int>(size.y, 1);
         return source.flags.Has(DeviceFlag::YDown) ? y : 2.0 * source.y + source.height - y;
     }
 };
 
-// Writes the band at its corner in destination coordinates, after the exact size it spans there, so that bands that
-// meet in the source meet at the destination too.
+// Writes the band as an image of its own, after the exact area that it spans in destination coordinates, so that
+// bands that meet in the source meet at the destination too.
 Status PlaceCorner(XlatState& state, GraphOp& op) {
     MutableBand band;
     QV_TRY(ReadPlacedBand(op, band));
     const BandToSource to{state.source, state.pixelSize};
     const Point corner = MapExactly(state.xform, to.X(band.x), to.Y(band.firstRow));
     const Point last = MapExactly(state.xform, to.X(band.EndColumn()), to.Y(band.EndRow()));
-    band.x = corner.x;
-    band.firstRow = corner.y;
-    QV_TRY(BandSetHeader(op, band));
     op::PixelSize size = DestPixelSize(state);
-    size.extent = MakePoint(std::int64_t{last.x} - corner.x, std::int64_t{last.y} - corner.y);
+    size.area = {{corner.x, corner.y, last.x, last.y},
+                 static_cast<std::int16_t>(band.width),
+                 static_cast<std::int16_t>(band.rows)};
+    band.x = 0;
+    band.firstRow = 0;
+    QV_TRY(BandSetHeader(op, band));
     QV_TRY(state.Write(size));
     return state.Pass(op);
 }
@@ -344,33 +361,45 @@ bool Takes(const Device& dest, const BandShape& band) {
     return depths == 0 || (depths & bit) != 0;
 }
 
-}  // namespace
-
-// Either Device scales bands by its own pitch over the pixel size.
-Status StgBitmapPlace(XlatState& state, op::PixelSize size) {
-    state.pixelSize = size;
-    return state.Write(DestPixelSize(state));
+// The metafile writers place each band by the area of its image; every other destination gets band pixels no larger
+// than a unit of the drawing.
+bool PlacesByArea(const Device& dest) {
+    return !IsDisplayImage(dest) && !dest.IsRaster() && (dest.key == "WMF" || dest.key == "CMF");
 }
 
-Status StgKeepPixelSize(XlatState& state, op::PixelSize size) {
+Status TakePixelSize(XlatState& state, const op::PixelSize& size) {
     state.pixelSize = size;
+    state.unitFit.reset();
+    if (!size.area || PlacesByArea(state.dest))
+        return Status::Ok;
+    ImageFit fit;
+    QV_TRY(FitImage(state.source, *size.area, fit));
+    state.pixelSize = {fit.across.pixelSize, fit.down.pixelSize};
+    state.unitFit = std::move(fit);
     return Status::Ok;
 }
 
-Status StgWarnRasterLost(XlatState& state, OpView) {
-    DeviceWarn(state.source, Warning::RasterDataLost);
-    return Status::Ok;
+// Hands on the band, or the band pixels that show its rows of an image that is resampled here.
+Status InUnitPixels(XlatState& state, OpView op, const std::function<Status(OpView)>& handle) {
+    if (!state.unitFit)
+        return handle(op);
+    Band band;
+    QV_TRY(ReadBand(op, band));
+    // A band narrower than its image shows only the columns that it has.
+    ImageFit fit = *state.unitFit;
+    std::erase_if(fit.across.sources, [&](int column) { return column >= band.width; });
+    int next = 0;
+    const RowFiller fillRow = [&](const MutableBand& row, int) {
+        for (int plane = 0; plane < band.Planes(); ++plane)
+            std::ranges::copy(band.Row(next, plane), row.Row(0, plane).begin());
+        ++next;
+        return Status::Ok;
+    };
+    return EmitImage(band, fit, state.source.bandBudget, fillRow,
+                     [&](GraphOp& resampled) { return handle(resampled); });
 }
 
-Status StgRasterOp(XlatState& state, OpView op) {
-    if (!IsDisplayImage(state.dest))
-        return StgRasterConvert(state, op);
-    OwnBand source;
-    QV_TRY(source.Copy(op));
-    return PlaceAndScale(state, source.op);
-}
-
-Status StgRasterConvert(XlatState& state, OpView op) {
+Status ConvertBand(XlatState& state, OpView op) {
     const Device& dest = state.dest;
     OwnBand source;
     QV_TRY(source.Copy(op));
@@ -387,6 +416,39 @@ Status StgRasterConvert(XlatState& state, OpView op) {
     MoveBand(source.band, Across(state).shift, Down(state).shift);
     QV_TRY(BandSetHeader(source.op, source.band));
     return Takes(dest, source.band) ? state.Pass(source.op) : StgRasterDepth(state, source);
+}
+
+Status RasterOp(XlatState& state, OpView op) {
+    if (!IsDisplayImage(state.dest))
+        return ConvertBand(state, op);
+    OwnBand source;
+    QV_TRY(source.Copy(op));
+    return PlaceAndScale(state, source.op);
+}
+
+}  // namespace
+
+// Either Device scales bands by its own pitch over the pixel size.
+Status StgBitmapPlace(XlatState& state, op::PixelSize size) {
+    QV_TRY(TakePixelSize(state, size));
+    return state.Write(DestPixelSize(state));
+}
+
+Status StgKeepPixelSize(XlatState& state, op::PixelSize size) {
+    return TakePixelSize(state, size);
+}
+
+Status StgWarnRasterLost(XlatState& state, OpView) {
+    DeviceWarn(state.source, Warning::RasterDataLost);
+    return Status::Ok;
+}
+
+Status StgRasterOp(XlatState& state, OpView op) {
+    return InUnitPixels(state, op, [&](OpView band) { return RasterOp(state, band); });
+}
+
+Status StgRasterConvert(XlatState& state, OpView op) {
+    return InUnitPixels(state, op, [&](OpView band) { return ConvertBand(state, band); });
 }
 
 Status StgSetPalette(XlatState& state, op::Palette palette) {

@@ -9,6 +9,7 @@
 
 #include "picture/device.h"
 #include "picture/ops.h"
+#include "raster/image_fit.h"
 #include "vector/geometry/clip.h"
 #include "vector/geometry/outline.h"
 #include "vector/xform/xform.h"
@@ -106,7 +107,8 @@ struct XlatState {
     std::unique_ptr<XfState> engine;  // Only in transform mode.
 
     std::unique_ptr<RasterPlan> plan;
-    op::PixelSize pixelSize;  // As the source gave it.
+    op::PixelSize pixelSize;          // As the source gave it, or as it is resampled here.
+    std::optional<ImageFit> unitFit;  // Of an image that is resampled here to band pixels no larger than a unit.
 };
 
 namespace detail {

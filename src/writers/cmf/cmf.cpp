@@ -415,12 +415,11 @@ private:
     }
 
     Rect PlaceOf(const Band& band) const {
+        if (pixelSize_.area)
+            return AreaOfBand(*pixelSize_.area, band);
         const Point corner = band.Place();
-        const Point opposite = pixelSize_.extent
-                                   ? MakePoint(std::int64_t{corner.x} + pixelSize_.extent->x,
-                                               std::int64_t{corner.y} + pixelSize_.extent->y)
-                                   : MakePoint(corner.x + band.width * kCmfPitch / std::max<int>(pixelSize_.x, 1),
-                                               corner.y - band.rows * kCmfPitch / std::max<int>(pixelSize_.y, 1));
+        const Point opposite = MakePoint(corner.x + band.width * kCmfPitch / std::max<int>(pixelSize_.x, 1),
+                                         corner.y - band.rows * kCmfPitch / std::max<int>(pixelSize_.y, 1));
         return {corner.x, corner.y, opposite.x, opposite.y};
     }
 

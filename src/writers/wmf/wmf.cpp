@@ -2,6 +2,7 @@
 
 #include "writers/wmf/wmf.h"
 
+#include <cmath>
 #include <set>
 
 #include "picture/geometry.h"
@@ -72,18 +73,38 @@ private:
         records_.Put(WmfFunction::RealizePalette, std::initializer_list<int>{});
     }
 
+    // Where the band goes, in units: by the area of its image, or by the pixel size. A band pixel's edges are rounded
+    // to the nearest unit, so that bands cover what they are placed over.
+    Rect PlaceOf(const Band& band) const {
+        if (pixelSize_.area)
+            return AreaOfBand(*pixelSize_.area, band);
+        const auto toUnits = [](std::int64_t pixels, int pitch, int pixelSize) {
+            return Saturate<std::int16_t>(std::lround(double(pixels) * pitch / std::max(pixelSize, 1)));
+        };
+        const auto across = [&](std::int64_t x) { return toUnits(x, destination_.pitchX, pixelSize_.x); };
+        const auto down = [&](std::int64_t y) { return toUnits(y, destination_.pitchY, pixelSize_.y); };
+        const Point place = band.Place();
+        return {across(place.x), down(place.y), across(place.x + band.width), down(place.y + band.rows)};
+    }
+
+    // How far the band reaches beyond its place, upwards and downwards. An image placed by its area keeps its own
+    // top and bottom.
+    std::pair<int, int> OverlapOf(const Band& band, int height) const {
+        const int overlap = std::min(kOverlap, height / band.rows / 2);
+        const std::optional<op::ImageArea>& area = pixelSize_.area;
+        return {area && band.firstRow == 0 ? 0 : overlap / 2,
+                area && band.EndRow() >= area->rows ? 0 : overlap - overlap / 2};
+    }
+
     void Stretch(const Band& band, const Palette& colours, std::uint32_t operation) {
-        const auto across = [&](std::int64_t x) { return x * destination_.pitchX / std::max<int>(pixelSize_.x, 1); };
-        const auto down = [&](std::int64_t y) { return y * destination_.pitchY / std::max<int>(pixelSize_.y, 1); };
         const BitmapShape shape{band.width, band.rows, std::min(band.bits, kDirectColourDepth)};
-        const int top = band.Place().y;
-        const std::int64_t height = down(top + band.rows) - down(top);
-        const std::int64_t overlap = std::min<std::int64_t>(kOverlap, height / band.rows / 2);
+        const Rect place = PlaceOf(band);
+        const auto [above, below] = OverlapOf(band, place.Height());
         ByteVector stored(BitmapRowLength(shape));
         records_.Build(WmfFunction::StretchDib, [&](FieldWriter& out) {
             out.U32(operation).U16(0).I16(band.rows).I16(band.width).I16(0).I16(0);
-            out.I16(height + overlap).I16(across(band.x + band.width) - across(band.x));
-            out.I16(down(top) - overlap / 2).I16(across(band.x));
+            out.I16(place.Height() + above + below).I16(place.Width());
+            out.I16(place.top - above).I16(place.left);
             // The colours are counted although a full table may go uncounted: some players read none then.
             WriteInfoHeader(out, shape,
                             {.imageSize = std::ssize(stored) * band.rows,

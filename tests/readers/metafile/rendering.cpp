@@ -69,19 +69,28 @@ std::vector<Point> LongRectangle(Rect box) {
 
 std::array<double, 4> ImagesCover(const Device& source, const std::vector<StoredOp>& ops) {
     std::array<double, 4> box{1e9, 1e9, -1e9, -1e9};
+    // Where a band pixel's edges lie: from the corner of the image's area, else from 0, at so many units a pixel.
+    std::array<double, 2> corner{0, 0};
     double unitsX = 1;
     double unitsY = 1;
     for (const StoredOp& op : ops) {
         if (op.word == Gop::PixelSize) {
             const auto size = op.As<op::PixelSize>();
+            corner = {0, 0};
             unitsX = double(source.pitchX) / std::max<int>(size.x, 1);
             unitsY = double(source.pitchY) / std::max<int>(size.y, 1);
+            if (const std::optional<op::ImageArea> area = size.area) {
+                corner = {double(area->box.left), double(area->box.top)};
+                unitsX = double(area->box.Width()) / area->columns;
+                unitsY = double(area->box.Height()) / area->rows;
+            }
         }
         Band band;
         if ((op.word == Gop::PixmapBand || op.word == Gop::BitmapBand) && ReadBand(op, band) == Status::Ok) {
-            box = {std::min(box[0], band.x * unitsX), std::min(box[1], band.Place().y * unitsY),
-                   std::max(box[2], band.EndColumn() * unitsX),
-                   std::max(box[3], (band.Place().y + band.rows) * unitsY)};
+            const Point place = band.Place();
+            box = {std::min(box[0], corner[0] + place.x * unitsX), std::min(box[1], corner[1] + place.y * unitsY),
+                   std::max(box[2], corner[0] + band.EndColumn() * unitsX),
+                   std::max(box[3], corner[1] + (place.y + band.rows) * unitsY)};
         }
     }
     return box;

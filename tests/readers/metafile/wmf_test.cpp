@@ -7,6 +7,7 @@
 #include "raster/band_access.h"
 #include "readers/metafile/drawing.h"
 #include "rendering.h"
+#include "support/convert.h"
 #include "support/device.h"
 #include "support/files.h"
 #include "support/metafile.h"
@@ -439,23 +440,30 @@ TEST(Wmf, OpaqueTextHasABoxInTheBackgroundColour) {
     Drawing{"WMF", turned.Data()}.Expect({{240, 370, 'B', "beside the letters, in the box"}});
 }
 
+// Where a band of the first image lies, in the picture's units.
+Rect UnitsOf(const Played& played, const Band& band) {
+    return AreaOfBand(played.All<op::PixelSize>().at(0).area.value(), band);
+}
+
 TEST(Wmf, BitmapIsCroppedOnceAndItsBandsFollowEachOther) {
     ByteVector rows;  // Stored from the bottom up; a pixel's value is its row.
     for (int row = 199; row >= 0; --row)
         rows.insert(rows.end(), 200, static_cast<std::uint8_t>(row));
     const Played played{Metafile{}.Bitmap({0, 10, 200, 180}, {100, 20, 354, 177}, 200, 200, rows)};
     EXPECT_TRUE(played.device.flags.Has(DeviceFlag::HasImages));
-    EXPECT_EQ(played.All<op::PixelSize>().at(0).x, 177);  // One band pixel to a unit, which is less than an own pixel
+    const op::PixelSize size = played.All<op::PixelSize>().at(0);
+    EXPECT_EQ(size.x, 100);  // The image keeps its own pixels, each 1.77 units wide, over the area
+    EXPECT_EQ(size.area.value().box, (Rect{100, 20, 454, 197}));
     EXPECT_EQ(played.All<op::Palette>().at(0).colours.at(1), kRed);
 
-    int next = 20;
+    int next = 0;
     EXPECT_GT(played.Bands().size(), 1u);
     for (const Band& band : played.Bands()) {
         EXPECT_EQ(band.firstRow, next);
-        EXPECT_EQ(PixGet(band, band.x, next), static_cast<Pixel>(next - 10));
+        EXPECT_EQ(PixGet(band, band.x, next), static_cast<Pixel>(next + 10));
         next += band.rows;
     }
-    EXPECT_EQ(next, 200);
+    EXPECT_EQ(next, 180);
 }
 
 TEST(Wmf, BitmapCoversTheRectangleItIsStretchedOver) {
@@ -470,6 +478,7 @@ TEST(Wmf, BitmapCoversTheRectangleItIsStretchedOver) {
         {Metafile{{0, 0, 9000, 9000}, 2540}, {0, 0, 120, 1}, {0, 0, 4232, 505}, 120, 1},
         {Metafile{}, {0, 0, 3, 3}, {10, 20, 100, 70}, 3, 3},
         {Metafile{}, {0, 0, 200, 100}, {1001, 333, 97, 51}, 200, 100},
+        {Metafile{}, {0, 0, 20, 10}, {30000, 333, 4000, 51}, 20, 10},  // Past 16 bits, so resampled as it is read
     };
     for (const auto& [file, from, to, width, height] : cases) {
         Metafile metafile = file;
@@ -480,6 +489,49 @@ TEST(Wmf, BitmapCoversTheRectangleItIsStretchedOver) {
         for (std::size_t side = 0; side < covered.size(); ++side)
             EXPECT_NEAR(covered[side], wanted[side], 1) << side << " of " << to.right << " by " << to.bottom;
     }
+}
+
+TEST(Wmf, ABitmapWrittenToAMetafileKeepsItsOwnPixelsOverItsRectangle) {
+    // 100 x 100 pixels over 1000 x 1000 units; a BMP gets one pixel to a unit.
+    const ByteVector rows(100 * 100, 1);
+    const ByteVector file =
+        Metafile{}(F::SetWindowExt, 1200, 1200).Bitmap({0, 0, 100, 100}, {100, 50, 1000, 1000}, 100, 100, rows).Data();
+    const Converted metafile = Convert("WMF", file, "WMF");
+    ASSERT_OK(metafile.status);
+    std::int64_t pixels = 0;
+    int top = INT16_MAX;
+    int bottom = INT16_MIN;
+    constexpr std::size_t kMetafileHeaderSize = 18;
+    FieldReader in{Bytes{metafile.bytes}.subspan(kWmfPlaceableHeaderSize + kMetafileHeaderSize)};
+    while (!in.AtEnd() && in.Ok()) {
+        const std::uint32_t words = in.U32();
+        const auto function = WmfFunction{in.U16()};
+        Bytes parameters = in.Take(2 * std::max<std::size_t>(words, 3) - 6);
+        if (function != F::StretchDib)
+            continue;
+        FieldReader stretch{parameters};
+        stretch.Skip(6);
+        const int sourceRows = stretch.I16();
+        const int sourceColumns = stretch.I16();
+        stretch.Skip(4);
+        const int height = stretch.I16();
+        const int width = stretch.I16();
+        const int y = stretch.I16();
+        const int x = stretch.I16();
+        pixels += std::int64_t{sourceRows} * sourceColumns;
+        EXPECT_EQ((std::array{x, width}), (std::array{100, 1000}));
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + height);
+    }
+    EXPECT_EQ(pixels, 100 * 100);
+    // Bands overlap where they meet, but the image ends where its rectangle does.
+    EXPECT_EQ((std::array{top, bottom}), (std::array{50, 1050}));
+    EXPECT_LT(metafile.bytes.size(), 40'000U);  // 30,000 bytes of pixels at 24 bits
+
+    const Converted bitmap = Convert("WMF", file, "BMP", "BMPUNITS=PIX BMPW=1200 BMPH=1200");
+    ASSERT_OK(bitmap.status);
+    EXPECT_EQ(std::ranges::count(bitmap.picture.pixels, kRed), 1000 * 1000)
+        << bitmap.picture.width << " " << bitmap.picture.height;
 }
 
 TEST(Wmf, OnlyTheBackgroundColourOfABitmapTurnsTransparent) {
@@ -524,7 +576,9 @@ TEST(Wmf, EachBitmapRecordHasItsOwnParameters) {
         record.U32(headerSize, 1, 2).U16(1, 24).Fill(headerSize - 16).U32(0xFF0000, 0x0000FF);
         const Played played{Metafile{}.Raw(function, record)};
         const Band only = played.Bands().at(0);
-        return std::array<int, 4>{only.x, only.firstRow, only.rows, static_cast<int>(PixGet(only, 30, 20))};
+        const Rect place = UnitsOf(played, only);
+        return std::array<int, 4>{place.left, place.top, place.Height(),
+                                  static_cast<int>(PixGet(only, only.x, only.firstRow))};
     };
     EXPECT_THAT(band(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(2, 1, 0, 0, 2, 1, 20, 30)),
                 ElementsAre(30, 20, 2, 0x0000FF));
@@ -541,7 +595,8 @@ TEST(Wmf, SourceCornerCountsRowsFromTheBottomOfTheBitmap) {
     const auto pixel = [&](F function, ByteBuilder record) {
         const Played played{Metafile{}.Raw(function, record.Add(dib))};
         const Band only = played.Bands().at(0);
-        return std::array<int, 4>{only.width, only.rows, only.x, static_cast<int>(PixGet(only, only.x, only.firstRow))};
+        return std::array<int, 4>{only.width, only.rows, UnitsOf(played, only).left,
+                                  static_cast<int>(PixGet(only, only.x, only.firstRow))};
     };
     EXPECT_THAT(pixel(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(1, 1, 1, 1, 1, 1, 20, 30)), ElementsAre(1, 1, 30, 4));
     EXPECT_THAT(pixel(F::DibStretchBlt, ByteBuilder{}.U32(0).U16(1, 1, 0, 1, 1, 1, 20, 30)), ElementsAre(1, 1, 30, 2));

@@ -427,8 +427,7 @@ void GocaPainter::BeginImage(FieldReader& in, Point corner) {
     in.Skip(2);  // The format.
     const int below = source_.y + source_.height - corner.y;
     imageRow_ = {.bits = 1, .width = in.U16(), .rows = 1};
-    if (imageRow_.width > 0)
-        imageFit_ = PlaceImage(out_, source_, imageRow_, MakePoint(corner.x, source_.y + below), imageRow_.width, 1);
+    imageCorner_ = MakePoint(corner.x, source_.y + below);
 }
 
 void GocaPainter::DrawImageRow(Bytes row) {
@@ -440,13 +439,12 @@ void GocaPainter::DrawImageRow(Bytes row) {
     // Each row is an image of its own, one unit below the one before; what the data lacks is left out.
     BandShape shape = imageRow_;
     shape.width = std::min(shape.width, 8 * static_cast<int>(std::max<std::size_t>(row.size(), 1)));
-    ImageFit fit = imageFit_;
-    fit.across.sources.resize(std::min(fit.across.sources.size(), static_cast<std::size_t>(shape.width)));
+    const ImageFit fit = PlaceImage(out_, source_, shape, imageCorner_, shape.width, 1);
     EmitImage(out_, source_, shape, fit, [&](const MutableBand& band, int) {
         CopyBytes(row, band.Row(0));
         return Status::Ok;
     });
-    ++imageFit_.down.first;
+    imageCorner_ = MakePoint(imageCorner_.x, imageCorner_.y + 1);
 }
 
 }  // namespace qv

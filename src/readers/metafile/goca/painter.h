@@ -131,7 +131,7 @@ private:
     bool inFigure_ = false;
     bool figureHasLines_ = false;
     BandShape imageRow_;         // The shape of each row.
-    ImageFit imageFit_;          // Where the next row goes.
+    Point imageCorner_;          // Where the next row goes.
     bool imagePalette_ = false;  // In force in place of the drawing's.
 };
 

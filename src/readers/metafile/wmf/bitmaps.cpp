@@ -116,13 +116,14 @@ void WmfPlayer::Bitmap(FieldReader& in) {
         return;
 
     ImageFit fit;
-    if (const Status status = FitImage(source_, x, y, fit); status != Status::Ok)
+    std::optional<op::ImageArea> area;
+    if (const Status status = FitOwnPixels(source_, x, y, fit, area); status != Status::Ok)
         return out_.Keep(status);
     const auto& [across, down] = fit;
     source_.flags.Set(DeviceFlag::HasImages);
     Touch(MakePoint(x.start, y.start));
     Touch(MakePoint(std::int64_t{x.start} + x.length, std::int64_t{y.start} + y.length));
-    out_.Emit(op::PixelSize{across.pixelSize, down.pixelSize});
+    out_.Emit(op::PixelSize{across.pixelSize, down.pixelSize, area});
     if (!dib.palette.empty())
         EmitBitmapPalette(dib.palette);
     else
