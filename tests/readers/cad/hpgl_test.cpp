@@ -20,7 +20,6 @@ TEST(Hpgl, SplitsCommandsAndNumbersLeniently) {
         {"CO\"PD9,9;\";BP1,\"IN; CI5\"PD1,1;PE;", "M0,0 L1,1"},
         {"PU5,5;IN;PD;", "M0,0 L0,0"},
         {"PU32000,0;PR;PD1000,1;", "M32000,0 L32767,1"},
-        {"PD1,1;PE<=yG;PD2,2;", "M0,0 L1,1 L2,2"},
     });
 }
 
@@ -108,7 +107,8 @@ TEST(Hpgl, SheetGrowsOrIsCroppedToAllThatIsDrawn) {
 }
 
 TEST(Hpgl, RefusesWhatItCannotDraw) {
-    for (const char* file : {"", "just some words", "PE<=yG;"})
+    // Encoded polylines belong to HP-GL/2, and a plot that holds them would lose those lines.
+    for (const char* file : {"", "just some words", "PE<=yG;", "PD1,1;PE<=yG;PD2,2;CI5;"})
         EXPECT_EQ(ReadDrawing("PGL", file).status, Status::WrongFlavour) << file;
 }
 
