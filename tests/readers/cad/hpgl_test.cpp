@@ -52,23 +52,28 @@ TEST(Hpgl, DrawsArcsWedgesAndRectangles) {
 
 TEST(Hpgl, PlacesLabels) {
     ExpectMarks({
-        {"DT*LBabc*PD;", "M0,0 'a' M112,0 'b' M224,0 'c' M336,0 L336,0"},
-        {"PU10,900;LBab\n\rc\r\nd\ve", "M10,900 'a' M122,900 'b' M10,684 'c' M10,468 'd' M122,684 'e'"},
+        {"DT*LBabc*PD;", "M0,0 'abc'+112,112,112 M336,0 L336,0"},
+        {"PU10,900;LBab\n\rc\r\nd\ve", "M10,900 'ab'+112,112 M10,684 'c'+112 M10,468 'd'+112 M122,684 'e'+112"},
         {"PU0,1000;LBab\r\ncd\x03"
          "CP;LBe\x03",
-         "M0,1000 'a' M112,1000 'b' M0,784 'c' M112,784 'd' M0,568 'e'"},
+         "M0,1000 'ab'+112,112 M0,784 'cd'+112,112 M0,568 'e'+112"},
         {"DI0,1;SI1,1;LBa\x03LBb\x03"
          "CP;LBc\x03",
-         "M0,0 'a' M0,600 'b' M800,0 'c'"},
-        {"CP2,1;LBa\x03", "M225,216 'a'"},
+         "M0,0 'a'+600 M0,600 'b'+600 M800,0 'c'+600"},
+        {"CP2,1;LBa\x03", "M225,216 'a'+112"},
         {"SI1,2;UC99,4,0,0,8,-99,1,1;PD;", "M0,0 L400,0 L400,800 M600,0 L600,0"},
     });
 }
 
+// A label is one text, which places each character on the plotter's pitch whatever the typeface's widths.
 TEST(Hpgl, LabelsKeepEveryByteOnThePlottersPitch) {
-    std::string expected;
-    for (int i = 0; i < 300; ++i)
-        expected += (i == 0 ? "M" : " M") + std::to_string(60 * i) + ",0 'x'";
+    const auto piece = [](int x, int length) {
+        std::string advances;
+        for (int i = 0; i < length; ++i)
+            advances += (i == 0 ? "+" : ",") + std::string{"60"};
+        return "M" + std::to_string(x) + ",0 '" + std::string(length, 'x') + "'" + advances;
+    };
+    const std::string expected = piece(0, 254) + " " + piece(254 * 60, 46);
     EXPECT_EQ(ReadDrawing("PGL", "SI0.1,0.1;LB" + std::string(300, 'x')).Marks(), expected);
 }
 

@@ -36,6 +36,14 @@ std::string SpellGeometry(const StoredOp& op, const std::string& name) {
     return Concat(name, "(", points, ")");
 }
 
+// With its advances, when it has them: 'ab'+60,60.
+std::string SpellText(const op::Text& text) {
+    std::string advances;
+    for (const std::int16_t advance : text.advances)
+        advances += (advances.empty() ? "+" : ",") + std::to_string(advance);
+    return Concat("'", text.text, "'", advances);
+}
+
 std::string Spell(const StoredOp& op) {
     static const std::map<Gop, std::string> kGeometry{
         {Gop::MoveTo, "M"}, {Gop::LineTo, "L"}, {Gop::Polygon, "Gon"},  {Gop::Polyline, "Line"},
@@ -56,7 +64,7 @@ std::string Spell(const StoredOp& op) {
     if (kAngles.contains(code))
         return kAngles.at(code) + Degrees(static_cast<Angle>(word()));
     if (code == Gop::Text)
-        return Concat("'", op.As<op::Text>().text, "'");
+        return SpellText(op.As<op::Text>());
     if (code == Gop::Transform)
         return "Transform" + Number(op.As<op::Transform>().kind);
     if (Band band; code == Gop::BitmapBand && ReadBand(op, band) == Status::Ok)
