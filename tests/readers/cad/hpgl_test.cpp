@@ -50,6 +50,19 @@ TEST(Hpgl, DrawsArcsWedgesAndRectangles) {
     });
 }
 
+// A user unit of 10 plotter units across and 5 up draws circles as ellipses, as a plotter does.
+TEST(Hpgl, UnequalUserUnitsStretchCirclesIntoEllipses) {
+    const std::string scaled = "IP0,0,1000,1000;SC0,100,0,200;";
+    ExpectMarks({
+        {scaled + "PU50,100;CI10;", "M500,500 Arc(0..0 r100,50)"},
+        {scaled + "PU60,100;PD;AA50,100,90;PD;", "M600,500 L600,500 M500,500 Arc(0..90 r100,50) M500,550 L500,550"},
+        {scaled + "PU50,110;PD;AR0,-10,-90;PD;", "M500,550 L500,550 M500,500 Arc(0..90 r100,50) M600,500 L600,500"},
+        {scaled + "PU50,100;WG10,0,90;EW10,180,90;", "M500,500 Pie(0..90 r100,50) M500,500 Arc(180..270 r100,50) M500,450 "
+                                                      "L500,500 L400,500"},
+        {"RO90;IP0,0,1000,1000;SC0,100,0,200;PU50,100;CI10;", "M9865,500 Arc(90..90 r50,100)"},
+    });
+}
+
 TEST(Hpgl, PlacesLabels) {
     ExpectMarks({
         {"DT*LBabc*PD;", "M0,0 'abc'+112,112,112 M336,0 L336,0"},

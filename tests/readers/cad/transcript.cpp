@@ -29,7 +29,8 @@ std::string SpellGeometry(const StoredOp& op, const std::string& name) {
         return name + Spell(record.points.at(0));
     if (name == "Arc" || name == "Pie")
         return Concat(name, "(", Degrees(record.words[2]), "..", Degrees(record.words[3]), " r",
-                      Number(record.points.at(0).x), ")");
+                      Number(record.points.at(0).x),
+                      record.points.at(0).y != record.points.at(0).x ? "," + Number(record.points.at(0).y) : "", ")");
     std::string points;
     for (const Point3F point : record.points)
         points += (points.empty() ? "" : " ") + Spell(point);

@@ -58,6 +58,19 @@ std::int16_t HpglState::DistanceX(Number value) const {
     return Saturate<std::int16_t>(scaled ? x.Distance(value.fixed) : value.fixed / kOne);
 }
 
+std::int16_t HpglState::DistanceY(Number value) const {
+    return Saturate<std::int16_t>(scaled ? y.Distance(value.fixed) : value.fixed / kOne);
+}
+
+double HpglState::Stretch() const {
+    if (!scaled)
+        return 1;
+    const auto perUser = [](const Axis& axis) {
+        return std::abs(static_cast<double>(axis.Span()) / static_cast<double>(axis.UserRange()));
+    };
+    return perUser(y) / perUser(x);
+}
+
 Point HpglState::Locate(Number atX, Number atY, Coordinates coordinates) const {
     const Point base = coordinates == Coordinates::Relative ? pen : Point{};
     if (!scaled)
@@ -97,13 +110,16 @@ void HpglState::TrackInk(Point point) {
 
 void HpglState::TrackArc(Point centre, const op::Arc& arc) {
     drew = true;
-    extents.AddArc(Place(centre).x, Place(centre).y, arc.rx, arc.start, arc.end);
+    extents.AddArc(Place(centre).x, Place(centre).y, arc.rx, arc.ry, arc.start, arc.end);
 }
 
 Point Towards(Point from, int distance, Angle angle) {
+    return Towards(from, distance, distance, angle);
+}
+
+Point Towards(Point from, int rx, int ry, Angle angle) {
     const double radians = AngleToRadians(angle);
-    return MakePoint(from.x + std::trunc(distance * std::cos(radians)),
-                     from.y + std::trunc(distance * std::sin(radians)));
+    return MakePoint(from.x + std::trunc(rx * std::cos(radians)), from.y + std::trunc(ry * std::sin(radians)));
 }
 
 Angle DirectionOf(int x, int y) {

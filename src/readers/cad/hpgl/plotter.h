@@ -75,6 +75,10 @@ struct HpglState : Modes, Layout {
 
     // Lengths and places from a command's numbers.
     std::int16_t DistanceX(Number value) const;
+    std::int16_t DistanceY(Number value) const;
+
+    // Plotter units in a user unit along y, over those along x: other than 1 where the scaling stretches circles.
+    double Stretch() const;
     Point Locate(Number atX, Number atY, Coordinates coordinates) const;
 
     // From the plotter to the picture. Turned, the plotter's x runs up the sheet and its y leftward.
@@ -106,6 +110,9 @@ struct HpglState : Modes, Layout {
 
 // The point at that distance and angle; each component is truncated.
 Point Towards(Point from, int distance, Angle angle);
+
+// The point of an upright ellipse about `from` at that angle of its parameter, likewise.
+Point Towards(Point from, int rx, int ry, Angle angle);
 
 // The direction of a vector that is not null.
 Angle DirectionOf(int x, int y);

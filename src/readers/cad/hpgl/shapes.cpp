@@ -23,12 +23,25 @@ struct Sweep {
     Angle Second() const { return IsWhole() ? First() : degrees < 0 ? from : To(); }
 };
 
-op::Arc PlaceArc(const HpglState& plotter, Sweep sweep, std::int16_t radius) {
+// Unequal user units stretch a circle into an upright ellipse, whose axes change places when the plot is turned.
+op::Arc PlaceArc(const HpglState& plotter, Sweep sweep, std::int16_t rx, std::int16_t ry) {
     return {.skew = kQuarterTurn,
             .start = plotter.Place(sweep.First()),
             .end = plotter.Place(sweep.Second()),
-            .rx = radius,
-            .ry = radius};
+            .rx = plotter.rotated ? ry : rx,
+            .ry = plotter.rotated ? rx : ry};
+}
+
+// The radii of the circle in user units that passes through the offset.
+std::pair<std::int16_t, std::int16_t> RadiiThrough(const HpglState& plotter, int x, int y) {
+    const double stretch = plotter.Stretch();
+    const auto rx = Saturate<std::int16_t>(std::sqrt(1.0 * x * x + y / stretch * (y / stretch)));
+    return {rx, stretch == 1 ? rx : Saturate<std::int16_t>(std::sqrt(x * stretch * (x * stretch) + 1.0 * y * y))};
+}
+
+// The same circle's radii for a radius given in user units; negative along x where the number is.
+std::pair<int, std::int16_t> RadiiOf(const HpglState& plotter, Number radius) {
+    return {plotter.DistanceX(radius), Saturate<std::int16_t>(std::abs(plotter.DistanceY(radius)))};
 }
 
 // About the current point, which `centre` must be.
@@ -60,10 +73,10 @@ bool PlotPairs(HpglState& plotter) {
     return plotted;
 }
 
-void DrawSpokes(HpglState& plotter, Sweep sweep, int radius) {
-    plotter.MoveTo(Towards(plotter.pen, radius, sweep.Second()));
+void DrawSpokes(HpglState& plotter, Sweep sweep, int rx, int ry) {
+    plotter.MoveTo(Towards(plotter.pen, rx, ry, sweep.Second()));
     plotter.LineTo(plotter.pen);
-    plotter.LineTo(Towards(plotter.pen, radius, sweep.First()));
+    plotter.LineTo(Towards(plotter.pen, rx, ry, sweep.First()));
 }
 
 void DrawTick(HpglState& plotter, Point from, Point to) {
@@ -95,23 +108,26 @@ void DrawArc(HpglState& plotter, Coordinates coordinates) {
         return;
     const int x = plotter.pen.x - centre->x;
     const int y = plotter.pen.y - centre->y;
-    const auto radius = Saturate<std::int16_t>(std::sqrt(1.0 * x * x + 1.0 * y * y));
+    const auto [rx, ry] = RadiiThrough(plotter, x, y);
+    const double stretch = plotter.Stretch();
+    const Angle from = stretch == 1 ? DirectionOf(x, y) : AngleFromRadians(std::atan2(y / stretch, x));
     const bool mirrored = plotter.scaled && plotter.x.IsMirrored() != plotter.y.IsMirrored();
-    const Sweep sweep{DirectionOf(x, y), mirrored ? -degrees->integer : degrees->integer};
+    const Sweep sweep{from, mirrored ? -degrees->integer : degrees->integer};
     if (plotter.penDown) {
         plotter.MoveTo(*centre);
-        EmitArc(plotter, *centre, PlaceArc(plotter, sweep, radius));
+        EmitArc(plotter, *centre, PlaceArc(plotter, sweep, rx, ry));
     }
-    plotter.MovePen(Towards(*centre, radius, sweep.To()));
+    plotter.MovePen(Towards(*centre, rx, ry, sweep.To()));
 }
 
 void DrawCircle(HpglState& plotter) {
     const auto size = plotter.in.Numeric();
     if (!size)
         return;
-    const auto radius = Saturate<std::int16_t>(std::abs(plotter.DistanceX(*size)));
+    const auto [x, ry] = RadiiOf(plotter, *size);
+    const auto rx = Saturate<std::int16_t>(std::abs(x));
     plotter.StartAtPen();
-    EmitArc(plotter, plotter.pen, {.skew = kQuarterTurn, .rx = radius, .ry = radius});
+    EmitArc(plotter, plotter.pen, PlaceArc(plotter, {}, rx, ry));
     plotter.MoveTo(plotter.pen);
 }
 
@@ -122,11 +138,11 @@ void DrawWedge(HpglState& plotter, Paint paint) {
     const auto degrees = plotter.in.Numeric();
     if (!degrees || degrees->integer == 0)
         return;
-    const int signedRadius = plotter.DistanceX(*size);
-    const auto radius = Saturate<std::int16_t>(std::abs(signedRadius));
+    const auto [signedRadius, ry] = RadiiOf(plotter, *size);
+    const auto rx = Saturate<std::int16_t>(std::abs(signedRadius));
     const Sweep sweep{static_cast<Angle>(AngleFromDegrees(start->integer) + (signedRadius < 0 ? kHalfTurn : 0)),
                       degrees->integer};
-    const op::Arc arc = PlaceArc(plotter, sweep, radius);
+    const op::Arc arc = PlaceArc(plotter, sweep, rx, ry);
     plotter.StartAtPen();
     if (paint == Paint::Fill) {
         plotter.out.Emit(op::Pie{arc, plotter.Place(plotter.pen)});
@@ -135,7 +151,7 @@ void DrawWedge(HpglState& plotter, Paint paint) {
     } else {
         EmitArc(plotter, plotter.pen, arc);
         if (!sweep.IsWhole())
-            DrawSpokes(plotter, sweep, radius);
+            DrawSpokes(plotter, sweep, rx, ry);
     }
     plotter.MoveTo(plotter.pen);
 }
