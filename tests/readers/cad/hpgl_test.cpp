@@ -99,9 +99,25 @@ TEST(Hpgl, SizesTheCellSoThatCapitalsHaveTheCharacterHeight) {
 TEST(Hpgl, MapsPensLineTypesAndFills) {
     ReadDrawing plot{"PGL", "SP17;SP-3;SP0;LT2;LT7;FT3,10,45;FT4;FT3,10,30;FT1;DR1,-1;RO90;", "PGLW2=3 PGLP1=FF0000"};
     EXPECT_EQ(plot.Transcript({Gop::LineColorIndex, Gop::LineWidth, Gop::LineStyle, Gop::FillStyle, Gop::TextAngle}),
-              "Turn0 Fill0 Colour2 Width48 Colour3 Width1 Width1 Style2 Style0 Fill3 Fill5 Fill7 Fill0 Turn324 Turn54");
+              "Turn0 Fill0 Colour2 Width48 Colour3 Width1 Width1 Style2 Style0 Fill0 Turn324 Turn54");
     EXPECT_EQ(plot.palette[0], kWhite);
     EXPECT_EQ(plot.palette[1], (Rgb{255, 0, 0}));
+}
+
+// Hatches are lines at the angle of FT, from +x toward +y, a spacing apart across the shape (a hundredth of the
+// distance from P1 to P2 by default); a cross-hatch adds lines a quarter turn further. The shape itself has no edge.
+TEST(Hpgl, HatchesAtTheAngleAndSpacingOfTheFillType) {
+    ExpectMarks({
+        {"FT3,100,0;PU0,0;RA300,250;", "M0,0 L300,0 M0,100 L300,100 M0,200 L300,200"},
+        {"FT3,100,90;PU0,0;RR250,300;", "M200,0 L200,300 M100,0 L100,300 M0,0 L0,300"},
+        {"FT3,150,45;PU0,0;RA300,300;", "M212,0 L300,88 M0,0 L300,300 M0,212 L88,300"},
+        {"FT3,250,135;PU0,0;RA300,300;", "M300,54 L54,300"},
+        {"FT4,200,30;PU0,0;RA300,300;",
+         "M0,0 L300,173 M0,231 L120,300 M300,280 L289,300 M231,0 L58,300"},
+        {"IP0,0,6000,8000;FT3,0,0;PU0,0;RA500,250;", "M0,0 L500,0 M0,100 L500,100 M0,200 L500,200"},
+        {"FT3,100,0;PU0,0;WG150,0,90;", "M0,0 L150,0 M0,100 L111,100"},
+        {"FT4,100,0;FT3;PU0,0;RA300,150;", "M0,0 L300,0 M0,100 L300,100"},
+    });
 }
 
 // A cropped sheet leaves half a percent of the drawing's longer side all round.

@@ -24,10 +24,6 @@ void PlaceScalingPoints(HpglState& plotter, Point p1, Point p2) {
     plotter.y.SetPoints(p1.y, flat ? plotter.y.Span() : p2.y - p1.y);
 }
 
-int ReadHatchDegrees(Number angle) {
-    const int degrees = static_cast<int>(AngleToWholeDegrees(AngleFromDegrees(angle.integer)));
-    return degrees % 45 == 0 ? degrees % 180 : 0;
-}
 
 }  // namespace
 
@@ -203,23 +199,23 @@ void SetLineType(HpglState& plotter) {
 }
 
 void SetFillType(HpglState& plotter) {
-    using namespace hatch;
     constexpr int kParallelLines = 3;
     constexpr int kCrossHatch = 4;
-    // For 0, 45, 90 and 135 degrees.
-    constexpr FillStyle kParallelStyles[] = {kHorizontal, kFalling, kVertical, kRising};
-    constexpr FillStyle kCrossStyles[] = {kCross, kDiagonalCross, kCross, kDiagonalCross};
+    constexpr int kHalfTurnDegrees = 180;
 
-    const int type = plotter.in.Numeric().value_or(Number{}).integer;
-    if (type != kParallelLines && type != kCrossHatch) {
-        plotter.hatchDegrees = 0;
+    Hatching& hatching = plotter.hatching;
+    const auto type = plotter.in.Numeric();
+    const int kind = type.value_or(Number{}).integer;
+    if (kind != kParallelLines && kind != kCrossHatch) {
+        hatching = {};
         return plotter.out.Emit(op::FillStyle{FillStyle::Solid});
     }
-    plotter.in.Numeric();  // The spacing, which hatch styles do not have.
-    if (const auto angle = plotter.in.Numeric())
-        plotter.hatchDegrees = ReadHatchDegrees(*angle);
-    const int slope = plotter.hatchDegrees / 45;
-    plotter.out.Emit(op::FillStyle{type == kParallelLines ? kParallelStyles[slope] : kCrossStyles[slope]});
+    hatching.kind = kind == kParallelLines ? Hatching::Kind::Parallel : Hatching::Kind::Crossed;
+    const auto spacing = type->open ? plotter.in.Numeric() : std::nullopt;
+    if (spacing)
+        hatching.spacing = std::abs(plotter.DistanceX(*spacing));
+    if (const auto angle = spacing && spacing->open ? plotter.in.Numeric() : std::nullopt)
+        hatching.degrees = (angle->integer % kHalfTurnDegrees + kHalfTurnDegrees) % kHalfTurnDegrees;
 }
 
 void SetTickLengths(HpglState& plotter) {

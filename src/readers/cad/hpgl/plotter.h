@@ -45,6 +45,16 @@ private:
 
 enum class Coordinates { Absolute, Relative };
 
+// How FT fills: solid, or with lines at an angle from +x toward +y, a spacing apart; crossed ones add lines a quarter
+// turn further.
+struct Hatching {
+    enum class Kind { Solid, Parallel, Crossed };
+
+    Kind kind = Kind::Solid;
+    int degrees = 0;
+    int spacing = 0;  // In plotter units; 0 for a hundredth of the distance from P1 to P2.
+};
+
 // What DF resets.
 struct Modes {
     bool penDown = false;
@@ -54,7 +64,7 @@ struct Modes {
     Angle direction = 0;
     int terminator = ascii::kEndOfText;
     op::CharSize charSize;
-    int hatchDegrees = 0;
+    Hatching hatching;
 };
 
 // What IN resets besides. Points are not rotated yet.
@@ -138,6 +148,9 @@ void DrawCircle(HpglState& plotter);
 void DrawWedge(HpglState& plotter, Paint paint);
 void DrawRectangle(HpglState& plotter, Coordinates coordinates, Paint paint);
 void DrawXTick(HpglState& plotter);
+
+// Fills the outline, given in plotter units, with the lines of the hatching in force.
+void DrawHatching(HpglState& plotter, std::span<const Point> outline);
 void DrawYTick(HpglState& plotter);
 
 // Characters

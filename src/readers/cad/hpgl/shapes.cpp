@@ -1,6 +1,9 @@
 // The HP-GL commands that draw lines, arcs, wedges, rectangles and ticks.
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <ranges>
 
 #include "readers/cad/hpgl/plotter.h"
 #include "vector/geometry/angles.h"
@@ -9,6 +12,9 @@ namespace qv::hpgl {
 namespace {
 
 constexpr int kDegreesPerTurn = 360;
+constexpr int kDegreesPerQuarter = 90;
+constexpr int kDefaultSpacingShare = 100;  // Of the distance from P1 to P2.
+constexpr int kDegreesPerRimStep = 5;      // Of a wedge's rim, where it is hatched.
 
 // An arc as the plotter turns it: from an angle, by whole degrees either way.
 struct Sweep {
@@ -79,6 +85,52 @@ void DrawSpokes(HpglState& plotter, Sweep sweep, int rx, int ry) {
     plotter.LineTo(Towards(plotter.pen, rx, ry, sweep.First()));
 }
 
+// Lines across the outline at that angle, where they cross it an odd number of times. They lie a spacing apart from
+// the plotter's origin on, so that neighbouring shapes' lines meet.
+void DrawHatchLines(HpglState& plotter, std::span<const Point> outline, int degrees, double spacing) {
+    const double radians = degrees * std::numbers::pi / 180;
+    const double cos = std::cos(radians);
+    const double sin = std::sin(radians);
+    const auto across = [&](Point p) { return p.y * cos - p.x * sin; };
+    const auto along = [&](Point p) { return p.x * cos + p.y * sin; };
+    const auto [low, high] = std::ranges::minmax(outline | std::views::transform(across));
+    std::vector<double> crossings;
+    for (double offset = std::ceil(low / spacing) * spacing; offset <= high; offset += spacing) {
+        crossings.clear();
+        for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
+            const double a = across(outline[i]);
+            const double b = across(outline[i + 1]);
+            if ((a <= offset) != (b <= offset))
+                crossings.push_back(along(outline[i]) +
+                                    (offset - a) / (b - a) * (along(outline[i + 1]) - along(outline[i])));
+        }
+        std::ranges::sort(crossings);
+        for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+            const auto at = [&](double distance) {
+                return MakePoint(std::round(distance * cos - offset * sin), std::round(distance * sin + offset * cos));
+            };
+            plotter.MoveTo(at(crossings[i]));
+            plotter.LineTo(at(crossings[i + 1]));
+        }
+    }
+}
+
+// The centre, then the rim from the first angle to the second; the rim alone for a whole turn.
+std::vector<Point> WedgeOutline(const HpglState& plotter, Sweep sweep, int rx, int ry) {
+    std::vector<Point> outline;
+    if (!sweep.IsWhole())
+        outline.push_back(plotter.pen);
+    const int span = sweep.IsWhole() ? kDegreesPerTurn : std::min(std::abs(sweep.degrees), kDegreesPerTurn);
+    const double first = AngleToRadians(sweep.First());
+    for (int step = 0; step <= span; step += std::min(kDegreesPerRimStep, std::max(span - step, 1))) {
+        const double radians = first + step * std::numbers::pi / 180;
+        outline.push_back(MakePoint(plotter.pen.x + std::trunc(rx * std::cos(radians)),
+                                    plotter.pen.y + std::trunc(ry * std::sin(radians))));
+    }
+    outline.push_back(outline.front());
+    return outline;
+}
+
 void DrawTick(HpglState& plotter, Point from, Point to) {
     plotter.plotting = Coordinates::Absolute;
     plotter.MoveTo(from);
@@ -144,6 +196,12 @@ void DrawWedge(HpglState& plotter, Paint paint) {
                       degrees->integer};
     const op::Arc arc = PlaceArc(plotter, sweep, rx, ry);
     plotter.StartAtPen();
+    if (paint == Paint::Fill && plotter.hatching.kind != Hatching::Kind::Solid) {
+        DrawHatching(plotter, WedgeOutline(plotter, sweep, rx, ry));
+        plotter.TrackArc(plotter.pen, arc);
+        plotter.TrackInk(plotter.pen);
+        return;
+    }
     if (paint == Paint::Fill) {
         plotter.out.Emit(op::Pie{arc, plotter.Place(plotter.pen)});
         plotter.TrackArc(plotter.pen, arc);
@@ -170,10 +228,22 @@ void DrawRectangle(HpglState& plotter, Coordinates coordinates, Paint paint) {
             plotter.LineTo(point);
         return;
     }
+    if (plotter.hatching.kind != Hatching::Kind::Solid)
+        return DrawHatching(plotter, outline);
     for (Point& point : outline)
         point = plotter.Place(point);
     plotter.out.Polygon(outline);
     plotter.current.reset();
+}
+
+void DrawHatching(HpglState& plotter, std::span<const Point> outline) {
+    const Hatching& hatching = plotter.hatching;
+    const double diagonal = std::hypot(static_cast<double>(plotter.x.Span()), static_cast<double>(plotter.y.Span()));
+    const double spacing = hatching.spacing > 0 ? hatching.spacing : std::max(1.0, diagonal / kDefaultSpacingShare);
+    DrawHatchLines(plotter, outline, hatching.degrees, spacing);
+    if (hatching.kind == Hatching::Kind::Crossed)
+        DrawHatchLines(plotter, outline, hatching.degrees + kDegreesPerQuarter, spacing);
+    plotter.MoveTo(plotter.pen);
 }
 
 void DrawXTick(HpglState& plotter) {
