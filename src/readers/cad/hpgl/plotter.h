@@ -148,9 +148,6 @@ void DrawCircle(HpglState& plotter);
 void DrawWedge(HpglState& plotter, Paint paint);
 void DrawRectangle(HpglState& plotter, Coordinates coordinates, Paint paint);
 void DrawXTick(HpglState& plotter);
-
-// Fills the outline, given in plotter units, with the lines of the hatching in force.
-void DrawHatching(HpglState& plotter, std::span<const Point> outline);
 void DrawYTick(HpglState& plotter);
 
 // Characters

@@ -15,6 +15,7 @@ constexpr int kDegreesPerTurn = 360;
 constexpr int kDegreesPerQuarter = 90;
 constexpr int kDefaultSpacingShare = 100;  // Of the distance from P1 to P2.
 constexpr int kDegreesPerRimStep = 5;      // Of a wedge's rim, where it is hatched.
+constexpr double kMaxHatchLines = 4096;    // Across a shape; closer lines would look solid, and are drawn so.
 
 // An arc as the plotter turns it: from an angle, by whole degrees either way.
 struct Sweep {
@@ -131,6 +132,22 @@ std::vector<Point> WedgeOutline(const HpglState& plotter, Sweep sweep, int rx, i
     return outline;
 }
 
+// Fills the outline, given in plotter units, with the lines of the hatching in force; false, with nothing drawn, where
+// they would lie too close to tell apart.
+bool DrawHatching(HpglState& plotter, std::span<const Point> outline) {
+    const Hatching& hatching = plotter.hatching;
+    const double diagonal = std::hypot(static_cast<double>(plotter.x.Span()), static_cast<double>(plotter.y.Span()));
+    const double spacing = hatching.spacing > 0 ? hatching.spacing : std::max(1.0, diagonal / kDefaultSpacingShare);
+    const Rect box = BoundsOf(outline);
+    if (std::hypot(box.right - box.left, box.bottom - box.top) / spacing > kMaxHatchLines)
+        return false;
+    DrawHatchLines(plotter, outline, hatching.degrees, spacing);
+    if (hatching.kind == Hatching::Kind::Crossed)
+        DrawHatchLines(plotter, outline, hatching.degrees + kDegreesPerQuarter, spacing);
+    plotter.MoveTo(plotter.pen);
+    return true;
+}
+
 void DrawTick(HpglState& plotter, Point from, Point to) {
     plotter.plotting = Coordinates::Absolute;
     plotter.MoveTo(from);
@@ -196,8 +213,8 @@ void DrawWedge(HpglState& plotter, Paint paint) {
                       degrees->integer};
     const op::Arc arc = PlaceArc(plotter, sweep, rx, ry);
     plotter.StartAtPen();
-    if (paint == Paint::Fill && plotter.hatching.kind != Hatching::Kind::Solid) {
-        DrawHatching(plotter, WedgeOutline(plotter, sweep, rx, ry));
+    if (paint == Paint::Fill && plotter.hatching.kind != Hatching::Kind::Solid &&
+        DrawHatching(plotter, WedgeOutline(plotter, sweep, rx, ry))) {
         plotter.TrackArc(plotter.pen, arc);
         plotter.TrackInk(plotter.pen);
         return;
@@ -228,22 +245,12 @@ void DrawRectangle(HpglState& plotter, Coordinates coordinates, Paint paint) {
             plotter.LineTo(point);
         return;
     }
-    if (plotter.hatching.kind != Hatching::Kind::Solid)
-        return DrawHatching(plotter, outline);
+    if (plotter.hatching.kind != Hatching::Kind::Solid && DrawHatching(plotter, outline))
+        return;
     for (Point& point : outline)
         point = plotter.Place(point);
     plotter.out.Polygon(outline);
     plotter.current.reset();
-}
-
-void DrawHatching(HpglState& plotter, std::span<const Point> outline) {
-    const Hatching& hatching = plotter.hatching;
-    const double diagonal = std::hypot(static_cast<double>(plotter.x.Span()), static_cast<double>(plotter.y.Span()));
-    const double spacing = hatching.spacing > 0 ? hatching.spacing : std::max(1.0, diagonal / kDefaultSpacingShare);
-    DrawHatchLines(plotter, outline, hatching.degrees, spacing);
-    if (hatching.kind == Hatching::Kind::Crossed)
-        DrawHatchLines(plotter, outline, hatching.degrees + kDegreesPerQuarter, spacing);
-    plotter.MoveTo(plotter.pen);
 }
 
 void DrawXTick(HpglState& plotter) {
