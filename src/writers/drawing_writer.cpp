@@ -37,7 +37,8 @@ void DrawSpacedText(const op::Text& text, Point start, double radians,
         return draw(start, text.text);
     std::int64_t distance = 0;
     for (std::size_t i = 0; i < advances.size(); distance += advances[i++])
-        draw(AlongLine(start, radians, YAxis::Up, static_cast<double>(distance)), std::string_view{text.text}.substr(i, 1));
+        draw(AlongLine(start, radians, YAxis::Up, static_cast<double>(distance)),
+             std::string_view{text.text}.substr(i, 1));
 }
 
 }  // namespace qv

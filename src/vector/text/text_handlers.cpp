@@ -83,7 +83,8 @@ std::vector<Point> CharacterStarts(const XlatState& state, Point start, std::spa
     std::vector<Point> starts{start};
     std::int64_t distance = 0;
     for (const std::int16_t advance : advances)
-        starts.push_back(AlongLine(start, AngleToWholeDegreeRadians(state.textAngle), yAxis, static_cast<double>(distance += advance)));
+        starts.push_back(AlongLine(start, AngleToWholeDegreeRadians(state.textAngle), yAxis,
+                                   static_cast<double>(distance += advance)));
     return starts;
 }
 
@@ -102,7 +103,8 @@ Point StartOfBaseline(const XlatState& state, const op::Text& string, std::int64
                          : align.horizontal == HorizontalAlign::Right   ? -1
                          : align.horizontal == HorizontalAlign::Percent ? align.horizontalPercent / 100.0
                                                                         : 0;
-    return AlongLine(raised, AngleToWholeDegreeRadians(state.textAngle), TextStyleOf(state).yAxis, std::trunc(share * length));
+    return AlongLine(raised, AngleToWholeDegreeRadians(state.textAngle), TextStyleOf(state).yAxis,
+                     std::trunc(share * length));
 }
 
 // Where the destination must be told to start, when it cannot align the text itself.
@@ -120,8 +122,8 @@ Point AlignedStart(const XlatState& state, const op::Text& string) {
 std::vector<std::int16_t> ScaledAdvances(const XlatState& state, std::span<const std::int16_t> advances) {
     constexpr double kProbe = 10000;
     const double radians = AngleToRadians(static_cast<Angle>(state.textAngle - state.xform.angle));
-    const WidePoint probe = XformVector(state.xform, {std::llround(kProbe * std::cos(radians)),
-                                                       std::llround(kProbe * std::sin(radians))});
+    const WidePoint probe =
+        XformVector(state.xform, {std::llround(kProbe * std::cos(radians)), std::llround(kProbe * std::sin(radians))});
     const double scale = std::hypot(static_cast<double>(probe.x), static_cast<double>(probe.y)) / kProbe;
     std::vector<std::int16_t> scaled;
     std::int64_t distance = 0;

@@ -46,7 +46,8 @@ TEST_F(Pcl, MovesTheCursor) {
          "M150,150 'A'+30 M180,150 '\fB\x1B"
          "E'+30,30,30,30 M300,150 'C'+30"},
     });
-    EXPECT_EQ(Job("A^*p2900YB", "PCLTOPMARGIN=1 PCLLEFTMARGIN=0.1 PCLBOTMARGIN=2 PCLCLIP=ON").Marks(), "M30,300 'A'+30");
+    EXPECT_EQ(Job("A^*p2900YB", "PCLTOPMARGIN=1 PCLLEFTMARGIN=0.1 PCLBOTMARGIN=2 PCLCLIP=ON").Marks(),
+              "M30,300 'A'+30");
 }
 
 // The printer's own font is fixed-pitch: its characters stand a column apart, however narrow the face draws them, and

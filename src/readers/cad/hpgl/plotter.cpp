@@ -24,7 +24,6 @@ void PlaceScalingPoints(HpglState& plotter, Point p1, Point p2) {
     plotter.y.SetPoints(p1.y, flat ? plotter.y.Span() : p2.y - p1.y);
 }
 
-
 }  // namespace
 
 void Axis::SetPoints(int p1, std::int64_t span) {

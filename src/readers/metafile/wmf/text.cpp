@@ -99,8 +99,7 @@ void WmfPlayer::PlaceSpacedText(Point start, std::string_view text, std::span<co
     for (const int advance : spacing) {
         const double before = MappedDistance(distance);
         distance += advance;
-        spaced.advances.push_back(
-            Saturate<std::int16_t>(std::round(MappedDistance(distance)) - std::round(before)));
+        spaced.advances.push_back(Saturate<std::int16_t>(std::round(MappedDistance(distance)) - std::round(before)));
     }
     const op::TextAlign align = textAlign_;
     textAlign_.horizontal = HorizontalAlign::Left;
