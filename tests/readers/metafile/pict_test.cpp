@@ -322,18 +322,34 @@ TEST(Pict, StretchedTextIsTheFaceStretched) {
     EXPECT_NEAR(inkWidth(2, 3), 2 * plain / 3, 0.04 * plain);
 }
 
-TEST(Pict, GrowsToWhatIsDrawnUnlessClipped) {
+TEST(Pict, GrowsToWhatIsDrawnWithinItsClip) {
     const ByteVector version1 = Big().Fill(514).U16(0, 0, 50, 50).U8(0x11, 1, Line).U16(0, 0, 20, 90).U8(EndPicture);
     EXPECT_EQ(Drawing("PCT", version1).Area(), (Rect{0, 0, 90, 50}));
     const ByteVector beforeFrame = Big().Fill(514).U16(0, 0, 50, 50).U8(0x11, 1, Line).U16(-10, -20, 30, 20).U8(0xFF);
     const Drawing widened{"PCT", beforeFrame};
     EXPECT_EQ(widened.Area(), (Rect{-20, -10, 50, 50}));
     widened.Expect({{-15, -5, '#', "the line, left of the frame"}, {45, 45, '.', "the frame's far corner"}});
-    Pict clipped;
-    clipped.Words(Header, -2, 0, 0, 0, 0, 0, 2, 1, 50, 60, 0, 0)
-        .Words(Clip, 10, 0, 0, 50, 50)
-        .Words(Line, 0, 0, 20, 90);
-    EXPECT_EQ(Drawing("PCT", clipped).Area(), (Rect{1, 2, 60, 50}));
+    // The clip region as stored: its size, then top, left, bottom and right.
+    const struct {
+        std::vector<std::int16_t> region;
+        Rect area;
+        std::string_view what;
+    } cases[] = {
+        {{10, 2, 1, 50, 60}, {1, 2, 60, 50}, "the frame"},
+        {{10, -32767, -32767, 32767, 32767}, {0, 0, 90, 50}, "wide open"},
+        {{10, -5, -5, 40, 75}, {0, 0, 75, 50}, "wider than the frame, narrower than the line"},
+        {{12, -32767, -32767, 32767, 32767, 0}, {0, 0, 90, 50}, "wide open, with scan lines"},
+        {{10, 0, 0, 0, 0}, {0, 0, 90, 50}, "empty"},
+    };
+    for (const auto& [region, area, what] : cases) {
+        Pict clipped;
+        clipped.Words(Header, -2, 0, 0, 0, 0, 0, 2, 1, 50, 60, 0, 0);
+        ByteBuilder clip = Big();
+        for (const std::int16_t word : region)
+            clip.U16(word);
+        clipped.Add(Clip, clip).Words(Line, 0, 0, 20, 90);
+        EXPECT_EQ(Drawing("PCT", clipped).Area(), area) << what;
+    }
 }
 
 TEST(Pict, RefusesWhatItCannotDraw) {

@@ -201,8 +201,7 @@ bool PictDrawLine(PictState& pict, PictOpcode opcode) {
         pen.location = Moved(pen.location, dx, pict.in.I8());
     }
     pict.strips.reset();
-    pict.Touch(from);
-    pict.Touch(penCentre());
+    pict.Touch(from, penCentre());
     if (PenShows(pict) && pict.in.Ok()) {
         pict.out.Set(op::LineColor{PenColour(pict)});
         pict.out.Set(op::EdgeVisible{Edges::Visible});
