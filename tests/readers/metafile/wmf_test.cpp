@@ -2,6 +2,8 @@
 
 #include "readers/metafile/wmf/wmf.h"
 
+#include <numeric>
+
 #include "platform/truetype.h"
 
 #include "raster/band_access.h"
@@ -422,6 +424,27 @@ TEST(Wmf, TheSpacingArrayPlacesEachCharacter) {
     EXPECT_THAT(plain.Path(), ElementsAre(Point{10, 20}));
     EXPECT_EQ(plain.All<op::Text>().at(0).text, "abc");
     EXPECT_THAT(plain.All<op::Text>().at(0).advances, IsEmpty());
+}
+
+// More characters and advances than one operator holds go on in the next, from where the array puts them.
+TEST(Wmf, ALongSpacedStringIsKeptWhole) {
+    constexpr int kCount = 30000;
+    ByteBuilder record;
+    record.U16(20, 10, kCount, 0).Text(std::string(kCount, 'x'));
+    for (int i = 0; i < kCount; ++i)
+        record.U16(1);
+    Metafile file;
+    file.Font("Arial")(F::SelectObject, 0).Raw(F::ExtTextOut, record);
+    const Played played{file};
+    std::size_t characters = 0;
+    std::int64_t advances = 0;
+    for (const op::Text& text : played.All<op::Text>()) {
+        characters += text.text.size();
+        advances += std::accumulate(text.advances.begin(), text.advances.end(), std::int64_t{0});
+    }
+    EXPECT_EQ(characters, std::size_t{kCount});
+    EXPECT_EQ(advances, kCount);
+    EXPECT_GT(played.All<op::Text>().size(), 1U);
 }
 
 TEST(Wmf, OpaqueTextHasABoxInTheBackgroundColour) {

@@ -94,18 +94,25 @@ void WmfPlayer::PlaceSpacedText(Point start, std::string_view text, std::span<co
                                : textAlign_.horizontal == HorizontalAlign::Centre ? -total / 2
                                                                                   : 0;
     const Point first = AlongBaseline(textMovesPosition_ ? dc_.position : start, shift);
-    op::Text spaced{.text = std::string{text}};
-    std::int64_t distance = 0;
-    for (const int advance : spacing) {
-        const double before = MappedDistance(distance);
-        distance += advance;
-        spaced.advances.push_back(Saturate<std::int16_t>(std::round(MappedDistance(distance)) - std::round(before)));
-    }
     const op::TextAlign align = textAlign_;
     textAlign_.horizontal = HorizontalAlign::Left;
     if (align.horizontal != HorizontalAlign::Left)
         out_.Emit(textAlign_);
-    WriteText(first, spaced, Saturate<int>(std::round(MappedDistance(total))));
+    // A text operator holds so many characters with their advances; a longer string goes on in the next.
+    constexpr std::size_t kMostPerText = 8192;
+    std::int64_t distance = 0;
+    for (std::size_t from = 0; from < text.size(); from += kMostPerText) {
+        op::Text spaced{.text = std::string{text.substr(from, kMostPerText)}};
+        const std::int64_t pieceStart = distance;
+        for (const int advance : spacing.subspan(from, spaced.text.size())) {
+            const double before = MappedDistance(distance);
+            distance += advance;
+            spaced.advances.push_back(
+                Saturate<std::int16_t>(std::round(MappedDistance(distance)) - std::round(before)));
+        }
+        const double width = MappedDistance(distance) - MappedDistance(pieceStart);
+        WriteText(AlongBaseline(first, pieceStart), spaced, Saturate<int>(std::round(width)));
+    }
     textAlign_ = align;
     if (align.horizontal != HorizontalAlign::Left)
         out_.Emit(textAlign_);
