@@ -63,7 +63,8 @@ constexpr PictPattern kPictBlackPattern{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF
 
 struct PictPen {
     Point location;
-    Point halfSize;  // The pen hangs below and to the right of its location.
+    Point size{1, 1};
+    Point halfSize;  // The pen hangs below and to the right of its location, and inside the shapes it frames.
     std::int16_t width = 1;
     int mode = 0;
     PictPattern pattern = kPictBlackPattern;
