@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "picture/band.h"
 #include "picture/payload.h"
@@ -184,12 +186,22 @@ struct ClipRect {
     }
 };
 
-// Drawn at the current point.
+// Drawn at the current point. The characters advance by their typeface's widths, unless the text carries an advance
+// for each of them: the distance along the baseline to the next one's start.
 struct Text {
     std::string text;
+    std::vector<std::int16_t> advances;  // In the Device's units.
+
+    // The advances, when there is one for each character; none otherwise.
+    std::span<const std::int16_t> Spacing() const {
+        return advances.size() == text.size() ? std::span{advances} : std::span<const std::int16_t>{};
+    }
 
     static constexpr OpWord kWord = Gop::Text;
-    static void Fields(auto& op, auto& io) { io.Text(op.text); }
+    static void Fields(auto& op, auto& io) {
+        io.Text(op.text);
+        io.Rest(op.advances);
+    }
 };
 
 struct CharSize {

@@ -1,4 +1,4 @@
-// Code pages 437 and 1252, the Macintosh character set and the Symbol character set, by way of Unicode.
+// Code pages 437 and 1252, the Macintosh and Roman-8 character sets and the Symbol character set, by way of Unicode.
 
 #include "platform/code_page.h"
 
@@ -21,6 +21,13 @@ constexpr std::u32string_view kMacRomanHigh =
     U"†°¢£§•¶ß®©™´¨≠ÆØ∞±≤≥¥µ∂∑∏π∫ªºΩæø"
     U"¿¡¬√ƒ≈∆«»…\u00A0ÀÃÕŒœ–—“”‘’÷◊ÿŸ⁄€‹›ﬁﬂ"
     U"‡·‚„‰ÂÊÁËÈÍÎÏÌÓÔ\uF8FFÒÚÛÙıˆ˜¯˘˙˚¸˝˛ˇ";
+
+// The upper half of the printers' Roman-8 set from 0xA0 on.
+constexpr std::uint8_t kRoman8Start = 0xA0;
+constexpr std::u32string_view kRoman8High =
+    U"\u00A0ÀÂÈÊËÎÏ´ˋˆ¨˜ÙÛ₤¯Ýý°ÇçÑñ¡¿¤£¥§ƒ¢"
+    U"âêôûáéóúàèòùäëöüÅîØÆåíøæÄìÖÜÉïßÔ"
+    U"ÁÃãÐðÍÌÓÒÕõŠšÚŸÿÞþ·µ¶¾—¼½ªº«■»±\uFFFD";
 
 // The Symbol character set: Greek letters, mathematical signs and the pieces of tall brackets, from the blank to 0x7E
 // and from 0xA0 on. The arrow extenders and the angle brackets are look-alikes that the symbol face has.
@@ -46,7 +53,8 @@ constexpr LookAlikes kLookAlikes[] = {
     {U"Ø", U'Φ'},    {U"ø", U'φ'},     {U"│║¦", U'|'}, {U"─═–—", U'-'}, {U"┤╡╢╖╕╣╗╝╜╛┐└┴┬├┼╞╟╚╔╩╦╠╬╧╨╤╥╙╘╒╓╫╪┘┌", U'+'},
     {U"∙•", U'·'},   {U"‘’‚´", U'\''}, {U"“”„", U'"'}, {U"ÀÁÂÃ", U'A'}, {U"ÈÊË", U'E'},
     {U"ÌÍÎÏ", U'I'}, {U"ÒÓÔÕ", U'O'},  {U"ÙÚÛ", U'U'}, {U"ÝŸ", U'Y'},   {U"ã", U'a'},
-    {U"õ", U'o'},    {U"ý", U'y'},     {U"×", U'x'},   {U"ı", U'i'},
+    {U"õ", U'o'},    {U"ý", U'y'},     {U"×", U'x'},   {U"ı", U'i'},    {U"ˋ", U'`'},
+    {U"₤", U'£'},
 };
 
 // 0 when the page lacks the character.
@@ -89,6 +97,8 @@ char32_t ToUnicode(std::uint8_t code, CodePage page) {
             return kSymbolHigh[code - kSymbolHighStart];
         return code;
     }
+    if (page == CodePage::HpRoman8)
+        return code >= kRoman8Start ? kRoman8High[code - kRoman8Start] : ToUnicode(code, CodePage::Ansi);
     const std::u32string_view high = page == CodePage::Oem        ? kOemHigh
                                      : page == CodePage::MacRoman ? kMacRomanHigh
                                                                   : kAnsiHigh;
@@ -105,6 +115,10 @@ std::string OemToAnsi(std::string_view text) {
 
 std::string MacRomanToAnsi(std::string_view text) {
     return Recode(text, CodePage::MacRoman, CodePage::Ansi);
+}
+
+std::string HpRoman8ToAnsi(std::string_view text) {
+    return Recode(text, CodePage::HpRoman8, CodePage::Ansi);
 }
 
 std::string AnsiToOem(std::string_view text) {

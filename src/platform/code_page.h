@@ -1,4 +1,5 @@
-// Code page 437 (OEM), code page 1252 (ANSI), the character set of Macintosh text, and that of symbol fonts.
+// Code page 437 (OEM), code page 1252 (ANSI), the character sets of Macintosh text and of printers, and that of
+// symbol fonts.
 
 #pragma once
 
@@ -8,7 +9,8 @@
 
 namespace qv {
 
-enum class CodePage { Oem, Ansi, MacRoman, Symbol };
+// HpRoman8 is the printers' own Latin set, whose codes 0x80 to 0x9F are controls; those are left as they are.
+enum class CodePage { Oem, Ansi, MacRoman, Symbol, HpRoman8 };
 
 // In the OEM page, codes 1 to 31 and 127 are the pictures that a text screen shows for them.
 char32_t ToUnicode(std::uint8_t code, CodePage page);
@@ -17,5 +19,6 @@ char32_t ToUnicode(std::uint8_t code, CodePage page);
 std::string OemToAnsi(std::string_view text);
 std::string AnsiToOem(std::string_view text);
 std::string MacRomanToAnsi(std::string_view text);
+std::string HpRoman8ToAnsi(std::string_view text);
 
 }  // namespace qv

@@ -312,7 +312,9 @@ public:
 
     void Draw(const op::Text& text) {
         constexpr int kFinal = 1;
-        out_.PutString(Element::Text, text.text, {current_.x, current_.y, kFinal});
+        DrawSpacedText(text, current_, AngleToRadians(textAngle_), [&](Point at, std::string_view characters) {
+            out_.PutString(Element::Text, characters, {at.x, at.y, kFinal});
+        });
     }
 
     // The format's character height is that of the capitals. A negative height, that of the em square, is near

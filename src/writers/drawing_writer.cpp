@@ -5,6 +5,7 @@
 #include "base/op_stream.h"
 #include "picture/geometry.h"
 #include "raster/colour.h"
+#include "vector/geometry/angles.h"
 
 namespace qv {
 
@@ -27,6 +28,17 @@ Status DrawingStreamError(const Device& destination) {
     if (destination.stream->WriteError() != Status::Ok)
         return Status::WriteFailed;
     return TempSpaceError(destination.opStream->Error());
+}
+
+void DrawSpacedText(const op::Text& text, Point start, double radians,
+                    const std::function<void(Point, std::string_view)>& draw) {
+    const std::span<const std::int16_t> advances = text.Spacing();
+    if (advances.empty())
+        return draw(start, text.text);
+    std::int64_t distance = 0;
+    for (std::size_t i = 0; i < advances.size(); distance += advances[i++])
+        draw(AlongLine(start, radians, YAxis::Up, static_cast<double>(distance)),
+             std::string_view{text.text}.substr(i, 1));
 }
 
 }  // namespace qv

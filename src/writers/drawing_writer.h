@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <functional>
+
 #include "picture/device.h"
 #include "picture/ops.h"
 
@@ -18,6 +20,12 @@ void FindBlackAndWhite(Device& destination);
 
 // The Status with which a picture ends after the destination's file or its operators have failed.
 Status DrawingStreamError(const Device& destination);
+
+// For a format whose text takes its typeface's widths: text with an advance for each character goes to `draw` one
+// character at a time, from where the advances put it along a baseline at that angle; other text whole. The y axis
+// runs up.
+void DrawSpacedText(const op::Text& text, Point start, double radians,
+                    const std::function<void(Point, std::string_view)>& draw);
 
 // Gives each operator's code to `picture.Prepare`, and its payload, if it is one of those named, to `picture.Draw`.
 template <class... Payloads>

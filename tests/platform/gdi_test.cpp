@@ -211,6 +211,28 @@ TEST_F(Gdi, BoldAndItalicFontsAreDrawnAndMeasuredInTheirOwnFaces) {
     }
 }
 
+// Each character of spaced text stands where the spacing array puts it.
+TEST_F(Gdi, SpacedTextPlacesEachCharacterByItsArray) {
+    Resize(200, 60);
+    ByteVector records = StyledText("", 400, false);
+    const ByteVector spaced = ByteBuilder{}.U32(10).U16(WmfFunction::ExtTextOut, 4, 4, 2, 0).Text("HH").U16(100, 100);
+    records.insert(records.end(), spaced.begin(), spaced.end());
+    std::array<MetafileObject, 1> handles;
+    PlayMetaFileRecords(dc_, handles, records);
+    const Picture picture = PictureOf(bitmap_);
+    const auto inked = [&](int left, int right) {
+        int count = 0;
+        for (int x = left; x < right; ++x) {
+            for (int y = 0; y < picture.height; ++y)
+                count += picture.At(x, y) != kWhite;
+        }
+        return count;
+    };
+    EXPECT_GT(inked(4, 40), 0);
+    EXPECT_EQ(inked(45, 100), 0);
+    EXPECT_GT(inked(104, 140), 0);
+}
+
 TEST_F(Gdi, RecordsUseTheFirstFreeHandleAndSurviveBeingCut) {
     // clang-format off
     const std::vector<std::int16_t> words{

@@ -546,6 +546,37 @@ TEST(CgmWriter, ASourceWithoutFillColoursFillsInTheColourOfItsLines) {
     }
 }
 
+// A plotter's label places its characters on the plotter's pitch: one record carries them with their advances in a
+// metafile, and formats without advances get one string for each character, each where its advance puts it.
+TEST(DrawingWriters, SpacedTextKeepsEachCharacterInPlace) {
+    const std::string_view label = "SI0.2,0.3;PU100,200;LBabcdefgh\x03";
+    const ByteVector plot(label.begin(), label.end());
+    const Converted wmf = Convert("PGL", plot, "WMF");
+    ASSERT_OK(wmf.status);
+    const Records records = WmfRecordsOf(wmf.bytes);
+    EXPECT_THAT(records.Of(0x521), IsEmpty());
+    const std::vector<Words> spaced = records.Of(0xA32);
+    ASSERT_EQ(spaced.size(), 1U);
+    const Words& words = spaced[0];
+    ASSERT_EQ(words.size(), 4U + 4 + 8);
+    EXPECT_EQ(Words(words.begin() + 2, words.begin() + 4), (Words{8, 0}));
+    // The plotter's pitch of 120 units, on a sheet 10365 units wide.
+    const double pitch = 120.0 * records.Of(0x20C).at(0).at(1) / 10365;
+    const Words advances(words.begin() + 8, words.end());
+    EXPECT_NEAR(std::accumulate(advances.begin(), advances.end(), 0), 8 * pitch, 1);
+    for (const int advance : advances)
+        EXPECT_NEAR(advance, pitch, 1);
+
+    const Converted cgm = Convert("PGL", plot, "CGM");
+    ASSERT_OK(cgm.status);
+    const std::vector<Words> texts = CgmRecordsOf(cgm.bytes).Of(404);
+    ASSERT_EQ(texts.size(), 8U);
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i][1], texts[0][1]);
+        EXPECT_NEAR(texts[i][0] - texts[i - 1][0], (texts[7][0] - texts[0][0]) / 7.0, 1) << i;
+    }
+}
+
 TEST(CgmWriter, StringsOfEveryLengthAndThePolygonsShortForm) {
     Drawing drawing{"CGM"};
     drawing.Add(op::MoveTo{{3, 4}}, op::Text{"ab"}, op::Text{std::string(254, 'x')}, op::Text{std::string(255, 'y')});

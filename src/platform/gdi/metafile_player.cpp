@@ -2,6 +2,9 @@
 
 #include "platform/gdi/metafile_player.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "platform/gdi/little_endian.h"
 
 namespace qv::gdi {
@@ -153,6 +156,29 @@ void PlayTextOut(Dc& dc, Parameters& in) {
     dc.TextOut(in.ReversedPoint(), text);
 }
 
+// Each character where the spacing array puts it, along the font's escapement; without the array, as TextOut.
+void PlayExtTextOut(Dc& dc, Parameters& in) {
+    constexpr std::size_t kRectSize = 4 * kWordSize;
+    const Point start = in.ReversedPoint();
+    const std::size_t length = in.Count();
+    if (in.Word() != 0)
+        in.Take(kRectSize);
+    const std::string_view text = AsText(in.Take(length));
+    in.Take(length % kWordSize);
+    if (in.Rest().size() < length * kWordSize)
+        return dc.TextOut(start, text);
+    const double turn = dc.state.font.escapement * std::numbers::pi / 1800;
+    const Point origin = dc.LPtoDP(start);
+    int distance = 0;
+    for (std::size_t i = 0; i < text.size(); ++i, distance += in.Word()) {
+        const Point along = dc.LPtoDP({start.x + distance, start.y});
+        const double reach = std::copysign(std::hypot(along.x - origin.x, along.y - origin.y), distance);
+        const Point place{origin.x + static_cast<int>(std::lround(reach * std::cos(turn))),
+                          origin.y - static_cast<int>(std::lround(reach * std::sin(turn)))};
+        dc.TextOut(dc.DPtoLP(place), text.substr(i, 1));
+    }
+}
+
 void PlaySetPixel(Dc& dc, Parameters& in) {
     const ColorRef colour = in.Colour();
     dc.SetPixel(in.ReversedPoint(), colour);
@@ -167,6 +193,7 @@ void PlayDrawingRecord(Dc& dc, WmfFunction function, Parameters& in) {
     case WmfFunction::Arc: return PlayArc(dc, &Dc::Arc, in);
     case WmfFunction::Pie: return PlayArc(dc, &Dc::Pie, in);
     case WmfFunction::TextOut: return PlayTextOut(dc, in);
+    case WmfFunction::ExtTextOut: return PlayExtTextOut(dc, in);
     case WmfFunction::SetPixel: return PlaySetPixel(dc, in);
     default: return;
     }

@@ -15,10 +15,10 @@ Reach Widened(const Reach& reach, double margin) {
 
 }  // namespace
 
-void Extents::AddArc(double centreX, double centreY, double radius, Angle start, Angle end) {
+void Extents::AddArc(double centreX, double centreY, double rx, double ry, Angle start, Angle end) {
     const auto addRim = [&](Angle angle) {
         const double radians = AngleToRadians(angle);
-        Add(centreX + radius * std::cos(radians), centreY + radius * std::sin(radians));
+        Add(centreX + rx * std::cos(radians), centreY + ry * std::sin(radians));
     };
     addRim(start);
     addRim(end);

@@ -48,7 +48,11 @@ struct Extents {
     }
 
     // Counter-clockwise from `start` to `end`; a whole circle when they are equal.
-    void AddArc(double centreX, double centreY, double radius, Angle start, Angle end);
+    void AddArc(double centreX, double centreY, double radius, Angle start, Angle end) {
+        AddArc(centreX, centreY, radius, radius, start, end);
+    }
+    // Of an upright ellipse, whose angles are those of its parameter.
+    void AddArc(double centreX, double centreY, double rx, double ry, Angle start, Angle end);
 };
 
 // The box of a picture cropped to a drawing. The far edges of a picture map just outside its last pixels, so the box

@@ -44,4 +44,10 @@ std::int32_t RoundToInt2(float value) {
     return Saturate<std::int32_t>(std::round(value));
 }
 
+Point AlongLine(Point origin, double radians, YAxis yAxis, double distance) {
+    const double up = distance * std::sin(radians);
+    return MakePoint(std::round(origin.x + distance * std::cos(radians)),
+                     std::round(origin.y + (yAxis == YAxis::Down ? -up : up)));
+}
+
 }  // namespace qv

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 
 #include "picture/primitives.h"
 
@@ -21,6 +22,11 @@ struct Vec2 {
 // The nearest whole degree, halves up.
 constexpr float AngleToWholeDegrees(Angle angle) {
     return static_cast<float>((angle * 360 + kHalfTurn) / kFullTurn);
+}
+
+// The same in radians, as text is turned.
+constexpr double AngleToWholeDegreeRadians(Angle angle) {
+    return AngleToWholeDegrees(angle) * std::numbers::pi / 180;
 }
 
 constexpr int kTenthsPerTurn = 3600;
@@ -49,6 +55,10 @@ std::int32_t RoundToInt2(float value);
 constexpr std::int16_t RoundToShort(double value) {
     return Saturate<std::int16_t>(value < 0 ? value - 0.5 : value + 0.5);
 }
+
+// The point at a distance along a line through `origin` at that angle, rounded. Characters placed by their advances
+// are each placed from the start of the text, so that rounding does not add up along it.
+Point AlongLine(Point origin, double radians, YAxis yAxis, double distance);
 
 // Turns (x, y) by minus the angle that has this cosine and sine.
 constexpr Vec2 VecRotate(float x, float y, float cos, float sin) {

@@ -184,10 +184,18 @@ Status ScanConverter::DrawText(const op::Text& text) {
         QV_TRY(
             typefaces_.OpenOrDefault(name.value_or(DefaultTypefaceName(picture_)), now_.typeface, now_.typefaceStyle));
     }
+    const auto draw = [&](std::string_view characters, Point origin) {
+        return textPainter_.ScanDrawGlyphs(
+            {characters, origin, now_.textStyle, now_.lineColour, now_.fillColour, picture_.paletteInfo.blackIndex},
+            now_.typeface);
+    };
     canvas_.SetClip(now_.clip);
-    const Status status = textPainter_.ScanDrawGlyphs(
-        {text.text, now_.current, now_.textStyle, now_.lineColour, now_.fillColour, picture_.paletteInfo.blackIndex},
-        now_.typeface);
+    Status status = text.Spacing().empty() ? draw(text.text, now_.current) : Status::Ok;
+    const double radians = AngleToWholeDegreeRadians(now_.textStyle.angle);
+    std::int64_t distance = 0;
+    for (std::size_t i = 0; i < text.Spacing().size() && status == Status::Ok; distance += text.advances[i++])
+        status = draw(text.text.substr(i, 1),
+                      AlongLine(now_.current, radians, now_.textStyle.yAxis, static_cast<double>(distance)));
     canvas_.SetClip(std::nullopt);
     return status;
 }

@@ -1,6 +1,7 @@
 // Decides for each string whether the destination draws it, and places it when the destination cannot align.
 
 #include <cmath>
+#include <numeric>
 
 #include "platform/code_page.h"
 #include "vector/geometry/angles.h"
@@ -95,16 +96,62 @@ Status XlatPassTextAlign(XlatState& state, op::TextAlign align) {
     return EmulatesAlignment(*state.text) ? Status::Ok : state.Write(align);
 }
 
+// Where each character starts, from the start of the first; the last is the end of the text.
+std::vector<Point> CharacterStarts(const XlatState& state, Point start, std::span<const std::int16_t> advances) {
+    const YAxis yAxis = TextStyleOf(state).yAxis;
+    std::vector<Point> starts{start};
+    std::int64_t distance = 0;
+    for (const std::int16_t advance : advances)
+        starts.push_back(AlongLine(start, AngleToWholeDegreeRadians(state.textAngle), yAxis,
+                                   static_cast<double>(distance += advance)));
+    return starts;
+}
+
+// From the point that the text is aligned on, and `rise` design units higher. Spaced text is as long as its advances;
+// other text as the typeface's widths.
+Point StartOfBaseline(const XlatState& state, const op::Text& string, std::int64_t rise = 0) {
+    const TextState& text = *state.text;
+    const op::TextAlign& align = text.align;
+    WidePoint offset = AlignmentOffset(align, string.Spacing().empty() ? string.text : "", text.typeface);
+    offset.y += rise;
+    const Point raised = TextOffset(state.current, text.typeface, TextStyleOf(state), offset);
+    if (string.Spacing().empty())
+        return raised;
+    const double length = std::accumulate(string.advances.begin(), string.advances.end(), 0.0);
+    const double share = align.horizontal == HorizontalAlign::Centre    ? -0.5
+                         : align.horizontal == HorizontalAlign::Right   ? -1
+                         : align.horizontal == HorizontalAlign::Percent ? align.horizontalPercent / 100.0
+                                                                        : 0;
+    return AlongLine(raised, AngleToWholeDegreeRadians(state.textAngle), TextStyleOf(state).yAxis,
+                     std::trunc(share * length));
+}
+
 // Where the destination must be told to start, when it cannot align the text itself.
-Point AlignedStart(const XlatState& state, std::string_view string) {
+Point AlignedStart(const XlatState& state, const op::Text& string) {
     const TextState& text = *state.text;
     const TpfHeader& header = text.typeface.Header();
-    WidePoint offset = AlignmentOffset(text.align, string, text.typeface);
     // A destination without baseline alignment stands its text on the bottom of the cell.
-    if ((text.emulatedAlignments & (kLeftBit | kBottomBit | kBaselineBit)) == kBaselineBit &&
-        text.align.vertical != VerticalAlign::Bottom)
-        offset.y += header.ascent - header.height;
-    return TextOffset(state.current, text.typeface, TextStyleOf(state), offset);
+    const bool onBottom = (text.emulatedAlignments & (kLeftBit | kBottomBit | kBaselineBit)) == kBaselineBit &&
+                          text.align.vertical != VerticalAlign::Bottom;
+    return StartOfBaseline(state, string, onBottom ? header.ascent - header.height : 0);
+}
+
+// From the source's units to the destination's, along the source's baseline. Each advance is the difference of two
+// rounded distances from the start, so that the characters keep their places however long the text.
+std::vector<std::int16_t> ScaledAdvances(const XlatState& state, std::span<const std::int16_t> advances) {
+    constexpr double kProbe = 10000;
+    const double radians = AngleToRadians(static_cast<Angle>(state.textAngle - state.xform.angle));
+    const WidePoint probe =
+        XformVector(state.xform, {std::llround(kProbe * std::cos(radians)), std::llround(kProbe * std::sin(radians))});
+    const double scale = std::hypot(static_cast<double>(probe.x), static_cast<double>(probe.y)) / kProbe;
+    std::vector<std::int16_t> scaled;
+    std::int64_t distance = 0;
+    for (const std::int16_t advance : advances) {
+        const double before = std::round(scale * static_cast<double>(distance));
+        distance += advance;
+        scaled.push_back(Saturate<std::int16_t>(std::round(scale * static_cast<double>(distance)) - before));
+    }
+    return scaled;
 }
 
 // The character cell in destination units, once the typeface is open.
@@ -113,27 +160,23 @@ CellSize CurrentCell(const XlatState& state) {
     return FontCellSize(state.text->typeface, size.width, size.height);
 }
 
-// Where the string's baseline starts once it is aligned, by the translator or by the destination.
-Point BaselineStart(const XlatState& state, std::string_view string) {
-    const TpfFont& typeface = state.text->typeface;
-    return TextOffset(state.current, typeface, TextStyleOf(state),
-                      AlignmentOffset(state.text->align, string, typeface));
-}
-
 using TextBox = std::array<Point, 4>;
 
-// What the glyphs stand in: along the string's advance, from the face's descent below the baseline to its ascent
-// above, turned with the text.
-TextBox TextBoxAt(const XlatState& state, Point baseline, std::string_view string) {
+// What the glyphs stand in: along the string's advance (spaced text's is that of its advances), from the face's
+// descent below the baseline to its ascent above, turned with the text.
+TextBox TextBoxAt(const XlatState& state, Point baseline, const op::Text& string) {
     const TpfFont& typeface = state.text->typeface;
     const TpfHeader& header = typeface.Header();
     const TextStyle style = TextStyleOf(state);
-    const std::int64_t advance = FontTextAdvance(string, typeface);
-    const std::int64_t descent = header.ascent - header.height;
-    const auto at = [&](std::int64_t along, std::int64_t up) {
-        return TextOffset(baseline, typeface, style, {along, up});
+    const Point end = string.Spacing().empty()
+                          ? TextOffset(baseline, typeface, style, {FontTextAdvance(string.text, typeface), 0})
+                          : CharacterStarts(state, baseline, string.Spacing()).back();
+    const auto at = [&](Point along, std::int64_t up) {
+        const Point raised = TextOffset(baseline, typeface, style, {0, up});
+        return MakePoint(raised.x + along.x - baseline.x, raised.y + along.y - baseline.y);
     };
-    return {at(0, header.ascent), at(advance, header.ascent), at(advance, descent), at(0, descent)};
+    const std::int64_t descent = header.ascent - header.height;
+    return {at(baseline, header.ascent), at(end, header.ascent), at(end, descent), at(baseline, descent)};
 }
 
 // Where the box lies to an upright clip rectangle.
@@ -157,7 +200,7 @@ Visibility BoxVisibility(const TextBox& corners, const ClipRegion& region) {
     return std::ranges::all_of(corners, isInside) ? Visibility::Whole : Visibility::Cut;
 }
 
-Visibility VisibilityAt(const XlatState& state, Point baseline, std::string_view string) {
+Visibility VisibilityAt(const XlatState& state, Point baseline, const op::Text& string) {
     if (!state.OwnClipping())
         return Visibility::Whole;
     const TextBox box = TextBoxAt(state, baseline, string);
@@ -177,18 +220,21 @@ void NoteExtent(XlatState& state, TextKind kind, Point start, Point end) {
 Status XlatPassText(XlatState& state, const op::Text& string) {
     const TextState& text = *state.text;
     const bool emulated = EmulatesAlignment(text);
-    const Point start = emulated ? AlignedStart(state, string.text) : state.current;
-    const Visibility visibility = VisibilityAt(state, BaselineStart(state, string.text), string.text);
+    const Point start = emulated ? AlignedStart(state, string) : state.current;
+    const Visibility visibility = VisibilityAt(state, StartOfBaseline(state, string), string);
     if (visibility != Visibility::Whole)
-        return visibility == Visibility::Cut ? XlatTextToStrokes(state, string.text) : Status::Ok;
+        return visibility == Visibility::Cut ? XlatTextToStrokes(state, string.text, string.Spacing()) : Status::Ok;
 
     if (emulated && text.emulatedAlignments != kNoNativeAlignment)
         QV_TRY(state.Write(op::TextAlign{}));
     if (emulated)
         QV_TRY(XlatMoveOut(state, start));
-    NoteExtent(
-        state, TextKind::Passed, start,
-        MakePoint(std::round(start.x + CurrentCell(state).width * static_cast<double>(string.text.size())), start.y));
+    const Point end =
+        string.Spacing().empty()
+            ? MakePoint(std::round(start.x + CurrentCell(state).width * static_cast<double>(string.text.size())),
+                        start.y)
+            : CharacterStarts(state, start, string.advances).back();
+    NoteExtent(state, TextKind::Passed, start, end);
     return state.Write(string);
 }
 
@@ -236,26 +282,37 @@ Status XlatText(XlatState& state, op::Text string) {
     const TextState& text = *state.text;
     if (text.recode)
         string.text = text.recode(string.text);
+    string.advances = ScaledAdvances(state, string.Spacing());
     if (DrawsTextIn3D(state))
         return StgText(state, string.text);
     if (text.strokesForced || text.stroked || !IsNativeAngle(text.nativeAngles, state.textAngle) ||
         MirrorsInStrokes(state))
-        return XlatTextToStrokes(state, string.text);
+        return XlatTextToStrokes(state, string.text, string.Spacing());
     return XlatPassText(state, string);
 }
 
-Status XlatTextToStrokes(XlatState& state, std::string_view string) {
+Status XlatTextToStrokes(XlatState& state, std::string_view string, std::span<const std::int16_t> advances) {
     const TpfFont& typeface = state.text->typeface;
     const TextStyle style = TextStyleOf(state);
-    const Point start = BaselineStart(state, string);
+    const op::Text spaced{.text = std::string{string}, .advances = {advances.begin(), advances.end()}};
+    const Point start = StartOfBaseline(state, spaced);
+    const std::vector<Point> starts = CharacterStarts(state, start, spaced.Spacing());
     NoteExtent(state, TextKind::Drawn, start,
-               TextOffset(start, typeface, style, {FontTextAdvance(string, typeface), 0}));
-    if (VisibilityAt(state, start, string) == Visibility::Hidden)
+               spaced.Spacing().empty() ? TextOffset(start, typeface, style, {FontTextAdvance(string, typeface), 0})
+                                        : starts.back());
+    if (VisibilityAt(state, start, spaced) == Visibility::Hidden)
         return Status::Ok;
 
+    const auto draw = [&](std::string_view characters, Point origin) {
+        return typeface.IsTrueType() ? TextToOutlines(state, characters, origin)
+                                     : XlatDrawGlyphs(state, characters, origin);
+    };
     const FillStyle fillStyle = state.fillStyle;
     QV_TRY(XlatUseFillStyle(state, FillStyle::Solid));
-    QV_TRY(typeface.IsTrueType() ? TextToOutlines(state, string, start) : XlatDrawGlyphs(state, string, start));
+    if (spaced.Spacing().empty())
+        QV_TRY(draw(string, start));
+    for (std::size_t i = 0; i < spaced.Spacing().size(); ++i)
+        QV_TRY(draw(string.substr(i, 1), starts[i]));
     return XlatUseFillStyle(state, fillStyle);
 }
 

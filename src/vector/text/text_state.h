@@ -75,8 +75,9 @@ void XlatReadSizeFactors(XlatState& state, const FontEntry* font);
 
 Status XlatText(XlatState& state, op::Text text);
 
-// Draws at the current point with the translator's typeface. The text is in the typeface's code page.
-Status XlatTextToStrokes(XlatState& state, std::string_view text);
+// Draws at the current point with the translator's typeface. The text is in the typeface's code page. With an advance
+// for each character, in destination units, each is drawn where those put it.
+Status XlatTextToStrokes(XlatState& state, std::string_view text, std::span<const std::int16_t> advances = {});
 
 // The same from the start of its baseline, in the current fill style.
 Status XlatDrawGlyphs(XlatState& state, std::string_view text, Point origin);

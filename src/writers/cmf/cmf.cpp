@@ -274,8 +274,12 @@ public:
     void Draw(const op::Text& text) {
         constexpr std::array kPlainSpacing{1, 0, 100, 100};
         StartFigure();
-        WithFill(FillStyle::Solid, outline_.colour,
-                 [&] { out_.Put("@t", current_, charHeight_, textTenths_, kPlainSpacing, CmfString{text.text}); });
+        WithFill(FillStyle::Solid, outline_.colour, [&] {
+            DrawSpacedText(text, current_, textTenths_ * std::numbers::pi / (kTenthsPerTurn / 2),
+                           [&](Point at, std::string_view characters) {
+                               out_.Put("@t", at, charHeight_, textTenths_, kPlainSpacing, CmfString{characters});
+                           });
+        });
     }
 
     void Draw(const Band& band) {

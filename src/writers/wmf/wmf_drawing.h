@@ -18,7 +18,7 @@ public:
     void UseLinePen();
 
     void Draw(const auto& attribute) { tools_.Set(attribute); }
-    void Draw(const op::Text& text) { tools_.TextOut(current_, text.text); }
+    void Draw(const op::Text& text) { tools_.TextOut(current_, text.text, text.Spacing()); }
     void Draw(op::MoveTo move);
     void Draw(op::LineTo line);
     void Draw(const op::Polyline& line);

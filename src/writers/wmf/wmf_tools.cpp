@@ -165,7 +165,8 @@ void WmfTools::UseTextColour(Rgb colour) {
         records_.Put(WmfFunction::SetTextColor, colour);
 }
 
-void WmfTools::TextOut(Point at, std::string_view text) {
+// Text with an advance for each character takes the record that carries them.
+void WmfTools::TextOut(Point at, std::string_view text, std::span<const std::int16_t> advances) {
     UseTextColour(pen_.colour);
     if (text.empty())
         return;
@@ -173,9 +174,17 @@ void WmfTools::TextOut(Point at, std::string_view text) {
     if (bkMode_ == WmfBkMode::Opaque)
         SetBkMode(WmfBkMode::Transparent);
     const Point origin = TextOrigin(at);
-    records_.Build(WmfFunction::TextOut, [&](FieldWriter& out) {
-        out.I16(std::ssize(text)).Text(text).Zeros(text.size() % 2).I16(origin.y).I16(origin.x);
-    });
+    if (advances.empty()) {
+        records_.Build(WmfFunction::TextOut, [&](FieldWriter& out) {
+            out.I16(std::ssize(text)).Text(text).Zeros(text.size() % 2).I16(origin.y).I16(origin.x);
+        });
+    } else {
+        records_.Build(WmfFunction::ExtTextOut, [&](FieldWriter& out) {
+            out.I16(origin.y).I16(origin.x).I16(std::ssize(text)).U16(0).Text(text).Zeros(text.size() % 2);
+            for (const std::int16_t advance : advances)
+                out.I16(advance);
+        });
+    }
     SetBkMode(WmfBkMode::Opaque);
 }
 

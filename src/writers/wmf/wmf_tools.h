@@ -46,8 +46,8 @@ public:
 
     Rgb LineColour() const { return pen_.colour; }
 
-    // Draws in the line colour, on a transparent background.
-    void TextOut(Point at, std::string_view text);
+    // Draws in the line colour, on a transparent background; with advances, each character where they put it.
+    void TextOut(Point at, std::string_view text, std::span<const std::int16_t> advances);
 
 private:
     struct Pen {

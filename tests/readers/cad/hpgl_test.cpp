@@ -20,7 +20,6 @@ TEST(Hpgl, SplitsCommandsAndNumbersLeniently) {
         {"CO\"PD9,9;\";BP1,\"IN; CI5\"PD1,1;PE;", "M0,0 L1,1"},
         {"PU5,5;IN;PD;", "M0,0 L0,0"},
         {"PU32000,0;PR;PD1000,1;", "M32000,0 L32767,1"},
-        {"PD1,1;PE<=yG;PD2,2;", "M0,0 L1,1 L2,2"},
     });
 }
 
@@ -51,25 +50,43 @@ TEST(Hpgl, DrawsArcsWedgesAndRectangles) {
     });
 }
 
+// A user unit of 10 plotter units across and 5 up draws circles as ellipses, as a plotter does.
+TEST(Hpgl, UnequalUserUnitsStretchCirclesIntoEllipses) {
+    const std::string scaled = "IP0,0,1000,1000;SC0,100,0,200;";
+    ExpectMarks({
+        {scaled + "PU50,100;CI10;", "M500,500 Arc(0..0 r100,50)"},
+        {scaled + "PU60,100;PD;AA50,100,90;PD;", "M600,500 L600,500 M500,500 Arc(0..90 r100,50) M500,550 L500,550"},
+        {scaled + "PU50,110;PD;AR0,-10,-90;PD;", "M500,550 L500,550 M500,500 Arc(0..90 r100,50) M600,500 L600,500"},
+        {scaled + "PU50,100;WG10,0,90;EW10,180,90;",
+         "M500,500 Pie(0..90 r100,50) M500,500 Arc(180..270 r100,50) M500,450 L500,500 L400,500"},
+        {"RO90;IP0,0,1000,1000;SC0,100,0,200;PU50,100;CI10;", "M9865,500 Arc(90..90 r50,100)"},
+    });
+}
+
 TEST(Hpgl, PlacesLabels) {
     ExpectMarks({
-        {"DT*LBabc*PD;", "M0,0 'a' M112,0 'b' M224,0 'c' M336,0 L336,0"},
-        {"PU10,900;LBab\n\rc\r\nd\ve", "M10,900 'a' M122,900 'b' M10,684 'c' M10,468 'd' M122,684 'e'"},
+        {"DT*LBabc*PD;", "M0,0 'abc'+112,112,112 M336,0 L336,0"},
+        {"PU10,900;LBab\n\rc\r\nd\ve", "M10,900 'ab'+112,112 M10,684 'c'+112 M10,468 'd'+112 M122,684 'e'+112"},
         {"PU0,1000;LBab\r\ncd\x03"
          "CP;LBe\x03",
-         "M0,1000 'a' M112,1000 'b' M0,784 'c' M112,784 'd' M0,568 'e'"},
+         "M0,1000 'ab'+112,112 M0,784 'cd'+112,112 M0,568 'e'+112"},
         {"DI0,1;SI1,1;LBa\x03LBb\x03"
          "CP;LBc\x03",
-         "M0,0 'a' M0,600 'b' M800,0 'c'"},
-        {"CP2,1;LBa\x03", "M225,216 'a'"},
+         "M0,0 'a'+600 M0,600 'b'+600 M800,0 'c'+600"},
+        {"CP2,1;LBa\x03", "M225,216 'a'+112"},
         {"SI1,2;UC99,4,0,0,8,-99,1,1;PD;", "M0,0 L400,0 L400,800 M600,0 L600,0"},
     });
 }
 
+// A label is one text, which places each character on the plotter's pitch whatever the typeface's widths.
 TEST(Hpgl, LabelsKeepEveryByteOnThePlottersPitch) {
-    std::string expected;
-    for (int i = 0; i < 300; ++i)
-        expected += (i == 0 ? "M" : " M") + std::to_string(60 * i) + ",0 'x'";
+    const auto piece = [](int x, int length) {
+        std::string advances;
+        for (int i = 0; i < length; ++i)
+            advances += (i == 0 ? "+" : ",") + std::string{"60"};
+        return "M" + std::to_string(x) + ",0 '" + std::string(length, 'x') + "'" + advances;
+    };
+    const std::string expected = piece(0, 254) + " " + piece(254 * 60, 46);
     EXPECT_EQ(ReadDrawing("PGL", "SI0.1,0.1;LB" + std::string(300, 'x')).Marks(), expected);
 }
 
@@ -82,9 +99,25 @@ TEST(Hpgl, SizesTheCellSoThatCapitalsHaveTheCharacterHeight) {
 TEST(Hpgl, MapsPensLineTypesAndFills) {
     ReadDrawing plot{"PGL", "SP17;SP-3;SP0;LT2;LT7;FT3,10,45;FT4;FT3,10,30;FT1;DR1,-1;RO90;", "PGLW2=3 PGLP1=FF0000"};
     EXPECT_EQ(plot.Transcript({Gop::LineColorIndex, Gop::LineWidth, Gop::LineStyle, Gop::FillStyle, Gop::TextAngle}),
-              "Turn0 Fill0 Colour2 Width48 Colour3 Width1 Width1 Style2 Style0 Fill3 Fill5 Fill7 Fill0 Turn324 Turn54");
+              "Turn0 Fill0 Colour2 Width48 Colour3 Width1 Width1 Style2 Style0 Fill0 Turn324 Turn54");
     EXPECT_EQ(plot.palette[0], kWhite);
     EXPECT_EQ(plot.palette[1], (Rgb{255, 0, 0}));
+}
+
+// Hatches are lines at the angle of FT, from +x toward +y, a spacing apart across the shape (a hundredth of the
+// distance from P1 to P2 by default); a cross-hatch adds lines a quarter turn further. The shape itself has no edge.
+TEST(Hpgl, HatchesAtTheAngleAndSpacingOfTheFillType) {
+    ExpectMarks({
+        {"FT3,100,0;PU0,0;RA300,250;", "M0,0 L300,0 M0,100 L300,100 M0,200 L300,200"},
+        {"FT3,100,90;PU0,0;RR250,300;", "M200,0 L200,300 M100,0 L100,300 M0,0 L0,300"},
+        {"FT3,150,45;PU0,0;RA300,300;", "M212,0 L300,88 M0,0 L300,300 M0,212 L88,300"},
+        {"FT3,250,135;PU0,0;RA300,300;", "M300,54 L54,300"},
+        {"FT4,200,30;PU0,0;RA300,300;", "M0,0 L300,173 M0,231 L120,300 M300,280 L289,300 M231,0 L58,300"},
+        {"IP0,0,6000,8000;FT3,0,0;PU0,0;RA500,250;", "M0,0 L500,0 M0,100 L500,100 M0,200 L500,200"},
+        {"FT3,100,0;PU0,0;WG150,0,90;", "M0,0 L150,0 M0,100 L111,100"},
+        {"FT4,100,0;FT3;PU0,0;RA300,150;", "M0,0 L300,0 M0,100 L300,100"},
+        {"FT3,1,0;PU0,0;RA30000,20000;", "Gon(0,0 30000,0 30000,20000 0,20000 0,0)"},
+    });
 }
 
 // A cropped sheet leaves half a percent of the drawing's longer side all round.
@@ -108,7 +141,8 @@ TEST(Hpgl, SheetGrowsOrIsCroppedToAllThatIsDrawn) {
 }
 
 TEST(Hpgl, RefusesWhatItCannotDraw) {
-    for (const char* file : {"", "just some words", "PE<=yG;"})
+    // Encoded polylines belong to HP-GL/2, and a plot that holds them would lose those lines.
+    for (const char* file : {"", "just some words", "PE<=yG;", "PD1,1;PE<=yG;PD2,2;CI5;"})
         EXPECT_EQ(ReadDrawing("PGL", file).status, Status::WrongFlavour) << file;
 }
 

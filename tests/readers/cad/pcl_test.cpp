@@ -32,28 +32,49 @@ protected:
 
 TEST_F(Pcl, MovesTheCursor) {
     ExpectMarks({
-        {"A B\r\nC\nD\tE", "M150,150 'A B' M150,200 'C' M180,250 'D' M450,250 'E'"},
-        {"AB\b_", "M150,150 'AB' M176,150 '_'"},
-        {"^&a10c2RA^&a+720h-72VB^*p5x+5YC", "M300,100 'A' M626,70 'B' M5,75 'C'"},
-        {"^&l0D\nA^&l8C^=B^&k2G\nC", "M150,175 'A' M176,200 'B' M150,250 'C'"},
-        {"^&a2l3M^&s0C\rabcd", "M210,150 'abc' M210,200 'd'"},
-        {"^(s12HAB^&k6HC\tD", "M150,150 'AB' M197,150 'C' M332,150 'D'"},
-        {"^&dDA^*p+9X^&d@B", "M150,150 'A' M150,153 L176,153 M176,153 L185,153 M185,150 'B'"},
-        {"^&f0S^*p9x9Y^&f1s1SA", "M150,150 'A'"},
-        {"A^&l1OBC\r\nD", "M150,150 'A' Page M150,3000 'BC' M200,3000 'D'"},
-        {"^&l1OA^EB^EC", "M150,3000 'A' Page M150,3000 'B' Page M150,3000 'C'"},
+        {"A B\r\nC\nD\tE", "M150,150 'A B'+30,30,30 M150,200 'C'+30 M180,250 'D'+30 M450,250 'E'+30"},
+        {"AB\b_", "M150,150 'AB'+30,30 M180,150 '_'+30"},
+        {"^&a10c2RA^&a+720h-72VB^*p5x+5YC", "M300,100 'A'+30 M630,70 'B'+30 M5,75 'C'+30"},
+        {"^&l0D\nA^&l8C^=B^&k2G\nC", "M150,175 'A'+30 M180,200 'B'+30 M150,250 'C'+30"},
+        {"^&a2l3M^&s0C\rabcd", "M210,150 'abc'+30,30,30 M210,200 'd'+30"},
+        {"^(s12HAB^&k6HC\tD", "M150,150 'AB'+25,25 M200,150 'C'+15 M335,150 'D'+15"},
+        {"^&dDA^*p+9X^&d@B", "M150,150 'A'+30 M150,153 L180,153 M180,153 L189,153 M189,150 'B'+30"},
+        {"^&f0S^*p9x9Y^&f1s1SA", "M150,150 'A'+30"},
+        {"A^&l1OBC\r\nD", "M150,150 'A'+30 Page M150,3000 'BC'+30,30 M200,3000 'D'+30"},
+        {"^&l1OA^EB^EC", "M150,3000 'A'+30 Page M150,3000 'B'+30 Page M150,3000 'C'+30"},
         {"A^&p4X\fB^EC",
-         "M150,150 'A' M176,150 '\fB\x1B"
-         "E' M234,150 'C'"},
+         "M150,150 'A'+30 M180,150 '\fB\x1B"
+         "E'+30,30,30,30 M300,150 'C'+30"},
     });
-    EXPECT_EQ(Job("A^*p2900YB", "PCLTOPMARGIN=1 PCLLEFTMARGIN=0.1 PCLBOTMARGIN=2 PCLCLIP=ON").Marks(), "M30,300 'A'");
+    EXPECT_EQ(Job("A^*p2900YB", "PCLTOPMARGIN=1 PCLLEFTMARGIN=0.1 PCLBOTMARGIN=2 PCLCLIP=ON").Marks(),
+              "M30,300 'A'+30");
+}
+
+// The printer's own font is fixed-pitch: its characters stand a column apart, however narrow the face draws them, and
+// words that a job places by columns stay apart. A proportional one advances by the face's widths.
+TEST_F(Pcl, FixedPitchTextKeepsItsColumns) {
+    ExpectMarks({
+        {"iiii^&a9CW", "M150,150 'iiii'+30,30,30,30 M270,150 'W'+30"},
+        {"^(s12Hii iW", "M150,150 'ii iW'+25,25,25,25,25"},
+        {"^(s1Pii", "M150,150 'ii'"},
+    });
+}
+
+// Bytes from 0x80 up are characters of the symbol set that the job chose, Roman-8 unless it chose another.
+TEST_F(Pcl, PrintsTheCharactersOfItsSymbolSet) {
+    ExpectMarks({
+        {"\xC5\xB4", "M150,150 '\xE9\xC7'+30,30"},
+        {"^(8U\xC5\xFC", "M150,150 '\xE9_'+30,30"},
+        {"^(10U\x82\x9C\xB3", "M150,150 '\xE9\xA3|'+30,30,30"},
+        {"^(0N\xE9", "M150,150 '\xE9'+30"},
+    });
 }
 
 TEST_F(Pcl, BreaksPagesOnlyWhenThereIsMoreToPrint) {
     ExpectMarks({
-        {"^EA\r\f^EB\f^E", "M150,150 'A' Page M150,150 'B'"},
-        {"^&l2FA\r\n\nB\r\n\nC", "M150,150 'A' Page M150,150 'B' Page M150,150 'C'"},
-        {"A^&l0H^*p7x8YB", "M150,150 'A' Page M7,8 'B'"},
+        {"^EA\r\f^EB\f^E", "M150,150 'A'+30 Page M150,150 'B'+30"},
+        {"^&l2FA\r\n\nB\r\n\nC", "M150,150 'A'+30 Page M150,150 'B'+30 Page M150,150 'C'+30"},
+        {"A^&l0H^*p7x8YB", "M150,150 'A'+30 Page M7,8 'B'+30"},
         {"^*t300R^*b1Wx^E^*b1Wx^E", "Band(150,150 8x1) Page Band(150,150 8x1)"},
     });
     EXPECT_EQ(Job("^(s24VA\fB").Transcript({Gop::Page, Gop::SelectFont, Gop::CharSize}),
@@ -64,7 +85,7 @@ TEST_F(Pcl, SkipsWhatIsNotForIt) {
     for (const char* job : {"^*v3WxyzA", "^*c2WxyA", "^&k1WA", "^%1BIN;PD1,1;^.(^%0AA", "^*b2m2WxyA", "^*t600R^*b1WxA",
                             "^%-12345X@PJL SET X\r\n@PJL ENTER\nA"}) {
         Job read{job};
-        EXPECT_EQ(read.Marks(), "M150,150 'A'") << job;
+        EXPECT_EQ(read.Marks(), "M150,150 'A'+30") << job;
         EXPECT_TRUE(read.Warned(Warning::MaybePcl5)) << job;
     }
     for (const char* job : {"", "^E^%0BPD1,1;^E", "^*b2M^*b2Wxy", "^*t600R^*b1Wx"})
@@ -75,12 +96,12 @@ TEST_F(Pcl, SkipsWhatIsNotForIt) {
 TEST_F(Pcl, RunsMacros) {
     ExpectMarks(
         {
-            {"^&f2XB", "M121,150 'A' M147,150 'B'"},
-            {"^&f3X\nB", "M121,150 'A' M147,200 'B'"},
-            {"^&f2X\nB", "M121,150 'A' M147,175 'B'"},
-            {"^&f4x9YB\r\fC", "M150,150 'B' M121,150 'A' Page M150,150 'C' M121,150 'A'"},
-            {"\f^&f3XB", "Page M121,150 'A' M147,150 'B'"},
-            {"^&f2y0x1y2X^&f1X^&f2XB", "M121,150 'A' M147,150 'B'"},
+            {"^&f2XB", "M121,150 'A'+30 M151,150 'B'+30"},
+            {"^&f3X\nB", "M121,150 'A'+30 M151,200 'B'+30"},
+            {"^&f2X\nB", "M121,150 'A'+30 M151,175 'B'+30"},
+            {"^&f4x9YB\r\fC", "M150,150 'B'+30 M121,150 'A'+30 Page M150,150 'C'+30 M121,150 'A'+30"},
+            {"\f^&f3XB", "Page M121,150 'A'+30 M151,150 'B'+30"},
+            {"^&f2y0x1y2X^&f1X^&f2XB", "M121,150 'A'+30 M151,150 'B'+30"},
         },
         "^&f1y0X^*p121X^&l12DA^&f1X");
 
@@ -163,8 +184,8 @@ TEST_F(Pcl, PrintsWithSoftFonts) {
             {"^(2XAA", "M150,150 'A' M158,150 'A'"},
             {"^(1XA\bA", "M150,150 'A' M148,150 'A'"},
             {"^(1XA" + Character('B') + "BA", "M150,150 'A' M170,150 'B' M190,150 'A'"},
-            {"^(77XAA", "M150,150 'AA'"},
-            {"^)1X^)s5HAA", "M150,150 'AA'"},
+            {"^(77XAA", "M150,150 'AA'+30,30"},
+            {"^)1X^)s5HAA", "M150,150 'AA'+30,30"},
         },
         fonts);
     EXPECT_EQ(Job(fonts + "^)2XA\x0E"
@@ -173,7 +194,7 @@ TEST_F(Pcl, PrintsWithSoftFonts) {
                           "A\x0F"
                           "A")
                   .Transcript({Gop::SelectFont, Gop::Text}),
-              "Font-1 'A' Font1 'A' Font-1 'A' Font0 'A' Font1 'A' Font0 'A'");
+              "Font-1 'A'+30 Font1 'A' Font-1 'A'+30 Font0 'A' Font1 'A' Font0 'A'");
     EXPECT_EQ(Job(fonts + "^*c9D" + Character('A')).status, Status::BadSoftFontCatalogue);
 }
 

@@ -29,11 +29,20 @@ std::string SpellGeometry(const StoredOp& op, const std::string& name) {
         return name + Spell(record.points.at(0));
     if (name == "Arc" || name == "Pie")
         return Concat(name, "(", Degrees(record.words[2]), "..", Degrees(record.words[3]), " r",
-                      Number(record.points.at(0).x), ")");
+                      Number(record.points.at(0).x),
+                      record.points.at(0).y != record.points.at(0).x ? "," + Number(record.points.at(0).y) : "", ")");
     std::string points;
     for (const Point3F point : record.points)
         points += (points.empty() ? "" : " ") + Spell(point);
     return Concat(name, "(", points, ")");
+}
+
+// With its advances, when it has them: 'ab'+60,60.
+std::string SpellText(const op::Text& text) {
+    std::string advances;
+    for (const std::int16_t advance : text.advances)
+        advances += (advances.empty() ? "+" : ",") + std::to_string(advance);
+    return Concat("'", text.text, "'", advances);
 }
 
 std::string Spell(const StoredOp& op) {
@@ -56,7 +65,7 @@ std::string Spell(const StoredOp& op) {
     if (kAngles.contains(code))
         return kAngles.at(code) + Degrees(static_cast<Angle>(word()));
     if (code == Gop::Text)
-        return Concat("'", op.As<op::Text>().text, "'");
+        return SpellText(op.As<op::Text>());
     if (code == Gop::Transform)
         return "Transform" + Number(op.As<op::Transform>().kind);
     if (Band band; code == Gop::BitmapBand && ReadBand(op, band) == Status::Ok)

@@ -13,7 +13,8 @@ struct ReadDrawing : TestDevice {
     // The operators of those kinds, separated by blanks. Angles are in whole degrees.
     //
     //     M1,2 L3,4           move, line              Gon(1,2 3,4) Line(1,2 3,4)   polygon, polyline
-    //     Arc(0..90 r5)       also Pie and Cyl        'text'   Size(3,4)   Band(x,y 8x2)   Page
+    //     Arc(0..90 r5)       also Pie and Cyl        Arc(0..90 r5,3)              radii that differ
+    //     'text'   Size(3,4)   Band(x,y 8x2)   Page   'ab'+60,62                   text with its advances
     //     Colour1 Font1 ...   other attributes by their values
     std::string Transcript(std::initializer_list<Gop> kinds);
 

@@ -2,6 +2,8 @@
 
 #include "readers/metafile/wmf/wmf.h"
 
+#include <numeric>
+
 #include "platform/truetype.h"
 
 #include "raster/band_access.h"
@@ -391,8 +393,9 @@ TEST(Wmf, TextMovesThePositionByItsWidthInItsStyle) {
     }
 }
 
-// Equation editors place each character with the spacing array; a string aligned on its right or centre is aligned
-// as a whole, so that every character keeps its place. The font's escapement turns the line up the page.
+// Equation editors place each character with the spacing array, which stays with the text as its advances; a string
+// aligned on its right or centre is aligned as a whole, so that every character keeps its place. The font's escapement
+// turns the line up the page.
 TEST(Wmf, TheSpacingArrayPlacesEachCharacter) {
     const auto spaced = [](int align, std::uint16_t options, ByteBuilder rest) {
         Metafile file;
@@ -401,16 +404,14 @@ TEST(Wmf, TheSpacingArrayPlacesEachCharacter) {
         return Played{file};
     };
     const ByteBuilder abc = ByteBuilder{}.Text("abc").U8(0).U16(30, 50, 40);
-    const std::tuple<int, std::vector<Point>, std::size_t> cases[] = {
-        {0, {{10, 20}, {10, -10}, {10, -60}}, 3},
-        {kWmfAlignRight, {{10, 140}, {10, 110}, {10, 60}}, 3},
-        {kWmfAlignCentre, {{10, 80}, {10, 50}, {10, 0}}, 3},
-    };
-    for (const auto& [align, starts, texts] : cases) {
+    const std::vector<std::int16_t> advances{30, 50, 40};
+    const std::pair<int, Point> cases[] = {{0, {10, 20}}, {kWmfAlignRight, {10, 140}}, {kWmfAlignCentre, {10, 80}}};
+    for (const auto& [align, start] : cases) {
         const Played played = spaced(align, 0, abc);
-        EXPECT_THAT(played.Path(), testing::ElementsAreArray(starts)) << align;
-        ASSERT_EQ(played.All<op::Text>().size(), texts) << align;
-        EXPECT_EQ(played.All<op::Text>().back().text, "c") << align;
+        EXPECT_THAT(played.Path(), ElementsAre(start)) << align;
+        ASSERT_EQ(played.All<op::Text>().size(), 1U) << align;
+        EXPECT_EQ(played.All<op::Text>().back().text, "abc") << align;
+        EXPECT_EQ(played.All<op::Text>().back().advances, advances) << align;
         // The alignment that the file set holds for what follows.
         const op::TextAlign last = played.All<op::TextAlign>().back();
         const op::TextAlign set = spaced(align, 0, ByteBuilder{}).All<op::TextAlign>().back();
@@ -418,10 +419,33 @@ TEST(Wmf, TheSpacingArrayPlacesEachCharacter) {
     }
     // With a clip box before the text, and without an array.
     const Played clipped = spaced(0, 4, ByteBuilder{}.U16(0, 0, 100, 100).Text("abc").U8(0).U16(30, 50, 40));
-    EXPECT_THAT(clipped.Path(), ElementsAre(Point{10, 20}, Point{10, -10}, Point{10, -60}));
+    EXPECT_THAT(clipped.Path(), ElementsAre(Point{10, 20}));
+    EXPECT_EQ(clipped.All<op::Text>().at(0).advances, advances);
     const Played plain = spaced(0, 0, ByteBuilder{}.Text("abc").U8(0));
     EXPECT_THAT(plain.Path(), ElementsAre(Point{10, 20}));
     EXPECT_EQ(plain.All<op::Text>().at(0).text, "abc");
+    EXPECT_THAT(plain.All<op::Text>().at(0).advances, IsEmpty());
+}
+
+// More characters and advances than one operator holds go on in the next, from where the array puts them.
+TEST(Wmf, ALongSpacedStringIsKeptWhole) {
+    constexpr int kCount = 30000;
+    ByteBuilder record;
+    record.U16(20, 10, kCount, 0).Text(std::string(kCount, 'x'));
+    for (int i = 0; i < kCount; ++i)
+        record.U16(1);
+    Metafile file;
+    file.Font("Arial")(F::SelectObject, 0).Raw(F::ExtTextOut, record);
+    const Played played{file};
+    std::size_t characters = 0;
+    std::int64_t advances = 0;
+    for (const op::Text& text : played.All<op::Text>()) {
+        characters += text.text.size();
+        advances += std::accumulate(text.advances.begin(), text.advances.end(), std::int64_t{0});
+    }
+    EXPECT_EQ(characters, std::size_t{kCount});
+    EXPECT_EQ(advances, kCount);
+    EXPECT_GT(played.All<op::Text>().size(), 1U);
 }
 
 TEST(Wmf, OpaqueTextHasABoxInTheBackgroundColour) {
@@ -438,6 +462,13 @@ TEST(Wmf, OpaqueTextHasABoxInTheBackgroundColour) {
     turned(F::SetWindowExt, 400, 400)(F::SetBkColor, 0, 255)(F::SetTextColor, -1, 255).Font("Arial");
     turned(F::SelectObject, 0).Raw(F::TextOut, ByteBuilder{}.U16(3).Text("Box ").U16(380, 150));
     Drawing{"WMF", turned.Data()}.Expect({{240, 370, 'B', "beside the letters, in the box"}});
+
+    Metafile spaced;  // Characters set far apart by the spacing array stand on one box, with no gaps between.
+    spaced(F::SetWindowExt, 200, 400)(F::SetBkColor, 0, 255)(F::SetTextColor, -1, 255);
+    spaced.Raw(F::CreateFontIndirect, UprightArial(40));
+    spaced(F::SelectObject, 0).Raw(F::ExtTextOut, ByteBuilder{}.U16(50, 20, 3, 0).Text("ii.").U8(0).U16(60, 60, 60));
+    Drawing{"WMF", spaced.Data()}.Expect(
+        {{50, 86, 'B', "between the first two letters"}, {110, 86, 'B', "between the last two"}});
 }
 
 // Where a band of the first image lies, in the picture's units.

@@ -31,10 +31,10 @@ void PlotPenUp(HpglState& plotter) {
     Plot(plotter);
 }
 
-// Its lines are not drawn, as those of a command that is not known; the rest of the plot is.
-void SkipEncodedPolyline(HpglState& plotter) {
+// Encoded polylines are HP-GL/2, which often draws all of a plot in them: without them the picture would be wrong.
+void RefuseEncodedPolyline(HpglState& plotter) {
     if (plotter.in.SkipRawData())
-        plotter.passedOver = true;
+        plotter.out.Keep(Status::WrongFlavour);
 }
 
 using Handler = void(HpglState&);
@@ -65,7 +65,7 @@ constexpr Command kCommands[] = {
     {"LT", SetLineType},
     {"PA", PlotIn<Coordinates::Absolute>},
     {"PD", PlotPenDown},
-    {"PE", SkipEncodedPolyline},
+    {"PE", RefuseEncodedPolyline},
     {"PR", PlotIn<Coordinates::Relative>},
     {"PU", PlotPenUp},
     {"RA", [](HpglState& p) { DrawRectangle(p, Coordinates::Absolute, Paint::Fill); }},

@@ -47,11 +47,9 @@ void DrawPiece(HpglState& plotter, std::string_view text) {
     if (text.empty())
         return;
     const Point start = plotter.pen;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        plotter.pen = Offset(plotter, start, static_cast<int>(i) * Pitch(plotter), 0);
-        plotter.StartAtPen();
-        plotter.out.Text(text.substr(i, 1));
-    }
+    plotter.StartAtPen();
+    plotter.out.Emit(op::Text{.text = std::string{text},
+                              .advances = std::vector(text.size(), Saturate<std::int16_t>(Pitch(plotter)))});
     const int run = static_cast<int>(text.size()) * Pitch(plotter);
     for (const int up : {plotter.charSize.height * 1, -plotter.charSize.height / 2}) {
         plotter.TrackInk(Offset(plotter, start, 0, up));

@@ -24,11 +24,6 @@ void PlaceScalingPoints(HpglState& plotter, Point p1, Point p2) {
     plotter.y.SetPoints(p1.y, flat ? plotter.y.Span() : p2.y - p1.y);
 }
 
-int ReadHatchDegrees(Number angle) {
-    const int degrees = static_cast<int>(AngleToWholeDegrees(AngleFromDegrees(angle.integer)));
-    return degrees % 45 == 0 ? degrees % 180 : 0;
-}
-
 }  // namespace
 
 void Axis::SetPoints(int p1, std::int64_t span) {
@@ -56,6 +51,19 @@ std::int16_t Axis::Share(int hundredths) const {
 
 std::int16_t HpglState::DistanceX(Number value) const {
     return Saturate<std::int16_t>(scaled ? x.Distance(value.fixed) : value.fixed / kOne);
+}
+
+std::int16_t HpglState::DistanceY(Number value) const {
+    return Saturate<std::int16_t>(scaled ? y.Distance(value.fixed) : value.fixed / kOne);
+}
+
+double HpglState::Stretch() const {
+    if (!scaled)
+        return 1;
+    const auto perUser = [](const Axis& axis) {
+        return std::abs(static_cast<double>(axis.Span()) / static_cast<double>(axis.UserRange()));
+    };
+    return perUser(y) / perUser(x);
 }
 
 Point HpglState::Locate(Number atX, Number atY, Coordinates coordinates) const {
@@ -97,13 +105,16 @@ void HpglState::TrackInk(Point point) {
 
 void HpglState::TrackArc(Point centre, const op::Arc& arc) {
     drew = true;
-    extents.AddArc(Place(centre).x, Place(centre).y, arc.rx, arc.start, arc.end);
+    extents.AddArc(Place(centre).x, Place(centre).y, arc.rx, arc.ry, arc.start, arc.end);
 }
 
 Point Towards(Point from, int distance, Angle angle) {
+    return Towards(from, distance, distance, angle);
+}
+
+Point Towards(Point from, int rx, int ry, Angle angle) {
     const double radians = AngleToRadians(angle);
-    return MakePoint(from.x + std::trunc(distance * std::cos(radians)),
-                     from.y + std::trunc(distance * std::sin(radians)));
+    return MakePoint(from.x + std::trunc(rx * std::cos(radians)), from.y + std::trunc(ry * std::sin(radians)));
 }
 
 Angle DirectionOf(int x, int y) {
@@ -187,23 +198,23 @@ void SetLineType(HpglState& plotter) {
 }
 
 void SetFillType(HpglState& plotter) {
-    using namespace hatch;
     constexpr int kParallelLines = 3;
     constexpr int kCrossHatch = 4;
-    // For 0, 45, 90 and 135 degrees.
-    constexpr FillStyle kParallelStyles[] = {kHorizontal, kFalling, kVertical, kRising};
-    constexpr FillStyle kCrossStyles[] = {kCross, kDiagonalCross, kCross, kDiagonalCross};
+    constexpr int kHalfTurnDegrees = 180;
 
-    const int type = plotter.in.Numeric().value_or(Number{}).integer;
-    if (type != kParallelLines && type != kCrossHatch) {
-        plotter.hatchDegrees = 0;
+    Hatching& hatching = plotter.hatching;
+    const auto type = plotter.in.Numeric();
+    const int kind = type.value_or(Number{}).integer;
+    if (kind != kParallelLines && kind != kCrossHatch) {
+        hatching = {};
         return plotter.out.Emit(op::FillStyle{FillStyle::Solid});
     }
-    plotter.in.Numeric();  // The spacing, which hatch styles do not have.
-    if (const auto angle = plotter.in.Numeric())
-        plotter.hatchDegrees = ReadHatchDegrees(*angle);
-    const int slope = plotter.hatchDegrees / 45;
-    plotter.out.Emit(op::FillStyle{type == kParallelLines ? kParallelStyles[slope] : kCrossStyles[slope]});
+    hatching.kind = kind == kParallelLines ? Hatching::Kind::Parallel : Hatching::Kind::Crossed;
+    const auto spacing = type->open ? plotter.in.Numeric() : std::nullopt;
+    if (spacing)
+        hatching.spacing = std::abs(plotter.DistanceX(*spacing));
+    if (const auto angle = spacing && spacing->open ? plotter.in.Numeric() : std::nullopt)
+        hatching.degrees = (angle->integer % kHalfTurnDegrees + kHalfTurnDegrees) % kHalfTurnDegrees;
 }
 
 void SetTickLengths(HpglState& plotter) {

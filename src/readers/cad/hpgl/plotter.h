@@ -45,6 +45,16 @@ private:
 
 enum class Coordinates { Absolute, Relative };
 
+// How FT fills: solid, or with lines at an angle from +x toward +y, a spacing apart; crossed ones add lines a quarter
+// turn further.
+struct Hatching {
+    enum class Kind { Solid, Parallel, Crossed };
+
+    Kind kind = Kind::Solid;
+    int degrees = 0;
+    int spacing = 0;  // In plotter units; 0 for a hundredth of the distance from P1 to P2.
+};
+
 // What DF resets.
 struct Modes {
     bool penDown = false;
@@ -54,7 +64,7 @@ struct Modes {
     Angle direction = 0;
     int terminator = ascii::kEndOfText;
     op::CharSize charSize;
-    int hatchDegrees = 0;
+    Hatching hatching;
 };
 
 // What IN resets besides. Points are not rotated yet.
@@ -75,6 +85,10 @@ struct HpglState : Modes, Layout {
 
     // Lengths and places from a command's numbers.
     std::int16_t DistanceX(Number value) const;
+    std::int16_t DistanceY(Number value) const;
+
+    // Plotter units in a user unit along y, over those along x: other than 1 where the scaling stretches circles.
+    double Stretch() const;
     Point Locate(Number atX, Number atY, Coordinates coordinates) const;
 
     // From the plotter to the picture. Turned, the plotter's x runs up the sheet and its y leftward.
@@ -106,6 +120,9 @@ struct HpglState : Modes, Layout {
 
 // The point at that distance and angle; each component is truncated.
 Point Towards(Point from, int distance, Angle angle);
+
+// The point of an upright ellipse about `from` at that angle of its parameter, likewise.
+Point Towards(Point from, int rx, int ry, Angle angle);
 
 // The direction of a vector that is not null.
 Angle DirectionOf(int x, int y);

@@ -1,6 +1,9 @@
 // The HP-GL commands that draw lines, arcs, wedges, rectangles and ticks.
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <ranges>
 
 #include "readers/cad/hpgl/plotter.h"
 #include "vector/geometry/angles.h"
@@ -9,6 +12,10 @@ namespace qv::hpgl {
 namespace {
 
 constexpr int kDegreesPerTurn = 360;
+constexpr int kDegreesPerQuarter = 90;
+constexpr int kDefaultSpacingShare = 100;  // Of the distance from P1 to P2.
+constexpr int kDegreesPerRimStep = 5;      // Of a wedge's rim, where it is hatched.
+constexpr double kMaxHatchLines = 4096;    // Across a shape; closer lines would look solid, and are drawn so.
 
 // An arc as the plotter turns it: from an angle, by whole degrees either way.
 struct Sweep {
@@ -23,12 +30,25 @@ struct Sweep {
     Angle Second() const { return IsWhole() ? First() : degrees < 0 ? from : To(); }
 };
 
-op::Arc PlaceArc(const HpglState& plotter, Sweep sweep, std::int16_t radius) {
+// Unequal user units stretch a circle into an upright ellipse, whose axes change places when the plot is turned.
+op::Arc PlaceArc(const HpglState& plotter, Sweep sweep, std::int16_t rx, std::int16_t ry) {
     return {.skew = kQuarterTurn,
             .start = plotter.Place(sweep.First()),
             .end = plotter.Place(sweep.Second()),
-            .rx = radius,
-            .ry = radius};
+            .rx = plotter.rotated ? ry : rx,
+            .ry = plotter.rotated ? rx : ry};
+}
+
+// The radii of the circle in user units that passes through the offset.
+std::pair<std::int16_t, std::int16_t> RadiiThrough(const HpglState& plotter, int x, int y) {
+    const double stretch = plotter.Stretch();
+    const auto rx = Saturate<std::int16_t>(std::sqrt(1.0 * x * x + y / stretch * (y / stretch)));
+    return {rx, stretch == 1 ? rx : Saturate<std::int16_t>(std::sqrt(x * stretch * (x * stretch) + 1.0 * y * y))};
+}
+
+// The same circle's radii for a radius given in user units; negative along x where the number is.
+std::pair<int, std::int16_t> RadiiOf(const HpglState& plotter, Number radius) {
+    return {plotter.DistanceX(radius), Saturate<std::int16_t>(std::abs(plotter.DistanceY(radius)))};
 }
 
 // About the current point, which `centre` must be.
@@ -60,10 +80,72 @@ bool PlotPairs(HpglState& plotter) {
     return plotted;
 }
 
-void DrawSpokes(HpglState& plotter, Sweep sweep, int radius) {
-    plotter.MoveTo(Towards(plotter.pen, radius, sweep.Second()));
+void DrawSpokes(HpglState& plotter, Sweep sweep, int rx, int ry) {
+    plotter.MoveTo(Towards(plotter.pen, rx, ry, sweep.Second()));
     plotter.LineTo(plotter.pen);
-    plotter.LineTo(Towards(plotter.pen, radius, sweep.First()));
+    plotter.LineTo(Towards(plotter.pen, rx, ry, sweep.First()));
+}
+
+// Lines across the outline at that angle, where they cross it an odd number of times. They lie a spacing apart from
+// the plotter's origin on, so that neighbouring shapes' lines meet.
+void DrawHatchLines(HpglState& plotter, std::span<const Point> outline, int degrees, double spacing) {
+    const double radians = degrees * std::numbers::pi / 180;
+    const double cos = std::cos(radians);
+    const double sin = std::sin(radians);
+    const auto across = [&](Point p) { return p.y * cos - p.x * sin; };
+    const auto along = [&](Point p) { return p.x * cos + p.y * sin; };
+    const auto [low, high] = std::ranges::minmax(outline | std::views::transform(across));
+    std::vector<double> crossings;
+    for (double offset = std::ceil(low / spacing) * spacing; offset <= high; offset += spacing) {
+        crossings.clear();
+        for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
+            const double a = across(outline[i]);
+            const double b = across(outline[i + 1]);
+            if ((a <= offset) != (b <= offset))
+                crossings.push_back(along(outline[i]) +
+                                    (offset - a) / (b - a) * (along(outline[i + 1]) - along(outline[i])));
+        }
+        std::ranges::sort(crossings);
+        for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+            const auto at = [&](double distance) {
+                return MakePoint(std::round(distance * cos - offset * sin), std::round(distance * sin + offset * cos));
+            };
+            plotter.MoveTo(at(crossings[i]));
+            plotter.LineTo(at(crossings[i + 1]));
+        }
+    }
+}
+
+// The centre, then the rim from the first angle to the second; the rim alone for a whole turn.
+std::vector<Point> WedgeOutline(const HpglState& plotter, Sweep sweep, int rx, int ry) {
+    std::vector<Point> outline;
+    if (!sweep.IsWhole())
+        outline.push_back(plotter.pen);
+    const int span = sweep.IsWhole() ? kDegreesPerTurn : std::min(std::abs(sweep.degrees), kDegreesPerTurn);
+    const double first = AngleToRadians(sweep.First());
+    for (int step = 0; step <= span; step += std::min(kDegreesPerRimStep, std::max(span - step, 1))) {
+        const double radians = first + step * std::numbers::pi / 180;
+        outline.push_back(MakePoint(plotter.pen.x + std::trunc(rx * std::cos(radians)),
+                                    plotter.pen.y + std::trunc(ry * std::sin(radians))));
+    }
+    outline.push_back(outline.front());
+    return outline;
+}
+
+// Fills the outline, given in plotter units, with the lines of the hatching in force; false, with nothing drawn, where
+// they would lie too close to tell apart.
+bool DrawHatching(HpglState& plotter, std::span<const Point> outline) {
+    const Hatching& hatching = plotter.hatching;
+    const double diagonal = std::hypot(static_cast<double>(plotter.x.Span()), static_cast<double>(plotter.y.Span()));
+    const double spacing = hatching.spacing > 0 ? hatching.spacing : std::max(1.0, diagonal / kDefaultSpacingShare);
+    const Rect box = BoundsOf(outline);
+    if (std::hypot(box.right - box.left, box.bottom - box.top) / spacing > kMaxHatchLines)
+        return false;
+    DrawHatchLines(plotter, outline, hatching.degrees, spacing);
+    if (hatching.kind == Hatching::Kind::Crossed)
+        DrawHatchLines(plotter, outline, hatching.degrees + kDegreesPerQuarter, spacing);
+    plotter.MoveTo(plotter.pen);
+    return true;
 }
 
 void DrawTick(HpglState& plotter, Point from, Point to) {
@@ -95,23 +177,26 @@ void DrawArc(HpglState& plotter, Coordinates coordinates) {
         return;
     const int x = plotter.pen.x - centre->x;
     const int y = plotter.pen.y - centre->y;
-    const auto radius = Saturate<std::int16_t>(std::sqrt(1.0 * x * x + 1.0 * y * y));
+    const auto [rx, ry] = RadiiThrough(plotter, x, y);
+    const double stretch = plotter.Stretch();
+    const Angle from = stretch == 1 ? DirectionOf(x, y) : AngleFromRadians(std::atan2(y / stretch, x));
     const bool mirrored = plotter.scaled && plotter.x.IsMirrored() != plotter.y.IsMirrored();
-    const Sweep sweep{DirectionOf(x, y), mirrored ? -degrees->integer : degrees->integer};
+    const Sweep sweep{from, mirrored ? -degrees->integer : degrees->integer};
     if (plotter.penDown) {
         plotter.MoveTo(*centre);
-        EmitArc(plotter, *centre, PlaceArc(plotter, sweep, radius));
+        EmitArc(plotter, *centre, PlaceArc(plotter, sweep, rx, ry));
     }
-    plotter.MovePen(Towards(*centre, radius, sweep.To()));
+    plotter.MovePen(Towards(*centre, rx, ry, sweep.To()));
 }
 
 void DrawCircle(HpglState& plotter) {
     const auto size = plotter.in.Numeric();
     if (!size)
         return;
-    const auto radius = Saturate<std::int16_t>(std::abs(plotter.DistanceX(*size)));
+    const auto [x, ry] = RadiiOf(plotter, *size);
+    const auto rx = Saturate<std::int16_t>(std::abs(x));
     plotter.StartAtPen();
-    EmitArc(plotter, plotter.pen, {.skew = kQuarterTurn, .rx = radius, .ry = radius});
+    EmitArc(plotter, plotter.pen, PlaceArc(plotter, {}, rx, ry));
     plotter.MoveTo(plotter.pen);
 }
 
@@ -122,12 +207,18 @@ void DrawWedge(HpglState& plotter, Paint paint) {
     const auto degrees = plotter.in.Numeric();
     if (!degrees || degrees->integer == 0)
         return;
-    const int signedRadius = plotter.DistanceX(*size);
-    const auto radius = Saturate<std::int16_t>(std::abs(signedRadius));
+    const auto [signedRadius, ry] = RadiiOf(plotter, *size);
+    const auto rx = Saturate<std::int16_t>(std::abs(signedRadius));
     const Sweep sweep{static_cast<Angle>(AngleFromDegrees(start->integer) + (signedRadius < 0 ? kHalfTurn : 0)),
                       degrees->integer};
-    const op::Arc arc = PlaceArc(plotter, sweep, radius);
+    const op::Arc arc = PlaceArc(plotter, sweep, rx, ry);
     plotter.StartAtPen();
+    if (paint == Paint::Fill && plotter.hatching.kind != Hatching::Kind::Solid &&
+        DrawHatching(plotter, WedgeOutline(plotter, sweep, rx, ry))) {
+        plotter.TrackArc(plotter.pen, arc);
+        plotter.TrackInk(plotter.pen);
+        return;
+    }
     if (paint == Paint::Fill) {
         plotter.out.Emit(op::Pie{arc, plotter.Place(plotter.pen)});
         plotter.TrackArc(plotter.pen, arc);
@@ -135,7 +226,7 @@ void DrawWedge(HpglState& plotter, Paint paint) {
     } else {
         EmitArc(plotter, plotter.pen, arc);
         if (!sweep.IsWhole())
-            DrawSpokes(plotter, sweep, radius);
+            DrawSpokes(plotter, sweep, rx, ry);
     }
     plotter.MoveTo(plotter.pen);
 }
@@ -154,6 +245,8 @@ void DrawRectangle(HpglState& plotter, Coordinates coordinates, Paint paint) {
             plotter.LineTo(point);
         return;
     }
+    if (plotter.hatching.kind != Hatching::Kind::Solid && DrawHatching(plotter, outline))
+        return;
     for (Point& point : outline)
         point = plotter.Place(point);
     plotter.out.Polygon(outline);

@@ -161,6 +161,9 @@ void SetPitch(PclState& printer, FontChoice& choice, double perInch) {
     if (AffectsText(printer, choice)) {
         printer.primary.traits.pitch = choice.traits.pitch;
         SetCellWidth(printer, ToUnits(kUnitsPerInch / perInch));
+        // The columns are those of the new pitch, unless the job has set their width itself.
+        if (!printer.hmiStated)
+            printer.hmi = printer.font.cellWidth;
     }
 }
 

@@ -1,5 +1,6 @@
 // Printing PCL text. The default typeface prints whole runs; a soft font places each character by itself.
 
+#include "platform/code_page.h"
 #include "readers/cad/ascii.h"
 #include "readers/cad/pcl/printer.h"
 
@@ -7,6 +8,10 @@ namespace qv::pcl {
 namespace {
 
 constexpr std::size_t kMaxRun = 4096;
+
+// Symbol sets, as ESC ( names them: a number times 32 plus the letter's place in the alphabet.
+constexpr std::uint16_t kRoman8 = 8 * 32 + 'U' - '@';
+constexpr std::uint16_t kPc8 = 10 * 32 + 'U' - '@';
 
 constexpr bool IsPrinted(int c) {
     using namespace ascii;
@@ -41,30 +46,59 @@ void Advance(PclState& printer, Units width) {
     UnderlineFrom(printer, start);
 }
 
-void EmitRun(PclState& printer, std::string_view text, Units width) {
+// Each character of a fixed-pitch font a pitch from the one before, in dots from the start of the text.
+std::vector<std::int16_t> PitchAdvances(std::size_t count, Units pitch) {
+    std::vector<std::int16_t> advances;
+    for (std::size_t i = 0; i < count; ++i)
+        advances.push_back(static_cast<std::int16_t>(ToDots(static_cast<Units>(i + 1) * pitch) -
+                                                     ToDots(static_cast<Units>(i) * pitch)));
+    return advances;
+}
+
+void EmitRun(PclState& printer, std::string_view text, Units width, std::vector<std::int16_t> advances = {}) {
     if (text.empty())
         return;
     printer.out.MoveTo(printer.cursor.InDots());
     if (!printer.IsClipped())
-        printer.out.Text(text);
+        printer.out.Emit(op::Text{.text = std::string{text}, .advances = std::move(advances)});
     Advance(printer, width);
 }
 
+// The default typeface is in code page 1252, onto which the symbol sets that jobs choose for it are mapped.
+std::uint8_t FaceCode(const PclState& printer, std::uint8_t code) {
+    const std::string byte(1, static_cast<char>(code));
+    switch (printer.primary.traits.symbolSet) {
+    case kRoman8: return static_cast<std::uint8_t>(HpRoman8ToAnsi(byte).front());
+    case kPc8: return static_cast<std::uint8_t>(OemToAnsi(byte).front());
+    default: return code;
+    }
+}
+
+// A run of the default typeface. A fixed-pitch font puts its characters a pitch apart, whatever the face's widths; a
+// proportional one advances by the face's.
 void PrintRun(PclState& printer) {
+    const bool fixedPitch = !printer.primary.traits.IsProportional();
+    const auto widthOf = [&](std::size_t count, std::int64_t glyphWidths) {
+        return fixedPitch ? static_cast<Units>(count) * printer.hmi : RunWidth(printer, glyphWidths);
+    };
+    const auto emit = [&](std::string_view run, std::int64_t glyphWidths) {
+        EmitRun(printer, run, widthOf(run.size(), glyphWidths),
+                fixedPitch ? PitchAdvances(run.size(), printer.hmi) : std::vector<std::int16_t>{});
+    };
     std::string run;
     std::int64_t glyphWidths = 0;
     while (IsPrinted(printer, printer.in.Peek()) && run.size() < kMaxRun) {
-        const auto code = static_cast<std::uint8_t>(printer.in.PclGetByte());
+        const std::uint8_t code = FaceCode(printer, static_cast<std::uint8_t>(printer.in.PclGetByte()));
         const int glyphWidth = FontCharAdvance(code, printer.typeface);
-        if (MustWrap(printer, RunWidth(printer, glyphWidths + glyphWidth))) {
-            EmitRun(printer, std::exchange(run, {}), RunWidth(printer, std::exchange(glyphWidths, 0)));
+        if (MustWrap(printer, widthOf(run.size() + 1, glyphWidths + glyphWidth))) {
+            emit(std::exchange(run, {}), std::exchange(glyphWidths, 0));
             WrapLine(printer);
         }
         run += static_cast<char>(code);
         glyphWidths += glyphWidth;
-        printer.lastAdvance = RunWidth(printer, glyphWidth);
+        printer.lastAdvance = widthOf(1, glyphWidth);
     }
-    EmitRun(printer, run, RunWidth(printer, glyphWidths));
+    emit(run, glyphWidths);
 }
 
 // An accent that overstrikes a proportional character starts where that did, without an offset of its own.

@@ -97,9 +97,10 @@ private:
     void PlaceText(Point start, std::string_view text);
     void PlaceSpacedText(Point start, std::string_view text, std::span<const int> spacing);
     Point AlongBaseline(Point start, std::int64_t distance) const;
-    void WriteText(Point start, std::string_view text);
+    double MappedDistance(std::int64_t distance) const;
+    void WriteText(Point start, const op::Text& text, std::optional<int> width = std::nullopt);
     int TextWidth(std::string_view text);
-    std::array<Point, 4> TextCells(Point start, std::string_view text);
+    std::array<Point, 4> TextCells(Point start, int width);
     void PaintTextBackground(std::span<const Point> cells);
 
     // Bitmaps.

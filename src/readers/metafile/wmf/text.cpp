@@ -75,33 +75,46 @@ void WmfPlayer::DrawText(FieldReader& in) {
     in.Skip(sizeof(Rect));
     const std::string_view text = AsText(in.Take(count));
     if (in.Ok())
-        WriteText(dc_.position, text);
+        WriteText(dc_.position, op::Text{std::string{text}});
 }
 
 void WmfPlayer::PlaceText(Point start, std::string_view text) {
-    WriteText(textMovesPosition_ ? dc_.position : start, text);
+    WriteText(textMovesPosition_ ? dc_.position : start, op::Text{std::string{text}});
     if (textMovesPosition_) {
         dc_.position = MakePoint(std::int64_t{dc_.position.x} + TextWidth(text), dc_.position.y);
         PutPenAt(dc_.position);
     }
 }
 
-// Each character where the spacing array puts it. Alignment across the line is of the whole string, so the
-// characters themselves are aligned on their left.
+// One text whose characters advance as the spacing array says. Alignment across the line is of the whole string, so
+// the text is aligned on its left from where the array's total puts its start.
 void WmfPlayer::PlaceSpacedText(Point start, std::string_view text, std::span<const int> spacing) {
     const std::int64_t total = std::accumulate(spacing.begin(), spacing.end(), std::int64_t{0});
     const std::int64_t shift = textAlign_.horizontal == HorizontalAlign::Right    ? -total
                                : textAlign_.horizontal == HorizontalAlign::Centre ? -total / 2
                                                                                   : 0;
     const Point first = AlongBaseline(textMovesPosition_ ? dc_.position : start, shift);
-    if (shift != 0)
-        out_.Emit(op::TextAlign{HorizontalAlign::Left, textAlign_.vertical});
+    const op::TextAlign align = textAlign_;
+    textAlign_.horizontal = HorizontalAlign::Left;
+    if (align.horizontal != HorizontalAlign::Left)
+        out_.Emit(textAlign_);
+    // A text operator holds so many characters with their advances; a longer string goes on in the next.
+    constexpr std::size_t kMostPerText = 8192;
     std::int64_t distance = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        WriteText(AlongBaseline(first, distance), text.substr(i, 1));
-        distance += spacing[i];
+    for (std::size_t from = 0; from < text.size(); from += kMostPerText) {
+        op::Text spaced{.text = std::string{text.substr(from, kMostPerText)}};
+        const std::int64_t pieceStart = distance;
+        for (const int advance : spacing.subspan(from, spaced.text.size())) {
+            const double before = MappedDistance(distance);
+            distance += advance;
+            spaced.advances.push_back(
+                Saturate<std::int16_t>(std::round(MappedDistance(distance)) - std::round(before)));
+        }
+        const double width = MappedDistance(distance) - MappedDistance(pieceStart);
+        WriteText(AlongBaseline(first, pieceStart), spaced, Saturate<int>(std::round(width)));
     }
-    if (shift != 0)
+    textAlign_ = align;
+    if (align.horizontal != HorizontalAlign::Left)
         out_.Emit(textAlign_);
     if (textMovesPosition_) {
         dc_.position = AlongBaseline(first, distance);
@@ -109,20 +122,26 @@ void WmfPlayer::PlaceSpacedText(Point start, std::string_view text, std::span<co
     }
 }
 
+// A distance in logical units along the baseline, in the picture's units.
+double WmfPlayer::MappedDistance(std::int64_t distance) const {
+    return (distance < 0 ? -1.0 : 1.0) * dc_.space.MapWidth(Saturate<int>(distance));
+}
+
 // A distance in logical units from the start, in the direction of the font's escapement.
 Point WmfPlayer::AlongBaseline(Point start, std::int64_t distance) const {
     const double radians = AngleToRadians(dc_.font ? dc_.font->textAngle : Angle{0});
-    const double length = (distance < 0 ? -1.0 : 1.0) * dc_.space.MapWidth(Saturate<int>(distance));
+    const double length = MappedDistance(distance);
     const double up = length * std::sin(radians);
     return MakePoint(std::round(start.x + length * std::cos(radians)),
                      std::round(start.y + (dc_.space.YUp() ? up : -up)));
 }
 
-// Index 1 of the picture's palette is the ink, which must not be transparent while text is drawn.
-void WmfPlayer::WriteText(Point start, std::string_view text) {
+// Index 1 of the picture's palette is the ink, which must not be transparent while text is drawn. Spaced text is as
+// wide as its advances, and one box lies behind it.
+void WmfPlayer::WriteText(Point start, const op::Text& text, std::optional<int> width) {
     const bool isOpaque = dc_.backMode.value_or(Opacity::Opaque) == Opacity::Opaque;
     if (isOpaque || !dc_.space.framed) {
-        const std::array<Point, 4> cells = TextCells(start, text);
+        const std::array<Point, 4> cells = TextCells(start, width.value_or(TextWidth(text.text)));
         if (isOpaque)
             PaintTextBackground(cells);
         for (const Point corner : cells)
@@ -131,16 +150,15 @@ void WmfPlayer::WriteText(Point start, std::string_view text) {
     out_.Set(op::LineColor{dc_.textColour});
     PutPenAt(start);
     out_.Emit(op::ColorMap{1, Opacity::Opaque});
-    out_.Text(text);
+    out_.Emit(text);
     out_.Emit(op::ColorMap{dc_.backColour != kWhite, dc_.backMode.value_or(Opacity::Opaque)});
     out_.Set(op::LineColor{LineColour()});
     penAt_.reset();
 }
 
 // The corners of the characters' cells, as the text is aligned about its start and turned there.
-std::array<Point, 4> WmfPlayer::TextCells(Point start, std::string_view text) {
+std::array<Point, 4> WmfPlayer::TextCells(Point start, int width) {
     constexpr double kUsualAscent = 0.8;  // Of the cell, without a typeface to say.
-    const int width = TextWidth(text);
     const op::CharSize size = dc_.font ? dc_.font->size : op::CharSize{};
     const TpfHeader* design = typeface_.IsOpen() && typeface_.Header().height > 0 ? &typeface_.Header() : nullptr;
     const int height = design ? Saturate<int>(std::round(FontCellSize(typeface_, size.width, size.height).height))
