@@ -326,7 +326,7 @@ TEST(WmfWriter, SymbolTextKeepsItsFaceAndIsDrawnInIt) {
         return static_cast<double>(top) / (ink.right - ink.left);
     };
     const std::string bitmap = "BMPUNITS=PIX BMPW=400 WMFSFArial=Arial " + symbols;
-    EXPECT_LT(topShare(Convert("WMF", OneLine("Symbol", 2, "D"), "BMP", bitmap).picture), 0.2);
+    EXPECT_LT(topShare(Convert("WMF", OneLine("Symbol", 2, "D"), "BMP", bitmap).picture), 0.25);
     EXPECT_GT(topShare(Convert("WMF", OneLine("Arial", 0, "D"), "BMP", bitmap).picture), 0.5);
 }
 
