@@ -287,12 +287,17 @@ TEST(WmfWriter, FontsOfTheStockIdsAndOfOthers) {
 }
 
 // A metafile of one line of text, in a level font of that face and character set, 60 units high.
-ByteVector OneLine(std::string_view face, int charSet, std::string_view text, int weight = 400, bool italic = false) {
+ByteVector OneLine(std::string_view face, int charSet, std::string_view text, int weight = 400, bool italic = false,
+                   int pitchAndFamily = 0) {
     using F = WmfFunction;
     Metafile file{{0, 0, 400, 100}, 100};
     file(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 100, 400);
-    file.Raw(F::CreateFontIndirect,
-             ByteBuilder{}.U16(-60, 0, 0, 0, weight).U8(italic, 0, 0, charSet, 0, 0, 0, 0).Text(face).U8(0).Align(2));
+    file.Raw(F::CreateFontIndirect, ByteBuilder{}
+                                        .U16(-60, 0, 0, 0, weight)
+                                        .U8(italic, 0, 0, charSet, 0, 0, 0, pitchAndFamily)
+                                        .Text(face)
+                                        .U8(0)
+                                        .Align(2));
     file(F::SelectObject, 0)(F::SetTextColor, 0, 0)(F::SetTextAlign, 24);
     file.Raw(F::TextOut, ByteBuilder{}.U16(std::ssize(text)).Text(text).Align(2).U16(80, 20));
     return file.Data();
@@ -344,6 +349,11 @@ TEST(WmfWriter, BoldAndItalicTextStaysSo) {
         const Converted wmf = Convert("WMF", OneLine("Arial", 0, "Hxg", weight, italic), "WMF", settings);
         ASSERT_OK(wmf.status);
         EXPECT_THAT(WmfFontsOf(wmf.bytes), ElementsAre(font)) << weight << italic;
+        // A face that the source matches by its family rather than by its name.
+        const Converted times = Convert("WMF", OneLine("Times", 0, "Hxg", weight, italic, 0x12), "WMF");
+        ASSERT_OK(times.status);
+        ASSERT_EQ(WmfFontsOf(times.bytes).size(), 1U);
+        EXPECT_EQ(WmfFontsOf(times.bytes).front().second, font.second) << weight << italic;
     }
 }
 

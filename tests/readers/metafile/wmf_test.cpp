@@ -354,6 +354,45 @@ TEST(Wmf, FontsAreMatchedByNameThenByKind) {
     EXPECT_THAT(names, ElementsAre("Arial", "Arial BOLD"));
 }
 
+// A font matched by its kind is as bold or italic as one matched by its name.
+TEST(Wmf, EveryMatchedFontKeepsItsWeightAndSlant) {
+    const auto font = [](std::string_view face, int charSet, int pitchAndFamily, int weight, bool italic) {
+        return ByteBuilder{}
+            .U16(-100, 0, 0, 0, weight)
+            .U8(italic, 0, 0, charSet, 0, 0, 0, pitchAndFamily)
+            .Text(face)
+            .Align(2);
+    };
+    const struct {
+        std::string_view face;
+        int charSet, pitchAndFamily;
+        std::string_view name;
+    } cases[] = {{"Times", 0, 0x12, "Times Roman (Raster)"},
+                 {"Helv", 0, 0x22, "Helvetica (Raster)"},
+                 {"Arial", 0, 0, "Arial"}};
+    for (const auto& test : cases) {
+        for (const auto& [weight, italic] : {std::pair{700, false}, {400, true}, {800, true}}) {
+            Metafile file;
+            file.Raw(F::CreateFontIndirect, font(test.face, test.charSet, test.pitchAndFamily, weight, italic));
+            const Played played{file(F::SelectObject, 0)};
+            const FontEntry* entry = FontFindById(played.device, played.Values<op::SelectFont>().at(0));
+            ASSERT_TRUE(entry);
+            EXPECT_EQ(entry->name, test.name);
+            EXPECT_EQ(FontStyleOf(*entry).Has(FaceStyle::Bold), weight > 600) << test.face << weight;
+            EXPECT_EQ(entry->italic, italic) << test.face << weight;
+        }
+    }
+    const auto painted = [&](int weight, bool italic) {
+        Metafile file;
+        file(F::SetWindowExt, 200, 400).Raw(F::CreateFontIndirect, font("Times", 0, 0x12, weight, italic));
+        file(F::SelectObject, 0)(F::SetBkMode, 1).Raw(F::TextOut, ByteBuilder{}.U16(3).Text("HHH").U8(0).U16(150, 20));
+        return PaintText("WMF", file.Data());
+    };
+    const Picture plain = painted(400, false);
+    ExpectTextStyle(plain, painted(700, false), {.bold = true}, "bold");
+    ExpectTextStyle(plain, painted(400, true), {.italic = true}, "italic");
+}
+
 TEST(Wmf, TextHasItsOwnColourAndMayMoveThePosition) {
     Metafile file;
     file.Font("Unknown")(F::SelectObject, 0)(F::SetTextColor, 255, 0);

@@ -280,10 +280,10 @@ void WmfPlayer::EmitFont() {
     out_.Set(op::SelectFont{StyledFontId(*dc_.font)});
 }
 
-// A bold or italic TrueType face is a font of its own in the picture's table, so that it can stay bold or italic.
+// A bold or italic font is one of its own in the picture's table, so that it can stay bold or italic.
 std::int16_t WmfPlayer::StyledFontId(const WmfFont& font) {
     const FontEntry* plain = FontFindById(source_, font.id);
-    if ((!font.bold && !font.italic) || !plain || plain->id <= kWmfLastStockFont)
+    if ((!font.bold && !font.italic) || !plain)
         return font.id;
     return FontStyled(source_, *plain, font.bold ? kBoldWeight : std::int16_t{0}, font.italic).id;
 }
