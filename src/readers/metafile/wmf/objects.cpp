@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "picture/fill_pattern.h"
+#include "platform/text.h"
 #include "readers/metafile/drawing.h"
 
 namespace qv {
@@ -17,7 +18,13 @@ constexpr std::int64_t kPatternBitsOffset = 32;
 constexpr std::int64_t kDibPatternBitsOffset = 52;
 constexpr std::size_t kMaxPatternRuns = kMaxOpLength / sizeof(std::int16_t) - 3;
 
-enum class Family : std::uint8_t { Roman = 0x10, Swiss = 0x20, Modern = 0x30, Script = 0x40 };
+enum class Family : std::uint8_t { DontCare = 0x00, Roman = 0x10, Swiss = 0x20, Modern = 0x30, Script = 0x40 };
+
+// Parts of the names of faces with serifs and of fixed faces, as other programs know a face that they lack by its
+// name. A sans-serif name is neither.
+constexpr std::string_view kSerifNames[] = {"SERIF",  "TIMES",   "ROMAN",   "GARAMOND",   "BOOKMAN", "GEORGIA",
+                                            "PALATINO", "CENTURY", "CAMBRIA", "BASKERVILLE", "BODONI", "ANTIQUA"};
+constexpr std::string_view kFixedNames[] = {"COURIER", "MONO", "CONSOLE", "CONSOLAS", "TYPEWRITER", "FIXEDSYS"};
 
 // The ids of kWmfFontNames.
 enum StockFont : std::int16_t {
@@ -45,6 +52,16 @@ StockFont MatchAnsiFont(Family family, const WmfLogFont& font) {
     case Family::Swiss: return font.face.starts_with('S') ? kSwiss : kHelvetica;
     default: return kDontCare;
     }
+}
+
+Family FamilyOfName(std::string_view face) {
+    const std::string name = StrUpr(face);
+    const auto holdsAny = [&](std::span<const std::string_view> parts) {
+        return std::ranges::any_of(parts, [&](std::string_view part) { return name.find(part) != std::string::npos; });
+    };
+    if (holdsAny(kFixedNames))
+        return Family::Modern;
+    return holdsAny(kSerifNames) && name.find("SANS") == std::string::npos ? Family::Roman : Family::DontCare;
 }
 
 StockFont MatchOemFont(Family family, const WmfLogFont& font) {
@@ -128,15 +145,19 @@ std::int16_t WmfMatchFont(std::span<const FontEntry> fonts, const WmfLogFont& fo
         if (symbols != fonts.end())
             return symbols->id;
     }
+    // A face of no stated family is known by its name, in any character set but the two of their own.
+    const auto stated = static_cast<Family>(font.pitchAndFamily & kFamilyMask);
+    if (const Family named = stated == Family::DontCare ? FamilyOfName(font.face) : Family::DontCare;
+        named != Family::DontCare && font.charSet != kWmfSymbolCharSet && font.charSet != kWmfOemCharSet)
+        return MatchAnsiFont(named, font);
     if (font.pitchAndFamily & kTrueTypeBit) {
         const auto arial = std::ranges::find(fonts, WmfFontNames(kArial).faceName, &FontEntry::name);
         return arial != fonts.end() ? arial->id : std::int16_t{kArial};
     }
-    const auto family = static_cast<Family>(font.pitchAndFamily & kFamilyMask);
     switch (font.charSet) {
-    case kWmfAnsiCharSet: return MatchAnsiFont(family, font);
+    case kWmfAnsiCharSet: return MatchAnsiFont(stated, font);
     case kWmfSymbolCharSet: return kSymbol;
-    case kWmfOemCharSet: return MatchOemFont(family, font);
+    case kWmfOemCharSet: return MatchOemFont(stated, font);
     default: return kDontCare;
     }
 }
