@@ -315,7 +315,16 @@ std::vector<std::pair<std::string, Words>> WmfFontsOf(Bytes file) {
     return fonts;
 }
 
-// Symbol text is Greek and mathematics: "D" is a delta, which comes to a point at its top, where a D is flat.
+// How much of the second row of a picture's ink is ink: a delta comes to a point at its top, where a D is flat.
+double TopShare(const Picture& picture) {
+    const Rect ink = InkBounds(picture);
+    int top = 0;
+    for (int x = ink.left; x < ink.right; ++x)
+        top += picture.At(x, ink.top + 1) != kWhite;
+    return static_cast<double>(top) / (ink.right - ink.left);
+}
+
+// Symbol text is Greek and mathematics: "D" is a delta.
 TEST(WmfWriter, SymbolTextKeepsItsFaceAndIsDrawnInIt) {
     const std::string symbols = "WMFSFSymbol=Symbol WMFDFSymbol=Symbol";
     const Converted wmf = Convert("WMF", OneLine("Symbol", 2, "Dr"), "WMF", symbols);
@@ -323,16 +332,9 @@ TEST(WmfWriter, SymbolTextKeepsItsFaceAndIsDrawnInIt) {
     using Font = std::pair<std::string, Words>;
     EXPECT_THAT(WmfFontsOf(wmf.bytes), ElementsAre(Font{"Symbol", {0, 0, 2}}));
 
-    const auto topShare = [](const Picture& picture) {
-        const Rect ink = InkBounds(picture);
-        int top = 0;
-        for (int x = ink.left; x < ink.right; ++x)
-            top += picture.At(x, ink.top + 1) != kWhite;
-        return static_cast<double>(top) / (ink.right - ink.left);
-    };
     const std::string bitmap = "BMPUNITS=PIX BMPW=400 WMFSFArial=Arial " + symbols;
-    EXPECT_LT(topShare(Convert("WMF", OneLine("Symbol", 2, "D"), "BMP", bitmap).picture), 0.25);
-    EXPECT_GT(topShare(Convert("WMF", OneLine("Arial", 0, "D"), "BMP", bitmap).picture), 0.5);
+    EXPECT_LT(TopShare(Convert("WMF", OneLine("Symbol", 2, "D"), "BMP", bitmap).picture), 0.25);
+    EXPECT_GT(TopShare(Convert("WMF", OneLine("Arial", 0, "D"), "BMP", bitmap).picture), 0.5);
 }
 
 // A TrueType face keeps its weight and slant from one metafile to the next.
@@ -574,6 +576,31 @@ TEST(CgmWriter, CharacterHeightIsThatOfTheCapitals) {
     const Records records = CgmRecordsOf(drawing.File());
     ASSERT_THAT(records.Of(515), testing::SizeIs(1));
     EXPECT_THAT(records.Of(515).front().at(0), testing::AllOf(testing::Ge(600), testing::Le(650)));
+}
+
+// The file names its fonts, so that Symbol text is read back in the Symbol face; other text keeps the reader's
+// default font.
+TEST(CgmWriter, SymbolTextKeepsItsFace) {
+    const std::string symbols = "WMFSFSymbol=Symbol CGMDFSymbol=Symbol CGMSFSymbol=Symbol CGM_DEFAULT=Arial";
+    const auto written = [&](std::string_view face, int charSet) {
+        const Converted cgm = Convert("WMF", OneLine(face, charSet, "D"), "CGM", symbols);
+        EXPECT_OK(cgm.status);
+        return cgm.bytes;
+    };
+    const ByteVector symbol = written("Symbol", 2);
+    const Records records = CgmRecordsOf(symbol);
+    const std::vector<Words> lists = records.Of(113);
+    ASSERT_THAT(lists, testing::SizeIs(1));
+    ByteVector names;
+    for (const int word : lists.front())
+        names.insert(names.end(), {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)});
+    EXPECT_THAT(std::string(names.begin(), names.end()), HasSubstr("\6Symbol"));
+    EXPECT_THAT(records.Of(510), ElementsAre(Words{2}));
+    EXPECT_THAT(CgmRecordsOf(written("Arial", 0)).Of(510), ElementsAre(Words{1}));
+
+    const std::string bitmap = "BMPUNITS=PIX BMPW=400 " + symbols;
+    EXPECT_LT(TopShare(Convert("CGM", symbol, "BMP", bitmap).picture), 0.25);
+    EXPECT_GT(TopShare(Convert("CGM", written("Arial", 0), "BMP", bitmap).picture), 0.5);
 }
 
 TEST(CgmWriter, FlavoursChangeWidthsHatchesAndColours) {
