@@ -249,6 +249,17 @@ void LayOutText(CgmState& cgm, op::CharSize size, std::string_view text, Point a
     }
 }
 
+// The box reaches from the baseline to the top of the capitals, as the character height does. Text that would be
+// wider than its box is made smaller, in the face's own proportions, until it fits.
+op::CharSize RestrictedSize(CgmState& cgm, std::string_view text, Point box) {
+    const int width = std::abs(box.x);
+    const op::CharSize high = CharSizeOfHeight(CgmCellHeight(cgm, std::abs(box.y)));
+    const int natural = TextAdvance(cgm, high, text);
+    if (natural <= width)
+        return high;
+    return CharSizeOfHeight(Saturate<std::int16_t>(std::floor(static_cast<double>(high.height) * width / natural)));
+}
+
 void DrawText(CgmState& cgm, CgmElement element, FieldReader& in) {
     const Point box = element == CgmElement::RestrictedText ? ReadPoint(in) : Point{};
     const Point at = element == CgmElement::AppendText ? cgm.text.next : ReadPoint(in);
@@ -258,9 +269,8 @@ void DrawText(CgmState& cgm, CgmElement element, FieldReader& in) {
         return;
     CgmUsePen(cgm, {.colour = cgm.text.colour});
     op::CharSize size = cgm.text.size;
-    // The box reaches from the baseline to the top of the capitals, as the character height does.
     if (element == CgmElement::RestrictedText && !text.empty()) {
-        size = {Saturate<std::int16_t>(box.x / std::ssize(text)), CgmCellHeight(cgm, box.y)};
+        size = RestrictedSize(cgm, text, box);
         cgm.out.Set(size);
     } else if (element == CgmElement::Text && size.height != 0) {
         cgm.out.Set(size);
