@@ -250,6 +250,16 @@ double FontCapitalHeight(const TpfFont& font) {
     return top * header.height / face->Metrics().height;
 }
 
+double FontCapitalsAtSize(const TpfFont& font, int width, int height) {
+    const TpfHeader& header = font.Header();
+    return FontCapitalHeight(font) * FontCellSize(font, width, height).height / std::max<int>(header.height, 1);
+}
+
+double FontCellForCapitals(const TpfFont& font, double capitals) {
+    const double design = font.IsOpen() ? FontCapitalHeight(font) : 0;
+    return design > 0 ? capitals * font.Header().height / design : capitals;
+}
+
 int FontCharAdvance(std::uint8_t code, const TpfFont& font) {
     const std::span<const TpfWidthEntry> widths = font.Widths();
     if (const std::size_t usual = code - kFirstCode; usual < widths.size() && widths[usual].code == code)

@@ -114,6 +114,13 @@ CellSize FontCellSize(const TpfFont& font, int width, int height);
 // header's cap height is the top of the em square.
 double FontCapitalHeight(const TpfFont& font);
 
+// The same in the units of a requested character size, which FontCellSize reads.
+double FontCapitalsAtSize(const TpfFont& font, int width, int height);
+
+// The height of the cell, a positive request, whose capitals stand this high; as high as they are for a closed
+// typeface.
+double FontCellForCapitals(const TpfFont& font, double capitals);
+
 // 0 for a code that the typeface lacks, except that a missing blank is as wide as the first character.
 int FontCharAdvance(std::uint8_t code, const TpfFont& font);
 int FontTextAdvance(std::string_view text, const TpfFont& font);

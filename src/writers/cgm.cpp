@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/fields.h"
+#include "fonts/typeface.h"
 #include "picture/geometry.h"
 #include "platform/text.h"
 #include "raster/colour.h"
@@ -72,8 +73,8 @@ enum class Element : std::uint16_t {
 
 enum InteriorStyle { kHollow, kSolid, kPattern, kHatch };
 
-// Of the sans-serif faces that programs draw this format's text in, by default.
-constexpr double kCapitalsPerCell = 0.62;
+// Programs draw this format's text in a sans-serif face, unless the file names a face that they have.
+constexpr std::string_view kUsualFace = "Arial";
 
 constexpr Rgb kCgmPalette[] = {
     {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
@@ -341,6 +342,7 @@ public:
     // A bold or italic font is one of the listed ones by its name.
     void Draw(op::SelectFont font) {
         const FontEntry* entry = FontFindById(destination_, font.value);
+        face_ = FaceOf(entry);
         const auto listed = entry ? std::ranges::find_if(fonts_, [&](const std::string& name) {
             return EqualsIgnoringCase(name, entry->name);
         })
@@ -354,11 +356,11 @@ public:
         out_.PutString(Element::Text, text.text, {current_.x, current_.y, kFinal});
     }
 
-    // The format's character height is that of the capitals. A negative height, that of the em square, is near
-    // enough to the cell for it.
+    // The format's character height is that of the capitals, in the face that the text will be drawn in.
     void Draw(op::CharSize size) {
         charSize_ = {size.width, static_cast<std::int16_t>(std::abs(size.height))};
-        out_.Put(Element::CharacterHeight, {static_cast<int>(std::lround(charSize_.height * kCapitalsPerCell))});
+        const double capitals = face_.IsOpen() ? FontCapitalsAtSize(face_, size.width, size.height) : 0;
+        out_.Put(Element::CharacterHeight, {capitals > 0 ? static_cast<int>(std::lround(capitals)) : charSize_.height});
     }
 
     void Draw(op::TextAngle angle) {
@@ -408,6 +410,15 @@ public:
 private:
     static Rgb ColourAt(int index) { return ElementOr(kCgmPalette, index, kBlack); }
 
+    // A face of ours of the font's name, else the usual one.
+    static TpfFont FaceOf(const FontEntry* font) {
+        TpfFont face;
+        const bool ours = font && FindInstalledFace(font->name).has_value();
+        static_cast<void>(FontOpen(ours ? std::string_view{font->name} : kUsualFace, face,
+                                   font ? FontStyleOf(*font) : FaceStyles{}));
+        return face;
+    }
+
     void EndLineRun() {
         PutPoly(Element::Polyline, lineRun_);
         lineRun_.clear();
@@ -454,6 +465,7 @@ private:
     const CgmOptions& options_;
     const Device& destination_;
     std::span<const std::string> fonts_;
+    TpfFont face_ = FaceOf(nullptr);
     Point current_;
     std::vector<Point> lineRun_;
     op::CharSize charSize_{100, 100};

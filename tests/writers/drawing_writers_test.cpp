@@ -569,13 +569,16 @@ TEST(CgmWriter, TurnedTextKeepsItsRightAngle) {
 }
 
 // The format's character height is that of the capitals, which in a sans-serif face fill less than two thirds of
-// the cell.
+// the cell and more than two thirds of the em square.
 TEST(CgmWriter, CharacterHeightIsThatOfTheCapitals) {
-    Drawing drawing{"CGM"};
-    drawing.Add(op::CharSize{0, 1000});
-    const Records records = CgmRecordsOf(drawing.File());
-    ASSERT_THAT(records.Of(515), testing::SizeIs(1));
-    EXPECT_THAT(records.Of(515).front().at(0), testing::AllOf(testing::Ge(600), testing::Le(650)));
+    const auto heightOf = [](op::CharSize size) {
+        Drawing drawing{"CGM"};
+        drawing.Add(size);
+        const std::vector<Words> heights = CgmRecordsOf(drawing.File()).Of(515);
+        return heights.size() == 1 ? heights.front().at(0) : 0;
+    };
+    EXPECT_THAT(heightOf({0, 1000}), testing::AllOf(testing::Ge(600), testing::Le(650)));
+    EXPECT_THAT(heightOf({0, -1000}), testing::AllOf(testing::Ge(670), testing::Le(700)));
 }
 
 // The file names its fonts, so that Symbol text is read back in the Symbol face; other text keeps the reader's
