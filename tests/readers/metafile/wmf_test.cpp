@@ -412,8 +412,11 @@ TEST(Wmf, TextHasItsOwnColourAndMayMoveThePosition) {
     EXPECT_EQ(played.All<op::Text>().at(0).text, "abc");
     EXPECT_EQ(played.All<op::Text>().at(1).text, "de");
     EXPECT_THAT(played.Values<op::LineColor>(), ElementsAre(kRed, kBlack, kRed, kBlack));
-    // Without a face to measure it in, the text is taken to be as wide as a common face makes it.
-    const auto after = static_cast<std::int16_t>(100 + 2 * EstimatedCharWidth({0, -100}));
+    // A face that we lack is measured in the typeface that draws it, which without settings is the default one.
+    TpfFont drawing;
+    ASSERT_OK(FontOpen(kDefaultTypeface, drawing));
+    const double perDesignUnit = FontCellSize(drawing, 0, -100).width / drawing.Header().width;
+    const auto after = static_cast<std::int16_t>(100 + std::lround(FontTextAdvance("de", drawing) * perDesignUnit));
     // The box of opaque text comes between the move and the text, which moves there again.
     EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{100, 7}, Point{after, 7}));
 }
