@@ -211,10 +211,7 @@ Status FontOpen(std::string_view name, TpfFont& font, FaceStyles style) {
 }
 
 FaceStyles FontStyleOf(const FontEntry& font) {
-    FaceStyles style;
-    style.Assign(FaceStyle::Bold, font.weight > kWmfHeaviestPlainWeight);
-    style.Assign(FaceStyle::Italic, font.italic);
-    return style;
+    return FaceStylesOf(font.weight, font.italic);
 }
 
 bool FontExists(std::string_view name) {

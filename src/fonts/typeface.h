@@ -92,7 +92,7 @@ private:
 // unchanged.
 Status FontOpen(std::string_view name, TpfFont& font, FaceStyles style = {});
 
-// The style that a font's text is drawn in. Bold is a weight above the heaviest plain one, as a LOGFONT has it.
+// The style that a font's text is drawn in.
 FaceStyles FontStyleOf(const FontEntry& font);
 
 // Whether FontOpen would find a face or a readable file of that name. It opens no file, so a damaged one counts.

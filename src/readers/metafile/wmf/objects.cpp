@@ -66,7 +66,7 @@ Family FamilyOfName(std::string_view face) {
 
 StockFont MatchOemFont(Family family, const WmfLogFont& font) {
     const auto byStyle = [&](StockFont plain, StockFont italic, StockFont bold) {
-        return font.italic ? italic : font.bold ? bold : plain;
+        return font.style.Has(FaceStyle::Italic) ? italic : font.style.Has(FaceStyle::Bold) ? bold : plain;
     };
     switch (family) {
     case Family::Script: return kScript;
@@ -127,7 +127,9 @@ Rgb WmfReadColour(FieldReader& in) {
 }
 
 WmfLogFont WmfReadLogFont(FieldReader& in) {
-    WmfLogFont font{in.I16(), in.I16(), in.I16(), in.I16(), in.I16() > kWmfHeaviestPlainWeight, in.U8() != 0};
+    WmfLogFont font{in.I16(), in.I16(), in.I16(), in.I16()};
+    const int weight = in.I16();
+    font.style = FaceStylesOf(weight, in.U8() != 0);
     in.Skip(2);  // Underline and strike-out.
     font.charSet = in.U8();
     in.Skip(3);  // Precisions and quality.
@@ -170,8 +172,7 @@ WmfFont WmfMakeFont(FieldReader& in, const WmfSpace& space, std::span<const Font
             wholeDegrees(font.orientation),
             WmfMatchFont(fonts, font),
             font.face,
-            font.bold,
-            font.italic};
+            font.style};
 }
 
 Palette WmfMakePalette(FieldReader& in) {

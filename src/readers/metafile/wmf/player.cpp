@@ -283,9 +283,10 @@ void WmfPlayer::EmitFont() {
 // A bold or italic font is one of its own in the picture's table, so that it can stay bold or italic.
 std::int16_t WmfPlayer::StyledFontId(const WmfFont& font) {
     const FontEntry* plain = FontFindById(source_, font.id);
-    if ((!font.bold && !font.italic) || !plain)
+    if (font.style.IsEmpty() || !plain)
         return font.id;
-    return FontStyled(source_, *plain, font.bold ? kBoldWeight : std::int16_t{0}, font.italic).id;
+    const std::int16_t weight = font.style.Has(FaceStyle::Bold) ? kBoldWeight : std::int16_t{0};
+    return FontStyled(source_, *plain, weight, font.style.Has(FaceStyle::Italic)).id;
 }
 
 }  // namespace qv

@@ -20,13 +20,6 @@ op::TextAlign AlignmentOf(std::uint16_t bits) {
     return align;
 }
 
-FaceStyles StyleOf(const WmfFont& font) {
-    FaceStyles style;
-    style.Assign(FaceStyle::Bold, font.bold);
-    style.Assign(FaceStyle::Italic, font.italic);
-    return style;
-}
-
 }  // namespace
 
 void WmfPlayer::SetTextAlign(FieldReader& in) {
@@ -179,7 +172,7 @@ void WmfPlayer::PaintTextBackground(std::span<const Point> cells) {
 int WmfPlayer::TextWidth(std::string_view text) {
     if (!dc_.font)
         return 0;
-    const MeasuredFace face{FontBaseName(dc_.font->face.empty() ? kUnnamedFace : dc_.font->face), StyleOf(*dc_.font)};
+    const MeasuredFace face{FontBaseName(dc_.font->face.empty() ? kUnnamedFace : dc_.font->face), dc_.font->style};
     if (std::exchange(measuredFace_, face) != face && FontOpen(face.first, typeface_, face.second) != Status::Ok)
         typeface_ = MeasuringTypeface(source_, StyledFontId(*dc_.font));
 
