@@ -3,6 +3,7 @@
 #include "writers/cgm.h"
 
 #include <cmath>
+#include <map>
 
 #include "base/fields.h"
 #include "fonts/typeface.h"
@@ -342,11 +343,11 @@ public:
     // A bold or italic font is one of the listed ones by its name.
     void Draw(op::SelectFont font) {
         const FontEntry* entry = FontFindById(destination_, font.value);
-        face_ = FaceOf(entry);
-        const auto listed = entry ? std::ranges::find_if(fonts_, [&](const std::string& name) {
-            return EqualsIgnoringCase(name, entry->name);
-        })
-                                  : fonts_.end();
+        face_ = &FaceOf(entry);
+        const auto listed =
+            entry ? std::ranges::find_if(fonts_,
+                                         [&](const std::string& name) { return EqualsIgnoringCase(name, entry->name); })
+                  : fonts_.end();
         if (listed != fonts_.end())
             out_.Put(Element::TextFontIndex, {static_cast<int>(listed - fonts_.begin()) + 1});
     }
@@ -359,7 +360,7 @@ public:
     // The format's character height is that of the capitals, in the face that the text will be drawn in.
     void Draw(op::CharSize size) {
         charSize_ = {size.width, static_cast<std::int16_t>(std::abs(size.height))};
-        const double capitals = face_.IsOpen() ? FontCapitalsAtSize(face_, size.width, size.height) : 0;
+        const double capitals = face_->IsOpen() ? FontCapitalsAtSize(*face_, size.width, size.height) : 0;
         out_.Put(Element::CharacterHeight, {capitals > 0 ? static_cast<int>(std::lround(capitals)) : charSize_.height});
     }
 
@@ -411,12 +412,15 @@ private:
     static Rgb ColourAt(int index) { return ElementOr(kCgmPalette, index, kBlack); }
 
     // A face of ours of the font's name, else the usual one.
-    static TpfFont FaceOf(const FontEntry* font) {
-        TpfFont face;
-        const bool ours = font && FindInstalledFace(font->name).has_value();
-        static_cast<void>(FontOpen(ours ? std::string_view{font->name} : kUsualFace, face,
-                                   font ? FontStyleOf(*font) : FaceStyles{}));
-        return face;
+    const TpfFont& FaceOf(const FontEntry* font) {
+        const std::string name = font ? font->name : std::string{};
+        const FaceStyles style = font ? FontStyleOf(*font) : FaceStyles{};
+        const auto [known, added] = faces_.try_emplace({name, style.ToBits()});
+        if (added) {
+            const bool ours = !name.empty() && FindInstalledFace(name).has_value();
+            static_cast<void>(FontOpen(ours ? std::string_view{name} : kUsualFace, known->second, style));
+        }
+        return known->second;
     }
 
     void EndLineRun() {
@@ -465,7 +469,8 @@ private:
     const CgmOptions& options_;
     const Device& destination_;
     std::span<const std::string> fonts_;
-    TpfFont face_ = FaceOf(nullptr);
+    std::map<std::pair<std::string, FaceStyles::Bits>, TpfFont> faces_;
+    const TpfFont* face_ = &FaceOf(nullptr);
     Point current_;
     std::vector<Point> lineRun_;
     op::CharSize charSize_{100, 100};
@@ -485,10 +490,9 @@ public:
     Status Next(Device& destination) override {
         using namespace op;
         CgmPicture picture{out_, options_, destination, fonts_};
-        const Status played =
-            PlayDrawing<LineTo, MoveTo, Polygon, Polyline, Arc, SelectFont, Text, CharSize, TextAngle, CharUpAngle,
-                        LineWidth, LineStyle, op::FillStyle, EdgeVisible, LineColorIndex, LineColor, FillColorIndex,
-                        FillColor>(destination, picture);
+        const Status played = PlayDrawing<LineTo, MoveTo, Polygon, Polyline, Arc, SelectFont, Text, CharSize, TextAngle,
+                                          CharUpAngle, LineWidth, LineStyle, op::FillStyle, EdgeVisible, LineColorIndex,
+                                          LineColor, FillColorIndex, FillColor>(destination, picture);
         QV_TRY(destination.opStream->Error() == Status::Ok ? played : Status::WriteFailed);
         picture.Prepare(Gop::End);
         return out_.Result();

@@ -83,8 +83,8 @@ TEST(Text, AFontsOwnSizeFactorAppliesAtOnce) {
 
 // A size comes to the nearest destination unit, an em height (negative) as much as a cell height.
 TEST(Text, SizesRoundToTheNearestUnitOfEitherSign) {
-    const std::tuple<int, std::int16_t, std::int16_t> cases[] = {
-        {100, -3, -3}, {100, 3, 3}, {100, -120, -120}, {1000, -317, -32}, {1000, 317, 32}, {1000, -314, -31}};
+    const std::tuple<int, std::int16_t, std::int16_t> cases[] = {{100, -3, -3},     {100, 3, 3},     {100, -120, -120},
+                                                                 {1000, -317, -32}, {1000, 317, 32}, {1000, -314, -31}};
     for (const auto& [sourceSize, requested, wanted] : cases) {
         DrawingRig rig{sourceSize, sourceSize};
         rig.dest.width = rig.dest.height = 100;

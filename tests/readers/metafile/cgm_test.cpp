@@ -255,8 +255,7 @@ TEST(Cgm, RestrictedTextFitsItsBox) {
     for (const auto& test : cases) {
         Cgm file;
         file.Add(FontList, Big().U8(5).Text("Arial")).Words(TextFontIndex, 1);
-        file.Add(RestrictedText,
-                 Big().U16(test.width, test.height, 20, 100, 1).U8(test.text.size()).Text(test.text));
+        file.Add(RestrictedText, Big().U16(test.width, test.height, 20, 100, 1).U8(test.text.size()).Text(test.text));
         const Converted converted =
             Convert("CGM", file, "BMP", Concat("BMPUNITS=PIX BMPDEP=24 BMPW=400 ", test.settings));
         ASSERT_OK(converted.status);

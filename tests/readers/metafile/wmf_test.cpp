@@ -335,14 +335,21 @@ TEST(Wmf, FontsAreMatchedByNameThenByKind) {
         int charSet, pitchAndFamily, weight;
         std::string_view name;
     } cases[] = {
-        {"Courier New", 0, 0, 400, "Courier New"},        {"Other", 0, 0x04, 400, "Arial"},
-        {"Terminal", 255, 0x30, 400, "Modern (Raster)"},  {"System", 0, 0x20, 400, "Swiss (Raster)"},
-        {"Other", 255, 0x10, 700, "Roman Bold (Stroke)"}, {"Other", 9, 0x10, 400, "Don't Care (Raster)"},
+        {"Courier New", 0, 0, 400, "Courier New"},
+        {"Other", 0, 0x04, 400, "Arial"},
+        {"Terminal", 255, 0x30, 400, "Modern (Raster)"},
+        {"System", 0, 0x20, 400, "Swiss (Raster)"},
+        {"Other", 255, 0x10, 700, "Roman Bold (Stroke)"},
+        {"Other", 9, 0x10, 400, "Don't Care (Raster)"},
         // A face that the list lacks, of no stated family, is of the family that its name says.
-        {"Garamond", 0, 0, 400, "Times Roman (Raster)"},  {"Bookman Old Style", 1, 0, 400, "Times Roman (Raster)"},
-        {"MS Serif", 0, 0, 400, "Times Roman (Raster)"},  {"Times", 0, 0, 700, "Times Roman (Raster)"},
-        {"Courier", 0, 0, 400, "Courier (Raster)"},       {"Lucida Console", 238, 0, 400, "Courier (Raster)"},
-        {"MS Sans Serif", 0, 0, 400, "Don't Care (Raster)"}, {"Garamond", 0, 0x20, 400, "Helvetica (Raster)"},
+        {"Garamond", 0, 0, 400, "Times Roman (Raster)"},
+        {"Bookman Old Style", 1, 0, 400, "Times Roman (Raster)"},
+        {"MS Serif", 0, 0, 400, "Times Roman (Raster)"},
+        {"Times", 0, 0, 700, "Times Roman (Raster)"},
+        {"Courier", 0, 0, 400, "Courier (Raster)"},
+        {"Lucida Console", 238, 0, 400, "Courier (Raster)"},
+        {"MS Sans Serif", 0, 0, 400, "Don't Care (Raster)"},
+        {"Garamond", 0, 0x20, 400, "Helvetica (Raster)"},
     };
     for (const auto& test : cases) {
         const Played played{
@@ -372,9 +379,8 @@ TEST(Wmf, EveryMatchedFontKeepsItsWeightAndSlant) {
         std::string_view face;
         int charSet, pitchAndFamily;
         std::string_view name;
-    } cases[] = {{"Times", 0, 0x12, "Times Roman (Raster)"},
-                 {"Helv", 0, 0x22, "Helvetica (Raster)"},
-                 {"Arial", 0, 0, "Arial"}};
+    } cases[] = {
+        {"Times", 0, 0x12, "Times Roman (Raster)"}, {"Helv", 0, 0x22, "Helvetica (Raster)"}, {"Arial", 0, 0, "Arial"}};
     for (const auto& test : cases) {
         for (const auto& [weight, italic] : {std::pair{700, false}, {400, true}, {800, true}}) {
             Metafile file;

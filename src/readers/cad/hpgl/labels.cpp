@@ -18,7 +18,6 @@ constexpr std::size_t kMaxLabelPiece = 254;
 constexpr int kSpacesPerWidth = 6666;  // In units of 1 / kOne.
 constexpr int kLinesPerHeight = 5000;
 
-
 // A user-defined character is drawn in tenths of a grid step.
 constexpr float kGridWidth = 40;
 constexpr float kGridHeight = 80;
@@ -74,9 +73,9 @@ Point Sum(Point a, Point b) {
 void EmitCharSize(HpglState& plotter) {
     if (!plotter.standardFace)
         plotter.standardFace = MeasuringTypeface(plotter.source, kStandardFont);
-    plotter.out.Emit(op::CharSize{Saturate<std::int16_t>(Pitch(plotter)),
-                                  Saturate<std::int16_t>(FontCellForCapitals(*plotter.standardFace,
-                                                                             plotter.charSize.height))});
+    plotter.out.Emit(
+        op::CharSize{Saturate<std::int16_t>(Pitch(plotter)),
+                     Saturate<std::int16_t>(FontCellForCapitals(*plotter.standardFace, plotter.charSize.height))});
 }
 
 op::CharSize DefaultCharSize(const HpglState& plotter) {

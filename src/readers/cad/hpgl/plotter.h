@@ -102,7 +102,7 @@ struct HpglState : Modes, Layout {
     Extents extents;
     std::optional<Point> current;  // The picture's current point, when that is known.
     bool drew = false;
-    bool passedOver = false;  // The file holds commands, or data, that are not drawn.
+    bool passedOver = false;              // The file holds commands, or data, that are not drawn.
     std::optional<TpfFont> standardFace;  // That draws the standard font, once it is measured.
 };
 
