@@ -3,7 +3,6 @@
 #include "app/command_line.h"
 
 #include <algorithm>
-#include <map>
 
 #include "app/job.h"
 #include "app/progress.h"
@@ -11,6 +10,7 @@
 #include "base/path.h"
 #include "platform/home.h"
 #include "platform/scoped_value.h"
+#include "platform/window/desktop.h"
 
 namespace qv {
 namespace {
@@ -87,11 +87,19 @@ bool LoadSetFile(Engine& engine, std::string name) {
     if (PathGetExt(name).empty())
         name += ".SET";
     TagList loaded;
-    if (const auto path = FindSetFile(name, *engine.console); path && TagFileRead(loaded, *path) == Status::Ok) {
+    const auto path = FindSetFile(name, *engine.console);
+    const Status read = path ? TagFileRead(loaded, *path) : Status::TagFileOpenFailed;
+    if (read == Status::Ok) {
         engine.tags.entries = std::move(loaded.entries);
         return true;
     }
-    TellConsole(engine, name, StatusText(Status::TagFileOpenFailed));
+    TellConsole(engine, name, StatusText(read));
+    // With nobody at a display to answer, the question would only take its safe answer; the dash may have been
+    // meant as an option.
+    if (!CurrentDesktop()) {
+        engine.console->Say(Text(TextId::SeeUsage));
+        return false;
+    }
     return Alert(engine.frame, Text(TextId::SetFileQuestion), BoxIcon::Error, BoxButtons::YesNo) == Answer::Yes;
 }
 
@@ -164,18 +172,6 @@ bool DestinationFolderExists(Engine& engine, const std::string& destination) {
            !ReportError(engine, Status::PathNotFound, TextId::ErrorCreatingImage, destination);
 }
 
-// Each source of a line gets a destination of its own; the later of two that would share one is not converted.
-bool DestinationIsFree(Engine& engine, std::map<std::string, std::string>& written, const std::string& source) {
-    const std::string& destination = engine.job.dest.path;
-    const auto earlier = written.find(destination);
-    if (earlier == written.end())
-        return true;
-    const std::string_view typed = engine.console->AsTyped(earlier->first);
-    StatusSetError(engine, Text(TextId::DestinationTaken, {typed, engine.console->AsTyped(earlier->second)}));
-    TellConsole(engine, source, engine.job.statusText);
-    return false;
-}
-
 bool RunBatch(Engine& engine, Arguments files) {
     if (files.size() == 1)
         return Refuse(engine, files.front(), Status::BadParameter);
@@ -185,25 +181,23 @@ bool RunBatch(Engine& engine, Arguments files) {
     std::vector<std::string> sources;
     bool allConverted = CollectSources(engine, files.first(files.size() - 1), sources);
     JobRecord& job = engine.job;
-    std::map<std::string, std::string> written;  // Destination to source.
+    // Each file that a job writes is its own; a later job that would write over one is not converted.
+    BatchOutputs outputs;
+    const ScopedValue<BatchOutputs*> guarded{job.batch, &outputs};
     for (const std::string& source : sources) {
-        if (engine.closeWanted || engine.console->Interrupted())
+        if (LineWasStopped(engine)) {
+            TellConsole(engine, source, StatusText(Status::UserAbort));
             return false;
+        }
         job.dest.path = DestinationFor(source, destination);
         if (!DestinationFolderExists(engine, job.dest.path))
             return false;
-        if (!DestinationIsFree(engine, written, source)) {
-            allConverted = false;
-            continue;
-        }
         job.namesPreset = true;
-        job.source.path = source;
-        const std::string destinationPath = job.dest.path;
+        job.source.path = outputs.source = source;
+        outputs.refused.clear();
         RunConvertJob(engine, JobOrigin::User);
         if (BatchStopCode(job.result))
             return false;
-        if (job.result == Status::Ok)
-            written.emplace(destinationPath, source);
         allConverted = allConverted && job.result == Status::Ok;
     }
     return allConverted;

@@ -79,6 +79,18 @@ bool ConcernsDestination(Status result) {
            result == Status::OpenFailed || result == Status::WriteFailed;
 }
 
+// The conversion would have written over a file that an earlier one of the command line wrote, and wrote nothing.
+void ReportTaken(Engine& engine) {
+    JobRecord& job = engine.job;
+    job.result = Status::FileExists;
+    job.opCode = OpCode::None;
+    const std::string& refused = job.batch->refused;
+    const Console& console = *engine.console;
+    StatusSetError(engine, Text(TextId::DestinationTaken,
+                                {console.AsTyped(refused), console.AsTyped(job.batch->sources.at(refused))}));
+    TellConsole(engine, job.source.path, job.statusText);
+}
+
 void Convert(Engine& engine) {
     JobRecord& job = engine.job;
     JobMakeSourcePath(engine);
@@ -86,10 +98,14 @@ void Convert(Engine& engine) {
     bool opened = false;
     const Status result = WithSourceDocument(engine, OpCode::Convert, [&](const DocumentPtr& document) {
         opened = true;
-        return DocConvert(engine.documents, document, engine.tags, {job.dest.workPath}, job.dest.resolvedKey);
+        return DocConvert(engine.documents, document, engine.tags, {job.dest.workPath, nullptr, job.batch},
+                          job.dest.resolvedKey);
     });
-    ReportError(engine, result, opened ? TextId::ErrorWritingImage : TextId::ErrorCreatingImage,
-                opened && ConcernsDestination(result) ? job.dest.path : job.source.path);
+    if (result == Status::FileExists && job.batch && !job.batch->refused.empty())
+        ReportTaken(engine);
+    else
+        ReportError(engine, result, opened ? TextId::ErrorWritingImage : TextId::ErrorCreatingImage,
+                    opened && ConcernsDestination(result) ? job.dest.path : job.source.path);
 }
 
 // The last job may have left its failure on display, and a cancel may have come too late for it.
@@ -213,6 +229,8 @@ bool ReportError(Engine& engine, Status result, TextId fallback, const std::stri
     if (result == Status::Ok)
         return false;
     job.opCode = OpCode::None;
+    if (result == Status::UserAbort && LineWasStopped(engine))
+        TellConsole(engine, file, StatusText(result));
     if (result == Status::UserAbort || job.quietErrors)
         return true;
     std::string text = StatusText(result);
@@ -224,6 +242,10 @@ bool ReportError(Engine& engine, Status result, TextId fallback, const std::stri
     else
         StatusSetError(engine, std::move(text));
     return true;
+}
+
+bool LineWasStopped(const Engine& engine) {
+    return engine.console && (engine.console->Interrupted() || engine.closeWanted);
 }
 
 void TellConsole(Engine& engine, std::string_view file, std::string_view text) {

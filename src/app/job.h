@@ -42,6 +42,9 @@ void JobStateRestore(JobRecord& job);
 // Records the result and, if it is an error that concerns `file`, shows it. True for an error.
 bool ReportError(Engine& engine, Status result, TextId fallback, const std::string& file);
 
+// Whether an interrupt, or the engine's closing, has stopped the command line that is running.
+bool LineWasStopped(const Engine& engine);
+
 // Writes a line about a file for the user of the command line that is running, if one is.
 void TellConsole(Engine& engine, std::string_view file, std::string_view text);
 

@@ -8,6 +8,7 @@
 
 #include "base/status.h"
 #include "core/format_list.h"
+#include "picture/output_files.h"
 #include "platform/window/message.h"
 
 namespace qv {
@@ -79,7 +80,8 @@ struct JobRecord {
     std::optional<SavedJobState> saved;
     Status result = Status::Ok;
 
-    bool namesPreset = false;  // The next job needs no file dialogs.
+    BatchOutputs* batch = nullptr;  // While a command line runs.
+    bool namesPreset = false;       // The next job needs no file dialogs.
     bool busy = false;         // From the job's first progress report to kUmJobDone.
     bool abortRequested = false;
     std::atomic<bool> faulted = false;  // A signal handler may set it.

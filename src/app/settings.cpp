@@ -43,9 +43,18 @@ void RegisterExtension(const std::string& extension) {
 
 }  // namespace
 
+// A settings file that is there but cannot be read is the user's all the same: the engine starts from the defaults,
+// says why, and leaves the file as it is.
 void LoadSettings(Engine& engine) {
-    if (!ReadIfPresent(engine.tags, HomeDirectory() + kSettingsFile))
-        LoadDefaultSettings(engine);
+    const std::string path = HomeDirectory() + kSettingsFile;
+    if (!FileExists(path))
+        return LoadDefaultSettings(engine);
+    const Status read = FileAllows(path, FileAccess::Read) ? TagFileRead(engine.tags, path) : Status::TagFileOpenFailed;
+    if (read == Status::Ok)
+        return;
+    engine.settingsUnreadable = true;
+    Alert(kNoWindow, Concat(path, ": ", StatusText(read)));
+    LoadDefaultSettings(engine);
 }
 
 void LoadDefaultSettings(Engine& engine) {
@@ -59,6 +68,8 @@ void LoadDefaultSettings(Engine& engine) {
 }
 
 Status SaveSettings(const Engine& engine) {
+    if (engine.settingsUnreadable)
+        return Status::TagFileWriteFailed;
     std::string home;
     QV_TRY(GetWinDir(home));
     return TagListWrite(engine.tags, home + kSettingsFile);

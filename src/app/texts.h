@@ -76,6 +76,7 @@ enum class TextId {
     CannotServe = 14002,
     DestinationTaken = 14003,
     LineWaits = 14004,
+    SeeUsage = 14005,
     Smoothing = 14110,
     CannotOpenGuide = 14111,
 };

@@ -22,7 +22,7 @@ enum class LzwResult { NeedsInput, OutputFull, Ended, Corrupt };
 // About 50 KB, so it belongs on the heap.
 class LzwDecoder {
 public:
-    // `literalCount` is a power of two from 2 to 256.
+    // `literalCount` is a power of two from 2 to 2048; a literal code gives its low byte.
     explicit LzwDecoder(unsigned literalCount = kLzwByteLiterals, LzwDialect dialect = LzwDialect::Gif);
 
     // Gets ready for a new run of codes.

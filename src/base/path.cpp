@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <unordered_map>
 
 #include "base/file_stream.h"
 #include "platform/home.h"
@@ -12,11 +14,19 @@
 namespace qv {
 namespace {
 
-constexpr int kTempNameCount = 32767;
+// How many taken names in a row are passed over before the folder counts as full.
+constexpr int kTempNameTries = 32767;
 
 std::optional<std::string>& TempDirectory() {
     static std::optional<std::string> directory;
     return directory;
+}
+
+// For each pattern, the number after the last name that was found free. The search goes on from there, so that the
+// thousands of pages of one conversion, whose files all wait for its end, are not each stepped over again.
+std::uint64_t& NextTempNumber(const std::string& pattern) {
+    static std::unordered_map<std::string, std::uint64_t> numbers;
+    return numbers[pattern];
 }
 
 }  // namespace
@@ -58,8 +68,9 @@ std::string TempPathGet() {
 
 Status TempFileName(std::string_view pattern, FileMode mode, File& file, std::string& path) {
     const PathParts parts = pattern.empty() ? PathParts{TempPathGet(), "WEK", "TMP"} : PathSplit(pattern);
-    for (int counter = 0; counter < kTempNameCount; ++counter) {
-        path = PathJoin({parts.directory, parts.name + std::to_string(counter), parts.extension});
+    std::uint64_t& number = NextTempNumber(PathJoin(parts));
+    for (int tries = 0; tries < kTempNameTries; ++tries) {
+        path = PathJoin({parts.directory, parts.name + std::to_string(number++), parts.extension});
         if (const int error = file.Open(path, mode); error != EEXIST)
             return error == 0 ? Status::Ok : OpenError(error);
     }

@@ -33,8 +33,9 @@ std::string PathJoin(const PathParts& parts);
 void TempPathSet(std::optional<std::string_view> directory);
 std::string TempPathGet();
 
-// Creates a file whose name is that of `pattern` with the first free counter before the extension. An empty pattern
-// stands for WEK.TMP in the temporary directory.
+// Creates a file whose name is that of `pattern` with a number before the extension that no file has; each search for
+// a pattern starts after the number that the last one found. An empty pattern stands for WEK.TMP in the temporary
+// directory.
 Status TempFileName(std::string_view pattern, FileMode mode, File& file, std::string& path);
 
 // NAME007 gives NAME008, and NAME gives NAME2.

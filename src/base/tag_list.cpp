@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 #include "base/file_stream.h"
 #include "base/numeric.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr int kNoMatch = INT_MAX;
 constexpr int kAnyDistance = kNoMatch - 1;
 constexpr std::string_view kTagBlanks = " \t\r\n\x1A";
+
+// Far longer than any setting; a longer line means that the path names no tag file.
+constexpr std::size_t kMaxTagLine = 64 * 1024;
 
 // The number of places where a '?' faces another character.
 int TagKeyDistance(std::string_view a, std::string_view b) {
@@ -63,6 +67,27 @@ bool ReadsBackAsWritten(const Tag& entry) {
     constexpr std::string_view kLineBreakers{"\r\n\0", 3};
     return entry.key.find_first_of(kLineBreakers) == std::string::npos && entry.key.find('=') == std::string::npos &&
            entry.value.find_first_of(kLineBreakers) == std::string::npos;
+}
+
+std::optional<Tag> ParseTagLine(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view value = Trim(line.substr(equals + 1), kTagBlanks);
+    return Tag{std::string{Trim(line.substr(0, equals), kTagBlanks)}, std::string{value.empty() ? kDeletedTag : value}};
+}
+
+// Leaves the scope as TagSetLocal of each tag in turn would, in one pass over it: the last setting of a key counts,
+// and takes that setting's place in the order.
+void SetEachLocal(TagList& scope, std::vector<Tag> tags) {
+    std::unordered_map<std::string, std::size_t> lastSetting;
+    for (std::size_t index = 0; index < tags.size(); ++index)
+        lastSetting[StrUpr(tags[index].key)] = index;
+    std::erase_if(scope.entries, [&](const Tag& entry) { return lastSetting.contains(StrUpr(entry.key)); });
+    for (std::size_t index = 0; index < tags.size(); ++index) {
+        if (lastSetting[StrUpr(tags[index].key)] == index)
+            scope.entries.push_back(std::move(tags[index]));
+    }
 }
 
 enum class KeyChoice { All, PlainOnly };
@@ -214,18 +239,26 @@ bool KeyHasWildcard(std::string_view key) {
 }
 
 void TagLineParse(TagList& list, std::string_view line) {
-    if (const std::size_t equals = line.find('='); equals != std::string_view::npos)
-        TagSet(list, Trim(line.substr(0, equals), kTagBlanks), Trim(line.substr(equals + 1), kTagBlanks));
+    if (const auto tag = ParseTagLine(line))
+        TagSet(list, tag->key, tag->value);
 }
 
 Status TagFileRead(TagList& list, const std::string& path) {
     std::unique_ptr<Stream> file;
     if (StreamOpen(file, path, StreamFlag::Search) != Status::Ok)
         return Status::TagFileOpenFailed;
+    std::vector<Tag> tags;
     std::string line;
-    while (StrmGets(*file, line, SIZE_MAX) == Status::Ok)
-        TagLineParse(list, TextBeforeZero(AsBytes(line)));
-    return IsEndOfData(file->Error()) ? Status::Ok : file->Error();
+    while (StrmGets(*file, line, kMaxTagLine + 1) == Status::Ok) {
+        if (line.size() > kMaxTagLine)
+            return Status::ReadFailed;
+        if (auto tag = ParseTagLine(TextBeforeZero(AsBytes(line))))
+            tags.push_back(std::move(*tag));
+    }
+    if (!IsEndOfData(file->Error()))
+        return file->Error();
+    SetEachLocal(InnermostScope(list), std::move(tags));
+    return Status::Ok;
 }
 
 Status TagListWrite(const TagList& list, const std::string& path) {

@@ -86,7 +86,8 @@ bool KeyHasWildcard(std::string_view key);
 // A line without '=' is ignored.
 void TagLineParse(TagList& list, std::string_view line);
 
-// Looks along the search list when the path itself does not open.
+// Looks along the search list when the path itself does not open. A file that cannot be read to its end, or that has
+// a line of over 64 KiB, sets nothing.
 Status TagFileRead(TagList& list, const std::string& path);
 
 // Writes the list's own entries; a failure leaves the old file.

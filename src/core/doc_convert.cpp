@@ -12,9 +12,10 @@ using enum ItemType;
 
 class Conversion {
 public:
-    Conversion(Document& document, TagList& tags, const WriterRecord& writer)
+    Conversion(Document& document, TagList& tags, const WriterRecord& writer, BatchOutputs* batch)
         : writer_{writer.open},
           sizeSpec_{document.sizeSpec},
+          files_{batch},
           source_{DeviceClone(document.opened)},
           destination_{DeviceClone(document.destination)} {
         source_.tags = destination_.tags = &tags;
@@ -77,7 +78,7 @@ Status Convert(DocList& list, Document& document, TagList& tags, const SourceSpe
         return Status::UnsupportedDestination;
     document.flags.Assign(DocumentFlag::CallersStream, target.stream != nullptr);
     document.jobStatus.pageIndex = 0;
-    return Conversion{document, tags, *writer}.Run(target);
+    return Conversion{document, tags, *writer, target.batch}.Run(target);
 }
 
 }  // namespace

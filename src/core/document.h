@@ -6,6 +6,7 @@
 #include "base/indexed_file.h"
 #include "core/op_queue.h"
 #include "core/raster_source.h"
+#include "picture/output_files.h"
 #include "picture/layout.h"
 #include "writers/writer_table.h"
 
@@ -18,6 +19,7 @@ constexpr std::string_view kNoFileSource = "QV!";
 struct SourceSpec {
     std::string name;
     Stream* stream = nullptr;
+    BatchOutputs* batch = nullptr;  // Of the command line whose conversion this is.
 };
 
 // A Document that is converted only once keeps none of its picture, so its memory does not grow with the height.

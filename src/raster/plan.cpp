@@ -74,7 +74,9 @@ Status PlanColourMap(const Device& source, const Device& destination, RasterPlan
                                             : source.flags.Has(DeviceFlag::HasImages);
     if (!lookedUp || !HasPalette(destination))
         return Status::Ok;
-    if (source.IsRaster() && (destination.bits == 1 || PaletteIsGrey(source, 0)))
+    // Black and white is a stricter rule than grey, and keeps its own.
+    const bool greyWillDo = destination.bits == 1 || PaletteIsGrey(source, 0);
+    if (source.IsRaster() && greyWillDo && plan.correction.greyMode != GreyMode::BlackAndWhite)
         plan.correction.greyMode = GreyMode::Grey;
     const bool shared =
         display && plan.correction.greyMode != GreyMode::Grey && display->colours.size() == destination.palette.size();

@@ -23,6 +23,7 @@ void Emitter::Emit(OpView op) {
     if (!Ok())
         return;
     Keep(Ops().Write(op));
+    ++emitted_;
     if (op.Code() == Gop::PathBegin || op.Code() == Gop::PathEnd)
         inFigure_ = op.Code() == Gop::PathBegin;
     if (SlotOf(op) < kGopCount && !inForce_[SlotOf(op)].empty())

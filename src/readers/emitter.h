@@ -55,6 +55,9 @@ public:
     OpStream& Ops() const { return *source_.opStream; }
     void Keep(Status status) { result_ = FirstError(result_, status); }
 
+    // How many operators have gone out.
+    std::int64_t Emitted() const { return emitted_; }
+
     Status Result() const { return result_; }
     bool Ok() const { return result_ == Status::Ok; }
 
@@ -71,6 +74,7 @@ private:
     Device& source_;
     std::array<ByteVector, kGopCount> inForce_;  // Empty where that is not known.
     bool inFigure_ = false;                      // Between a PathBegin and its PathEnd.
+    std::int64_t emitted_ = 0;
     Status result_ = Status::Ok;
 };
 

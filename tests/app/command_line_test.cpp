@@ -98,15 +98,23 @@ TEST_P(EitherStart, BadInputGivesItsErrorAndTouchesNothing) {
         EXPECT_EQ(outcome.status, 1) << line;
         EXPECT_THAT(outcome.output, StartsWith(error));
     }
-    if (!GetParam()) {  // A resident engine asks on its own terminal.
-        EXPECT_THAT(Run("a.bmp old.bmp -missing").output,
-                    HasSubstr(": Cannot open setfile, do you wish to proceed?\n"));
-    }
     EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "a.xyz", "cut.bmp", "old.bmp"));
     EXPECT_EQ(dir.ReadText("old.bmp"), "old");
 
     EXPECT_EQ(Run("cut.bmp missing.bmp a.bmp '*.qdm'").status, 1);
     EXPECT_THAT(FindFiles(dir.Path(), "*.qdm"), ElementsAre("a.qdm"));
+}
+
+// With nobody at a display to answer the question, a dash that names no settings file may be a mistyped option.
+TEST_P(EitherStart, ADashThatNamesNoSetFileEndsTheLineWithAPointerToTheUsage) {
+    for (const char* line : {"-h", "--version", "a.bmp out.bmp -o"}) {
+        const Outcome outcome = Run(line);
+        EXPECT_EQ(outcome.status, 1) << line;
+        EXPECT_THAT(outcome.output, AllOf(HasSubstr(".SET: Error -603:"), Not(HasSubstr("proceed")),
+                                          testing::EndsWith("\nSee 'qvimport --help' for the arguments.\n")))
+            << line;
+    }
+    EXPECT_THAT(dir.Names(), ElementsAre("a.bmp"));
 }
 
 TEST_P(EitherStart, AMissingDestinationFolderStopsTheBatch) {
@@ -133,6 +141,36 @@ TEST_P(EitherStart, TwoSourcesNeverShareADestination) {
     EXPECT_EQ(Run("in/p1.bmp 'out/AB*.bmp'"), kSilentSuccess);  // A later line may replace it.
 }
 
+// Three pages of 8 x 4 pixels, in 1-bit PCX.
+ByteVector ThreePageDcx() {
+    ByteBuilder page;
+    page.U8(10, 5, 1, 1).U16(0, 0, 7, 3, 72, 72).U8(0, 0, 0, 255, 255, 255).Fill(42).U8(0, 1).U16(2, 1).Fill(58);
+    page.U8(0x55, 0, 0, 0x55, 0x55, 0, 0, 0x55);
+    const std::size_t size = page.Data().size();
+    ByteBuilder file;
+    file.U32(0x3ADE68B1, 20, 20 + size, 20 + 2 * size, 0);
+    for (int copy = 0; copy < 3; ++copy)
+        file.Add(page.Data());
+    return file.Data();
+}
+
+// The numbered files of a job's later pages are as much its own as its first.
+TEST_P(EitherStart, NoJobWritesOverAnotherJobsPage) {
+    dir.Run("mkdir in out");
+    dir.Write("in/a.dcx", ThreePageDcx());
+    dir.Write("in/a2.bmp", FlatBmp(16, 4));
+    EXPECT_EQ(Run("'in/*.*' 'out/*.bmp'"),
+              (Outcome{1, "in/a2.bmp: Not converted: out/a2.bmp was written from in/a.dcx already.\n"}));
+    EXPECT_THAT(FindFiles(dir.Path("out"), "*"), ElementsAre("a.bmp", "a2.bmp", "a3.bmp"));
+    EXPECT_EQ(WidthOf("out/a2.bmp"), 8);
+
+    dir.Run("rm out/*");
+    EXPECT_EQ(Run("in/a2.bmp in/a.dcx 'out/*.bmp'"),
+              (Outcome{1, "in/a.dcx: Not converted: out/a2.bmp was written from in/a2.bmp already.\n"}));
+    EXPECT_THAT(FindFiles(dir.Path("out"), "*"), ElementsAre("a2.bmp"));
+    EXPECT_EQ(WidthOf("out/a2.bmp"), 16);
+}
+
 TEST_P(EitherStart, TakesASetFileAndAnAlias) {
     dir.Write("wide.set", "BMPUNITS=PIX\nBMPW=24\n");
     dir.Write("a.xyz", FlatBmp(8, 4));
@@ -154,7 +192,7 @@ TEST_P(EitherStart, InterruptLeavesNothingBehind) {
     Program job{dir.Path(), SlowLine()};
     ASSERT_TRUE(JobIsUnderWay());
     job.Signal(SIGINT);
-    EXPECT_EQ(job.Wait(), (Outcome{1, ""}));
+    EXPECT_EQ(job.Wait(), (Outcome{1, "a.bmp: Error -1011:  User abort.\n"}));
     EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "old.bmp"));
     EXPECT_EQ(dir.ReadText("old.bmp"), "old");
     EXPECT_THAT(temp.Names(), IsEmpty());
@@ -207,6 +245,17 @@ TEST_F(CommandLine, ResidentEngineKeepsSettingsAndSavesThemOnUnload) {
                 AllOf(HasSubstr("BMPUNITS=PIX"), HasSubstr("FROMSETUP=1"), HasSubstr("SKIPVERIFY=ON"),
                       HasSubstr("????FArial=Arial"), HasSubstr("TEMPPATH=" + dir.Path())));
     EXPECT_EQ(engine->Wait(), kSilentSuccess);
+}
+
+TEST_F(CommandLine, AnUnreadableSettingsFileIsReportedAndNeverReplaced) {
+    const std::string unreadable = "BMPUNITS=PIX\nBMPW=16\nNOTE=" + std::string(70'000, 'x') + "\n";
+    home.Write("qvimport.set", unreadable);
+    EXPECT_THAT(Run("a.bmp alone.bmp"), testing::FieldsAre(0, HasSubstr("qvimport.set: Error -252:")));
+    StartEngine();
+    EXPECT_EQ(Run("a.bmp served.bmp UNLOAD"), kSilentSuccess);
+    EXPECT_THAT(engine->Wait().output, HasSubstr("qvimport.set: Error -252:"));
+    EXPECT_NE(WidthOf("served.bmp"), 16);
+    EXPECT_EQ(home.ReadText("qvimport.set"), unreadable);
 }
 
 TEST_F(CommandLine, ASetFileReplacesTheResidentEnginesSettingsForGood) {

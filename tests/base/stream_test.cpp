@@ -1,5 +1,6 @@
 // Byte streams, fields and paths.
 
+#include <chrono>
 #include <random>
 
 #include "base/fields.h"
@@ -154,6 +155,20 @@ TEST(Files, TemporaryFilesArePrivateNeverReusedAndDeleted) {
     EXPECT_THAT(dir.Names(), ElementsAre("WEK0.TMP"));
     EXPECT_EQ(dir.ReadText("WEK0.TMP"), "taken");
     TempPathSet(std::nullopt);
+}
+
+// The pages of a long conversion all wait for its end, each in a temporary file of its own.
+TEST(Files, TemporaryNamesNeverRunOutAndAreFoundAtOnce) {
+    const ScratchDir dir;
+    const std::string pattern = dir.Path("page.tmp");
+    const auto start = std::chrono::steady_clock::now();
+    std::string path;
+    for (int page = 0; page < 33'000; ++page) {
+        File file;
+        ASSERT_OK(TempFileName(pattern, FileMode::CreateNewPrivate, file, path));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{10});
+    EXPECT_EQ(path, dir.Path("page32999.tmp"));
 }
 
 TEST(Paths, SplitWholeAndCountOn) {

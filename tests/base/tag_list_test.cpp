@@ -2,6 +2,8 @@
 
 #include "base/tag_list.h"
 
+#include <chrono>
+
 #include "support/device.h"
 #include "support/files.h"
 
@@ -85,6 +87,27 @@ TEST(TagFile, ReadsLooseLinesAndWritesTidyOnes) {
     EXPECT_EQ(dir.ReadText("a.set"), "Key=a = b\r\nCUT=1\r\nUNITS=IN\r\n");
     EXPECT_EQ(TagFileRead(tags, dir.Path("missing.set")), Status::TagFileOpenFailed);
     EXPECT_EQ(TagListWrite(tags, dir.Path("missing/a.set")), Status::TagFileCreateFailed);
+}
+
+// Each key's last line counts, in that line's place; a hundred thousand keys take no longer than a few reads of them.
+TEST(TagFile, ReadsInOnePassAndRefusesWhatIsNoTagFile) {
+    const ScratchDir dir;
+    std::string lines = "A=1\nB=2\na=3\n";
+    for (int key = 0; key < 100'000; ++key)
+        lines += Concat("KEY", std::to_string(key), "=", std::to_string(key), "\n");
+    TagList tags;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_OK(TagFileRead(tags, dir.Write("many.set", lines)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{3});
+    ASSERT_EQ(tags.entries.size(), 100'002u);
+    EXPECT_EQ(Listing(tags).substr(0, 8), "B=2 a=3 ");
+    EXPECT_EQ(TagGet(tags, "KEY99999"), "99999");
+
+    TagList untouched;
+    for (const std::string& path : {dir.Write("long.set", "A=1\nB=" + std::string(70'000, 'x') + "\n"),
+                                    std::string{"/dev/zero"}})
+        EXPECT_EQ(TagFileRead(untouched, path), Status::ReadFailed) << path;
+    EXPECT_TRUE(untouched.entries.empty());
 }
 
 TEST(TagFile, WritesNoEntryThatWouldReadBackAsOthers) {

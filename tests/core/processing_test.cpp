@@ -71,11 +71,13 @@ TEST(Processing, MidGreyInBlackAndWhiteByEachMethod) {
 }
 
 TEST(Processing, BlackAndWhiteKeepsOnlyWhiteWhite) {
-    const ByteVector sources[] = {MakeBmp(4, 1, 24, {0xFF0000, 0xFFFFFF, 0xFEFEFE, 0x0000FF}),
-                                  MakeBmp(4, 1, 4, {0, 1, 2, 3}, {{255, 0, 0}, kWhite, {254, 254, 254}, {0, 0, 255}})};
+    const ByteVector sources[] = {
+        MakeBmp(6, 1, 24, {0xFF0000, 0xFFFFFF, 0xFEFEFE, 0x0000FF, 0xC8C8C8, 0x808080}),
+        MakeBmp(6, 1, 4, {0, 1, 2, 3, 4, 5},
+                {{255, 0, 0}, kWhite, {254, 254, 254}, {0, 0, 255}, {200, 200, 200}, {128, 128, 128}})};
     for (const ByteVector& source : sources) {
-        for (const char* depth : {"", "BMPDEP=24", "BMPDEP=8"})
-            EXPECT_EQ(Processed(source, Concat("BMPBMPCOG=B ", depth)).Rows(), Rows{"#.##"}) << depth;
+        for (const char* depth : {"", "BMPDEP=24", "BMPDEP=8", "BMPDEP=4", "BMPDEP=1"})
+            EXPECT_EQ(Processed(source, Concat("BMPBMPCOG=B ", depth)).Rows(), Rows{"#.####"}) << depth;
     }
 }
 

@@ -184,6 +184,42 @@ TEST(RasterFiles, EachPageOfADcxOrAGifIsAFileOfItsOwn) {
     }
 }
 
+// Where the entropy-coded data of a JPEG file starts: after the segment that begins its scan.
+std::size_t ScanStart(const ByteVector& jpeg) {
+    std::size_t at = 2;
+    for (bool scan = false; !scan; at += 2 + (jpeg.at(at + 2) << 8 | jpeg.at(at + 3)))
+        scan = jpeg.at(at + 1) == 0xDA;
+    return at;
+}
+
+// Where the first segment of the JPEG file with that marker starts.
+std::size_t SegmentAt(const ByteVector& jpeg, std::uint8_t marker) {
+    std::size_t at = 2;
+    while (jpeg.at(at + 1) != marker)
+        at += 2 + (jpeg.at(at + 2) << 8 | jpeg.at(at + 3));
+    return at;
+}
+
+ByteVector Inserted(ByteVector bytes, std::size_t at, const ByteVector& inserted) {
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), inserted.begin(), inserted.end());
+    return bytes;
+}
+
+// Editors and cameras leave a few bytes between two segments of the header, which other readers pass over. Bytes
+// left over at the end of the scan mean that it was misread.
+TEST(RasterFiles, JpegJunkBetweenHeaderSegmentsIsHarmlessAndJunkInTheScanIsAnError) {
+    const Workbench bench;
+    bench.Shell("pamcut -width 64 -height 48 photo | pnmtojpeg >clean.jpg; jpegtopnm clean.jpg >in");
+    const ByteVector clean = bench.Read("clean.jpg");
+    const ByteVector junk{0, 0, 0, 0};
+    bench.Write("header.jpg", Inserted(clean, SegmentAt(clean, 0xDB), junk));
+    ASSERT_EQ(bench.Convert("header.jpg"), Outcome{});
+    bench.ExpectSamePixels("out.bmp", "in");
+
+    bench.Write("scan.jpg", Inserted(clean, clean.size() - 2, {0x12, 0x34, 0x56, 0x78, 0x12, 0x34, 0x56, 0x78}));
+    EXPECT_THAT(bench.Convert("scan.jpg"), testing::FieldsAre(1, testing::HasSubstr("-1030")));
+}
+
 TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
     const Workbench bench;
     bench.Shell(
@@ -217,25 +253,51 @@ TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
         EXPECT_THAT(bench.Convert(rejected), testing::FieldsAre(1, testing::HasSubstr("-1030"))) << rejected;
 }
 
-// Where the entropy-coded data of a JPEG file starts: after the segment that begins its scan.
-std::size_t ScanStart(const ByteVector& jpeg) {
-    std::size_t at = 2;
-    for (bool scan = false; !scan; at += 2 + (jpeg.at(at + 2) << 8 | jpeg.at(at + 3)))
-        scan = jpeg.at(at + 1) == 0xDA;
-    return at;
+// A TIFF file of old JPEG data: the tables of the picture, a gap of `gap` bytes, then the strips, each padded by
+// `padding` bytes that its byte count takes in.
+ByteVector OldJpegTiff(const ByteVector& tables, const std::vector<ByteVector>& strips, int rowsPerStrip,
+                       std::size_t padding, std::size_t gap = 0) {
+    constexpr std::uint32_t kData = 8 + 2 + 10 * 12 + 4;
+    const auto count = static_cast<std::uint32_t>(strips.size());
+    const std::uint32_t arrays = count > 1 ? 8 * count : 0;
+    const auto array = [&](std::uint32_t at, std::uint32_t single) { return count > 1 ? at : single; };
+    std::uint32_t offset = kData + arrays + tables.size() + gap;
+    std::vector<std::uint32_t> offsets;
+    for (const ByteVector& strip : strips) {
+        offsets.push_back(offset);
+        offset += strip.size() + padding;
+    }
+    ByteBuilder tiff;
+    tiff.Text("II").U16(42).U32(8).U16(10);
+    tiff.U16(256, 3).U32(1, 301).U16(257, 3).U32(1, 131).U16(259, 3).U32(1, 6).U16(262, 3).U32(1, 6);
+    tiff.U16(273, 4).U32(count, array(kData, offsets.front())).U16(277, 3).U32(1, 3).U16(278, 3).U32(1, rowsPerStrip);
+    tiff.U16(279, 4).U32(count, array(kData + 4 * count, strips.front().size() + padding));
+    tiff.U16(513, 4).U32(1, kData + arrays).U16(514, 4).U32(1, tables.size()).U32(0);
+    if (count > 1) {
+        for (const std::uint32_t at : offsets)
+            tiff.U32(at);
+        for (const ByteVector& strip : strips)
+            tiff.U32(strip.size() + padding);
+    }
+    tiff.Add(tables).Add(ByteVector(gap));
+    for (const ByteVector& strip : strips)
+        tiff.Add(strip).Add(ByteVector(padding));
+    return tiff;
 }
 
 // Old document-imaging programs stored each interval of the JPEG data as a strip, without restart markers between
 // them. Such a file is made of the tables of the whole picture, and the data of each strip's rows coded alone; with
-// colours halved only across, a strip's pixels do not depend on its neighbours.
+// colours halved only across, a strip's pixels do not depend on its neighbours. Writers pad a strip to a whole word,
+// and may leave a byte between the tables and the data.
 TEST(RasterFiles, OldJpegTiffStripsAreEachAnInterval) {
     const Workbench bench;
     bench.Shell(
-        "pnmtojpeg -sample=2x1 photo >whole.jpg; for top in 0 24 48 72 96 120; do pamcut -top $top -height "
-        "$((top < 120 ? 24 : 11)) photo | pnmtojpeg -sample=2x1 >$top.jpg; jpegtopnm $top.jpg >$top.ppm; done; "
-        "pnmcat -tb 0.ppm 24.ppm 48.ppm 72.ppm 96.ppm 120.ppm >in");
+        "pnmtojpeg -sample=2x1 photo >whole.jpg; jpegtopnm whole.jpg >one; for top in 0 24 48 72 96 120; do "
+        "pamcut -top $top -height $((top < 120 ? 24 : 11)) photo | pnmtojpeg -sample=2x1 >$top.jpg; "
+        "jpegtopnm $top.jpg >$top.ppm; done; pnmcat -tb 0.ppm 24.ppm 48.ppm 72.ppm 96.ppm 120.ppm >strips");
     const ByteVector whole = bench.Read("whole.jpg");
     const ByteVector tables(whole.begin(), whole.begin() + ScanStart(whole));
+    const std::vector<ByteVector> alone{{whole.begin() + ScanStart(whole), whole.end() - 2}};
     std::vector<ByteVector> strips;
     for (const char* top : {"0", "24", "48", "72", "96", "120"}) {
         const ByteVector jpeg = bench.Read(Concat(top, ".jpg"));
@@ -243,27 +305,29 @@ TEST(RasterFiles, OldJpegTiffStripsAreEachAnInterval) {
     }
     ASSERT_EQ(strips.size(), 6U);
 
-    constexpr std::uint32_t kData = 8 + 2 + 10 * 12 + 4;
-    const auto count = static_cast<std::uint32_t>(strips.size());
-    ByteBuilder tiff;
-    tiff.Text("II").U16(42).U32(8).U16(10);
-    tiff.U16(256, 3).U32(1, 301).U16(257, 3).U32(1, 131).U16(259, 3).U32(1, 6).U16(262, 3).U32(1, 6);
-    tiff.U16(273, 4).U32(count, kData).U16(277, 3).U32(1, 3).U16(278, 3).U32(1, 24);
-    tiff.U16(279, 4).U32(count, kData + 4 * count).U16(513, 4).U32(1, kData + 8 * count);
-    tiff.U16(514, 4).U32(1, tables.size()).U32(0);
-    std::uint32_t offset = kData + 8 * count + tables.size();
-    for (const ByteVector& strip : strips) {
-        tiff.U32(offset);
-        offset += strip.size();
+    const struct {
+        const char* name;
+        ByteVector file;
+        const char* picture;
+    } cases[] = {
+        {"strips", OldJpegTiff(tables, strips, 24, 0), "strips"},
+        {"strips padded by one", OldJpegTiff(tables, strips, 24, 1), "strips"},
+        {"strips padded by two", OldJpegTiff(tables, strips, 24, 2), "strips"},
+        {"strips padded by three", OldJpegTiff(tables, strips, 24, 3), "strips"},
+        {"one strip after a gap", OldJpegTiff(tables, alone, 131, 0, 1), "one"},
+        {"one strip padded by three", OldJpegTiff(tables, alone, 131, 3), "one"},
+    };
+    for (const auto& [name, file, picture] : cases) {
+        SCOPED_TRACE(name);
+        bench.Write("old.tif", file);
+        const Outcome outcome = bench.Convert("old.tif");
+        EXPECT_EQ(outcome, Outcome{});
+        if (outcome == Outcome{})
+            bench.ExpectSamePixels("out.bmp", picture);
     }
-    for (const ByteVector& strip : strips)
-        tiff.U32(strip.size());
-    tiff.Add(tables);
-    for (const ByteVector& strip : strips)
-        tiff.Add(strip);
-    bench.Write("strips.tif", tiff);
-    ASSERT_EQ(bench.Convert("strips.tif"), Outcome{});
-    bench.ExpectSamePixels("out.bmp", "in");
+    // More than a word's padding is data that the scan has not used up.
+    bench.Write("old.tif", OldJpegTiff(tables, strips, 24, 4));
+    EXPECT_THAT(bench.Convert("old.tif"), testing::FieldsAre(1, testing::HasSubstr("-1030")));
 }
 
 }  // namespace

@@ -15,14 +15,18 @@ using testing::Not;
 
 class Readme : public ProgramTest {};
 
-// Its indented lines that convert something, with the built program in place of the script that builds it.
+// Its indented lines that convert something, with the program under test in place of the script that builds it or
+// of the program that the script has built.
 std::vector<std::string> Examples() {
-    constexpr std::string_view kScript = "scripts/run";
     const ByteVector readme = ReadWholeFile(QV_SOURCE_DIR "/README.md").value();
     std::vector<std::string> commands;
     for (const std::string_view line : Split(AsText(readme), '\n')) {
-        if (const std::size_t at = line.find(kScript); line.starts_with("    ") && at != std::string_view::npos)
-            commands.push_back(std::string{line}.replace(at, kScript.size(), InstallDirectory() + "bin/qvimport"));
+        for (const std::string_view program : {"scripts/run", "build/release/bin/qvimport"}) {
+            if (const std::size_t at = line.find(program); line.starts_with("    ") && at != std::string_view::npos) {
+                commands.push_back(std::string{line}.replace(at, program.size(), InstallDirectory() + "bin/qvimport"));
+                break;
+            }
+        }
     }
     return commands;
 }

@@ -1,9 +1,20 @@
 // Packets, and the checks on what another process sends.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "platform/dde/dde_message.h"
+#include "platform/dde/ddeml.h"
+#include "platform/link/link.h"
 #include "platform/link/marshal.h"
+#include "platform/link/socket.h"
 #include "platform/link/win_exec.h"
 #include "support/files.h"
 
@@ -11,6 +22,167 @@ namespace qv {
 namespace {
 
 constexpr WindowHandle kPeer{0x0003FFFF};
+
+// This process is the engine, and raw connections are its clients.
+class LinkServer : public testing::Test {
+protected:
+    LinkServer() { EXPECT_EQ(ListenAsEngine(), 0); }
+    ~LinkServer() override { CloseLinks(); }
+
+    static Connection Client() { return Connection::ToEngine().value(); }
+
+    // Serves the links until `done` holds, for a few seconds at most.
+    static bool ServeUntil(const std::function<bool()>& done) {
+        for (int round = 0; round < 3000; ++round) {
+            ServeLinks();
+            if (done())
+                return true;
+            WaitForAny(LinkWatches(), std::chrono::milliseconds{1});
+        }
+        return false;
+    }
+
+    // Whether the engine still answers a client.
+    static bool Answers(Connection& client) {
+        client.Write({.kind = LinkPacketKind::FindWindow, .serial = 77, .low = "DdeService"});
+        return ServeUntil([&] {
+            client.Transfer();
+            const auto reply = client.Read([](const LinkPacket&) { return true; });
+            return reply && reply->serial == 77;
+        });
+    }
+
+    static bool IsClosedByEngine(Connection& client) {
+        return ServeUntil([&] { return client.Transfer(), client.IsOver(); });
+    }
+
+    // The bytes that got out before the engine stopped taking them.
+    static std::size_t Push(const Connection& client, std::string_view bytes) {
+        std::size_t sent = 0;
+        for (int idle = 0; sent < bytes.size() && idle < 50;) {
+            const ssize_t count = send(client.Watched().descriptor, bytes.data() + sent,
+                                       std::min<std::size_t>(bytes.size() - sent, 1 << 20), MSG_DONTWAIT);
+            idle = count > 0 ? 0 : idle + 1;
+            sent += static_cast<std::size_t>(std::max<ssize_t>(count, 0));
+            ServeLinks();
+        }
+        return sent;
+    }
+};
+
+std::string PacketBytes(const LinkPacket& packet) {
+    std::string bytes;
+    EXPECT_TRUE(AppendPacket(bytes, packet));
+    return bytes;
+}
+
+// The header of a packet whose three texts are announced and not sent.
+std::string AnnouncedPacket(LinkPacketKind kind, std::uint64_t textSize, std::uint64_t lowSize = 0,
+                            std::uint64_t highSize = 0) {
+    std::string bytes = PacketBytes({.kind = kind});
+    std::memcpy(&bytes[32], &textSize, 8);
+    std::memcpy(&bytes[40], &lowSize, 8);
+    std::memcpy(&bytes[48], &highSize, 8);
+    return bytes;
+}
+
+std::size_t OpenDescriptors() {
+    const auto listed = std::distance(std::filesystem::directory_iterator{"/proc/self/fd"}, {});
+    return static_cast<std::size_t>(listed) - 1;  // Without the listing's own.
+}
+
+TEST_F(LinkServer, AClientThatInitiatesAgainAndAgainAndNeverAnswersHoldsUpNobody) {
+    const DdeService service{"QVImport", [](const DdeTransaction&) { return DdeAnswer{.accepted = true}; }};
+    Connection silent = Client();
+    for (std::uint32_t serial = 1; serial <= 20'000; ++serial) {
+        silent.Write({.kind = LinkPacketKind::Send,
+                      .window = static_cast<std::uint16_t>(kBroadcast),
+                      .sender = 7,
+                      .id = static_cast<std::uint16_t>(Msg::DdeInitiate),
+                      .serial = serial,
+                      .low = "QVImport",
+                      .high = "Request"});
+    }
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ServeUntil([&] { return silent.Transfer(), !silent.Watched().alsoWritable; }));
+    for (int round = 0; round < 100; ++round)
+        ServeLinks();
+
+    Connection good = Client();
+    EXPECT_TRUE(Answers(good));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3 * kClientPatience);
+    const auto conversations = std::ranges::count_if(
+        SharedWindows(), [](WindowHandle window) { return GetWindow(window)->className == "DdeConversation"; });
+    EXPECT_LE(conversations, 2);
+}
+
+TEST_F(LinkServer, WhatAClientMayNotSendEndsItsLink) {
+    for (const std::string& header : {AnnouncedPacket(LinkPacketKind::Metafile, 1 << 30),
+                                      AnnouncedPacket(LinkPacketKind::Post, 0, 9 << 20, 9 << 20)}) {
+        Connection client = Client();
+        send(client.Watched().descriptor, header.data(), header.size(), 0);
+        EXPECT_TRUE(IsClosedByEngine(client));
+    }
+    Connection good = Client();
+    EXPECT_TRUE(Answers(good));
+}
+
+TEST_F(LinkServer, WhatClientsSendIsHeldOnlyUpToABudgetAndSmallPacketsStillPass) {
+    const std::string filler(15 << 20, 'x');
+    std::vector<Connection> large;
+    std::vector<std::size_t> pushed;
+    for (int client = 0; client < 3; ++client) {
+        large.push_back(Client());
+        const std::string header = AnnouncedPacket(LinkPacketKind::Post, filler.size() + 1);
+        send(large.back().Watched().descriptor, header.data(), header.size(), 0);
+        pushed.push_back(Push(large.back(), filler));
+    }
+    EXPECT_EQ(pushed[0], filler.size());
+    EXPECT_EQ(pushed[1], filler.size());
+    EXPECT_LT(pushed[2], filler.size() / 2);
+    Connection good = Client();
+    EXPECT_TRUE(Answers(good));
+}
+
+TEST_F(LinkServer, AClientThatOwesAPacketTooLongIsDroppedAndOneThatHasSpokenStays) {
+    Connection mute = Client();
+    Connection halfway = Client();
+    Connection spoken = Client();
+    const std::string half = PacketBytes({.kind = LinkPacketKind::Post}).substr(0, 20);
+    send(halfway.Watched().descriptor, half.data(), half.size(), 0);
+    ASSERT_TRUE(Answers(spoken));
+    std::this_thread::sleep_for(kOwingPatience + std::chrono::milliseconds{200});
+    EXPECT_TRUE(IsClosedByEngine(mute));
+    EXPECT_TRUE(IsClosedByEngine(halfway));
+    EXPECT_TRUE(Answers(spoken));
+}
+
+// Each idle client holds two descriptors here, its own end and the engine's.
+TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "The sanitizers check memory through a pipe, and take any descriptor to be left as a fault.";
+#endif
+    rlimit former{};
+    getrlimit(RLIMIT_NOFILE, &former);
+    std::vector<Connection> idle;
+    const rlimit low{OpenDescriptors() + 2 * 3 + 1, former.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    for (int client = 0; client < 3; ++client)
+        idle.push_back(Client());
+    ServeLinks();
+    Connection good = Client();
+    EXPECT_TRUE(Answers(good));
+    EXPECT_TRUE(IsClosedByEngine(idle[0]));
+
+    // When every client has spoken, the newcomer is turned away, and the engine sleeps.
+    idle.erase(idle.begin());
+    for (Connection& client : idle)
+        EXPECT_TRUE(Answers(client));
+    Connection late = Client();
+    EXPECT_TRUE(IsClosedByEngine(late));
+    EXPECT_FALSE(WaitForAny(LinkWatches(), std::chrono::milliseconds{0}));
+    setrlimit(RLIMIT_NOFILE, &former);
+}
 
 TEST(Link, DdeDataCrossesByValueOnceAllItsBytesAreThere) {
     const Message sent = DdeMessage(WindowHandle{0x00070002}, Msg::DdeData, WindowHandle{5},
@@ -22,10 +194,10 @@ TEST(Link, DdeDataCrossesByValueOnceAllItsBytesAreThere) {
     LinkPacket packet;
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         std::string_view part{bytes.data(), size};
-        ASSERT_EQ(TakePacket(part, packet), PacketState::Incomplete);
+        ASSERT_EQ(TakePacket(part, packet, PacketSource::Client), PacketState::Incomplete);
     }
     std::string_view whole = bytes;
-    ASSERT_EQ(TakePacket(whole, packet), PacketState::Complete);
+    ASSERT_EQ(TakePacket(whole, packet, PacketSource::Client), PacketState::Complete);
     const Message got = UnpackMessage(packet, kPeer).value();
 
     EXPECT_TRUE(whole.empty());
@@ -44,7 +216,7 @@ TEST(Link, RefusesGarbledHeadersAndMessagesThatMayNotCross) {
         garbled[offset] = '\xFF';
         std::string_view bytes = garbled;
         LinkPacket packet;
-        EXPECT_EQ(TakePacket(bytes, packet), PacketState::Garbled) << offset;
+        EXPECT_EQ(TakePacket(bytes, packet, PacketSource::Client), PacketState::Garbled) << offset;
     }
     for (const Msg id : {Msg::Create, Msg::Destroy, Msg::Quit, Msg::LinkLost, Msg::DdeInitiate})
         EXPECT_FALSE(UnpackMessage(PackMessage({WindowHandle{1}, id}), kPeer));

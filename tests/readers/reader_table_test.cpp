@@ -3,6 +3,7 @@
 #include "readers/reader_table.h"
 
 #include "readers/raster/fax/formats.h"
+#include "readers/raster/raster_reader.h"
 #include "readers/raster/tiff/tiff.h"
 #include "support/device.h"
 
@@ -16,12 +17,12 @@ TEST(ReaderLookup, FindsTheFirstRowWithTheWholeKeyAfterItsAlias) {
         ReaderOpen* open;  // Null when no row has the key.
         std::string_view found;
     } cases[] = {
-        {"tif", "", TiffOpen, "TIF"},
-        {"001", "", RicOpen, "001"},  // RIC and EZF files both end in .001; the key means RIC.
-        {"ABC", "ABC=FAX FAXTYPE=SMF", SmfOpen, "SMF"},
-        {"abc", "ABC=fax FAXTYPE=smf", SmfOpen, "SMF"},
+        {"tif", "", RasterOpen<TiffOpen>, "TIF"},
+        {"001", "", RasterOpen<RicOpen>, "001"},  // RIC and EZF files both end in .001; the key means RIC.
+        {"ABC", "ABC=FAX FAXTYPE=SMF", RasterOpen<SmfOpen>, "SMF"},
+        {"abc", "ABC=fax FAXTYPE=smf", RasterOpen<SmfOpen>, "SMF"},
         {"ABC", "ABC=FAX", nullptr, ""},
-        {"TIF", "TIF=FAX", TiffOpen, "TIF"},
+        {"TIF", "TIF=FAX", RasterOpen<TiffOpen>, "TIF"},
         {"TIFF", "", nullptr, ""},
         {"TI", "", nullptr, ""},
         {"", "", nullptr, ""},

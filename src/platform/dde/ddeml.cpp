@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/dde/dde_message.h"
+#include "platform/link/link.h"
 #include "platform/text.h"
 #include "platform/window/queue.h"
 
@@ -51,9 +52,10 @@ void DdeService::OnInitiate(const Message& message) {
     }
 }
 
+// A client that does not take the acknowledgement of its last initiation would not hear of this one either.
 void DdeService::OpenConversation(WindowHandle client, const std::string& topic) {
     const DdeTransaction confirmation{DdeTransactionType::ConnectConfirm, client, topic};
-    if (!IsWindow(client))
+    if (!IsWindow(client) || IsSilent(client))
         return;
     const WindowHandle window = CreateWindow({
         .className = "DdeConversation",

@@ -31,7 +31,8 @@ constexpr int kMostScans = 500;
 
 class TurboDecoder final : public JpegDecoder {
 public:
-    TurboDecoder(ReadAt read, std::int64_t offset) : read_(std::move(read)), nextOffset_(offset) {
+    TurboDecoder(ReadAt read, std::int64_t offset, bool pieces)
+        : read_(std::move(read)), nextOffset_(offset), pieces_(pieces) {
         info_.client_data = this;
         info_.err = jpeg_std_error(&errors_);
         errors_.error_exit = Fail;
@@ -46,7 +47,8 @@ public:
     TurboDecoder& operator=(const TurboDecoder&) = delete;
     ~TurboDecoder() override { jpeg_destroy_decompress(&info_); }
 
-    bool ReadHeaders(int intervalRows) {
+    // With `pieceRows`, each so many rows are a piece of their own.
+    bool ReadHeaders(int pieceRows) {
         if (setjmp(failure_) != 0)
             return false;
         jpeg_create_decompress(&info_);
@@ -54,8 +56,9 @@ public:
         info_.progress = &progress_;
         info_.mem->max_memory_to_use = kMostMemory;
         jpeg_read_header(&info_, TRUE);
+        inHeaders_ = false;
         info_.out_color_space = JCS_EXT_BGRX;
-        return intervalRows == 0 || SetIntervals(intervalRows);
+        return pieceRows == 0 || SetPieces(pieceRows);
     }
 
     int Width() const override { return static_cast<int>(info_.image_width); }
@@ -66,12 +69,17 @@ public:
             return false;
         if (!started_)
             started_ = jpeg_start_decompress(&info_) != FALSE;
-        return DecodeRows(cells);
+        if (!DecodeRows(cells))
+            return false;
+        // What follows the last row may still show that the rows were misread.
+        if (!finished_ && info_.output_scanline == info_.output_height)
+            finished_ = jpeg_finish_decompress(&info_) != FALSE;
+        return true;
     }
 
 private:
     // The library reads an interval as a number of blocks of pixels.
-    bool SetIntervals(int rows) {
+    bool SetPieces(int rows) {
         const auto blockRows = static_cast<unsigned>(info_.max_v_samp_factor * DCTSIZE);
         const auto blockColumns = static_cast<unsigned>(info_.max_h_samp_factor * DCTSIZE);
         if (info_.restart_interval != 0 || rows % blockRows != 0)
@@ -114,22 +122,36 @@ private:
     [[noreturn]] static void Fail(j_common_ptr info) { std::longjmp(Owner(info).failure_, 1); }
 
     // Left alone, the library would warn of missing or damaged data and make the rest of the picture up. Its other
-    // warnings (an unknown JFIF version, a bad ICC profile) leave the pixels as they are.
+    // warnings (an unknown JFIF version, a bad ICC profile) leave the pixels as they are, and so do bytes between two
+    // segments of the header, which editors and cameras leave. Bytes left over in the scan mean that it was misread.
     static void OnMessage(j_common_ptr info, int level) {
         constexpr int kCorruptData[] = {JWRN_HIT_MARKER,       JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE,
                                         JWRN_EXTRANEOUS_DATA,  JWRN_MUST_RESYNC,   JWRN_NOT_SEQUENTIAL,
                                         JWRN_BOGUS_PROGRESSION};
-        if (level < 0 && std::ranges::count(kCorruptData, info->err->msg_code) > 0 && !IsStripPadding(info))
+        TurboDecoder& self = Owner(info);
+        const int code = info->err->msg_code;
+        if (code == JTRC_RST && self.ownIntervals_)
+            ++self.restartsPassed_;
+        if (code == JWRN_EXTRANEOUS_DATA) {
+            const bool harmless = self.inHeaders_ || self.IsPiecePadding(info->err->msg_parm.i);
+            self.restartsPassed_ = 0;
+            if (harmless)
+                return;
+        }
+        if (level < 0 && std::ranges::count(kCorruptData, code) > 0)
             Fail(info);
     }
 
-    // Strips whose intervals are joined by restart markers of ours may be padded, as to a whole word.
-    static bool IsStripPadding(j_common_ptr info) {
+    // A piece may be padded, as to a whole word, before the marker that follows it. The library counts the bytes that
+    // it passed over since it last said so, and a restart marker that it found while it read ahead is passed in
+    // silence, so the count may cover several pieces.
+    bool IsPiecePadding(const int* passed) const {
         constexpr int kMostPadding = 3;
         constexpr int kLastRestart = JPEG_RST0 + 7;
-        const auto& parameters = info->err->msg_parm.i;
-        return Owner(info).ownIntervals_ && info->err->msg_code == JWRN_EXTRANEOUS_DATA &&
-               parameters[0] <= kMostPadding && parameters[1] >= JPEG_RST0 && parameters[1] <= kLastRestart;
+        const int bytes = passed[0];
+        const int marker = passed[1];
+        const bool ours = marker == JPEG_EOI || (ownIntervals_ && marker >= JPEG_RST0 && marker <= kLastRestart);
+        return pieces_ && ours && bytes <= kMostPadding * (restartsPassed_ + 1);
     }
 
     static void OnProgress(j_common_ptr info) {
@@ -169,8 +191,12 @@ private:
 
     ReadAt read_;
     std::int64_t nextOffset_;
+    bool pieces_;
+    bool inHeaders_ = true;
     bool started_ = false;
+    bool finished_ = false;
     bool ownIntervals_ = false;
+    int restartsPassed_ = 0;  // Of ours, since the library last told of bytes that it passed over.
     jpeg_decompress_struct info_{};
     jpeg_error_mgr errors_{};
     jpeg_source_mgr source_{};
@@ -182,9 +208,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<JpegDecoder> JpegDecoder::Open(ReadAt read, std::int64_t offset, int intervalRows) {
-    auto decoder = std::make_unique<TurboDecoder>(std::move(read), offset);
-    if (!decoder->ReadHeaders(intervalRows))
+std::unique_ptr<JpegDecoder> JpegDecoder::Open(ReadAt read, std::int64_t offset) {
+    auto decoder = std::make_unique<TurboDecoder>(std::move(read), offset, false);
+    if (!decoder->ReadHeaders(0))
+        return nullptr;
+    return decoder;
+}
+
+std::unique_ptr<JpegDecoder> JpegDecoder::OpenPieces(ReadAt read, int pieceRows) {
+    auto decoder = std::make_unique<TurboDecoder>(std::move(read), 0, true);
+    if (!decoder->ReadHeaders(pieceRows))
         return nullptr;
     return decoder;
 }

@@ -10,10 +10,14 @@ namespace qv {
 
 class JpegDecoder {
 public:
-    // Reads the headers of the JPEG data at `offset`; null when they are not understood. With `intervalRows`, each so
-    // many rows are an interval of their own, and a restart marker stands between one and the next; data that sets
-    // its own intervals, or whose rows of blocks do not fit that number, then gives null too.
-    static std::unique_ptr<JpegDecoder> Open(ReadAt read, std::int64_t offset, int intervalRows = 0);
+    // Reads the headers of the JPEG data at `offset`; null when they are not understood.
+    static std::unique_ptr<JpegDecoder> Open(ReadAt read, std::int64_t offset);
+
+    // For data that the caller joins from pieces of `pieceRows` rows (the last may have fewer), each an interval of
+    // its own, or from one piece when that is 0: it puts a restart marker after each piece but the last, and the end
+    // marker after that. A piece may end in a few bytes of padding. Null also for data of several pieces that sets
+    // its own intervals, or whose rows of blocks do not fit the pieces.
+    static std::unique_ptr<JpegDecoder> OpenPieces(ReadAt read, int pieceRows);
 
     virtual ~JpegDecoder() = default;
 

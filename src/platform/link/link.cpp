@@ -10,6 +10,7 @@
 #include "platform/handle_table.h"
 #include "platform/link/marshal.h"
 #include "platform/link/socket.h"
+#include "platform/scoped_value.h"
 #include "platform/window/queue.h"
 #include "platform/window/window.h"
 
@@ -18,18 +19,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What the engine holds of what its clients have sent and it has not served yet, in all. Past that, each client
+// may still bring a small packet, so that one sending a large one slowly holds nobody up.
+constexpr std::size_t kMostBuffered = 32 << 20;
+constexpr std::size_t kSmallPacket = 4 << 10;
+
 enum class LinkId : std::uint16_t {};
 
 struct Link {
     Connection connection;
     std::map<std::uint32_t, std::optional<LResult>> awaited{};  // Replies, by serial.
     LinkPacket lastMetafile{};
+    bool silent = false;  // A wait for its reply has run out; it is not waited for again until it answers.
 };
 
 std::unique_ptr<Listener> listener;
 // Shared, so that a link outlives a wait during which it is dropped.
 HandleTable<LinkId, std::shared_ptr<Link>> links;
 std::uint32_t lastSerial = 0;
+int waits = 0;                // Replies being waited for, one inside the other.
+int sendsInsideWaits = 0;     // Sent messages being served while a reply is waited for.
+bool listenerPaused = false;  // Until a link goes: no descriptor is left even to turn a process away.
 
 LinkId LinkIdOf(WindowHandle window) {
     return HighWord<LinkId>(static_cast<LParam>(window));
@@ -42,6 +52,12 @@ std::shared_ptr<Link> LinkTo(WindowHandle window) {
 
 void AddLink(Connection connection) {
     links.Add(std::make_shared<Link>(Link{std::move(connection)}));
+}
+
+// A wait serves a sent message, which may wait in turn, only one level deep, so that a peer who sends and never
+// answers cannot stack waits without end. What is not served keeps its place until the wait ends.
+bool MayServe(const LinkPacket& packet) {
+    return packet.kind != LinkPacketKind::Send || waits == 0 || sendsInsideWaits == 0;
 }
 
 // The message's receivers. Private windows are out of another process's reach.
@@ -72,6 +88,7 @@ void Serve(Link& link, WindowHandle process, LinkPacket packet) {
     const LinkPacketKind kind = packet.kind;
     LinkPacket reply{.kind = LinkPacketKind::Reply, .serial = packet.serial};
     if (kind == LinkPacketKind::Reply) {
+        link.silent = false;
         if (const auto waiting = link.awaited.find(packet.serial); waiting != link.awaited.end())
             waiting->second = packet.lParam;
     } else if (kind == LinkPacketKind::Metafile) {
@@ -79,6 +96,7 @@ void Serve(Link& link, WindowHandle process, LinkPacket packet) {
     } else if (kind == LinkPacketKind::FindWindow) {
         reply.lParam = static_cast<LResult>(FindLocalWindow(packet.low, packet.high));
     } else if (auto message = UnpackMessage(std::move(packet), process)) {
+        const ScopedValue inside{sendsInsideWaits, sendsInsideWaits + (waits > 0 && kind == LinkPacketKind::Send)};
         reply.lParam = DeliverHere(*std::move(message));
     } else {
         link.connection.Break();
@@ -87,18 +105,89 @@ void Serve(Link& link, WindowHandle process, LinkPacket packet) {
         link.connection.Write(reply);
 }
 
-void ServeLink(WindowHandle process) {
-    const auto link = LinkTo(process);
-    if (!link)
-        return;
-    link->connection.Transfer();
-    while (auto packet = link->connection.Read())
-        Serve(*link, process, *std::move(packet));
-    if (link->connection.IsOver() && links.Take(LinkIdOf(process)))
+std::size_t BufferedInAll() {
+    std::size_t total = 0;
+    for (const auto& [id, link] : links.All())
+        total += link->connection.Buffered();
+    return total;
+}
+
+// How much more may be taken in from a link. The engine's own messages to a client are not limited.
+std::size_t RoomFor(const Connection& connection, std::size_t bufferedInAll) {
+    if (const LinkPacket* next = connection.Next(); next && !MayServe(*next))
+        return 0;  // What is there must wait, and reading on would only pile up more.
+    if (!listener)
+        return SIZE_MAX;
+    const std::size_t own = connection.Buffered();
+    return std::max(kMostBuffered - std::min(bufferedInAll, kMostBuffered), kSmallPacket - std::min(own, kSmallPacket));
+}
+
+void Drop(WindowHandle process) {
+    listenerPaused = false;
+    if (links.Take(LinkIdOf(process)))
         DeliverHere({kBroadcast, Msg::LinkLost});
 }
 
-// Writes a packet and serves the links until its reply is there.
+void ServeLink(WindowHandle process, std::size_t& bufferedInAll) {
+    const auto link = LinkTo(process);
+    if (!link)
+        return;
+    Connection& connection = link->connection;
+    const std::size_t before = connection.Buffered();
+    connection.Transfer(RoomFor(connection, bufferedInAll));
+    while (auto packet = connection.Read(MayServe))
+        Serve(*link, process, *std::move(packet));
+    bufferedInAll = bufferedInAll - std::min(before, bufferedInAll) + connection.Buffered();
+    if (connection.IsOver())
+        Drop(process);
+}
+
+WindowHandle ProcessOf(LinkId id) {
+    return static_cast<WindowHandle>(MakeLParam(kBroadcast, id));
+}
+
+// The process that has owed a packet longest, or kNoWindow.
+WindowHandle LongestOwing() {
+    WindowHandle longest = kNoWindow;
+    Clock::time_point since = Clock::time_point::max();
+    for (const auto& [id, link] : links.All()) {
+        if (const auto owing = link->connection.OwingSince(); owing && *owing < since) {
+            longest = ProcessOf(id);
+            since = *owing;
+        }
+    }
+    return longest;
+}
+
+void DropThoseOwingTooLong() {
+    const Clock::time_point overdue = Clock::now() - kOwingPatience;
+    std::vector<WindowHandle> dropped;
+    for (const auto& [id, link] : links.All()) {
+        if (const auto owing = link->connection.OwingSince(); owing && *owing < overdue)
+            dropped.push_back(ProcessOf(id));
+    }
+    for (const WindowHandle process : dropped)
+        Drop(process);
+}
+
+// When descriptors run out, a client that owes a packet makes room for the one that waits; without such a client
+// the one that waits is turned away.
+void AcceptClients() {
+    std::optional<Connection> accepted;
+    for (;;) {
+        const Listener::Outcome outcome = listener->Accept(accepted);
+        if (outcome == Listener::Outcome::NoneWaiting)
+            return;
+        if (outcome == Listener::Outcome::Accepted)
+            AddLink(*std::exchange(accepted, std::nullopt));
+        else if (const WindowHandle owing = LongestOwing(); owing != kNoWindow)
+            Drop(owing);
+        else if (!listener->TurnAway())
+            return void(listenerPaused = true);
+    }
+}
+
+// Writes a packet and serves the links until its reply is there. A silent peer is not waited for.
 LResult Ask(WindowHandle process, LinkPacket packet, Timeout patience) {
     const auto link = LinkTo(process);
     packet.serial = ++lastSerial;
@@ -106,10 +195,14 @@ LResult Ask(WindowHandle process, LinkPacket packet, Timeout patience) {
         return 0;
     const Clock::time_point asked = Clock::now();
     const std::optional<LResult>& reply = link->awaited[packet.serial];
-    while (!reply && IsLinked(process)) {
+    const ScopedValue waiting{waits, waits + 1};
+    while (!reply && IsLinked(process) && !link->silent) {
         Timeout left = patience;
-        if (left && (*left -= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked)).count() <= 0)
+        if (left &&
+            (*left -= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked)).count() <= 0) {
+            link->silent = true;
             break;
+        }
         if (!HasUnservedPackets())
             WaitForAny(LinkWatches(), left);
         ServeLinks();
@@ -155,10 +248,15 @@ bool IsLinked(WindowHandle window) {
     return links.Find(LinkIdOf(window)) != nullptr;
 }
 
+bool IsSilent(WindowHandle window) {
+    const auto link = LinkTo(window);
+    return link && link->silent;
+}
+
 std::vector<WindowHandle> LinkedProcesses() {
     std::vector<WindowHandle> processes;
     for (const auto& [id, link] : links.All())
-        processes.push_back(static_cast<WindowHandle>(MakeLParam(kBroadcast, id)));
+        processes.push_back(ProcessOf(id));
     return processes;
 }
 
@@ -204,24 +302,34 @@ MetafileHandle ClaimMetafile(MetafileHandle given, WindowHandle giver) {
     return SetMetaFileBits({bits.begin(), bits.end()});
 }
 
+// A link that may not take in more is watched only while it has something to send, lest the wait never sleep.
 std::vector<Watch> LinkWatches() {
     std::vector<Watch> watches;
-    if (listener)
+    if (listener && !listenerPaused)
         watches.push_back(listener->Watched());
-    for (const auto& [id, link] : links.All())
-        watches.push_back(link->connection.Watched());
+    const std::size_t bufferedInAll = BufferedInAll();
+    for (const auto& [id, link] : links.All()) {
+        const Watch watch = link->connection.Watched();
+        if (watch.alsoWritable || RoomFor(link->connection, bufferedInAll) > 0)
+            watches.push_back(watch);
+    }
     return watches;
 }
 
 bool HasUnservedPackets() {
-    return std::ranges::any_of(links.All(), [](const auto& entry) { return entry.second->connection.HasPacket(); });
+    return std::ranges::any_of(links.All(),
+                               [](const auto& entry) { return entry.second->connection.HasPacket(MayServe); });
 }
 
+// A client is judged on what it has sent only after that has been read.
 void ServeLinks() {
-    while (auto connection = listener ? listener->Accept() : std::nullopt)
-        AddLink(*std::move(connection));
+    std::size_t bufferedInAll = BufferedInAll();
     for (const WindowHandle process : LinkedProcesses())
-        ServeLink(process);
+        ServeLink(process, bufferedInAll);
+    if (listener) {
+        DropThoseOwingTooLong();
+        AcceptClients();
+    }
 }
 
 }  // namespace qv

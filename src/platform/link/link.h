@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,11 @@
 #include "platform/window/message.h"
 
 namespace qv {
+
+// The engine drops a client that has not sent a whole packet since it connected, or has stopped in the middle of
+// one, for this long. Every client speaks as soon as it connects and writes each packet at once, and one that
+// waits for an answer owes nothing.
+constexpr std::chrono::seconds kOwingPatience{10};
 
 // Makes this process the home's engine. Zero or an errno value: EWOULDBLOCK when another process is.
 int ListenAsEngine();
@@ -22,6 +28,10 @@ void CloseLinks();
 
 // Whether the process of a remote window is still there.
 bool IsLinked(WindowHandle window);
+
+// Whether the process of a remote window has stopped answering: a wait for it has run out, and it has not answered
+// since. It is not waited for again until it does.
+bool IsSilent(WindowHandle window);
 
 // A broadcast handle for each linked process.
 std::vector<WindowHandle> LinkedProcesses();

@@ -7,8 +7,7 @@
 namespace qv {
 namespace {
 
-constexpr std::uint32_t kMagic = 0x314C5651;    // "QVL1"
-constexpr std::uint64_t kMostBytes = 16 << 20;  // Well above the longest command line.
+constexpr std::uint32_t kMagic = 0x314C5651;  // "QVL1"
 constexpr std::uint64_t kMostMetafile = 1 << 30;
 
 struct Header {
@@ -25,10 +24,14 @@ struct Header {
     std::uint64_t highSize;
 };
 
-bool IsSound(const Header& header) {
-    return header.magic == kMagic && header.kind >= LinkPacketKind::Post && header.kind <= LinkPacketKind::Metafile &&
-           header.textSize <= (header.kind == LinkPacketKind::Metafile ? kMostMetafile : kMostBytes) &&
-           header.lowSize <= kMostBytes && header.highSize <= kMostBytes;
+bool IsSound(const Header& header, PacketSource source) {
+    const bool isMetafile = header.kind == LinkPacketKind::Metafile;
+    if (header.magic != kMagic || header.kind < LinkPacketKind::Post || header.kind > LinkPacketKind::Metafile ||
+        (isMetafile && source == PacketSource::Client))
+        return false;
+    const std::uint64_t mostText = isMetafile ? kMostMetafile : kMostPacketText;
+    return header.textSize <= mostText && header.lowSize <= kMostPacketText && header.highSize <= kMostPacketText &&
+           (isMetafile || header.textSize + header.lowSize + header.highSize <= kMostPacketText);
 }
 
 std::string TakeText(std::string_view& bytes, std::size_t size) {
@@ -43,7 +46,7 @@ bool AppendPacket(std::string& bytes, const LinkPacket& packet) {
     const Header header{
         kMagic,        packet.kind,   packet.window,      packet.sender,     packet.id,         packet.serial,
         packet.wParam, packet.lParam, packet.text.size(), packet.low.size(), packet.high.size()};
-    if (!IsSound(header))
+    if (!IsSound(header, PacketSource::Engine))
         return false;
     const std::size_t start = bytes.size();
     bytes.resize(start + sizeof header);
@@ -52,12 +55,12 @@ bool AppendPacket(std::string& bytes, const LinkPacket& packet) {
     return true;
 }
 
-PacketState TakePacket(std::string_view& bytes, LinkPacket& packet) {
+PacketState TakePacket(std::string_view& bytes, LinkPacket& packet, PacketSource source) {
     Header header{};
     if (bytes.size() < sizeof header)
         return PacketState::Incomplete;
     std::memcpy(&header, bytes.data(), sizeof header);
-    if (!IsSound(header))
+    if (!IsSound(header, source))
         return PacketState::Garbled;
     if (bytes.size() - sizeof header < header.textSize + header.lowSize + header.highSize)
         return PacketState::Incomplete;
@@ -67,6 +70,10 @@ PacketState TakePacket(std::string_view& bytes, LinkPacket& packet) {
     packet.low = TakeText(bytes, header.lowSize);
     packet.high = TakeText(bytes, header.highSize);
     return PacketState::Complete;
+}
+
+std::size_t PacketSize(const LinkPacket& packet) {
+    return sizeof(Header) + packet.text.size() + packet.low.size() + packet.high.size();
 }
 
 }  // namespace qv

@@ -30,12 +30,22 @@ struct LinkPacket {
     std::string high{};
 };
 
+// Who wrote a stream of packets. Only the engine hands out metafiles; it never takes one.
+enum class PacketSource : std::uint8_t { Engine, Client };
+
+// The most that the texts of one packet other than a metafile hold together.
+constexpr std::size_t kMostPacketText = 16 << 20;  // Well above the longest command line.
+
 // False, and nothing is appended, for a packet that is too large.
 bool AppendPacket(std::string& bytes, const LinkPacket& packet);
 
 enum class PacketState : std::uint8_t { Complete, Incomplete, Garbled };
 
-// Takes a complete packet off the front of `bytes`.
-PacketState TakePacket(std::string_view& bytes, LinkPacket& packet);
+// Takes a complete packet off the front of `bytes`. A header that `source` has no business writing is garbled,
+// however few of the bytes that it announces have come.
+PacketState TakePacket(std::string_view& bytes, LinkPacket& packet, PacketSource source);
+
+// Its size in bytes on the way.
+std::size_t PacketSize(const LinkPacket& packet);
 
 }  // namespace qv

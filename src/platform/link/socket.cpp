@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <vector>
@@ -67,6 +68,10 @@ bool ShouldTryLater() {
     return errno == EAGAIN || errno == EINTR;
 }
 
+bool IsOutOfDescriptors() {
+    return errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
+}
+
 }  // namespace
 
 bool WaitForAny(std::span<const Watch> watches, Timeout timeout) {
@@ -79,6 +84,8 @@ bool WaitForAny(std::span<const Watch> watches, Timeout timeout) {
     return poll(polled.data(), polled.size(), milliseconds) > 0;
 }
 
+Connection::Connection(Descriptor socket, PacketSource peer) : socket_{std::move(socket)}, peer_{peer} {}
+
 std::optional<Connection> Connection::ToEngine() {
     const Descriptor directory = OpenPrivateDirectory();
     if (!directory)
@@ -86,7 +93,7 @@ std::optional<Connection> Connection::ToEngine() {
     Descriptor socket = NewSocket();
     if (!AtEngineAddress(connect, socket, directory) || !PeerIsThisUser(socket))
         return std::nullopt;
-    return Connection{std::move(socket)};
+    return Connection{std::move(socket), PacketSource::Engine};
 }
 
 bool Connection::Write(const LinkPacket& packet) {
@@ -96,14 +103,17 @@ bool Connection::Write(const LinkPacket& packet) {
     return true;
 }
 
-void Connection::Transfer() {
+void Connection::Transfer(std::size_t room) {
     SendPending();
-    ReceivePending();
+    ReceivePending(room);
     std::string_view rest = incoming_;
     LinkPacket packet;
     PacketState state{};
-    while ((state = TakePacket(rest, packet)) == PacketState::Complete)
+    while ((state = TakePacket(rest, packet, peer_)) == PacketState::Complete) {
+        receivedBytes_ += PacketSize(packet);
         received_.push_back(std::move(packet));
+        spoken_ = true;
+    }
     incoming_.erase(0, incoming_.size() - rest.size());
     if (state == PacketState::Garbled)
         Break();
@@ -115,18 +125,38 @@ void Connection::Flush() {
         SendPending();
 }
 
-std::optional<LinkPacket> Connection::Read() {
+std::optional<LinkPacket> Connection::Read(bool (*mayTake)(const LinkPacket&)) {
     if (received_.empty())
         return std::nullopt;
-    LinkPacket packet = std::move(received_.front());
-    received_.pop_front();
+    if (mayTake(received_.front()))
+        return Take(received_.begin());
+    const auto reply = std::ranges::find(received_, LinkPacketKind::Reply, &LinkPacket::kind);
+    return reply == received_.end() ? std::nullopt : std::optional{Take(reply)};
+}
+
+bool Connection::HasPacket(bool (*mayTake)(const LinkPacket&)) const {
+    return !received_.empty() &&
+           (mayTake(received_.front()) || std::ranges::count(received_, LinkPacketKind::Reply, &LinkPacket::kind) != 0);
+}
+
+LinkPacket Connection::Take(std::deque<LinkPacket>::iterator at) {
+    LinkPacket packet = std::move(*at);
+    received_.erase(at);
+    receivedBytes_ -= PacketSize(packet);
     return packet;
 }
 
 void Connection::Break() {
     ended_ = true;
-    incoming_.clear();
+    incoming_ = std::string{};
     received_.clear();
+    receivedBytes_ = 0;
+}
+
+std::optional<Connection::Clock::time_point> Connection::OwingSince() const {
+    if (ended_ || (spoken_ && incoming_.empty()))
+        return std::nullopt;
+    return heard_;
 }
 
 // A failure is left for the receiving side to find, after the peer's last words.
@@ -142,15 +172,17 @@ void Connection::SendPending() {
 }
 
 // One helping at a time, so that a peer that never stops writing cannot starve the others.
-void Connection::ReceivePending() {
-    if (ended_)
+void Connection::ReceivePending(std::size_t room) {
+    if (ended_ || room == 0)
         return;
     std::array<char, kReceiveSize> buffer;
-    const ssize_t count = recv(socket_.Get(), buffer.data(), buffer.size(), 0);
-    if (count > 0)
+    const ssize_t count = recv(socket_.Get(), buffer.data(), std::min(buffer.size(), room), 0);
+    if (count > 0) {
         incoming_.append(buffer.data(), static_cast<std::size_t>(count));
-    else
+        heard_ = Clock::now();
+    } else {
         ended_ = count == 0 || !ShouldTryLater();
+    }
 }
 
 int Listener::Open() {
@@ -165,6 +197,7 @@ int Listener::Open() {
         return errno;
     directory_ = std::move(directory);
     socket_ = std::move(socket);
+    spare_ = Descriptor{open("/dev/null", O_RDONLY | O_CLOEXEC)};
     return 0;
 }
 
@@ -173,11 +206,25 @@ Listener::~Listener() {
         unlinkat(directory_.Get(), kSocketName, 0);
 }
 
-std::optional<Connection> Listener::Accept() {
-    Descriptor socket{accept4(socket_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)};
-    if (!socket || !PeerIsThisUser(socket))
-        return std::nullopt;
-    return Connection{std::move(socket)};
+Listener::Outcome Listener::Accept(std::optional<Connection>& accepted) {
+    for (;;) {
+        Descriptor socket{accept4(socket_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)};
+        if (!socket && IsOutOfDescriptors())
+            return Outcome::OutOfDescriptors;
+        if (!socket && errno != ECONNABORTED)
+            return Outcome::NoneWaiting;
+        if (socket && PeerIsThisUser(socket)) {
+            accepted.emplace(std::move(socket), PacketSource::Client);
+            return Outcome::Accepted;
+        }
+    }
+}
+
+bool Listener::TurnAway() {
+    spare_ = {};
+    const bool turned = Descriptor{accept4(socket_.Get(), nullptr, nullptr, SOCK_CLOEXEC)} || errno == ECONNABORTED;
+    spare_ = Descriptor{open("/dev/null", O_RDONLY | O_CLOEXEC)};
+    return turned;
 }
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
@@ -19,38 +21,55 @@ bool WaitForAny(std::span<const Watch> watches, Timeout timeout);
 // One end of a stream of packets. It never blocks, so a peer that has stopped holds nobody up.
 class Connection {
 public:
-    explicit Connection(Descriptor socket) : socket_{std::move(socket)} {}
+    using Clock = std::chrono::steady_clock;
+
+    Connection(Descriptor socket, PacketSource peer);
 
     // No value when no engine of this user listens.
     static std::optional<Connection> ToEngine();
 
     bool Write(const LinkPacket& packet);
 
-    // Moves whatever bytes can move now, in both directions. A garbled packet breaks the connection.
-    void Transfer();
+    // Moves whatever bytes can move now, in both directions, taking in at most `room` bytes. A garbled packet
+    // breaks the connection.
+    void Transfer(std::size_t room = SIZE_MAX);
 
     // Waits until everything written has left, for as long as the peer keeps reading.
     void Flush();
 
-    // The next packet that has arrived.
-    std::optional<LinkPacket> Read();
+    // The next packet that has arrived, when `mayTake` allows it; otherwise the first reply behind it, since
+    // answering a reply never waits.
+    std::optional<LinkPacket> Read(bool (*mayTake)(const LinkPacket&));
 
     // Drops what has not been read yet, and reads no more.
     void Break();
 
-    bool HasPacket() const { return !received_.empty(); }
+    // Whether Read would give a packet.
+    bool HasPacket(bool (*mayTake)(const LinkPacket&)) const;
+    const LinkPacket* Next() const { return received_.empty() ? nullptr : &received_.front(); }
     bool IsOver() const { return ended_ && received_.empty(); }
     Watch Watched() const { return {socket_.Get(), sent_ < outgoing_.size()}; }
 
+    // What has arrived and is not read yet, in bytes.
+    std::size_t Buffered() const { return incoming_.size() + receivedBytes_; }
+
+    // Since when the peer has owed the first packet or the rest of one. No value when it owes nothing.
+    std::optional<Clock::time_point> OwingSince() const;
+
 private:
     void SendPending();
-    void ReceivePending();
+    void ReceivePending(std::size_t room);
+    LinkPacket Take(std::deque<LinkPacket>::iterator at);
 
     Descriptor socket_;
+    PacketSource peer_;
     std::string outgoing_;
     std::size_t sent_ = 0;  // How much of `outgoing_` has left.
     std::string incoming_;  // The start of the next packet.
     std::deque<LinkPacket> received_;
+    std::size_t receivedBytes_ = 0;
+    Clock::time_point heard_ = Clock::now();  // When bytes last came.
+    bool spoken_ = false;                     // A whole packet has come.
     bool ended_ = false;
 };
 
@@ -61,14 +80,20 @@ public:
     int Open();
     ~Listener();
 
-    // No value when no process of this user is waiting.
-    std::optional<Connection> Accept();
+    enum class Outcome : std::uint8_t { Accepted, NoneWaiting, OutOfDescriptors };
+
+    Outcome Accept(std::optional<Connection>& accepted);
+
+    // Closes the connection of the process that waits longest, so that it is not offered again and again while
+    // every descriptor is in use. False when even that cannot be done.
+    bool TurnAway();
 
     Watch Watched() const { return {socket_.Get()}; }
 
 private:
     Descriptor directory_;  // Locked for as long as it is open, so a killed engine leaves no lock.
     Descriptor socket_;
+    Descriptor spare_;  // Given up for a moment, to turn a process away when every other descriptor is in use.
 };
 
 }  // namespace qv

@@ -39,8 +39,12 @@ struct BmpHeader {
     std::size_t StoredColours() const {
         return coloursUsed >= 1 && coloursUsed <= ColourCount() ? coloursUsed : ColourCount();
     }
-    std::int64_t ColourTableEnd() const {
-        return colourTable + static_cast<std::int64_t>(StoredColours()) * (IsOs2() ? 3 : 4);
+
+    // Tables that stop where the pixels start, short of what the header implies, are common: an OS/2 header cannot
+    // state a count, and many writers leave it 0.
+    std::size_t ColoursBefore(std::int64_t pixelsStart) const {
+        const std::int64_t room = std::max<std::int64_t>(pixelsStart - colourTable, 0) / (IsOs2() ? 3 : 4);
+        return std::min(StoredColours(), static_cast<std::size_t>(room));
     }
 };
 
@@ -83,11 +87,10 @@ void SetResolution(Device& source, const BmpHeader& header) {
 }
 
 // A table that is cut short is no error; its missing colours are black.
-void ReadColourTable(Device& source, const BmpHeader& header) {
+void ReadColourTable(Device& source, const BmpHeader& header, std::size_t count) {
     FieldReader in{*source.stream};
     in.Seek(header.colourTable);
-    SetPalette(source,
-               ReadPalette(in, header.StoredColours(), header.IsOs2() ? ColourLayout::Bgr : ColourLayout::BgrPadded));
+    SetPalette(source, ReadPalette(in, count, header.IsOs2() ? ColourLayout::Bgr : ColourLayout::BgrPadded));
 }
 
 class PlainBmpReader final : public RasterReader {
@@ -248,12 +251,12 @@ private:
 };
 
 Status OpenPixels(Device& source, const BmpHeader& header, std::int64_t pixelsStart) {
-    if (!IsSupported(header) || pixelsStart < header.ColourTableEnd())
+    if (!IsSupported(header) || pixelsStart < header.colourTable)
         return Status::Corrupt;
     QV_TRY(DescribeRaster(source, header.width, header.height, header.bits));
     SetResolution(source, header);
     if (header.ColourCount() > 0)
-        ReadColourTable(source, header);
+        ReadColourTable(source, header, header.ColoursBefore(pixelsStart));
 
     if (header.compression == BmpCompression::None) {
         auto reader = std::make_unique<PlainBmpReader>(header, pixelsStart);

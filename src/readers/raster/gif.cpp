@@ -19,6 +19,10 @@ constexpr std::uint8_t kHasColourTable = 0x80;
 constexpr std::uint8_t kInterlaced = 0x40;
 constexpr std::uint8_t kDepthMask = 0x07;
 
+// Codes end at 12 bits, so 2^11 literals still leave room for the clear and end codes. Writers may use more literals
+// than the colour table has.
+constexpr unsigned kWidestCodeSize = kLzwMaxWidth - 1;
+
 constexpr Cap kGifCaps[] = {{Gop::PixmapBand}, {Gop::Page}, {Gop::Palette}};
 
 struct GifScreen {
@@ -132,7 +136,7 @@ public:
         QV_TRY(Describe(source, descriptor));
         std::uint8_t codeSize = 0;
         QV_TRY(ReadByte(stream_, codeSize));
-        if (codeSize < 1 || codeSize > kMaxPaletteDepth)
+        if (codeSize < 1 || codeSize > kWidestCodeSize)
             return Status::Corrupt;
         pixels_ = std::make_unique<GifPixels>(stream_, codeSize);
         shape_ = {.bits = source.bits, .width = source.width, .rows = source.height};

@@ -16,8 +16,7 @@ constexpr std::uint8_t kByteRun1 = 1;
 constexpr std::uint32_t kHoldAndModify = 0x800;
 constexpr std::size_t kMostMapEntries = 256;
 
-// Hold-and-modify pictures and those with a colour table for each row become cells of 0x0RGB.
-constexpr int kColourModeDepth = 12;
+// Hold-and-modify pictures and those with a colour table for each row have colours of 4 bits a channel.
 constexpr int kMostColourModePlanes = 6;
 constexpr std::size_t kTableColours = 16;
 constexpr std::uint32_t kTableBytes = 2 * kTableColours;
@@ -115,9 +114,7 @@ bool IsReadable(const IlbmHeader& header) {
 
 // Direct colour is delivered with 8 bits a channel, whatever the file stores.
 int BandDepth(const IlbmHeader& header) {
-    if (header.HasColourMode())
-        return kColourModeDepth;
-    return IsIndexed(header) ? header.planes : kDirectColourDepth;
+    return IsIndexed(header) && !header.HasColourMode() ? header.planes : kDirectColourDepth;
 }
 
 // Planes that the colour map does not reach select its colours at half their brightness.
@@ -188,7 +185,7 @@ private:
     }
 
     Status ReadStoredRow(MutableBytes row) {
-        return header_.compression == kByteRun1 ? UnpackBits(stream_, row) : ReadBytes(stream_, row);
+        return header_.compression == kByteRun1 ? UnpackBits(stream_, row) : AsEndOfFile(ReadBytes(stream_, row));
     }
 
     ByteVector mask_;
@@ -216,8 +213,7 @@ private:
         unsigned colour = table_[0];
         for (int x = 0; x < band.width; ++x) {
             colour = NextColour(colour, ValueAt(x));
-            cells[2 * x] = static_cast<std::uint8_t>(colour);
-            cells[2 * x + 1] = static_cast<std::uint8_t>(colour >> 8);
+            StoreColour(colour, cells.subspan(std::size_t{4} * x, 3));
         }
         return Status::Ok;
     }
@@ -237,6 +233,13 @@ private:
         for (int plane = 0; plane < planes_.bits; ++plane)
             value |= (planeBytes_[plane * planes_.rowBytes + x / 8] >> (7 - x % 8) & 1U) << plane;
         return value;
+    }
+
+    // Blue, green and red, each channel's 4 bits repeated below themselves so that the brightest is 255.
+    static void StoreColour(unsigned colour, MutableBytes cell) {
+        constexpr unsigned kRepeated = 0x11;
+        for (std::size_t channel = 0; channel < cell.size(); ++channel)
+            cell[channel] = static_cast<std::uint8_t>((colour >> (4 * channel) & 0xFU) * kRepeated);
     }
 
     // The two high bits choose between an entry of the table and a new blue, red or green for the held colour.

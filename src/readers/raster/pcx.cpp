@@ -237,6 +237,9 @@ public:
     Status OpenPage(Device& source) {
         const std::int64_t start = pageStarts_[nextPage_++];
         const bool followed = nextPage_ < pageStarts_.size() && pageStarts_[nextPage_] > start;
+        // A page that the file does not reach was cut off.
+        if (start >= stream_.Size())
+            return Status::UnexpectedEnd;
         PcxHeader header;
         QV_TRY(stream_.Seek(start));
         QV_TRY(ReadHeader(stream_, header));

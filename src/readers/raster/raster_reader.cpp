@@ -3,6 +3,7 @@
 #include "readers/raster/raster_reader.h"
 
 #include "picture/ops.h"
+#include "readers/raster/tiff/upright.h"
 
 namespace qv {
 
@@ -67,8 +68,15 @@ Status CheckFileCanHold(const Device& source, std::int64_t bytes, std::int64_t b
     return bytes / bestRatio <= source.stream->Size() ? Status::Ok : Status::UnexpectedEnd;
 }
 
-// The Device must describe a page until its last band has been taken, so the next page is sought in a call of its own.
+RasterReader::RasterReader() = default;
+RasterReader::~RasterReader() = default;
+
 Status RasterReader::Next(Device& source) {
+    return AsUnexpectedEnd(NextBand(source));
+}
+
+// The Device must describe a page until its last band has been taken, so the next page is sought in a call of its own.
+Status RasterReader::NextBand(Device& source) {
     if (std::exchange(pageDone_, false)) {
         QV_TRY(NextPage(source));
         source.end = !std::exchange(pageToAnnounce_, false);
@@ -86,6 +94,14 @@ void RasterReader::BeginPage() {
     rowsDelivered_ = 0;
 }
 
+void RasterReader::SetStoredOrientation(const BandShape& stored, Orientation orientation) {
+    upright_ = NeedsTurning(orientation) ? std::make_unique<UprightPicture>(stored, orientation) : nullptr;
+}
+
+int RasterReader::PageHeight(const Device& source) const {
+    return keepingStoredRows_ ? upright_->StoredHeight() : source.height;
+}
+
 Status RasterReader::AnnouncePage(Device& source) {
     const PageGeometry geometry{Saturate<std::uint16_t>(source.width), Saturate<std::uint16_t>(source.height),
                                 MakePoint(source.x, source.y)};
@@ -94,11 +110,13 @@ Status RasterReader::AnnouncePage(Device& source) {
 }
 
 Status RasterReader::DeliverBand(Device& source, bool& pageDone) {
+    if (upright_ && rowsDelivered_ == 0)
+        QV_TRY(KeepStoredPicture(source));
     BandShape shape{source.Form(), source.bits, source.width, 0, source.y + rowsDelivered_, source.x};
     shape.rows = std::min(source.height - rowsDelivered_, shape.RowsPerBand(source.bandBudget));
     MutableBand band;
     QV_TRY(BandAlloc(shape, band_, band));
-    QV_TRY(ReadBand(source, band));
+    QV_TRY(upright_ ? upright_->ReadBand(band, rowsDelivered_) : ReadBand(source, band));
 
     rowsDelivered_ += band.rows;
     pageDone = band.rows < shape.rows || rowsDelivered_ == source.height;
@@ -109,6 +127,31 @@ Status RasterReader::DeliverBand(Device& source, bool& pageDone) {
         return source.opStream->WriteData(Gop::Nop);
     QV_TRY(BandSetHeader(band_, band));
     return source.opStream->WriteData(band_.word, band_.Data().first(kBandHeaderSize + band.PixelBytes()));
+}
+
+// The stored rows count as the page's while they are read, so that the reader sees them as it sees a page's.
+Status RasterReader::KeepStoredPicture(Device& source) {
+    keepingStoredRows_ = true;
+    const Status status = KeepStoredRows(source);
+    keepingStoredRows_ = false;
+    rowsDelivered_ = 0;
+    return status;
+}
+
+// Rows that are never kept are 0.
+Status RasterReader::KeepStoredRows(Device& source) {
+    for (; rowsDelivered_ < upright_->StoredHeight(); ++rowsDelivered_) {
+        QV_TRY(CheckCancel(source));
+        MutableBand row = upright_->StoredRow();
+        QV_TRY(ReadBand(source, row));
+        if (row.rows == 0)
+            break;
+        if (upright_->KeepStoredRow() != Status::Ok)
+            return Status::NoTempSpace;
+        if (PageCut())
+            break;
+    }
+    return Status::Ok;
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 
 #include "base/fields.h"
 #include "picture/device.h"
+#include "readers/raster/packets.h"
 
 namespace qv {
 
@@ -38,9 +39,23 @@ Palette ReadPalette(FieldReader& in, std::size_t count, ColourLayout layout);
 // memory is allocated on the word of a header.
 Status CheckFileCanHold(const Device& source, std::int64_t bytes, std::int64_t bestRatio = 1);
 
+class UprightPicture;
+enum class Orientation : std::uint16_t;
+
+// A raster reader's open as the reader table offers it. A file that ends before the reader is done gives UnexpectedEnd,
+// whichever of its reads met the end.
+template <ReaderOpen* open>
+Status RasterOpen(Device& source) {
+    return AsUnexpectedEnd(open(source));
+}
+
 class RasterReader : public Driver {
 public:
+    RasterReader();
+    ~RasterReader() override;
+
     // Delivers the next band, in the Device's present size, depth and form, and asks whether the user has cancelled.
+    // A file that ends too soon gives UnexpectedEnd, as at the open.
     Status Next(Device& source) override;
 
 protected:
@@ -55,12 +70,26 @@ protected:
     // Has the next band preceded by a Page operator, and by the palette when the page is indexed.
     void BeginPage();
 
+    // For a page that the file stores mirrored or turned, as `orientation` says, in the `stored` shape. ReadBand then
+    // fills rows of the stored picture, which is kept whole and delivered upright.
+    void SetStoredOrientation(const BandShape& stored, Orientation orientation);
+
+    // True once ReadBand has run out of rows and fills the rest of the page with zeros.
+    virtual bool PageCut() const { return false; }
+
+    // Of the page, or of the stored picture while ReadBand fills that.
     int RowsDelivered() const { return rowsDelivered_; }
+    int PageHeight(const Device& source) const;
 
 private:
+    Status NextBand(Device& source);
     Status AnnouncePage(Device& source);
     Status DeliverBand(Device& source, bool& pageDone);
+    Status KeepStoredPicture(Device& source);
+    Status KeepStoredRows(Device& source);
 
+    std::unique_ptr<UprightPicture> upright_;  // Of a page stored mirrored or turned.
+    bool keepingStoredRows_ = false;
     GraphOp band_;
     int rowsDelivered_ = 0;  // Of this page.
     bool pageDone_ = false;

@@ -30,13 +30,13 @@ Status RowReader::ReadBand(Device& source, MutableBand& band) {
 }
 
 Status RowReader::ForgiveEnd(const Device& source, const MutableBand& band, int row) {
-    const int missingRows = source.height - PageRow(row);
+    const int missingRows = PageHeight(source) - PageRow(row);
     const bool forgiven = cutFile_ == CutFile::Kept || (cutFile_ == CutFile::KeptInLastRow && missingRows == 1) ||
                           (cutFile_ == CutFile::KeptInLastBand && missingRows == band.rows - row);
     if (!forgiven)
         return Status::EndOfFile;
     pageCut_ = true;
-    missingBits_ += MissingBits(std::int64_t{missingRows} * source.width, source.bits);
+    missingBits_ += MissingBits(std::int64_t{missingRows} * band.width, source.bits);
     return anyRow_ ? CheckMissingBits(missingBits_) : Status::UnexpectedEnd;
 }
 

@@ -30,6 +30,7 @@ protected:
     void SetCutFile(CutFile cutFile) { cutFile_ = cutFile; }
 
     Status ReadBand(Device& source, MutableBand& band) override;
+    bool PageCut() const override { return pageCut_; }
 
 private:
     Status ForgiveEnd(const Device& source, const MutableBand& band, int row);

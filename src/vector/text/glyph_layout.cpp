@@ -48,7 +48,8 @@ int VerticalOffset(const op::TextAlign& align, const TpfHeader& header) {
 }  // namespace
 
 Xform TextXform(const TextStyle& style, float scaleX, float scaleY) {
-    Xform xform = XformCreate({.scaleX = scaleX, .scaleY = scaleY, .degrees = AngleToWholeDegrees(style.angle)});
+    const float up = style.side == GlyphSide::Mirrored ? -scaleY : scaleY;
+    Xform xform = XformCreate({.scaleX = scaleX, .scaleY = up, .degrees = AngleToWholeDegrees(style.angle)});
     if (style.yAxis == YAxis::Down)
         XformCompose(xform, {.scaleY = -1});
     return xform;
@@ -58,7 +59,7 @@ Point TextOffset(Point origin, const TpfFont& typeface, const TextStyle& style, 
     const double radians = AngleToWholeDegrees(style.angle) * std::numbers::pi / 180;
     const DesignScales scales = DesignScalesOf(style, typeface);
     const double along = static_cast<double>(distance.x) * scales.across;
-    const double up = static_cast<double>(distance.y) * scales.up;
+    const double up = static_cast<double>(distance.y) * (style.side == GlyphSide::Mirrored ? -scales.up : scales.up);
     const double x = along * std::cos(radians) - up * std::sin(radians);
     const double y = along * std::sin(radians) + up * std::cos(radians);
     return MakePoint(origin.x + std::round(x), origin.y + std::round(style.yAxis == YAxis::Down ? -y : y));

@@ -10,6 +10,9 @@
 
 namespace qv {
 
+// Whether the glyphs stand on their baseline as drawn or as seen in a mirror that lies along it.
+enum class GlyphSide : std::uint8_t { Front, Mirrored };
+
 // The size and direction of text in a Device's units. The size is that of the character cell; a width of 0 keeps the
 // typeface's proportions, and a negative height is that of the em square.
 struct TextStyle {
@@ -17,11 +20,13 @@ struct TextStyle {
     std::int16_t height = 0;
     Angle angle = 0;
     YAxis yAxis = YAxis::Up;
+    GlyphSide side = GlyphSide::Front;
 
     friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
-// Scales, turns by the style's angle in whole degrees, and mirrors for a y axis that runs down.
+// Scales, mirrors the glyphs as the style says, turns by its angle in whole degrees, and mirrors for a y axis that
+// runs down.
 Xform TextXform(const TextStyle& style, float scaleX, float scaleY);
 
 // The point that lies at a distance in design units from `origin`. It is computed in reals, so that rounding does not

@@ -27,10 +27,11 @@ Vec2 StgStartOffset(const op::TextAlign& align, std::string_view text, const Tpf
 Status StgText(XlatState& state, std::string_view text) {
     const XfState& engine = *state.engine;
     const TpfFont& typeface = state.text->typeface;
-    const float scaleY = engine.charSize.y / std::max<float>(typeface.Header().height, 1);
+    const float upright = engine.charSize.y / std::max<float>(typeface.Header().height, 1);
+    const float scaleY = state.text->side == GlyphSide::Mirrored ? -upright : upright;
     // A width of 0 keeps the typeface's proportions.
     const float scaleX =
-        engine.charSize.x != 0 ? engine.charSize.x / std::max<float>(typeface.Header().width, 1) : scaleY;
+        engine.charSize.x != 0 ? engine.charSize.x / std::max<float>(typeface.Header().width, 1) : upright;
     // The text angle includes the turns that the matrices are about to make.
     const auto angle = static_cast<Angle>(state.textAngle - engine.base.rotation - XfInsertRotation(engine));
     const float cos = CosAngle(angle);

@@ -5,6 +5,7 @@
 #include "platform/code_page.h"
 #include "vector/geometry/angles.h"
 #include "vector/text/text_state.h"
+#include "vector/xform/engine.h"
 #include "vector/xlat/drawing.h"
 #include "vector/xlat/handlers.h"
 
@@ -69,6 +70,24 @@ bool IsNativeAngle(NativeAngles native, Angle angle) {
 bool EmulatesAlignment(const TextState& text) {
     const int bits = static_cast<int>(text.align.horizontal) | static_cast<int>(text.align.vertical) << 8;
     return text.emulatedAlignments == kNoNativeAlignment || (bits & text.emulatedAlignments) != 0;
+}
+
+// An up vector below the baseline mirrors the glyphs along it.
+Status XlatCharUpAngle(XlatState& state, OpView op) {
+    op::CharUpAngle up;
+    QV_TRY(ReadOp(op, up));
+    state.text->side = static_cast<std::int16_t>(up.value) < 0 ? GlyphSide::Mirrored : GlyphSide::Front;
+    return BothDeclareAlike(state, Gop::CharUpAngle) ? state.Pass(op) : Status::Ok;
+}
+
+bool SeesPlaneFromBehind(const XlatState& state) {
+    return state.engine && !DrawsTextIn3D(state) && XfObjectMirrors(*state.engine);
+}
+
+// Mirrored glyphs are drawn here, unless the destination takes the up angle that mirrors them.
+bool MirrorsInStrokes(const XlatState& state) {
+    return SeesPlaneFromBehind(state) ||
+           (state.text->side == GlyphSide::Mirrored && !BothDeclareAlike(state, Gop::CharUpAngle));
 }
 
 Status XlatPassTextAlign(XlatState& state, op::TextAlign align) {
@@ -174,6 +193,7 @@ Status TextNew(XlatState& state) {
     const bool passesCells = BothDeclareAlike(state, Gop::CellText);
     InstallHandler(state, Gop::Text, Typed<XlatText>);
     InstallHandler(state, Gop::TextAlign, Typed<XlatPassTextAlign>);
+    InstallHandler(state, Gop::CharUpAngle, XlatCharUpAngle);
     InstallHandler(state, Gop::SelectFont, Typed<XlatSelectFont>);
     InstallHandler(state, Gop::CharSize, XlatCharSize);
     InstallHandler(state, Gop::AltCharSize, XlatCharSize);
@@ -189,8 +209,10 @@ bool DrawsTextIn3D(const XlatState& state) {
 }
 
 TextStyle TextStyleOf(const XlatState& state) {
+    const bool mirrored = (state.text->side == GlyphSide::Mirrored) != SeesPlaneFromBehind(state);
     return {state.text->size.width, state.text->size.height, state.textAngle,
-            state.dest.flags.Has(DeviceFlag::YDown) ? YAxis::Down : YAxis::Up};
+            state.dest.flags.Has(DeviceFlag::YDown) ? YAxis::Down : YAxis::Up,
+            mirrored ? GlyphSide::Mirrored : GlyphSide::Front};
 }
 
 Status XlatText(XlatState& state, op::Text string) {
@@ -200,7 +222,8 @@ Status XlatText(XlatState& state, op::Text string) {
         string.text = text.recode(string.text);
     if (DrawsTextIn3D(state))
         return StgText(state, string.text);
-    if (text.strokesForced || text.stroked || !IsNativeAngle(text.nativeAngles, state.textAngle))
+    if (text.strokesForced || text.stroked || !IsNativeAngle(text.nativeAngles, state.textAngle) ||
+        MirrorsInStrokes(state))
         return XlatTextToStrokes(state, string.text);
     return XlatPassText(state, string);
 }

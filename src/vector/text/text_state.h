@@ -39,6 +39,7 @@ struct TextState {
     op::CharSize size;  // In destination units.
 
     op::TextAlign align;
+    GlyphSide side = GlyphSide::Front;     // As the source's character up angle has it.
     std::uint16_t emulatedAlignments = 0;  // Horizontal bits in the low byte, vertical ones in the high.
 };
 

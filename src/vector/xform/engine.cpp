@@ -3,15 +3,12 @@
 #include "vector/xform/engine.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "vector/geometry/angles.h"
 
 namespace qv {
 namespace {
-
-// Blocks that each insert the next many times would make a small file cost without bound. So inserts may produce this
-// much, some seconds of work, and more for each operator that the source itself holds.
-constexpr std::int64_t kInitialWork = 64'000'000;
 
 Point3F operator*(Point3F a, Point3F b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
@@ -86,7 +83,7 @@ std::unique_ptr<XfState> XfNew(const Device& source, const Device& dest) {
     auto engine = std::make_unique<XfState>();
     engine->is3D = source.flags.Has(DeviceFlag::View3D);
     engine->base = BaseMatrix(source, dest);
-    engine->workLeft = kInitialWork;
+    engine->workLeft = kInsertWork;
     const auto differs = [&](DeviceFlag flag) { return source.flags.Has(flag) != dest.flags.Has(flag); };
     if (differs(DeviceFlag::YDown) || differs(DeviceFlag::YUp))
         engine->flipAxis = 2 * OriginOf(dest).y + SizeOf(dest).y;
@@ -139,6 +136,25 @@ Angle XfInsertRotation(const XfState& engine) {
     for (const XfLevel& level : engine.levels)
         sum += level.matrix.rotation;
     return sum;
+}
+
+Angle XfObjectTurn(const XfState& engine, Angle angle) {
+    if (!engine.object)
+        return angle;
+    const Matrix3F& m = engine.object->m;
+    const float cos = CosAngle(angle);
+    const float sin = SinAngle(angle);
+    const float x = m[0] * cos + m[3] * sin;
+    const float y = m[1] * cos + m[4] * sin;
+    // Rounded, so that a transform which keeps directions gives back the very angle.
+    return x == 0 && y == 0 ? angle : static_cast<Angle>(std::lround(std::atan2(y, x) * kHalfTurn / std::numbers::pi));
+}
+
+bool XfObjectMirrors(const XfState& engine) {
+    if (!engine.object)
+        return false;
+    const Matrix3F& m = engine.object->m;
+    return m[0] * m[4] - m[3] * m[1] < 0;
 }
 
 }  // namespace qv

@@ -15,6 +15,10 @@ struct XlatState;
 
 constexpr std::size_t kMaxInsertDepth = 9;
 
+// Blocks that each insert the next many times would make a small file cost without bound. So inserts may read this
+// many operators, some seconds of work, and more for each operator that the source itself holds.
+constexpr std::int64_t kInsertWork = 64'000'000;
+
 // Maps a point p to (p - from) * m + to.
 struct XfMatrix {
     Matrix3F m = kIdentityMatrix;
@@ -89,6 +93,12 @@ Point3F XfTransformCharSize(const XfState& engine, Point3F size, Angle textAngle
 
 // The sum of the rotations of the open inserts.
 Angle XfInsertRotation(const XfState& engine);
+
+// The direction that the object transform in force gives to one in the plane of its object.
+Angle XfObjectTurn(const XfState& engine, Angle angle);
+
+// Whether that transform shows the plane from behind, so that what lies in it is seen mirrored.
+bool XfObjectMirrors(const XfState& engine);
 
 // Draws the inserts of a drawing from their definitions, which stay where they are in the source's OpStream.
 Status StgBlockDefine(XlatState& state, OpView op);

@@ -7,9 +7,14 @@
 namespace qv {
 namespace {
 
-// An angle of the source's text as the destination sees it.
+// An angle of the source's text as the destination sees it. Text in a 3-D view is drawn through every matrix, that
+// of its object too.
 Angle TurnedWithPicture(const XlatState& state, Angle angle) {
-    return angle + state.xform.angle + (state.engine ? XfInsertRotation(*state.engine) : 0);
+    if (!state.engine)
+        return angle + state.xform.angle;
+    if (!state.source.flags.Has(DeviceFlag::View3D))
+        angle = XfObjectTurn(*state.engine, angle);
+    return angle + state.xform.angle + XfInsertRotation(*state.engine);
 }
 
 // Every attribute is one word. Remembers it, and changes it to the word that the destination is to get.

@@ -93,7 +93,7 @@ void FuzzSocket(Bytes input) {
     const ScratchEngine scratch;
     const std::string received = WithoutSeparators(AsText(input));
     std::string_view rest = received;
-    for (LinkPacket packet; TakePacket(rest, packet) == PacketState::Complete;) {
+    for (LinkPacket packet; TakePacket(rest, packet, PacketSource::Client) == PacketState::Complete;) {
         if (std::optional<Message> message = UnpackMessage(packet, kPeer))
             Deliver(*std::move(message));
     }

@@ -162,6 +162,7 @@ TEST(Dxf, DecodesAndPlacesText) {
     ExpectMarks(
         {
             {"0 TEXT 40 1 1 %%d%%P%%c%%%%%065^~^M5%^", "M0,0 '\xF8\xF1\xE8%A^\r5%^'"},
+            {"0 TEXT 40 1 1 Caf\\U+00E9~\\U+03A9\\U+2300\\U+00e9\\U+12", "M0,0 'Caf\x82 \xEA_\x82\\U+12'"},
             {"0 TEXT 40 1 10 3 20 4 72 1 1 a 0 TEXT 40 1 10 3 11 7 21 8 72 2 1 b", "M3,4 'a' M7,8 'b'"},
             {"0 ATTRIB 40 1 10 3 11 7 73 2 1 a 0 ATTRIB 40 1 10 3 11 7 74 2 1 b", "M3,0 'a' M7,0 'b'"},
             {"0 ATTRIB 40 1 70 1 1 a 0 TEXT 1 b", ""},
@@ -171,7 +172,7 @@ TEST(Dxf, DecodesAndPlacesText) {
         Section("TABLES", "0 STYLE 2 mono 3 MONOTXT"));
     Dxf styled{"0 TEXT 40 7 41 2 50 30 51 15 71 4 1 a 0 TEXT 40 7 71 2 1 b", "", "DXFTW=50 DXFTH=200"};
     EXPECT_EQ(styled.Transcript({Gop::CharAngle, Gop::CharUpAngle, Gop::TextAngle, Gop::CharSize, Gop::Text}),
-              "Flip180 Up75 Turn30 Size(7,20) 'a' Flip0 Up270 Turn180 Size(3.5,20) 'b'");
+              "Flip180 Up285 Turn30 Size(7,20) 'a' Flip0 Up270 Turn180 Size(3.5,20) 'b'");
 }
 
 // The text height is that of the capitals in the face that draws them: the stroke faces' fill 7 / 10 of their cell,
@@ -268,6 +269,88 @@ TEST(Dxf, RulesMeetTheLettersAsTheyAreDrawn) {
     }
 }
 
+// Where the ink of an L lies about its anchor at the centre of the picture, and where it is heaviest: the stem is on
+// the left of an upright L and its bar at the bottom.
+struct LetterL {
+    bool right;
+    bool above;
+    bool stemLeft;
+    bool barLow;
+
+    friend bool operator==(const LetterL&, const LetterL&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const LetterL& l) {
+        return out << (l.right ? "right " : "left ") << (l.above ? "above " : "below ") << (l.stemLeft ? "|_" : "_|")
+                   << (l.barLow ? " low" : " high");
+    }
+};
+
+LetterL DrawnL(const Picture& picture) {
+    const Rect ink = InkBounds(picture);
+    const int midX = (ink.left + ink.right) / 2;
+    const int midY = (ink.top + ink.bottom) / 2;
+    int left = 0;
+    int top = 0;
+    int all = 0;
+    for (int y = ink.top; y < ink.bottom; ++y) {
+        for (int x = ink.left; x < ink.right; ++x) {
+            const bool inked = picture.At(x, y) != kWhite;
+            all += inked;
+            left += inked && x < midX;
+            top += inked && y < midY;
+        }
+    }
+    const bool right = midX > picture.width / 2;
+    const bool above = midY < picture.height / 2;
+    return {right, above, (2 * left > all), (2 * top < all)};
+}
+
+// Backward text runs the other way in a mirror along its baseline; upside-down text is seen in that mirror alone. A
+// plane seen from behind mirrors its text along with its places, whether the header frames the picture or not.
+TEST(Dxf, MirrorsTextAsItsFlagsAndPlaneSay) {
+    constexpr LetterL kUpright{true, true, true, true};
+    constexpr LetterL kBackward{false, true, false, true};
+    constexpr LetterL kUpsideDown{true, false, true, false};
+    constexpr LetterL kTurned{false, false, false, false};
+    const std::string behind = " 210 0 220 0 230 -1";
+    const std::pair<std::string, LetterL> cases[] = {
+        {"", kUpright},      {" 71 2", kBackward},         {" 71 4", kUpsideDown},      {" 71 6", kTurned},
+        {behind, kBackward}, {behind + " 71 2", kUpright}, {behind + " 71 4", kTurned},
+    };
+    const std::string frames[] = {"9 $EXTMIN 10 -20 20 -20 9 $EXTMAX 10 20 20 20",
+                                  "9 $EXTMIN 10 -20 20 -20 30 -100 9 $EXTMAX 10 20 20 20 30 100"};
+    for (const std::string& frame : frames) {
+        for (const std::string settings :
+             {"BMPUNITS=PIX BMPW=200 BMPH=200", "BMPUNITS=PIX BMPW=200 BMPH=200 DXFMINMAX=ON"}) {
+            for (const auto& [groups, expected] : cases) {
+                const std::string file =
+                    Section("HEADER", frame) +
+                    Section("ENTITIES", "0 LINE 8 0 10 -20 20 -20 11 20 21 20 62 3 0 TEXT 8 0 40 10 1 L" + groups) +
+                    "0\nEOF";
+                Converted converted = Convert("DXF", ByteVector(file.begin(), file.end()), "BMP", settings);
+                ASSERT_EQ(converted.status, Status::Ok);
+                // The green diagonal only frames the picture when the extents come from the data.
+                for (Rgb& pixel : converted.picture.pixels)
+                    pixel = pixel == kBlack ? kBlack : kWhite;
+                EXPECT_EQ(DrawnL(converted.picture), expected) << frame << " " << settings << groups;
+            }
+        }
+    }
+}
+
+// A destination that cannot mirror text gets the mirrored letters as shapes.
+TEST(Dxf, DrawsMirroredTextAsShapesWhereItCannotBeText) {
+    const auto holdsText = [](const std::string& flags) {
+        const std::string file = Section("ENTITIES", "0 LINE 11 20 21 20 0 TEXT 40 10 1 QUUX" + flags) + "0\nEOF";
+        const Converted converted = Convert("DXF", ByteVector(file.begin(), file.end()), "WMF");
+        EXPECT_EQ(converted.status, Status::Ok);
+        return std::ranges::search(converted.bytes, std::string_view{"QUUX"}).size() == 4;
+    };
+    EXPECT_TRUE(holdsText(""));
+    EXPECT_FALSE(holdsText(" 71 2"));
+    EXPECT_FALSE(holdsText(" 71 4"));
+    EXPECT_FALSE(holdsText(" 210 0 220 0 230 -1"));
+}
+
 // Code page 437 unless the header names another that is known.
 TEST(Dxf, DecodesTextInTheDrawingsCodePage) {
     const std::pair<std::string, std::string> cases[] = {
@@ -288,6 +371,8 @@ TEST(Dxf, TakesAttributesFromLayersAndTables) {
         "0 LAYER 2 Defpoints 0 ENDTAB 0 TABLE 2 STYLE 0 STYLE 2 A 3 italic 0 STYLE 2 B 3 fancy 0 ENDTAB");
     const DrawingCase cases[] = {
         {"0 LINE 8 RED 0 LINE 8 red 62 256 6 ByLayer", " Colour1 Style1"},
+        // Outside any block there is nothing to inherit from.
+        {"0 LINE 8 Red 0 LINE 8 Red 62 0 6 ByBlock", " Colour1 Style1 Colour7 Style0"},
         {"0 LINE 8 Red 62 3 6 DASHDOT2 0 LINE 8 Red 6 Missing 0 LINE 8 Nowhere",
          " Colour3 Style5 Colour1 Style0 Colour7"},
         {"0 LINE 8 Off 62 2 0 LINE 8 Cold 62 3 0 LINE 8 DEFPOINTS 62 4", ""},
@@ -321,6 +406,12 @@ TEST(Dxf, FindsTheSizeInTheHeaderOrInTheData) {
     EXPECT_THAT(Dxf("0 LINE 10 -0.5 20 -0.5 11 0.5 21 0.5", wide).Box(), IsBox(-0.5F, -0.5F, 1, 1));
     EXPECT_THAT(Dxf("0 LINE 10 -10 20 -10 11 600 21 600", wide).Box(), IsBox(0, 0, 1000, 1000));
     EXPECT_THAT(Dxf("0 LINE 10 -1 20 1 11 -1 21 3", header).Box(), IsBox(-1, 1, 0, 2));
+    // What lies in paper space is judged where it is drawn: fitted to the model.
+    const std::string paper =
+        Section("HEADER", "9 $EXTMIN 10 0 20 0 9 $EXTMAX 10 10 20 5 9 $PEXTMIN 10 0 20 0 9 $PEXTMAX 10 100 20 50") +
+        Section("BLOCKS", "0 BLOCK 2 Frame 0 LINE 11 -100 21 -50 0 ENDBLK");
+    for (const std::string sheet : {"0 LINE 67 1 11 100 21 50", "0 INSERT 67 1 2 Frame 10 100 20 50"})
+        EXPECT_THAT(Dxf("0 LINE 11 10 21 5 " + sheet, paper).Box(), IsBox(0, 0, 10, 5)) << sheet;
     EXPECT_THAT(Dxf("0 VIEWPORT 10 500 20 500").Box(), testing::ElementsAre(0, 0, 100, 100));
     EXPECT_THAT(Dxf("0 LINE 11 100").Box(), IsBox(0, 0, 100, 0));
     EXPECT_THAT(Dxf("0 POLYLINE 10 0 20 0" + Vertex(10, 10, " 42 1") + Vertex(14, 10)).Box(), IsBox(10, 8, 4, 2));
@@ -347,19 +438,23 @@ TEST(Dxf, DrawsEveryCopyOfAnArrayInsert) {
     EXPECT_THAT(straight.Box(), IsBox(0, 0, 21, 21));
     EXPECT_THAT(Dxf(grid + " 50 90", blocks).Box(), IsBox(-21, 0, 21, 21));
     EXPECT_THAT(Dxf("0 INSERT 2 B 70 0 71 -4 44 10 45 20", blocks).Box(), IsBox(0, 0, 1, 1));
-    EXPECT_EQ(Dxf("0 INSERT 2 B 70 30000 71 30000", blocks).status, Status::BlocksTooDeep);
+    EXPECT_EQ(Dxf("0 INSERT 2 B 70 30000 71 30000", blocks).status, Status::TooManyInserts);
 }
 
-// A small file must not make a huge drawing; copies count where they are drawn, nested ones as often as they are.
+// A small file must not make a huge drawing. The copies count against the one budget of inserts, in the operators that
+// they read, nested ones as often as they are drawn; a block past it stops only a drawing that inserts it.
 TEST(Dxf, RefusesArraysBeyondWhatADrawingMayHold) {
     const std::string blocks = Section("BLOCKS",
                                        "0 BLOCK 2 B 0 LINE 0 LINE 0 LINE 0 LINE 0 LINE 0 ENDBLK "
-                                       "0 BLOCK 2 Grid 0 INSERT 2 B 70 1000 71 900 0 ENDBLK");
+                                       "0 BLOCK 2 Grid 0 INSERT 2 B 70 100 71 100 0 ENDBLK "
+                                       "0 BLOCK 2 Huge 0 INSERT 2 B 70 3000 71 3000 0 ENDBLK");
     const std::pair<std::string, Status> cases[] = {
         {"0 LINE", Status::Ok},
-        {"0 INSERT 2 B 70 100 71 100 0 INSERT 2 B 70 300 71 300", Status::Ok},
-        {"0 INSERT 2 B 70 100 71 100 0 INSERT 2 B 70 400 71 400", Status::BlocksTooDeep},
-        {"0 INSERT 2 Grid", Status::BlocksTooDeep},
+        {"0 INSERT 2 B 70 1100 71 1000", Status::Ok},
+        {"0 INSERT 2 B 70 3000 71 3000", Status::TooManyInserts},
+        {"0 INSERT 2 Grid 70 2", Status::Ok},
+        {"0 INSERT 2 Grid 70 1000", Status::TooManyInserts},
+        {"0 INSERT 2 Huge", Status::TooManyInserts},
     };
     for (const auto& [entities, status] : cases)
         EXPECT_EQ(Dxf(entities, blocks).status, status) << entities;

@@ -15,15 +15,21 @@ enum ShapeOpcode {
     kFrameRect = 0x30,
     kPaintRect,
     kEraseRect,
+    kInvertRect,
     kFrameSameRect = 0x38,
     kPaintRoundRect = 0x41,
     kFrameOval = 0x50,
     kPaintOval,
+    kInvertOval = 0x53,
     kPaintArc = 0x61,
+    kInvertArc = 0x63,
     kFrameSameArc = 0x68,
+    kFramePoly = 0x70,
+    kInvertPoly = 0x73,
     kFillPoly = 0x74,
     kFrameSamePoly = 0x78,
-    kPaintRegion = 0x81
+    kPaintRegion = 0x81,
+    kInvertRegion = 0x83
 };
 
 ByteBuilder Big() {
@@ -209,6 +215,46 @@ TEST(Pict, AnEmptyPenFramesOnlyRectanglesAndModeTwentyThreeDrawsNoLines) {
     EXPECT_EQ(thin.Ops<op::Polygon>().size(), 1U);
 }
 
+// What QuickDraw inverts on the white paper turns black, whatever the pen.
+TEST(Pict, InvertingBlackensTheShape) {
+    Pict file;
+    file.Words(PnSize, 0, 0).Words(kInvertRect, 10, 10, 50, 50).Words(kInvertOval, 10, 60, 50, 100);
+    file.Words(kInvertArc, 10, 110, 50, 150, 90, 180).Words(kInvertPoly, 22, 60, 10, 100, 50, 60, 10, 100, 10, 100, 50);
+    file.Words(kInvertRegion, 28, 60, 60, 100, 100, 60, 60, 100, 0x7FFF, 100, 60, 100, 0x7FFF, 0x7FFF);
+    Drawing{"PCT", file}.Expect({
+        {30, 30, '#', "rectangle"},
+        {80, 30, '#', "oval"},
+        {130, 40, '#', "lower half of the arc"},
+        {130, 20, '.', "its upper half"},
+        {20, 90, '#', "polygon"},
+        {80, 80, '#', "region"},
+    });
+}
+
+// An 8-pixel frame lies inside its rectangle or oval and stays out of the gap between two of them, and fills a
+// rectangle too small for it; it hangs below a polygon's line. A pixel pattern gives the pen its own colour.
+TEST(Pict, FramesLieInsideTheirShapesInThePensColour) {
+    const Rgb lavender{221, 221, 255};
+    Pict file;
+    file.Words(PnSize, 8, 8).Words(PnPixPat, 2, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xDDDD, 0xDDDD, 0xFFFF);
+    file.Words(kFrameRect, 20, 20, 60, 60).Words(kFrameRect, 20, 64, 60, 104).Words(kFrameOval, 20, 120, 60, 160);
+    file.Words(kFrameRect, 80, 20, 90, 30).Words(kFramePoly, 18, 80, 60, 80, 100, 80, 60, 80, 100);
+    const Drawing drawing{"PCT", file};
+    drawing.Expect({
+        {17, 40, '.', "left of the first frame"},
+        {62, 40, '.', "between the frames"},
+        {40, 17, '.', "above the first frame"},
+        {40, 40, '.', "inside it"},
+        {117, 40, '.', "left of the oval"},
+        {162, 40, '.', "right of the oval"},
+        {140, 17, '.', "above the oval"},
+        {80, 77, '.', "above the polygon's line"},
+    });
+    for (const auto& [x, y] :
+         {std::pair{23, 40}, {57, 40}, {40, 57}, {67, 40}, {123, 40}, {157, 40}, {25, 85}, {80, 86}})
+        EXPECT_EQ(drawing.At(x, y), lavender) << x << ", " << y;
+}
+
 TEST(Pict, PenModeNineLeavesTheBackgroundOfItsShape) {
     const Drawing drawing{"PCT", Pict{}.Words(PnMode, 9).Words(kPaintOval, 10, 10, 50, 50)};
     EXPECT_THAT(drawing.Ops<op::BkMode>(), ElementsAre(Field(&op::BkMode::value, Opacity::Transparent),
@@ -300,12 +346,49 @@ TEST(Pict, TextIsRecodedFromMacintoshLetters) {
     }
 }
 
+// Signs and Greek letters that the ANSI page lacks are drawn in the symbol font, each run where the one before ends.
+TEST(Pict, MacintoshSignsAreDrawnInTheSymbolFont) {
+    Pict file;
+    file.Words(TxSize, 24).Words(TxFont, 21).Words(TxFace, 0x0100);
+    file.Add(LongText, Big().U16(50, 10).U8(9).Text("2\xB9r \xAD \xB0\xDE\xC6"));
+    const Drawing drawing{"PCT", file, "PCT_DEFAULT=Arial"};
+    EXPECT_THAT(drawing.Ops<op::Text>(),
+                ElementsAre(Field(&op::Text::text, "2"), Field(&op::Text::text, "p"), Field(&op::Text::text, "r "),
+                            Field(&op::Text::text, "\xB9"), Field(&op::Text::text, " "), Field(&op::Text::text, "\xA5"),
+                            Field(&op::Text::text, "fi"), Field(&op::Text::text, "D")));
+    const auto fonts = drawing.Ops<op::SelectFont>();
+    ASSERT_EQ(fonts.size(), 8U);
+    EXPECT_EQ(FontFindById(drawing.source, fonts[1].value)->name, "symbol b");
+    EXPECT_EQ(fonts[2].value, fonts[0].value);
+    const auto places = drawing.Ops<op::MoveTo>();
+    for (std::size_t run = 1; run < fonts.size(); ++run)
+        EXPECT_GT(places.at(run).to.x, places.at(run - 1).to.x) << run;
+}
+
 TEST(Pict, TextIsAsWideAsItsFaceDrawsIt) {
     Pict file;
     file.Words(TxSize, 72).Words(TxFont, 21).Add(LongText, Big().U16(200, 20).U8(4).Text("HHHH"));
     const Rect ink = InkBounds(Convert("PCT", file, "BMP", "PCT_DEFAULT=Arial").picture);
     const double ratio = static_cast<double>(ink.right - ink.left) / (ink.bottom - ink.top);
     EXPECT_NEAR(ratio, WidthForHeightOfH("Arial"), 0.03 * ratio);
+}
+
+// A line from the pen after text starts where the face's letters end, in plain and in stretched text.
+TEST(Pict, ThePenMovesOnByTheFacesAdvance) {
+    const std::unique_ptr<TrueTypeFont> arial =
+        CreateFontIndirect({.file = FindInstalledFace("Arial")->file, .height = -73});  // 72 points at 73 dpi.
+    const struct {
+        int across;
+        double advance;
+    } cases[] = {{1, 4.0 * arial->CharWidth('H')}, {2, 8.0 * arial->CharWidth('H')}};
+    for (const auto& [across, advance] : cases) {
+        Pict file;
+        file.Words(TxSize, 72).Words(TxFont, 21).Words(TxRatio, 1, across, 1, 1);
+        file.Add(LongText, Big().U16(200, 20).U8(4).Text("HHHH")).Add(ShortLineFrom, Big().U8(0, 50));
+        const auto lines = Drawing{"PCT", file, "PCT_DEFAULT=Arial"}.Ops<op::LineTo>();
+        ASSERT_EQ(lines.size(), 1U);
+        EXPECT_NEAR(lines[0].to.x, 20 + advance, 0.02 * advance) << across;
+    }
 }
 
 // TxRatio stretches the face's own proportions: twice as wide across, twice as wide on the page.
@@ -322,18 +405,34 @@ TEST(Pict, StretchedTextIsTheFaceStretched) {
     EXPECT_NEAR(inkWidth(2, 3), 2 * plain / 3, 0.04 * plain);
 }
 
-TEST(Pict, GrowsToWhatIsDrawnUnlessClipped) {
+TEST(Pict, GrowsToWhatIsDrawnWithinItsClip) {
     const ByteVector version1 = Big().Fill(514).U16(0, 0, 50, 50).U8(0x11, 1, Line).U16(0, 0, 20, 90).U8(EndPicture);
     EXPECT_EQ(Drawing("PCT", version1).Area(), (Rect{0, 0, 90, 50}));
     const ByteVector beforeFrame = Big().Fill(514).U16(0, 0, 50, 50).U8(0x11, 1, Line).U16(-10, -20, 30, 20).U8(0xFF);
     const Drawing widened{"PCT", beforeFrame};
     EXPECT_EQ(widened.Area(), (Rect{-20, -10, 50, 50}));
     widened.Expect({{-15, -5, '#', "the line, left of the frame"}, {45, 45, '.', "the frame's far corner"}});
-    Pict clipped;
-    clipped.Words(Header, -2, 0, 0, 0, 0, 0, 2, 1, 50, 60, 0, 0)
-        .Words(Clip, 10, 0, 0, 50, 50)
-        .Words(Line, 0, 0, 20, 90);
-    EXPECT_EQ(Drawing("PCT", clipped).Area(), (Rect{1, 2, 60, 50}));
+    // The clip region as stored: its size, then top, left, bottom and right.
+    const struct {
+        std::vector<std::int16_t> region;
+        Rect area;
+        std::string_view what;
+    } cases[] = {
+        {{10, 2, 1, 50, 60}, {1, 2, 60, 50}, "the frame"},
+        {{10, -32767, -32767, 32767, 32767}, {0, 0, 90, 50}, "wide open"},
+        {{10, -5, -5, 40, 75}, {0, 0, 75, 50}, "wider than the frame, narrower than the line"},
+        {{12, -32767, -32767, 32767, 32767, 0}, {0, 0, 90, 50}, "wide open, with scan lines"},
+        {{10, 0, 0, 0, 0}, {0, 0, 90, 50}, "empty"},
+    };
+    for (const auto& [region, area, what] : cases) {
+        Pict clipped;
+        clipped.Words(Header, -2, 0, 0, 0, 0, 0, 2, 1, 50, 60, 0, 0);
+        ByteBuilder clip = Big();
+        for (const std::int16_t word : region)
+            clip.U16(word);
+        clipped.Add(Clip, clip).Words(Line, 0, 0, 20, 90);
+        EXPECT_EQ(Drawing("PCT", clipped).Area(), area) << what;
+    }
 }
 
 TEST(Pict, RefusesWhatItCannotDraw) {

@@ -50,7 +50,19 @@ enum Wpg1Record {
     kEnd,
     kPlacedBitmap = 20
 };
-enum Wpg2Record { kStart2 = 1, kPolyline2 = 21, kPolycurve = 23, kArc = 25, kBrush = 49 };
+enum Wpg2Record {
+    kStart2 = 1,
+    kPalette2 = 12,
+    kBitmapData = 14,
+    kTextData = 15,
+    kPolyline2 = 21,
+    kPolycurve = 23,
+    kRectangle2 = 24,
+    kArc = 25,
+    kBitmap2 = 27,
+    kTextLine = 28,
+    kBrush = 49
+};
 
 // Red, green and blue take the place of colours 1 to 3.
 Wpg Version1() {
@@ -140,7 +152,7 @@ TEST(Wpg, BitmapRowsRepeatAcrossBands) {
     ASSERT_OK(result.status);
     EXPECT_THAT(result.pages.at(0).Rows(), ElementsAre("................", "....########....", "....########....",
                                                        "....########....", "#.#.#.#.#.#.#.#."));
-    EXPECT_EQ(ReadRaster("WPG", Version1().Add(kBitmap, Bytes{rows}.first(14))).status, Status::EndOfFile);
+    EXPECT_EQ(ReadRaster("WPG", Version1().Add(kBitmap, Bytes{rows}.first(14))).status, Status::UnexpectedEnd);
 }
 
 TEST(Wpg, ALoneUprightBitmapIsTheWholePicture) {
@@ -187,6 +199,89 @@ TEST(Wpg, Version2DrawsEachKindOfPrimitive) {
         {230, 120, 'B', "closing half of a closed curve"},
     });
     EXPECT_NE(drawing.At(40, 100), kBlack);
+}
+
+// 400 by 300 units of 1/1200 inch; colours 1 to 3 are red, blue and green.
+Wpg Version2() {
+    Wpg file{2};
+    file.Add(kStart2, Data().U16(1200, 1200).U8(0).U16(0, 0, 0, 0, 0, 0, 400, 300));
+    return file.Add(kPalette2, Data().U16(0, 4).U8(0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0));
+}
+
+// A bitmap over the box, of 300 pixels to the inch, then its pixels: width, height, depth code, coding and rows.
+Wpg& AddBitmap(Wpg& file, Rect box, Bytes pixels) {
+    return file.Add(kBitmap2, Data().U16(0, box.left, box.top, box.right, box.bottom, 300, 300))
+        .Add(kBitmapData, pixels);
+}
+
+// Each, alone on its page, is the whole picture, as ImageMagick and libwpg read it too.
+TEST(Wpg, Version2BitmapsInEachDepthAndCoding) {
+    const struct {
+        ByteVector pixels;
+        std::vector<std::string> rows;
+        std::string_view what;
+    } cases[] = {
+        {Data().U16(4, 2).U8(4, 0, 1, 1, 1, 3, 2, 2, 2, 2), {"RRRG", "BBBB"}, "8 bits as they are"},
+        {Data().U16(4, 2).U8(4, 1, 0x82, 1, 0x00, 3, 0x83, 2), {"RRRG", "BBBB"}, "8 bits in runs"},
+        {Data().U16(4, 2).U8(3, 0, 0x12, 0x30, 0x33, 0x21), {"RBG#", "GGBR"}, "4 bits"},
+        {Data().U16(8, 2).U8(1, 0, 0xF0, 0x0F), {"RRRR####", "####RRRR"}, "1 bit"},
+        {Data().U16(4, 3).U8(8, 1, 0x7D, 3, 0x83, 255, 0, 0, 0xFE, 0, 0x7F, 1, 0xFF, 0, 0xFD, 0),
+         {"RRRR", "RRRR", "##.R"},
+         "true colour in runs of samples, a repeated row, black, white and the last sample again"},
+    };
+    for (const auto& [pixels, rows, what] : cases) {
+        Wpg file = Version2();
+        EXPECT_THAT(Convert("WPG", AddBitmap(file, {0, 0, 400, 300}, pixels)).picture.Rows(),
+                    testing::ElementsAreArray(rows))
+            << what;
+    }
+    Wpg unpainted{2};
+    unpainted.Add(kStart2, Data().U16(1200, 1200).U8(0).U16(0, 0, 0, 0, 0, 0, 400, 300));
+    EXPECT_THAT(Convert("WPG", AddBitmap(unpainted, {0, 0, 400, 300}, Data().U16(8, 1).U8(1, 0, 0xF0))).picture.Rows(),
+                ElementsAre("....####"))
+        << "1 bit without a palette";
+}
+
+TEST(Wpg, Version2DrawsBitmapsAndTextAmongItsShapes) {
+    Wpg file = Version2();
+    file.Add(kBrush, Data().U8(0, 255, 0, 0, 0)).Words(kPolyline2, kFilled | kClosed, 3, 10, 10, 100, 10, 10, 60);
+    AddBitmap(file, {200, 0, 400, 100}, Data().U16(4, 2).U8(4, 0, 1, 1, 1, 3, 2, 2, 2, 2));
+    AddBitmap(file, {250, 200, 390, 290}, Data().U16(4, 2).U8(4, 1, 0x7E, 0));  // Coded in a way not known.
+    file.Add(kTextLine, Data().U16(0, 0, 20, 150).U8(0, 0).U16(0)).Add(kTextData, Data().Text("Hi").U8(0));
+    const Drawing drawing{"WPG", file, "WPG_DEFAULT=Arial"};
+    drawing.Expect({
+        {30, 20, 'R', "polygon"},
+        {250, 75, 'R', "the bitmap's top row"},
+        {390, 75, 'G', "its last pixel"},
+        {250, 25, 'B', "its bottom row"},
+        {320, 250, '.', "a bitmap that cannot be decoded"},
+    });
+    // 12-point text, whose capitals reach about two thirds of its 200 units above the baseline.
+    EXPECT_GT(drawing.InkShare({20, 155, 200, 270}), 0.1);
+    EXPECT_EQ(drawing.InkShare({20, 80, 200, 145}), 0);
+    EXPECT_EQ(drawing.Ops<op::Text>().at(0).text, "Hi");
+}
+
+TEST(Wpg, Version2RefusesAPageWithNothingItCanDraw) {
+    const ByteVector unknownDepth = Data().U16(4, 2).U8(5, 0).Fill(16);
+    const ByteVector unknownCoding = Data().U16(4, 2).U8(4, 2).Fill(8);
+    Wpg rectangle = Version2();
+    Wpg depth = Version2();
+    Wpg coding = Version2();
+    Wpg unplaced = Version2();
+    Wpg text = Version2();
+    const std::pair<ByteVector, std::string_view> cases[] = {
+        {rectangle.Words(kRectangle2, kFilled, 10, 10, 100, 100, 0, 0), "a rectangle"},
+        {AddBitmap(depth, {0, 0, 400, 300}, unknownDepth), "a bitmap of an unknown depth"},
+        {AddBitmap(coding, {0, 0, 400, 300}, unknownCoding), "a bitmap of an unknown coding"},
+        {unplaced.Add(kBitmapData, Data().U16(4, 2).U8(4, 0).Fill(8)), "a bitmap without a place"},
+        {text.Add(kTextData, Data().Text("Hi")), "text without a line"},
+    };
+    for (const auto& [file, what] : cases)
+        EXPECT_EQ(OpenStatus("WPG", file), Status::Corrupt) << what;
+    Wpg drawn = Version2();
+    AddBitmap(drawn, {0, 0, 400, 300}, unknownCoding).Words(kPolyline2, 0x8000, 2, 10, 10, 100, 100);
+    EXPECT_OK(OpenStatus("WPG", drawn)) << "beside a line";
 }
 
 TEST(Wpg, Version2TakesTheWholePartOfPreciseCoordinates) {

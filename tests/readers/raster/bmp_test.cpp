@@ -19,6 +19,7 @@ struct BmpFile {
     int headerSize = 40;
     int pixelsPerMetre = 0;
     int coloursUsed = 0;
+    int tableEntries = 0;  // Those written, where fewer than the header implies.
 
     // The colours are black, white, red and blue, as far as the depth goes, or as far as the colours used say.
     ByteBuilder Build() const {
@@ -33,7 +34,11 @@ struct BmpFile {
                 .U32(compression, 0, pixelsPerMetre, 0, coloursUsed)
                 .PadTo(14 + headerSize);
         constexpr int kColours[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x0000FF};
-        for (int i = 0; bits <= 8 && i < (coloursUsed != 0 ? coloursUsed : 1 << bits); ++i)
+        const int entries = bits > 8            ? 0
+                            : tableEntries != 0 ? tableEntries
+                            : coloursUsed != 0  ? coloursUsed
+                                                : 1 << bits;
+        for (int i = 0; i < entries; ++i)
             file.U16(kColours[i % 4]).U8(kColours[i % 4] >> 16).Fill(os2 ? 0 : 1);
         return file.Patch(10, 4, std::ssize(file.Data())).Add(pixels);
     }
@@ -63,6 +68,9 @@ TEST(Bmp, ReadsEveryDepthAndFlavourFromTheTopDown) {
         // The colours that a short table leaves out are black.
         {{.bits = 1, .pixels = {0x40, 0, 0, 0, 0xA0, 0, 0, 0}, .coloursUsed = 1}, {"###", "###"}},
         {{.bits = 4, .pixels = {0x01, 0x20, 0, 0, 0x32, 0x10, 0, 0}, .coloursUsed = 3}, {"#R.", "#.R"}},
+        // So are those of a table that stops where the pixels start.
+        {{.bits = 8, .pixels = {0, 1, 2, 0, 3, 2, 1, 0}, .headerSize = 12, .tableEntries = 16}, {"BR.", "#.R"}},
+        {{.bits = 8, .pixels = {0, 1, 2, 0, 3, 2, 1, 0}, .tableEntries = 3}, {"#R.", "#.R"}},
     };
     for (const auto& [file, rows] : cases) {
         for (const char* settings : {"", "BUFFERSIZE=1"}) {
@@ -81,8 +89,8 @@ TEST(Bmp, RefusesWhatItWouldMisread) {
         {BmpFile{32, rows, 3}.Build(), Status::Corrupt},
         {BmpFile{4, rows, 1}.Build(), Status::Corrupt},
         {BmpFile{.bits = 8, .pixels = rows, .height = -2}.Build(), Status::Corrupt},
-        {BmpFile{8, rows}.Build().Patch(10, 4, 54), Status::Corrupt},
-        {BmpFile{.bits = 4, .pixels = rows, .headerSize = 12}.Build().Patch(10, 4, 60), Status::Corrupt},
+        {BmpFile{8, rows}.Build().Patch(10, 4, 50), Status::Corrupt},
+        {BmpFile{.bits = 4, .pixels = rows, .headerSize = 12}.Build().Patch(10, 4, 20), Status::Corrupt},
         {BmpFile{8, {3, 1, 0, 0, 2, 1}, 1}.Build(), Status::UnexpectedEnd},
         {BmpFile{.bits = 24, .pixels = rows, .height = 60'000}.Build(), Status::UnexpectedEnd},
         {BmpFile{.bits = 24, .pixels = rows, .width = 20'000}.Build(), Status::OutOfBounds},

@@ -77,7 +77,7 @@ TEST(Pcx, RefusesWhatItWouldMisread) {
                      {"version", Pcx{.bits = 4, .version = 1}.With({}), Status::WrongFlavour},
                      {"rows of no bytes", Pcx{.lineBytes = 0}.With({}), Status::Corrupt},
                      {"no row at all", Pcx{}.With({}), Status::UnexpectedEnd},
-                     {"cut planes", Pcx{1, 2, 4, 2, 1}.With({0x50, 0x30}), Status::EndOfFile},
+                     {"cut planes", Pcx{1, 2, 4, 2, 1}.With({0x50, 0x30}), Status::UnexpectedEnd},
                      {"a huge claim", Pcx{8, 3, 2000, 30000, 2000}.With(ByteVector(200, 0xFF)), Status::UnexpectedEnd},
                  });
 }
@@ -103,6 +103,13 @@ TEST(Dcx, EveryPageHasItsOwnSizeDepthAndPalette) {
     EXPECT_EQ(ConvertedPages("in.dcx", file), (std::vector<Rows>{{"#.R", "BR."}, {"G"}, {"CMC"}}));
 }
 
+TEST(Dcx, APageBeyondTheEndOfTheFileWasCutOff) {
+    const ByteVector page = Pcx{8, 3, 1, 1, 1}.With({0, 0xC1, 255, 0});
+    ByteBuilder file;
+    file.U32(0x3ADE68B1, 16, 16 + page.size() + 1, 0).Add(page);
+    EXPECT_EQ(ReadRaster("DCX", file).status, Status::UnexpectedEnd);
+}
+
 // With a code size of 7 every code is a byte, for as long as the table is small.
 ByteVector GifImage(int width, int height, int flags, const ByteVector& table, const ByteVector& indices) {
     ByteBuilder image;
@@ -110,11 +117,33 @@ ByteVector GifImage(int width, int height, int flags, const ByteVector& table, c
     return image.U8(7, 1, 128, indices.size() + 1).Add(indices).U8(129, 0);
 }
 
+// With a code size of 11 every code has the widest width, 12 bits, from the first on.
+ByteVector GifImageOfWidestCodes(int width, int height, const std::vector<unsigned>& indices) {
+    constexpr unsigned kClear = 2048, kEnd = 2049, kWidth = 12;
+    std::vector<unsigned> codes{kClear};
+    codes.insert(codes.end(), indices.begin(), indices.end());
+    codes.push_back(kEnd);
+    ByteVector data;
+    std::uint32_t bits = 0;
+    unsigned count = 0;
+    for (const unsigned code : codes) {
+        bits |= code << count;
+        for (count += kWidth; count >= 8; count -= 8, bits >>= 8)
+            data.push_back(static_cast<std::uint8_t>(bits));
+    }
+    if (count > 0)
+        data.push_back(static_cast<std::uint8_t>(bits));
+    ByteBuilder image;
+    image.U8(',').U16(0, 0, width, height).U8(0);
+    return image.U8(11, data.size()).Add(data).U8(0);
+}
+
 ByteBuilder GifScreen(std::string_view signature = "GIF87a") {
     return ByteBuilder{}.Text(signature).U16(9, 9).U8(0x81, 0, 0).Add(kTriples);
 }
 
 TEST(Gif, PacksAtTheTablesDepthWhateverTheCodeSize) {
+    const std::size_t kCodeSizeAt = ByteVector{GifScreen()}.size() + 10;
     ExpectPictures(
         "GIF", {
                    {"wide codes", GifScreen().Add(GifImage(3, 2, 0, {}, {0, 1, 2, 3, 2, 1})).U8(';'), {"#.R", "BR."}},
@@ -122,15 +151,22 @@ TEST(Gif, PacksAtTheTablesDepthWhateverTheCodeSize) {
                     GifScreen().Add(GifImage(1, 5, 0x40, {}, {0, 1, 2, 3, 3})).U8(';'),
                     {"#", "B", "R", "B", "."}},
                    {"codes that end early", GifScreen().Add(GifImage(2, 2, 0, {}, {1, 2, 3})).U8(';'), {".R", "B#"}},
+                   {"the widest codes",
+                    GifScreen().Add(GifImageOfWidestCodes(3, 2, {0, 1, 2, 3, 2, 1})).U8(';'),
+                    {"#.R", "BR."}},
                });
-    ExpectErrors("GIF", {
-                            {"signature", GifScreen("GIF87b"), Status::WrongFlavour},
-                            {"no image", GifScreen().U8(';'), Status::UnexpectedEnd},
-                            {"unknown block", GifScreen().U8('?'), Status::WrongFlavour},
-                            {"cut", CutShort(GifScreen().Add(GifImage(3, 1, 0, {}, {0, 1, 2})), 4), Status::EndOfFile},
-                            {"a huge claim", GifScreen().Add(GifImage(65535, 65535, 0x40, {}, {0})).U8(';'),
-                             Status::UnexpectedEnd},
-                        });
+    ExpectErrors(
+        "GIF",
+        {
+            {"signature", GifScreen("GIF87b"), Status::WrongFlavour},
+            {"no image", GifScreen().U8(';'), Status::UnexpectedEnd},
+            {"unknown block", GifScreen().U8('?'), Status::WrongFlavour},
+            {"cut", CutShort(GifScreen().Add(GifImage(3, 1, 0, {}, {0, 1, 2})), 4), Status::UnexpectedEnd},
+            {"a huge claim", GifScreen().Add(GifImage(65535, 65535, 0x40, {}, {0})).U8(';'), Status::UnexpectedEnd},
+            {"codes that would start wider than 12 bits",
+             Patched(GifScreen().Add(GifImageOfWidestCodes(3, 2, {0, 1, 2, 3, 2, 1})), kCodeSizeAt, 12),
+             Status::Corrupt},
+        });
 }
 
 TEST(Gif, EightColoursAreThreeBitPixelsInFourBitCells) {
@@ -189,8 +225,8 @@ TEST(Targa, ReadsEveryOrderAndCarriesPacketsOverRows) {
                             {"no image", Targa(0, 8, 0), Status::Corrupt},
                             {"grey with alpha", Targa(3, 16, 0), Status::Corrupt},
                             {"8-bit map entries", Targa(1, 8, 0, 2, 8), Status::Corrupt},
-                            {"cut rows", Targa(3, 8, 0).Fill(5), Status::ShortRead},
-                            {"cut packets", Targa(11, 8, 0).U8(5, 1, 2), Status::EndOfFile},
+                            {"cut rows", Targa(3, 8, 0).Fill(5), Status::UnexpectedEnd},
+                            {"cut packets", Targa(11, 8, 0).U8(5, 1, 2), Status::UnexpectedEnd},
                         });
 }
 
@@ -225,6 +261,7 @@ TEST(Ilbm, ReadsPlanesMasksAndChunkyRows) {
                        {"a mask plane", Body(Iff("ILBM", 2, 1), masked), {"#.RB", "BBBB"}},
                        {"chunky", Body(Iff("PBM ", 8, 0, 1), {0xFF, 2, 0x80, 1, 3, 1, 0xFD, 1}), {"RRB.", "...."}},
                        {"cut off", Body(Iff("ILBM", 1), {0x50, 0}), {"#.#.", "####"}},
+                       {"cut inside a row", Body(Iff("ILBM", 1), {0x50, 0, 0xF0}), {"#.#.", "...."}},
                    });
     ExpectErrors("IFF", {
                             {"form type", Body(Iff("8SVX", 2), masked), Status::Corrupt},
@@ -262,13 +299,13 @@ TEST(Ilbm, HeldColoursStartAfreshInEachRowFromThatRowsTable) {
     const ByteVector row{0xE0, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x50, 0, 0x90, 0};
     ByteBuilder file = Iff("ILBM", 6).Text("CAMG").U32(4, 0x800).Text("SHAM").U32(66).U16(0);
     file.U16(0x020, 0x345).Fill(28).U16(0x070, 0x89A).Fill(28);
-    const std::vector<Rgb> expected{{0xF0, 0x20, 0}, {0xF0, 0x20, 0x10}, {0x30, 0x40, 0x50}, {0x30, 0, 0x50},
-                                    {0xF0, 0x70, 0}, {0xF0, 0x70, 0x10}, {0x80, 0x90, 0xA0}, {0x80, 0, 0xA0}};
+    const std::vector<Rgb> expected{{0xFF, 0x22, 0}, {0xFF, 0x22, 0x11}, {0x33, 0x44, 0x55}, {0x33, 0, 0x55},
+                                    {0xFF, 0x77, 0}, {0xFF, 0x77, 0x11}, {0x88, 0x99, 0xAA}, {0x88, 0, 0xAA}};
     EXPECT_EQ(ReadRaster("IFF", Body(file, ByteBuilder{}.Add(row).Add(row))).pages.at(0).pixels, expected);
 }
 
 TEST(Ilbm, ColourTablesServeOneRowOrTwo) {
-    constexpr Rgb kRed{0xF0, 0, 0}, kBlue{0, 0, 0xF0};
+    constexpr Rgb kRed{0xFF, 0, 0}, kBlue{0, 0, 0xFF};
     const auto tables = [](ByteBuilder& file, int count = 2) {
         file.U16(0, 0xF00).Fill(28);
         if (count > 1)
@@ -321,7 +358,7 @@ TEST(GemImage, ReadsEveryKindOfItem) {
     ExpectErrors("IMG", {
                             {"five planes", GemImage(5, 8, 1), Status::WrongFlavour},
                             {"a run past the row", GemImage(1, 8, 1).U8(0x82), Status::WrongFlavour},
-                            {"cut", GemImage(1, 8, 2).U8(0x81), Status::EndOfFile},
+                            {"cut", GemImage(1, 8, 2).U8(0x81), Status::UnexpectedEnd},
                         });
     EXPECT_EQ(Described("IMG", GemImage(1, 8, 1)).pitchX, 850);
 }
@@ -392,7 +429,7 @@ TEST(Icon, ReadsTheColoursOfTheFirstImageAtItsStatedDepth) {
                             {"another depth in the bitmap", Patched(file, 36, 4), Status::WrongFlavour},
                             {"no colour count", Patched(file, 8, 0), Status::WrongFlavour},
                             {"48 pixels", Patched(file, 6, 48), Status::WrongFlavour},
-                            {"cut", CutShort(file, 1), Status::ShortRead},
+                            {"cut", CutShort(file, 1), Status::UnexpectedEnd},
                         });
 }
 
@@ -425,7 +462,7 @@ TEST(Sun, SkipsPaddingAndHonoursTheColourOrder) {
     ExpectErrors("SUN", {
                             {"32 bits", Sun(1, 32, 1), Status::WrongFlavour},
                             {"1-bit runs", Sun(1, 1, 2), Status::Corrupt},
-                            {"cut", Sun(1, 24, 1).Fill(6), Status::ShortRead},
+                            {"cut", Sun(1, 24, 1).Fill(6), Status::UnexpectedEnd},
                         });
 }
 
@@ -635,7 +672,7 @@ TEST(Storyboard, ReadsColumnsRowsAndCopiesOfTheRowAbove) {
     };
     for (const auto& [file, pixels] : cases) {
         EXPECT_EQ(ReadRaster("SBP", file, "BUFFERSIZE=1").pages.at(0).pixels, pixels);
-        EXPECT_EQ(ReadRaster("SBP", CutShort(file, 1)).status, Status::EndOfFile);
+        EXPECT_EQ(ReadRaster("SBP", CutShort(file, 1)).status, Status::UnexpectedEnd);
     }
     EXPECT_EQ(ReadRaster("SBP", Storyboard256(0xC184, 10, 2, 1, 1856)).status, Status::WrongFlavour);
 }

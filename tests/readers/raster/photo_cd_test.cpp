@@ -29,7 +29,7 @@ ByteBuilder ImagePack(int quarterTurns) {
 TEST(PhotoCd, TheTagChoosesTheResolutionAndPortraitsStandUpright) {
     EXPECT_EQ(Described("PCD", ImagePack(0), "PCDRES=128x192").width, 192);
     EXPECT_EQ(Described("PCD", ImagePack(0), "PCDRES=256x384").width, 384);
-    EXPECT_EQ(Described("PCD", ImagePack(0), "PCDRES=256X384").width, 768);
+    EXPECT_EQ(Described("PCD", ImagePack(0), "PCDRES=256X384").width, 384);
     EXPECT_EQ(Described("PCD", ImagePack(0), "PCDRES=large").width, 768);
     const Point corners[] = {{0, 0}, {0, 767}, {767, 511}, {511, 0}};
     for (int turns = 0; turns < 4; ++turns) {

@@ -3,6 +3,7 @@
 
 #include "readers/cad/dxf/state.h"
 #include "vector/geometry/angles.h"
+#include "vector/xform/engine.h"
 
 namespace qv::dxf {
 namespace {
@@ -15,10 +16,9 @@ constexpr int kRowCountGroup = 71;
 constexpr int kColumnSpacingGroup = 44;
 constexpr int kRowSpacingGroup = 45;
 
-// Arrays make many copies of a few records. Beyond these the copies would only fill the operator stream, or ask the
-// engine for more than it draws for a whole drawing.
-constexpr std::int64_t kMaxArrayCopies = 1'000'000;
-constexpr std::int64_t kMaxArrayRecords = 4'000'000;  // Drawn beyond those of the records themselves.
+// Arrays make many copies of a few records. Their copies count against the budget of the block and transform engine,
+// in the operators that it reads for them, before any is written: a block that would read more is past it.
+constexpr std::int64_t kPastBudget = kInsertWork + 1;
 
 // No name from a file holds a line end, so nothing can insert this block.
 constexpr std::string_view kNamelessBlock = "\n";
@@ -100,18 +100,6 @@ op::BlockInsert GridCopy(const op::BlockInsert& insert, const InsertGrid& grid, 
     return copy;
 }
 
-// What one insert of a block draws, in records: all of them, and those without the further copies of its arrays.
-struct BlockWeight {
-    std::int64_t drawn = 1;
-    std::int64_t plain = 1;
-
-    BlockWeight& operator+=(const BlockWeight& other) {
-        drawn = std::min(drawn + other.drawn, plain + other.plain + kMaxArrayRecords + 1);  // Too many, and no more.
-        plain += other.plain;
-        return *this;
-    }
-};
-
 class EntityReader {
 public:
     explicit EntityReader(DxfState& state) : state_{state}, record_{state.record}, out_{state.out} {}
@@ -143,7 +131,8 @@ private:
     struct OpenBlock {
         std::string name;
         DxfBlocks::Block block;
-        BlockWeight weight{0, 0};
+        std::int64_t firstOp = 0;      // The count of operators emitted when it began.
+        std::int64_t insertReads = 0;  // What its inserts read.
     };
 
     Status DxfInterpretEntity(const EntityType& type) {
@@ -164,6 +153,7 @@ private:
         const std::string& name = record_.Text(group::kName);
         open_ = {name.empty() ? std::string{kNamelessBlock} : name, {record_.ElevatedPointAt(group::kPoint1)}};
         out_.Emit(op::BlockDef{open_->block.base, open_->name});
+        open_->firstOp = out_.Emitted();
         ForgetAttributes();
     }
 
@@ -172,7 +162,7 @@ private:
             return;
         out_.Emit(op::BlockEnd{});
         blocks_.Define(open_->name, std::move(open_->block));
-        weights_.try_emplace(open_->name, open_->weight);
+        reads_.try_emplace(open_->name, std::min(out_.Emitted() - open_->firstOp + open_->insertReads, kPastBudget));
         open_.reset();
         ForgetAttributes();
     }
@@ -189,12 +179,12 @@ private:
     Status ReadEntity(const EntityType& type) {
         const DxfLayer& layer = state_.tables.Layer(record_.Text(group::kLayer));
         const bool visible = layer.visible || Inherits() || (section_ == Section::Blocks && type.kind == Kind::Insert);
-        const bool onPaper = section_ == Section::Entities && record_.Int(group::kPaperSpace) != 0;
+        recordOnPaper_ = section_ == Section::Entities && record_.Int(group::kPaperSpace) != 0;
         const float planeKind = type.kind == Kind::Insert ? op::Transform::kBeginInsert : op::Transform::kBeginObject;
         state_.plane = PlaneOf(type);
         state_.box = {};
         if (visible) {
-            SetSpace(onPaper);
+            SetSpace(recordOnPaper_);
             SetPlane(planeKind);
             QV_TRY(SetAttributes(layer));
         }
@@ -203,8 +193,14 @@ private:
             SetPlane(-planeKind);
             SetSpace(false);
         }
-        Contents().box.Add(state_.plane ? MapExtents(state_.box, *state_.plane) : state_.box);
+        Contents().box.Add(SeenWhereDrawn(state_.plane ? MapExtents(state_.box, *state_.plane) : state_.box));
         return Status::Ok;
+    }
+
+    // Paper space is drawn fitted to the model, where the header says how.
+    Extents SeenWhereDrawn(const Extents& box) const {
+        const std::optional<op::Transform>& paper = state_.header.paperSpace;
+        return recordOnPaper_ && paper ? MapExtents(box, *paper) : box;
     }
 
     Status Draw(const EntityType& type, bool visible) {
@@ -214,8 +210,6 @@ private:
         if (visible && type.draw) {
             type.draw(state_);
             Contents().draws = true;
-            if (open_)
-                open_->weight += BlockWeight{.drawn = 1, .plain = 1};
         } else if (visible) {
             Insert(type.kind);
         }
@@ -248,36 +242,41 @@ private:
         if (kind == Kind::Insert)
             state_.box = {};
         const InsertGrid grid = kind == Kind::Insert ? ReadGrid(record_) : InsertGrid{};
-        if (!WeighCopies(insert.name, grid.Copies()))
-            return out_.Keep(Status::BlocksTooDeep);
+        const auto known = reads_.find(insert.name);
+        const std::int64_t reads = known == reads_.end() ? 0 : known->second;
+        if (reads > kInsertWork || !CopiesFit(grid.Copies(), reads + 1)) {
+            // A block past the budget stops only a drawing that inserts it.
+            if (!open_)
+                return out_.Keep(Status::TooManyInserts);
+            open_->insertReads = kPastBudget;
+            return;
+        }
+        if (open_)
+            open_->insertReads = std::min(open_->insertReads + grid.Copies() * reads, kPastBudget);
         for (int row = 0; row < grid.rows; ++row) {
             for (int column = 0; column < grid.columns; ++column)
                 PlaceCopy({GridCopy(insert, grid, column, row), state_.plane});
         }
     }
 
-    // False when the copies are more than a drawing may hold. The copies in a block count where it is inserted.
-    bool WeighCopies(const std::string& name, std::int64_t copies) {
-        arrayCopies_ += copies - 1;
-        const auto known = weights_.find(name);
-        const BlockWeight block = known == weights_.end() ? BlockWeight{} : known->second;
-        const BlockWeight placed{
-            .drawn = std::min(copies, kMaxArrayRecords + 1) * std::max<std::int64_t>(1, block.drawn),
-            .plain = block.plain};
-        if (open_)
-            open_->weight += placed;
-        else
-            arrayRecords_ += placed.drawn - placed.plain;
-        return arrayCopies_ <= kMaxArrayCopies && arrayRecords_ <= kMaxArrayRecords;
+    // Each copy beyond the first reads the block once more, and is an operator itself.
+    bool CopiesFit(std::int64_t copies, std::int64_t readsEach) {
+        const std::int64_t added = (copies - 1) * readsEach;
+        if (added > kInsertWork - arrayReads_)
+            return false;
+        arrayReads_ += added;
+        return true;
     }
 
     void PlaceCopy(const DxfInsert& insert) {
         out_.Emit(insert.insert);
         ForgetAttributes();
         if (open_)
-            open_->block.inserts.push_back(insert);
-        else
-            blocks_.Include(drawing_, insert);
+            return open_->block.inserts.push_back(insert);
+        DxfContents placed;
+        blocks_.Include(placed, insert);
+        drawing_.box.Add(SeenWhereDrawn(placed.box));
+        drawing_.draws = drawing_.draws || placed.draws;
     }
 
     // The ends of a line without thickness are all that there is to it.
@@ -306,7 +305,9 @@ private:
         const int own = record_.Has(group::kColour) ? record_.Int(group::kColour) : kByLayerColour;
         if (own > kByBlockColour && own < kByLayerColour)
             return static_cast<std::int16_t>(own);
-        return Inherits() || (own == kByBlockColour && section_ == Section::Blocks) ? kInherit : layer.colour;
+        if (own == kByBlockColour)
+            return section_ == Section::Blocks ? kInherit : kDefaultColour;  // Outside a block, as drawing programs do.
+        return Inherits() ? kInherit : layer.colour;
     }
 
     std::int16_t LineStyleOn(const DxfLayer& layer) const {
@@ -333,13 +334,13 @@ private:
     Emitter& out_;
     Section section_ = Section::Blocks;
     DxfBlocks blocks_;
-    std::unordered_map<std::string, BlockWeight> weights_;  // Of two blocks with one name the first counts.
-    std::int64_t arrayCopies_ = 0;                          // Beyond the first of each array.
-    std::int64_t arrayRecords_ = 0;                         // What arrays in the drawing add to it.
+    std::unordered_map<std::string, std::int64_t> reads_;  // By an insert of each block; the first of a name.
+    std::int64_t arrayReads_ = 0;                          // What the copies of arrays add, wherever they are.
     std::optional<OpenBlock> open_;
     DxfContents drawing_;
-    bool onPaper_ = false;
-    bool skipped_ = false;  // An entity of a kind that cannot be drawn.
+    bool onPaper_ = false;        // The space last sent.
+    bool recordOnPaper_ = false;  // That of the record in hand.
+    bool skipped_ = false;        // An entity of a kind that cannot be drawn.
 };
 
 }  // namespace

@@ -92,6 +92,11 @@ Extents MapExtents(const Extents& box, const Matrix3F& matrix) {
     return image;
 }
 
+Extents MapExtents(const Extents& box, const op::Transform& transform) {
+    const auto [x, y, z] = transform.from;
+    return Shifted(MapExtents(Shifted(box, {-x, -y, -z}), transform.matrix), transform.to);
+}
+
 std::size_t DxfBlocks::DxfBlockNameIndex(const std::string& name) {
     return indexByName_.try_emplace(name, indexByName_.size()).first->second;
 }

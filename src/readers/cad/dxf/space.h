@@ -21,6 +21,9 @@ Point3F MatApply3F(const Matrix3F& matrix, Point3F point);
 // The box of the corners' images.
 Extents MapExtents(const Extents& box, const Matrix3F& matrix);
 
+// The same where the transform moves the points from one place to another as well.
+Extents MapExtents(const Extents& box, const op::Transform& transform);
+
 struct DxfInsert {
     op::BlockInsert insert;
     std::optional<Matrix3F> plane;

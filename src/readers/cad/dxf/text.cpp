@@ -1,5 +1,6 @@
 // DXF text and attributes. The characters leave in code page 437, whatever page the drawing's text is in.
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -44,6 +45,38 @@ struct Rule {
     std::size_t end;
 };
 
+// A character beyond the drawing's code page, as "\\U+" and four hexadecimal digits.
+constexpr std::string_view kUnicodeEscape = "\\U+";
+constexpr std::size_t kUnicodeDigits = 4;
+
+// Code page 437's own character, a look-alike of one in code page 1252, or '_'.
+char OemCharacterFor(char32_t character) {
+    constexpr int kFirstPrintable = 0x20;
+    constexpr int kCodes = 256;
+    for (int code = kFirstPrintable; code < kCodes; ++code) {
+        if (ToUnicode(static_cast<std::uint8_t>(code), CodePage::Oem) == character)
+            return static_cast<char>(code);
+    }
+    for (int code = kFirstPrintable; code < kCodes; ++code) {
+        if (ToUnicode(static_cast<std::uint8_t>(code), CodePage::Ansi) == character) {
+            const char ansi = static_cast<char>(code);
+            return AnsiToOem({&ansi, 1}).front();
+        }
+    }
+    return '_';
+}
+
+std::optional<char32_t> UnicodeEscape(std::string_view text) {
+    if (!text.starts_with(kUnicodeEscape) || text.size() < kUnicodeEscape.size() + kUnicodeDigits)
+        return std::nullopt;
+    const std::string_view digits = text.substr(kUnicodeEscape.size(), kUnicodeDigits);
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (error != std::errc{} || end != digits.data() + digits.size())
+        return std::nullopt;
+    return static_cast<char32_t>(value);
+}
+
 class TextDecoder {
 public:
     TextDecoder(std::string_view coded, CodePage page) : rest_{coded}, page_{page} {
@@ -82,6 +115,10 @@ private:
     }
 
     void DecodeCharacter() {
+        if (const std::optional<char32_t> character = UnicodeEscape(rest_)) {
+            rest_.remove_prefix(kUnicodeEscape.size() + kUnicodeDigits);
+            return Put(OemCharacterFor(*character));
+        }
         char c = Take();
         if (c == '^' && !rest_.empty()) {
             const char letter = Take();
@@ -122,6 +159,7 @@ struct TextStyle {
     double height;
     double charWidth;
     double degrees;
+    double up;  // 1, or -1 for glyphs mirrored along the baseline: backward or upside down, but not both.
     std::optional<double> span;  // Of text fitted between two points.
 };
 
@@ -192,7 +230,7 @@ double BaselineRise(DxfState& state, const TextStyle& style, const op::TextAlign
     const double designRise = state.source.flags.Has(DeviceFlag::View3D)
                                   ? StgStartOffset(vertical, {}, *typeface).y
                                   : static_cast<double>(AlignmentOffset(vertical, {}, *typeface).y);
-    return designRise * CellHeight(state, style, style.height) / typeface->Header().height;
+    return style.up * designRise * CellHeight(state, style, style.height) / typeface->Header().height;
 }
 
 // Where the translator starts the baseline of the first character.
@@ -213,7 +251,7 @@ void DxfDecorLine(DxfState& state, const TextStyle& style, std::string_view text
     const double sin = std::sin(style.degrees * std::numbers::pi / 180);
     const auto pointAfter = [&](std::size_t count) {
         const double along = DxfTextAdvance(state, style, text.substr(0, count));
-        const double up = style.height * rule.level;
+        const double up = style.up * style.height * rule.level;
         return Point3F{DoubleToFloat(start.x + along * cos - up * sin), DoubleToFloat(start.y + along * sin + up * cos),
                        start.z};
     };
@@ -221,8 +259,17 @@ void DxfDecorLine(DxfState& state, const TextStyle& style, std::string_view text
     state.LineTo(pointAfter(rule.end));
 }
 
+bool IsBackward(const DxfRecord& record) {
+    return (record.Int(kGenerationGroup) & kMirroredFlag) != 0;
+}
+
+bool IsUpsideDown(const DxfRecord& record) {
+    return (record.Int(kGenerationGroup) & kUpsideDownFlag) != 0;
+}
+
+// Backward text runs the other way, and is seen in a mirror along its baseline that upside-down text has too.
 double MirrorDegrees(const DxfRecord& record) {
-    return record.Int(kGenerationGroup) & kMirroredFlag ? 180 : 0;
+    return IsBackward(record) ? 180 : 0;
 }
 
 TextStyle ReadStyle(const DxfState& state) {
@@ -231,7 +278,8 @@ TextStyle ReadStyle(const DxfState& state) {
     return {.font = state.tables.StyleFont(record.Text(group::kStyle)),
             .height = height,
             .charWidth = record.Real(kWidthFactorGroup, 1) * state.textFactors.width * height,
-            .degrees = record.Real(group::kAngle) + MirrorDegrees(record)};
+            .degrees = record.Real(group::kAngle) + MirrorDegrees(record),
+            .up = IsBackward(record) != IsUpsideDown(record) ? -1.0 : 1.0};
 }
 
 // Aligned text is scaled to span its two points, and fit text is only widened or narrowed; both turn to run along the
@@ -255,21 +303,22 @@ void FitBetweenPoints(DxfState& state, TextStyle& style, std::string_view text) 
     style.span = span;
 }
 
+// An up angle below the baseline mirrors the glyphs along it.
 void EmitStyle(DxfState& state, const TextStyle& style) {
     const DxfRecord& record = state.record;
     const double height = style.height;
     state.out.Set(op::SelectFont{style.font});
-    state.out.Emit(op::CharUpAngle{
-        static_cast<Angle>(kQuarterTurn - AngleFromDegrees(record.Real(kObliqueGroup) + MirrorDegrees(record)))});
+    const auto up =
+        static_cast<Angle>(kQuarterTurn - AngleFromDegrees(record.Real(kObliqueGroup) + MirrorDegrees(record)));
+    state.out.Emit(op::CharUpAngle{IsUpsideDown(record) ? static_cast<Angle>(-up) : up});
     state.out.Emit(op::TextAngle{AngleFromDegrees(style.degrees)});
     state.out.Emit(op::CharSizeF{DoubleToFloat(style.charWidth), DoubleToFloat(CellHeight(state, style, height))});
 }
 
 // The room that the text takes, one character wider than it is, about its anchor as aligned and turned.
-void AddTextBox(Extents& box, const TextStyle& style, const op::TextAlign& align, Point3F anchor, std::size_t count,
-                bool upsideDown) {
+void AddTextBox(Extents& box, const TextStyle& style, const op::TextAlign& align, Point3F anchor, std::size_t count) {
     const double width = style.span.value_or(static_cast<double>(count + 1) * style.charWidth);
-    const double height = (upsideDown ? -kBoxHeight : kBoxHeight) * style.height;
+    const double height = style.up * kBoxHeight * style.height;
     const double left = align.horizontal == HorizontalAlign::Centre  ? -width / 2
                         : align.horizontal == HorizontalAlign::Right ? -width
                                                                      : 0;
@@ -288,7 +337,7 @@ void DrawText(DxfState& state, int verticalGroup) {
     const DxfRecord& record = state.record;
     if (record.Int(group::kFlags) & kInvisibleFlag || record.Real(group::kSize) == 0)
         return;
-    const bool upsideDown = record.Int(kGenerationGroup) & kUpsideDownFlag;
+    const bool upsideDown = IsUpsideDown(record);
     if (upsideDown)
         state.out.Emit(op::CharAngle{kHalfTurn});
     const TextDecoder decoded{record.Text(group::kText), state.header.textPage};
@@ -301,7 +350,7 @@ void DrawText(DxfState& state, int verticalGroup) {
     const Point3F start = TextStart(state, style, align, anchor, decoded.text);
     for (const Rule& rule : decoded.rules)
         DxfDecorLine(state, style, decoded.text, start, rule);
-    AddTextBox(state.box, style, align, anchor, decoded.text.size(), upsideDown);
+    AddTextBox(state.box, style, align, anchor, decoded.text.size());
     state.out.Emit(align);
     state.MoveTo(anchor);
     state.out.Text(decoded.text);

@@ -103,12 +103,17 @@ void ReadHeaderOpcode(FieldReader& in, Rect& frame) {
     in.Skip(4);
 }
 
+// Only the bounds of the region count; an empty one lets everything through.
 void ReadClip(PictState& pict) {
     const int size = pict.in.U16();
-    if (size == kPictShapeHeaderSize)
-        pict.clipped = PictReadRect(pict.in) != Rect{};
-    else
-        pict.in.Skip(std::max(size - 2, 0));
+    if (size < kPictShapeHeaderSize)
+        return pict.in.Skip(std::max(size - 2, 0));
+    const Rect stored = PictReadRect(pict.in);
+    pict.in.Skip(size - kPictShapeHeaderSize);
+    const Point shift = pict.originShift;
+    const Point from = Moved({stored.left, stored.top}, -shift.x, -shift.y);
+    const Point to = Moved({stored.right, stored.bottom}, -shift.x, -shift.y);
+    pict.clip = stored == Rect{} ? std::nullopt : std::optional{Rect{from.x, from.y, to.x, to.y}};
 }
 
 void Interpret(PictState& pict, PictOpcode opcode, Rect& frame) {
@@ -210,14 +215,15 @@ Rect PictState::ReadBox() {
     return {first.x, first.y, second.x, second.y};
 }
 
-void PictState::Touch(Point point) {
-    if (!clipped && in.Ok())
-        drawn.Add(point);
-}
-
-void PictState::Touch(Rect box) {
-    Touch(Point{box.left, box.top});
-    Touch(Point{box.right, box.bottom});
+void PictState::Touch(Point from, Point to) {
+    Rect box{std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x), std::max(from.y, to.y)};
+    if (clip)
+        box = {std::max(box.left, clip->left), std::max(box.top, clip->top), std::min(box.right, clip->right),
+               std::min(box.bottom, clip->bottom)};
+    if (!in.Ok() || box.right < box.left || box.bottom < box.top)
+        return;
+    drawn.Add({box.left, box.top});
+    drawn.Add({box.right, box.bottom});
 }
 
 Status PictOpen(Device& source) {

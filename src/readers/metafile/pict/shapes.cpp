@@ -43,13 +43,16 @@ PictPattern ReadPixelPattern(PictState& pict) {
 void ReadPenSize(PictState& pict) {
     const auto [height, width] = ReadPoint(pict.in);
     pict.pen.width = static_cast<std::int16_t>(height == 0 || width == 0 ? 0 : (height + width) >> 1);
+    pict.pen.size = MakePoint(width, height);
     pict.pen.halfSize = MakePoint(width >> 1, height >> 1);
     pict.out.Set(op::LineWidth{pict.pen.width});
 }
 
-// Lines have no patterns, so they get the pattern's average.
+// Lines have no patterns, so they get the pattern's average, or the colour of a pixel pattern.
 Rgb PenColour(const PictState& pict) {
     constexpr int kPixels = kPatternSide * kPatternSide;
+    if (pict.pen.pattern.colour)
+        return *pict.pen.pattern.colour;
     const int ones = std::popcount(std::bit_cast<std::uint64_t>(pict.pen.pattern.rows));
     const auto mix = [&](std::uint8_t Rgb::*channel) {
         return static_cast<std::uint8_t>(
@@ -63,16 +66,27 @@ bool PenShows(const PictState& pict) {
 }
 
 bool Outlines(PictVerb verb) {
-    return verb == PictVerb::Frame || verb == PictVerb::Invert;
+    return verb == PictVerb::Frame;
 }
 
 const PictPattern& PatternOf(const PictState& pict, PictVerb verb) {
     return verb == PictVerb::Paint ? pict.pen.pattern : verb == PictVerb::Erase ? pict.backPattern : pict.fillPattern;
 }
 
-// A pattern may have been turned into a solid colour further on, so the fill is always stated in full.
+void UseSolid(PictState& pict, Rgb colour) {
+    Emitter& out = pict.out;
+    out.Set(op::EdgeVisible{Edges::Hidden});
+    out.Emit(op::FillColor{colour});
+    out.Emit(op::BkColor{colour});
+    out.Emit(op::FillStyle{FillStyle::Solid});
+}
+
+// A pattern may have been turned into a solid colour further on, so the fill is always stated in full. QuickDraw
+// inverts what lies beneath, which on the white paper is black.
 void UseVerb(PictState& pict, PictVerb verb) {
     Emitter& out = pict.out;
+    if (verb == PictVerb::Invert)
+        return UseSolid(pict, kBlack);
     out.Set(op::EdgeVisible{EdgesIf(Outlines(verb))});
     if (Outlines(verb)) {
         out.Set(op::LineColor{PenColour(pict)});
@@ -85,34 +99,59 @@ void UseVerb(PictState& pict, PictVerb verb) {
     out.Emit(PatternFromBits(pattern.rows, 1, kPatternSide));
 }
 
+// A pen as wide as half the shape fills it.
+bool PenFills(const PictState& pict, Rect box) {
+    const Point pen = pict.pen.size;
+    return pen.x > 0 && pen.y > 0 && (2 * pen.x >= std::abs(box.Width()) || 2 * pen.y >= std::abs(box.Height()));
+}
+
+// Where the middle of a frame's pen runs, so that the pen lies inside the shape.
+Rect PenPath(const PictState& pict, Rect box) {
+    const Point half = pict.pen.halfSize;
+    const Point rest = MakePoint(pict.pen.size.x - half.x, pict.pen.size.y - half.y);
+    const Point from = Moved({box.left, box.top}, half.x, half.y);
+    const Point to = Moved({box.right, box.bottom}, -rest.x, -rest.y);
+    return {from.x, from.y, to.x, to.y};
+}
+
 void DrawRectangle(PictState& pict, PictVerb verb, std::optional<Rect> box) {
     if (!box || (verb == PictVerb::Frame && pict.pen.width == 0 && pict.pen.mode == kPictHiddenMode))
         return;
-    UseVerb(pict, verb);
-    pict.out.Polygon(RectangleOutline({box->left, box->top}, {box->right, box->bottom}));
+    const bool penFills = Outlines(verb) && PenFills(pict, *box);
+    penFills ? UseSolid(pict, PenColour(pict)) : UseVerb(pict, verb);
+    const Rect shape = Outlines(verb) && !penFills ? PenPath(pict, *box) : *box;
+    pict.out.Polygon(RectangleOutline({shape.left, shape.top}, {shape.right, shape.bottom}));
 }
 
 // QuickDraw's degrees run clockwise from the top.
 void DrawArc(PictState& pict, PictVerb verb, std::optional<Rect> box, int startDegrees, int sweepDegrees) {
     if (!box || !pict.in.Ok() || sweepDegrees == 0 || (Outlines(verb) && !PenShows(pict)))
         return;
+    const bool filled = !Outlines(verb) || PenFills(pict, *box);
+    const Rect path = filled ? *box : PenPath(pict, *box);
     const Point centre = MakePoint((box->left + box->right) >> 1, (box->top + box->bottom) >> 1);
-    const Point radii = MakePoint(std::abs(box->Width()) / 2, std::abs(box->Height()) / 2);
+    const Point radii = MakePoint(std::abs(path.Width()) / 2, std::abs(path.Height()) / 2);
     op::Arc arc{.rx = radii.x, .ry = radii.y};
     if (std::abs(sweepDegrees) < 360) {
         arc.start = AngleFromDegrees(90 - startDegrees - std::max(sweepDegrees, 0));
         arc.end = AngleFromDegrees(90 - startDegrees - std::min(sweepDegrees, 0));
     }
-    UseVerb(pict, verb);
+    filled&& Outlines(verb) ? UseSolid(pict, PenColour(pict)) : UseVerb(pict, verb);
     pict.out.MoveTo(centre);
-    Outlines(verb) ? pict.out.Emit(arc) : pict.out.Emit(op::Pie{arc, centre});
+    filled ? pict.out.Emit(op::Pie{arc, centre}) : pict.out.Emit(arc);
 }
 
+// The pen of a frame hangs below and to the right of each corner, as it does along lines.
 void DrawPolygon(PictState& pict, PictVerb verb) {
     if (pict.last.polygon.empty() || (Outlines(verb) && !PenShows(pict)))
         return;
     UseVerb(pict, verb);
-    Outlines(verb) ? pict.out.Polyline(pict.last.polygon) : pict.out.Polygon(pict.last.polygon);
+    if (!Outlines(verb))
+        return pict.out.Polygon(pict.last.polygon);
+    Points hanging = pict.last.polygon;
+    for (Point& point : hanging)
+        point = Moved(point, pict.pen.halfSize.x, pict.pen.halfSize.y);
+    pict.out.Polyline(hanging);
 }
 
 // Nothing when the data has ended.
@@ -142,7 +181,8 @@ void DrawRegion(PictState& pict, PictVerb verb) {
     if (!pict.in.Ok() || Outlines(verb))
         return;
     const Rgb plain = verb == PictVerb::Erase ? pict.background : pict.foreground;
-    PictFillRegion(pict, *box, scanLines, PatternOf(pict, verb).colour.value_or(plain));
+    PictFillRegion(pict, *box, scanLines,
+                   verb == PictVerb::Invert ? kBlack : PatternOf(pict, verb).colour.value_or(plain));
 }
 
 void DrawShape(PictState& pict, Shape shape, PictVerb verb, bool repeats) {
@@ -201,8 +241,7 @@ bool PictDrawLine(PictState& pict, PictOpcode opcode) {
         pen.location = Moved(pen.location, dx, pict.in.I8());
     }
     pict.strips.reset();
-    pict.Touch(from);
-    pict.Touch(penCentre());
+    pict.Touch(from, penCentre());
     if (PenShows(pict) && pict.in.Ok()) {
         pict.out.Set(op::LineColor{PenColour(pict)});
         pict.out.Set(op::EdgeVisible{Edges::Visible});

@@ -63,7 +63,8 @@ constexpr PictPattern kPictBlackPattern{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF
 
 struct PictPen {
     Point location;
-    Point halfSize;  // The pen hangs below and to the right of its location.
+    Point size{1, 1};
+    Point halfSize;  // The pen hangs below and to the right of its location, and inside the shapes it frames.
     std::int16_t width = 1;
     int mode = 0;
     PictPattern pattern = kPictBlackPattern;
@@ -110,8 +111,10 @@ struct PictState {
     Point ReadPosition();
     Rect ReadBox();
 
-    void Touch(Point point);
-    void Touch(Rect box);
+    // What lies outside the clip rectangle does not enlarge the picture.
+    void Touch(Point point) { Touch(point, point); }
+    void Touch(Point from, Point to);
+    void Touch(Rect box) { Touch({box.left, box.top}, {box.right, box.bottom}); }
 
     // A failure of either the reading or the drawing.
     Status Result() const { return FirstError(out.Result(), in.Result()); }
@@ -132,7 +135,7 @@ struct PictState {
     Palette palette{kWhite, kBlack};  // The one in force for bands.
 
     Extent drawn;
-    bool clipped = false;                             // What is drawn then does not enlarge the picture.
+    std::optional<Rect> clip;                         // The bounds of the clip region, when one is set.
     std::optional<PictStrips> strips{std::in_place};  // None once the picture holds anything else.
     std::int64_t regionBytes = 0;
 };

@@ -24,16 +24,64 @@ constexpr int kBoldFace = 0x01;
 constexpr int kItalicFace = 0x02;
 
 // Named by the style letters of the face, and drawn in its bold and italic faces.
-std::int16_t AddFont(PictState& pict) {
+std::int16_t AddFont(PictState& pict, int font) {
     const PictText& text = pict.text;
-    std::string name = Concat(kFontNames[text.font], ' ');
+    std::string name = Concat(kFontNames[font], ' ');
     for (std::size_t bit = 0; bit < kStyleLetters.size(); ++bit) {
         if ((text.face >> bit & 1) != 0)
             name += kStyleLetters[bit];
     }
-    FontAdd(pict.source, name, static_cast<std::int16_t>(text.face << 8 | text.font),
+    FontAdd(pict.source, name, static_cast<std::int16_t>(text.face << 8 | font),
             (text.face & kBoldFace) != 0 ? kBoldWeight : std::int16_t{0}, (text.face & kItalicFace) != 0);
     return FontFindByName(pict.source, name)->id;
+}
+
+// Text in one font, from one place.
+struct TextRun {
+    int font = 0;
+    std::string text;
+    Point place;
+};
+
+bool AnsiHas(char32_t character) {
+    for (int code = 0; code <= UINT8_MAX; ++code) {
+        if (ToUnicode(static_cast<std::uint8_t>(code), CodePage::Ansi) == character)
+            return true;
+    }
+    return false;
+}
+
+// The code in the symbol set of a Macintosh sign or Greek letter that the ANSI page lacks; 0 for others.
+std::uint8_t SymbolCode(std::uint8_t macCode) {
+    char32_t character = ToUnicode(macCode, CodePage::MacRoman);
+    if (macCode < 0x80 || AnsiHas(character))
+        return 0;
+    if (character == U'∆')
+        character = U'Δ';  // The increment sign is the Greek letter in the symbol set.
+    for (int code = ' '; code <= UINT8_MAX; ++code) {
+        if (ToUnicode(static_cast<std::uint8_t>(code), CodePage::Symbol) == character)
+            return static_cast<std::uint8_t>(code);
+    }
+    return 0;
+}
+
+// Macintosh text, for faces that take the ANSI page: the signs and Greek letters that it lacks are drawn in the symbol
+// font, and the two ligatures as their letters.
+std::vector<TextRun> SplitMacintoshText(int font, Bytes letters) {
+    std::vector<TextRun> runs;
+    for (const std::uint8_t code : letters) {
+        const std::uint8_t symbol = SymbolCode(code);
+        const int runFont = symbol != 0 ? kSymbolFont : font;
+        if (runs.empty() || runs.back().font != runFont)
+            runs.push_back({runFont});
+        const char32_t character = ToUnicode(code, CodePage::MacRoman);
+        const char letter = static_cast<char>(code);
+        runs.back().text += symbol != 0              ? std::string(1, static_cast<char>(symbol))
+                            : character == U'\uFB01' ? std::string{"fi"}
+                            : character == U'\uFB02' ? std::string{"fl"}
+                                                     : MacRomanToAnsi({&letter, 1});
+    }
+    return runs;
 }
 
 // Text keeps the face's proportions unless the picture stretches it or spaces its characters out.
@@ -45,16 +93,20 @@ void ScaleSize(PictText& text, Point times, Point over) {
     text.size = {0, Saturate<std::int16_t>(text.baseSize.height * times.y / over.y)};
 }
 
+// The typeface that the text of a font is drawn in, opened once.
+const TpfFont& TypefaceOf(PictState& pict, std::int16_t font) {
+    const auto [known, added] = pict.text.typefaces.try_emplace(font);
+    if (added)
+        known->second = MeasuringTypeface(pict.source, font);
+    return known->second;
+}
+
 // The face's own width at the base size, stretched and spaced.
 void SetWidth(PictState& pict) {
     PictText& text = pict.text;
     if (!text.width.stretched)
         return;
-    const std::int16_t font = AddFont(pict);
-    const auto [known, added] = text.typefaces.try_emplace(font);
-    if (added)
-        known->second = MeasuringTypeface(pict.source, font);
-    const TpfFont& typeface = known->second;
+    const TpfFont& typeface = TypefaceOf(pict, AddFont(pict, text.font));
     const double own =
         typeface.IsOpen() ? FontCellSize(typeface, 0, text.baseSize.height).width : EstimatedCharWidth(text.baseSize);
     text.size.width = Saturate<std::int16_t>(std::round(own * text.width.across) + text.width.extra);
@@ -101,19 +153,28 @@ void DrawText(PictState& pict, PictOpcode opcode) {
     std::ranges::replace_if(
         letters, [](std::uint8_t code) { return code == '\r' || code == '\n'; }, ' ');
     SetWidth(pict);
-    pict.pen.location = Moved(text.location, EstimatedCharWidth(text.size) * std::ssize(letters), 0);
+    std::vector<TextRun> runs = text.font == kSymbolFont
+                                    ? std::vector<TextRun>{{kSymbolFont, std::string{AsText(letters)}}}
+                                    : SplitMacintoshText(text.font, letters);
+    // The pen moves on as far as the face draws the text.
+    pict.pen.location = text.location;
+    for (TextRun& run : runs) {
+        run.place = pict.pen.location;
+        const TpfFont& typeface = TypefaceOf(pict, AddFont(pict, run.font));
+        pict.pen.location = Moved(run.place, TextAdvance(typeface, text.size, run.text), 0);
+    }
     pict.strips.reset();
-    pict.Touch(text.location);
-    pict.Touch(pict.pen.location);
+    pict.Touch(text.location, pict.pen.location);
     if (text.mode == kPictHiddenMode || letters.empty())
         return;
-    pict.out.Set(op::SelectFont{AddFont(pict)});
-    pict.out.Set(text.size);
-    pict.out.Set(op::LineColor{pict.foreground});
-    pict.out.Set(op::EdgeVisible{Edges::Visible});
-    pict.out.MoveTo(text.location);
-    // Macintosh text, for faces that take the ANSI code page.
-    pict.out.Text(text.font == kSymbolFont ? std::string{AsText(letters)} : MacRomanToAnsi(AsText(letters)));
+    for (const TextRun& run : runs) {
+        pict.out.Set(op::SelectFont{AddFont(pict, run.font)});
+        pict.out.Set(text.size);
+        pict.out.Set(op::LineColor{pict.foreground});
+        pict.out.Set(op::EdgeVisible{Edges::Visible});
+        pict.out.MoveTo(run.place);
+        pict.out.Text(run.text);
+    }
 }
 
 }  // namespace

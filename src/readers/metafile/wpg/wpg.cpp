@@ -16,7 +16,6 @@ constexpr std::uint32_t kWpgMagic = 0x435057FF;
 constexpr std::uint32_t kFileHeaderSize = 16;
 constexpr std::uint8_t kWordPerfectProduct = 1;
 constexpr std::uint8_t kGraphicsFileType = 22;
-constexpr std::uint16_t kDefaultPaletteId = 136;
 constexpr std::size_t kColourCount = 256;
 constexpr Flags<PaletteFlag> kMappedPalette{PaletteFlag::Indexed, PaletteFlag::Custom, PaletteFlag::Direct};
 
@@ -401,7 +400,7 @@ Status WpgParser::DrawPlacedBitmap(FieldReader& file, std::int64_t end) {
 
 Status Wpg1Read(Device& source) {
     ByteVector triples;
-    QV_TRY(ResLoad(source.resources, kDefaultPaletteId, triples));
+    QV_TRY(ResLoad(source.resources, kWpgDefaultPaletteId, triples));
     Palette palette = PaletteFromBytes(triples);
     palette.resize(kColourCount);
     DescribeDrawing(source, kWpgCaps, YAxis::Up, kPitch300Dpi);

@@ -1,27 +1,54 @@
-// WordPerfect graphics of version 2: polylines, curves and ellipses with their brushes. Other records are skipped.
+// WordPerfect graphics of version 2: polylines, curves, ellipses, bitmaps and lines of text. Other records are skipped.
 
 #include "readers/metafile/wpg/wpg2.h"
 
+#include "base/indexed_file.h"
+#include "raster/colour.h"
 #include "readers/metafile/drawing.h"
+#include "readers/metafile/wpg/rows.h"
+#include "readers/raster/row_reader.h"
 
 namespace qv {
 namespace {
 
 constexpr Cap kWpg2Caps[] = {
-    {Gop::LineColor}, {Gop::LineWidth}, {Gop::FillColor}, {Gop::BkColor}, {Gop::FillStyle}, {Gop::EdgeVisible},
-    {Gop::Polygon},   {Gop::Polyline},  {Gop::Arc},       {Gop::Pie},     {Gop::ArcClosed}, {Gop::PathBegin},
-    {Gop::Bezier},    {Gop::PathEnd},   {Gop::MoveTo},    {Gop::LineTo},
+    {Gop::LineColor}, {Gop::LineWidth},  {Gop::FillColor}, {Gop::BkColor}, {Gop::FillStyle}, {Gop::EdgeVisible},
+    {Gop::Polygon},   {Gop::Polyline},   {Gop::Arc},       {Gop::Pie},     {Gop::ArcClosed}, {Gop::PathBegin},
+    {Gop::Bezier},    {Gop::PathEnd},    {Gop::MoveTo},    {Gop::LineTo},  {Gop::Text},      {Gop::SelectFont},
+    {Gop::CharSize},  {Gop::PixmapBand}, {Gop::PixelSize}, {Gop::Palette},
 };
 
 enum class Record : std::uint8_t {
     Start = 1,
+    Palette = 12,
+    BitmapData = 14,
+    TextData = 15,
     Polyline = 21,
     Polyspline = 22,
     Polycurve = 23,
+    Rectangle = 24,
     Arc = 25,
+    CompoundPolygon = 26,
+    Bitmap = 27,
+    TextLine = 28,
+    TextBlock = 29,
+    TextPath = 30,
+    Chart = 31,
     BrushForeColour = 49,
     BrushPattern = 53,
+    HorizontalLine = 54,
+    VerticalLine = 55,
 };
+
+// Records that draw, but not in a way that this reader knows.
+constexpr Record kUndrawnRecords[] = {Record::Rectangle, Record::CompoundPolygon, Record::TextBlock,   Record::TextPath,
+                                      Record::Chart,     Record::HorizontalLine,  Record::VerticalLine};
+
+constexpr std::int16_t kTimes = 3;
+constexpr int kTextPoints = 12;
+constexpr int kPointsPerInch = 72;
+constexpr int kTrueColour = 24;
+constexpr std::size_t kDirectCellBytes = 4;
 
 enum class ObjectFlag : std::uint16_t {
     Taper = 0x0001,
@@ -86,9 +113,98 @@ Object ReadObject(FieldReader& in) {
     return object;
 }
 
+// A bitmap's depth by the code that stores it; 0 for a code that is not known.
+int BitmapDepth(int code) {
+    constexpr std::pair<int, int> kDepths[] = {{1, 1}, {2, 2}, {3, 4}, {4, 8}, {8, kTrueColour}};
+    const auto known = std::ranges::find(kDepths, code, &std::pair<int, int>::first);
+    return known != std::end(kDepths) ? known->second : 0;
+}
+
+// Stored red first; a band's cells are blue first.
+void ToCells(Bytes triples, MutableBytes cells) {
+    for (std::size_t pixel = 0; 3 * pixel + 2 < triples.size() && kDirectCellBytes * pixel + 2 < cells.size();
+         ++pixel) {
+        cells[kDirectCellBytes * pixel] = triples[3 * pixel + 2];
+        cells[kDirectCellBytes * pixel + 1] = triples[3 * pixel + 1];
+        cells[kDirectCellBytes * pixel + 2] = triples[3 * pixel];
+    }
+}
+
+struct Wpg2Bitmap {
+    BandShape shape;  // Of the band, whose cells are 4 bytes deep where the bitmap's pixels are 3.
+    int depth = 0;
+    Wpg2RowDecoder::Coding coding{};
+    Palette palette;  // None for true colour.
+    ByteVector data;
+    Rect box;
+    Point unitsPerInch;
+    bool upright = true;
+
+    std::size_t RowBytes() const { return DivideRoundingUp(std::size_t{1} * shape.width * depth, 8); }
+};
+
+// Fills band rows from a bitmap's data; rows that the data does not hold stay blank.
+class Wpg2Rows {
+public:
+    explicit Wpg2Rows(const Wpg2Bitmap& bitmap)
+        : rows_{bitmap.data, bitmap.RowBytes(), bitmap.coding},
+          direct_{bitmap.palette.empty()},
+          triples_(direct_ ? bitmap.RowBytes() : 0) {}
+
+    Status Fill(MutableBytes cells) {
+        if (!direct_)
+            return ForgiveEnd(rows_.Decode(cells));
+        const Status status = rows_.Decode(triples_);
+        ToCells(triples_, cells);
+        return ForgiveEnd(status);
+    }
+
+private:
+    Wpg2RowDecoder rows_;
+    bool direct_;
+    ByteVector triples_;
+};
+
+// A bitmap that is the whole picture.
+class Wpg2BitmapReader final : public RowReader {
+public:
+    explicit Wpg2BitmapReader(Wpg2Bitmap bitmap) : bitmap_{std::move(bitmap)}, rows_{bitmap_} {}
+
+private:
+    Status ReadRow(const MutableBand& band, int row) override { return rows_.Fill(band.Row(row)); }
+
+    Wpg2Bitmap bitmap_;
+    Wpg2Rows rows_;
+};
+
+// False when the runs cannot be decoded at all.
+bool CanDecode(const Wpg2Bitmap& bitmap) {
+    Wpg2RowDecoder trial{bitmap.data, bitmap.RowBytes(), bitmap.coding};
+    ByteVector row(bitmap.RowBytes());
+    Status status = Status::Ok;
+    for (int y = 0; y < bitmap.shape.rows && status == Status::Ok; ++y)
+        status = trial.Decode(row);
+    return status != Status::Corrupt;
+}
+
+Status OpenWholeBitmap(Device& source, Wpg2Bitmap bitmap) {
+    source.flags = {};
+    QV_TRY(source.opStream->Clear());
+    QV_TRY(DescribeRaster(source, bitmap.shape.width, bitmap.shape.rows, bitmap.shape.bits));
+    source.pitchX = WpgPitch(bitmap.unitsPerInch.x);
+    source.pitchY = WpgPitch(bitmap.unitsPerInch.y);
+    if (!bitmap.palette.empty()) {
+        SetPalette(source, bitmap.palette, {PaletteFlag::Indexed, PaletteFlag::Custom});
+        source.paletteInfo.blackIndex = PaletteNearest(kBlack, source);
+        source.paletteInfo.whiteIndex = PaletteNearest(kWhite, source);
+    }
+    source.driverState = std::make_unique<Wpg2BitmapReader>(std::move(bitmap));
+    return Status::Ok;
+}
+
 class Wpg2Parser {
 public:
-    explicit Wpg2Parser(Device& source) : source_{source}, out_{source} {}
+    Wpg2Parser(Device& source, Palette palette) : source_{source}, out_{source}, palette_{std::move(palette)} {}
 
     Status Parse();
 
@@ -103,6 +219,11 @@ private:
     void DrawPolyline(const Object& object, FieldReader& in);
     void DrawPolycurve(const Object& object, FieldReader& in);
     void DrawEllipse(Object object, FieldReader& in);
+    void ReadPalette(FieldReader& in);
+    void PlaceBitmap(const Object& object, FieldReader& in);
+    bool DrawBitmap(FieldReader& in);
+    void PlaceText(const Object& object, FieldReader& in);
+    bool DrawText(FieldReader& in);
 
     Device& source_;
     Emitter out_;
@@ -110,6 +231,13 @@ private:
     bool doublePrecision_ = false;
     Rgb brushColour_;
     bool hollowBrush_ = false;
+    Palette palette_;  // Of bitmaps.
+    bool hasPalette_ = false;
+    std::optional<Wpg2Bitmap> placed_;  // A bitmap whose data comes next.
+    std::optional<Wpg2Bitmap> first_;   // The first bitmap drawn, which may be the whole picture.
+    std::optional<Point> textPlace_;    // Of the line whose text comes next.
+    int objects_ = 0;
+    bool undrawn_ = false;  // Something that this reader cannot draw.
 };
 
 Status Wpg2Parser::Parse() {
@@ -126,7 +254,11 @@ Status Wpg2Parser::Parse() {
         Interpret(record, in);
     }
     QV_TRY(ForgiveEnd(file.Result()));
-    return started_ ? out_.Finish() : Status::Corrupt;
+    if (!started_ || (objects_ == 0 && undrawn_))
+        return Status::Corrupt;
+    if (objects_ == 1 && first_ && first_->upright)
+        return OpenWholeBitmap(source_, *std::move(first_));
+    return out_.Finish();
 }
 
 void Wpg2Parser::Interpret(Record record, FieldReader& in) {
@@ -134,11 +266,21 @@ void Wpg2Parser::Interpret(Record record, FieldReader& in) {
     switch (record) {
     case Record::Start: return ReadStart(in);
     case Record::Polyline:
-    case Record::Polyspline: return DrawPolyline(ReadObject(in), in);
-    case Record::Polycurve: return DrawPolycurve(ReadObject(in), in);
-    case Record::Arc: return DrawEllipse(ReadObject(in), in);
+    case Record::Polyspline: ++objects_; return DrawPolyline(ReadObject(in), in);
+    case Record::Polycurve: ++objects_; return DrawPolycurve(ReadObject(in), in);
+    case Record::Arc: ++objects_; return DrawEllipse(ReadObject(in), in);
     case Record::BrushForeColour: return ReadBrushColour(in);
     case Record::BrushPattern: hollowBrush_ = in.U16() == kHollowPattern; return;
+    case Record::Palette: return ReadPalette(in);
+    case Record::Bitmap: return PlaceBitmap(ReadObject(in), in);
+    case Record::TextLine: return PlaceText(ReadObject(in), in);
+    case Record::BitmapData:
+    case Record::TextData: {
+        const bool drawn = record == Record::BitmapData ? DrawBitmap(in) : DrawText(in);
+        drawn ? ++objects_ : undrawn_ = true;
+        return;
+    }
+    default: undrawn_ = undrawn_ || std::ranges::find(kUndrawnRecords, record) != std::end(kUndrawnRecords);
     }
 }
 
@@ -235,6 +377,100 @@ void Wpg2Parser::DrawEllipse(Object object, FieldReader& in) {
     out_.Emit(op::ArcClosed{.rx = size.x, .ry = size.y, .centre = centre});
 }
 
+// Red, green, blue and a transparency that is not used.
+void Wpg2Parser::ReadPalette(FieldReader& in) {
+    const std::size_t first = in.U16();
+    const std::size_t count = std::min<std::size_t>(in.U16(), in.Remaining() / 4);
+    for (std::size_t entry = first; entry < first + count; ++entry) {
+        const Rgb colour = ReadRgb(in);
+        in.Skip(1);
+        if (entry < palette_.size())
+            palette_[entry] = colour;
+    }
+    hasPalette_ = true;
+}
+
+// Its pixels come in the next record.
+void Wpg2Parser::PlaceBitmap(const Object& object, FieldReader& in) {
+    const Point corners[] = {object.Map(ReadPosition(in)), object.Map(ReadPosition(in))};
+    Wpg2Bitmap bitmap{.box = BoundsOf(corners), .upright = object.xFromY == 0 && object.yFromX == 0};
+    bitmap.unitsPerInch.x = static_cast<std::int16_t>(in.U16());
+    bitmap.unitsPerInch.y = static_cast<std::int16_t>(in.U16());
+    if (!bitmap.upright)
+        DeviceWarn(source_, Warning::WpgRotatedRaster);
+    if (in.Ok())
+        placed_ = std::move(bitmap);
+}
+
+// False for a bitmap that cannot be drawn: one without a place, or of a depth or coding that is not known, or whose
+// runs cannot be decoded.
+bool Wpg2Parser::DrawBitmap(FieldReader& in) {
+    using Coding = Wpg2RowDecoder::Coding;
+    std::optional<Wpg2Bitmap> placed = std::exchange(placed_, std::nullopt);
+    const int width = in.U16();
+    const int rows = in.U16();
+    const int depth = BitmapDepth(in.U8());
+    const int coding = in.U8();
+    if (!placed || depth == 0 || coding > static_cast<int>(Coding::Runs) || !in.Ok() ||
+        CheckRasterSize(width, rows, depth, BandForm::Packed) != Status::Ok)
+        return false;
+    Wpg2Bitmap& bitmap = *placed;
+    bitmap.shape = {
+        .bits = depth == kTrueColour ? static_cast<int>(kDirectCellBytes * 8) : depth, .width = width, .rows = rows};
+    bitmap.depth = depth;
+    bitmap.coding = Coding{coding};
+    if (depth == 1 && !hasPalette_)
+        bitmap.palette = {kBlack, kWhite};
+    else if (depth != kTrueColour)
+        bitmap.palette.assign(palette_.begin(), palette_.begin() + (std::ptrdiff_t{1} << depth));
+    bitmap.data = in.ReadVector(in.Remaining());
+    if (!CanDecode(bitmap))
+        return false;
+
+    source_.flags.Set(DeviceFlag::HasImages);
+    // Bands count their rows from the top of the picture.
+    const Rect box = bitmap.box;
+    const Point corner = MakePoint(box.left, source_.y + (source_.y + source_.height - box.bottom));
+    const ImageFit fit = PlaceImage(out_, source_, bitmap.shape, corner, box.Width(), box.Height());
+    if (!bitmap.palette.empty())
+        out_.Emit(op::Palette{bitmap.palette});
+    Wpg2Rows filler{bitmap};
+    EmitImage(out_, source_, bitmap.shape, fit,
+              [&](const MutableBand& band, int row) { return filler.Fill(band.Row(row)); });
+    if (!first_)
+        first_ = std::move(bitmap);
+    return true;
+}
+
+void Wpg2Parser::PlaceText(const Object& object, FieldReader& in) {
+    in.Skip(2);  // The flags of the text.
+    const Point place = object.Map(ReadPosition(in));
+    if (in.Ok())
+        textPlace_ = place;
+}
+
+// On the baseline from the place of its line, in 12-point Times.
+bool Wpg2Parser::DrawText(FieldReader& in) {
+    const std::optional<Point> place = std::exchange(textPlace_, std::nullopt);
+    std::string text{TextBeforeZero(in.Take(in.Remaining()))};
+    std::erase_if(text, [](char c) { return static_cast<std::uint8_t>(c) < ' '; });
+    if (!place)
+        return false;
+    if (text.empty())
+        return true;
+    if (!FontFindById(source_, kTimes))
+        FontAdd(source_, "Times", kTimes);
+    const int em =
+        DivideRoundingUp(kTextPoints * kPitchUnitsPerInch, kPointsPerInch * std::max<int>(source_.pitchY, 1));
+    out_.Set(op::SelectFont{kTimes});
+    out_.Set(CharSizeOfHeight(Saturate<std::int16_t>(-em)));
+    out_.Set(op::LineColor{kBlack});
+    out_.Set(op::FillColor{kBlack});
+    out_.MoveTo(*place);
+    out_.Text(text);
+    return true;
+}
+
 }  // namespace
 
 std::uint32_t WpgReadLength(FieldReader& in) {
@@ -250,10 +486,16 @@ std::uint16_t WpgPitch(int unitsPerInch) {
                             : kDefaultPitch;
 }
 
+// Bitmaps without a palette of their own take the default one of version 1.
 Status Wpg2Read(Device& source) {
+    constexpr std::size_t kColourCount = 256;
+    ByteVector triples;
+    Palette palette =
+        ResLoad(source.resources, kWpgDefaultPaletteId, triples) == Status::Ok ? PaletteFromBytes(triples) : Palette{};
+    palette.resize(kColourCount);
     DescribeDrawing(source, kWpg2Caps, YAxis::Up, kDefaultPitch);
     SetDrawingPalette(source, std::array{kBlack, kWhite}, 0, 1);
-    return Wpg2Parser{source}.Parse();
+    return Wpg2Parser{source, std::move(palette)}.Parse();
 }
 
 }  // namespace qv

@@ -7,6 +7,9 @@
 
 namespace qv {
 
+// The colours of version 1, and of the bitmaps of version 2 that bring none, in the resource file.
+constexpr std::uint16_t kWpgDefaultPaletteId = 136;
+
 // A number of one, three or five bytes, as both versions store their lengths.
 std::uint32_t WpgReadLength(FieldReader& in);
 

@@ -138,6 +138,7 @@ Status G3Decoder::LoadTables(IFile* resources) {
 }
 
 void G3Decoder::Seek(std::int64_t start, std::int64_t end) {
+    endOfLineAhead_ = false;
     if (start < chunkStart_ || start > chunkStart_ + static_cast<std::int64_t>(chunkSize_)) {
         chunkStart_ = start;
         chunkSize_ = 0;
@@ -155,8 +156,12 @@ void G3Decoder::SeekBit(std::int64_t position) {
 
 void G3Decoder::Resume(std::int64_t start, std::int64_t end) {
     const std::size_t usedBits = bit_ % 8;
-    if (usedBits == 0)
-        return Seek(start, end);
+    if (usedBits == 0) {
+        const bool endOfLineAhead = endOfLineAhead_;
+        Seek(start, end);
+        endOfLineAhead_ = endOfLineAhead;
+        return;
+    }
     chunk_[0] = chunk_[bit_ / 8];
     end_ = end;
     LoadChunk(start, 1);
@@ -224,6 +229,11 @@ int G3Decoder::WalkRun(std::size_t place, int sum) {
             ReadBit();  // Either bit leads from this leaf back to the root.
             continue;
         }
+        // Some writers end a row of make-up codes with the end-of-line code itself; the run is whole, and the row ends.
+        if (leaf == kEndOfLineLeaf && sum > 0) {
+            endOfLineAhead_ = true;
+            return sum;
+        }
         sum = std::min(sum + runLengths_[leaf], kLongestRun);
         if (leaf <= kLastTerminatingLeaf || leaf == kEndOfLineLeaf)
             return sum;
@@ -232,6 +242,10 @@ int G3Decoder::WalkRun(std::size_t place, int sum) {
 
 // The row loops keep the position in `bit`, a local variable, so that it can stay in a register.
 inline int G3Decoder::NextRun(std::size_t place, std::size_t& bit) {
+    if (endOfLineAhead_) {
+        endOfLineAhead_ = false;
+        return kEndOfLine;
+    }
     int sum = 0;
     while (bit + kRunCodeBits <= limit_ && sum < kLongestRun) {
         const Shortcut code = runShortcuts_[place % 2][BitsAt(bit) % (1U << kRunCodeBits)];
@@ -249,6 +263,10 @@ inline int G3Decoder::NextRun(std::size_t place, std::size_t& bit) {
 }
 
 inline int G3Decoder::NextMode(std::size_t& bit) {
+    if (endOfLineAhead_) {
+        endOfLineAhead_ = false;
+        return kEndOfLineMode;
+    }
     if (bit + kModeCodeBits <= limit_) {
         const Shortcut code = modeShortcuts_[BitsAt(bit) % (1U << kModeCodeBits)];
         bit += code.bits;
@@ -283,6 +301,11 @@ Status G3Decoder::DecodeRowOfWidth(int width) {
         const int run = NextRun(runs_.size(), bit);
         if (run == kNoMoreData)
             return error_;
+        // One before the row's first code belongs to the row; one within it ends the row, and belongs to the next.
+        if (run == kEndOfLine && !runs_.empty()) {
+            endOfLineAhead_ = true;
+            break;
+        }
         if (run != kEndOfLine) {
             runs_.push_back(run);
             x += run;
@@ -312,9 +335,9 @@ Status G3Decoder::DecodeRow2D(int width) {
         } else if (mode == kHorizontalMode) {
             const int first = NextRun(runs_.size(), bit);
             const int second = first < 0 ? first : NextRun(runs_.size() + 1, bit);
-            if (second >= 0)
-                row.Horizontal(first, second);
-            else
+            if (second >= 0 || (first >= 0 && second == kEndOfLine))
+                row.Horizontal(first, std::max(second, 0));
+            if (second < 0)
                 mode = second == kEndOfLine ? kEndOfLineMode : kNoMode;
         } else if (mode == kPassMode) {
             row.Pass();

@@ -25,7 +25,7 @@ public:
 
     Status LoadTables(IFile* resources);
 
-    // Goes to a byte, and sees nothing from byte `end` on.
+    // Goes to a byte, and sees nothing from byte `end` on. It forgets an end-of-line code that ended a row early.
     void Seek(std::int64_t start, std::int64_t end = kNoEnd);
     void SeekBit(std::int64_t position);
 
@@ -50,7 +50,8 @@ public:
     // and leave no runs. After a failure the runs read so far are there.
     Status DecodeRow1D();
 
-    // A row that ends when it is `width` long; end-of-line codes are passed over.
+    // A row that ends when it is `width` long, or at an end-of-line code within it; the rest of it is then white. An
+    // end-of-line code before its first run is passed over.
     Status DecodeRowOfWidth(int width);
     Status SkipToEndOfLine();
 
@@ -93,6 +94,7 @@ private:
     BitOrder order_;
     Status error_ = Status::Ok;
     bool irregular_ = false;
+    bool endOfLineAhead_ = false;  // An end-of-line code that ended a row early was read, and is the next code.
     Runs runs_;
     Runs reference_;
 

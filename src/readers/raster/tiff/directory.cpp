@@ -61,10 +61,11 @@ public:
     Status Result() const { return result_; }
 
 private:
-    // The last entry with that tag and any value, from behind the tag.
+    // The first entry with that tag and any value, from behind the tag. A later one that repeats the tag is a writer's
+    // mistake, and other readers pass over it too.
     Bytes Find(TiffTag tag) const {
-        for (Bytes rest = table_; !rest.empty(); rest = rest.first(rest.size() - kEntrySize)) {
-            const Bytes entry = rest.last(kEntrySize);
+        for (Bytes rest = table_; !rest.empty(); rest = rest.subspan(kEntrySize)) {
+            const Bytes entry = rest.first(kEntrySize);
             if (TiffTag{WordAt(entry, 0, order_)} == tag && LongAt(entry, 4) != 0)
                 return entry.subspan(2);
         }

@@ -91,11 +91,10 @@ Status TiffImage::Open(Device& source, Stream& stream) {
     QV_TRY(DescribeRaster(source, swapped ? directory_.height : directory_.width,
                           swapped ? directory_.width : directory_.height, bits,
                           IsBitPlanes(directory_) ? BandForm::Planar : BandForm::Packed));
-    const auto pitch = [](std::int64_t dpi) { return dpi > 0 ? kPitchUnitsPerInch / dpi : 0; };
     if (swapped)
-        SetPitch(source, pitch(directory_.dpiY), pitch(directory_.dpiX));
+        SetPitch(source, PitchFromDpi(directory_.dpiY), PitchFromDpi(directory_.dpiX));
     else
-        SetPitch(source, pitch(directory_.dpiX), pitch(directory_.dpiY));
+        SetPitch(source, PitchFromDpi(directory_.dpiX), PitchFromDpi(directory_.dpiY));
     if (bits <= kMaxPaletteDepth)
         QV_TRY(TiffSetPalette(directory_, source));
     CheckStrips(directory_, source, stream.Size());

@@ -8,7 +8,6 @@
 #include "readers/raster/formats.h"
 #include "readers/raster/row_reader.h"
 #include "readers/raster/tiff/image.h"
-#include "readers/raster/tiff/upright.h"
 
 namespace qv {
 namespace {
@@ -46,45 +45,14 @@ private:
         source.capList = pages ? CapList{kPagesCaps} : CapList{kOnePageCaps};
         SetCutFile(image->HasPlanes() ? CutFile::Fails : CutFile::Kept);
         const TiffDirectory& stored = image->Directory();
-        upright_.reset();
-        if (NeedsTurning(stored.orientation)) {
-            const BandShape shape{source.Form(), source.bits, static_cast<int>(stored.width),
-                                  static_cast<int>(stored.height)};
-            upright_ = std::make_unique<UprightPicture>(shape, stored.orientation);
-        }
+        SetStoredOrientation(
+            {source.Form(), source.bits, static_cast<int>(stored.width), static_cast<int>(stored.height)},
+            stored.orientation);
         image_ = std::move(image);
         return Status::Ok;
     }
 
     Status ReadRow(const MutableBand& band, int row) override { return image_->TiffReadRow(band, row); }
-
-    Status ReadBand(Device& source, MutableBand& band) override {
-        if (!upright_)
-            return RowReader::ReadBand(source, band);
-        if (RowsDelivered() == 0)
-            QV_TRY(KeepStoredRows(source));
-        return upright_->ReadBand(band, RowsDelivered());
-    }
-
-    // A file that ends early leaves the rest of the stored picture 0, as long as that is not most of a large one and
-    // its planes are not stored apart.
-    Status KeepStoredRows(const Device& source) {
-        const TiffDirectory& stored = image_->Directory();
-        for (std::int64_t row = 0; row < stored.height; ++row) {
-            QV_TRY(CheckCancel(source));
-            const Status status = image_->TiffReadRow(upright_->StoredRow(), 0);
-            const bool cut = status == Status::EndOfFile && !image_->HasPlanes();
-            if (!cut)
-                QV_TRY(status);
-            else if (row == 0)
-                return Status::UnexpectedEnd;
-            if (upright_->KeepStoredRow() != Status::Ok)
-                return Status::NoTempSpace;
-            if (cut)
-                return CheckMissingBits(MissingBits((stored.height - row) * stored.width, source.bits));
-        }
-        return Status::Ok;
-    }
 
     // A later directory that cannot be read ends the file quietly: it is often a thumbnail or a mask.
     Status NextPage(Device& source) override {
@@ -106,7 +74,6 @@ private:
     std::unique_ptr<Stream> laterFile_;
     std::set<std::uint32_t> visited_;  // Directories can form a loop.
     std::unique_ptr<TiffImage> image_;
-    std::unique_ptr<UprightPicture> upright_;  // Of an image stored mirrored or turned.
 };
 
 }  // namespace

@@ -20,6 +20,8 @@ public:
     // `stored` gives the form, depth, width and height of the picture as stored.
     UprightPicture(const BandShape& stored, Orientation orientation);
 
+    int StoredHeight() const { return stored_.rows; }
+
     // A band of one stored row, to be filled and then kept. Rows that are never kept are 0.
     const MutableBand& StoredRow() const { return storedRow_; }
     Status KeepStoredRow();

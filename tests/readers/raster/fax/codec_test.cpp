@@ -80,6 +80,39 @@ TEST(G3Decoder, LongRunsAddUpTheirMakeUpCodes) {
     EXPECT_FALSE(page.decoder->MetIrregularCodes());
 }
 
+// Some writers end a black row with its make-up code and then the end-of-line code, and some end a row early.
+TEST(G3Decoder, AnEndOfLineCodeEndsTheRowThatItInterrupts) {
+    const std::string white0 = "00110101", black1728 = "0000001100101", white1728 = "010011011" + white0;
+    const Decoding page{kEol + white0 + black1728 + kEol + kRuns233 + kEol};
+    for (const Runs& expected : {Runs{0, 1728}, Runs{2, 3, 3}}) {
+        EXPECT_OK(page.decoder->DecodeRow1D());
+        EXPECT_EQ(page.decoder->Row(), expected);
+    }
+
+    const struct {
+        std::string first, second;
+        int width;
+        Runs firstRuns, secondRuns;
+    } cases[] = {
+        {white0 + black1728, white1728, 1728, {0, 1728}, {1728}},
+        {"0111 10", kRuns233, 8, {2, 3}, {2, 3, 3}},
+    };
+    // Rows of a width follow one another, or each has its end-of-line code and a bit for its coding first.
+    for (const auto& [first, second, width, firstRuns, secondRuns] : cases) {
+        for (const std::string coding : {"", "1"}) {
+            const Decoding rows{kEol + coding + first + kEol + coding + second};
+            for (const Runs& expected : {firstRuns, secondRuns}) {
+                if (!coding.empty()) {
+                    EXPECT_OK(rows.decoder->SkipToEndOfLine());
+                    EXPECT_EQ(rows.decoder->ReadBit(), 1);
+                }
+                EXPECT_OK(rows.decoder->DecodeRowOfWidth(width));
+                EXPECT_EQ(rows.decoder->Row(), expected) << width << " " << coding;
+            }
+        }
+    }
+}
+
 TEST(G3Decoder, DamagedTwoDimensionalRowsEndAndAreNoticed) {
     const std::pair<std::string, Runs> cases[] = {
         {"0000011", {11}},                        // Past the width.

@@ -34,10 +34,11 @@ TEST(Group4, EveryContainerGivesTheSamePage) {
     EXPECT_EQ(Described("CAL", cals).pitchY, 635);
     EXPECT_EQ(Described("KFX", Kofax(1, 0)).paletteInfo.blackIndex, 0);
 
-    ExpectErrors("CAL", {{"two rows missing", Cals("000008,000005").PadTo(2048).Add(Coded(kGroup4)), Status::EndOfFile},
-                         {"no width", Cals("000000,000003").PadTo(2048), Status::Corrupt},
-                         {"too wide", Cals("999999,000003").PadTo(2048), Status::OutOfBounds},
-                         {"no id", Patched(cals, 0, 'x'), Status::WrongFlavour}});
+    ExpectErrors("CAL",
+                 {{"two rows missing", Cals("000008,000005").PadTo(2048).Add(Coded(kGroup4)), Status::UnexpectedEnd},
+                  {"no width", Cals("000000,000003").PadTo(2048), Status::Corrupt},
+                  {"too wide", Cals("999999,000003").PadTo(2048), Status::OutOfBounds},
+                  {"no id", Patched(cals, 0, 'x'), Status::WrongFlavour}});
     ExpectErrors("KFX", {{"another coding", Patched(Kofax(0, 1), 16, 2), Status::Corrupt}});
 }
 

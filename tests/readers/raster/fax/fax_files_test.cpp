@@ -99,7 +99,7 @@ TEST(FaxFiles, EveryContainerGivesTheSamePage) {
         {"TGS", Header().PadTo(5).U16(3).PadTo(256).Add(Records(kHigh, 1)).Add(Records(kHigh, 1)), 1270, 2540},
         {"JET FFF", Header().Text("xSSF..").Add(Records(kLow, 0)), 1270, 1270},
         {"CPF", Header().PadTo(100).U8(105, 105, 0xE3, 105, 1, 3, 105, 90, 62, 4, 105), 1270, 2540},
-        {"EFX EF3 FTF", FaxTiff(Page(kHigh, 0)), 846, 846},
+        {"EFX EF3 FTF", FaxTiff(Page(kHigh, 0)), 847, 847},
         {"CAN", Header().Text("FX01").PadTo(18).Add(CanRecord(1, 3, Page(kLow, 0))), 1270, 1270},
     };
     for (const auto& [keys, bytes, pitchX, pitchY] : cases) {
@@ -125,7 +125,7 @@ TEST(FaxFiles, RefuseWrongHeadersAndDataWithoutAPage) {
         {"JTF", Header().PadTo(8).Add(Coded("1000" + kEol + "1011" + kEol, kLow)), Status::UnexpectedEnd},
         {"TBF", Header().PadTo(300), Status::UnexpectedEnd},
         {"GAM", WithDirectory(Page(kLow), {{256, 1000}}), Status::UnexpectedEnd},
-        {"JET", Header().Text("no marker"), Status::EndOfFile},
+        {"JET", Header().Text("no marker"), Status::UnexpectedEnd},
         {"CPF", Header().PadTo(101), Status::Corrupt},
         {"CPF", Header().PadTo(100).Fill(70000, 127), Status::OutOfBounds},
     };

@@ -65,6 +65,14 @@ ByteBuilder Tiff(const Entries& entries, const ByteVector& pixels = {0, 255, 255
     return file;
 }
 
+// The last entry of the directory, which must have the highest tag, given `tag` again.
+ByteVector Doubled(ByteVector file, int tag) {
+    const auto word = [&](std::size_t at) { return std::size_t{file.at(at)} << 8 | file.at(at + 1); };
+    const std::size_t directory = word(4) << 16 | word(6);
+    const std::size_t last = directory + 2 + 12 * (word(directory) - 1);
+    return Patched(Patched(file, last, tag >> 8), last + 1, tag & 0xFF);
+}
+
 TEST(Tiff, DerivesWhatOldWritersLeaveOut) {
     const Rows checks{"#.", ".#"};
     ByteBuilder cut = Tiff({{kStrips, {200}}}, {}).PadTo(200).U8(255, 255, 255);
@@ -100,11 +108,34 @@ TEST(Tiff, DerivesWhatOldWritersLeaveOut) {
                   Coded(kEol + kRuns233 + kRuns233 + "0000" + kEol + kRuns233)),
              {"..###...", "..###...", "..###..."}},
             {"cut off", cut, {"..", ".#"}},
+            {"a doubled tag", Doubled(Tiff({{65000, {590}}}), kWidth), checks},
         });
     const DeviceFields metric = Described("TIF", Tiff({{kDpiX, {118, 1}}, {kDpiY, {1, 1}}, {kUnit, {3}}}));
-    EXPECT_EQ(Point(metric.pitchX, metric.pitchY), Point(849, 847));
+    EXPECT_EQ(Point(metric.pitchX, metric.pitchY), Point(850, 847));
     EXPECT_EQ(Convert("TIF", Tiff({{kPhotometric, {3}}})).warnings, std::vector{Warning::TiffGreyAssumed});
     EXPECT_EQ(Convert("TIF", Tiff({{kStrips, {8, 60000}}})).warnings, std::vector{Warning::EpsPreviewOnly});
+}
+
+// A size asked for in inches or centimetres is as many pixels as the file's resolution gives.
+TEST(Tiff, KeepsItsResolutionExact) {
+    const auto dpi = [](int x, int y) { return Entries{{kDpiX, {x, 1}}, {kDpiY, {y, 1}}}; };
+    const struct {
+        Entries entries;
+        const char* settings;
+        Point size;
+    } cases[] = {
+        {{}, "BMPW=1", {300, 300}},
+        {dpi(300, 300), "BMPUNITS=CM BMPW=2.54", {300, 300}},
+        {dpi(150, 600), "BMPW=2 BMPH=1", {300, 600}},
+        {dpi(96, 72), "BMPW=1 BMPH=1", {96, 72}},
+        {{{kDpiX, {118, 1}}, {kDpiY, {118, 1}}, {kUnit, {3}}}, "BMPH=1", {299, 299}},
+    };
+    for (const auto& [entries, settings, size] : cases) {
+        const Converted converted = Convert("TIF", Tiff(entries), "BMP", settings);
+        ASSERT_OK(converted.status);
+        EXPECT_EQ(Point(converted.picture.width, converted.picture.height), size)
+            << testing::PrintToString(entries) << " " << settings;
+    }
 }
 
 // The stored rows are "RGB" and "CMY", or in one bit "#........" and ".#.......".
@@ -169,7 +200,7 @@ TEST(Tiff, RefusesWhatItWouldMisread) {
     ExpectErrors("TIF", {
                             {"lower case", Patched(Patched(Tiff({}), 0, 'm'), 1, 'm'), Status::WrongFlavour},
                             {"BigTIFF", Patched(Tiff({}), 3, 43), Status::WrongFlavour},
-                            {"a cut directory", CutShort(Tiff({}), 5), Status::ShortRead},
+                            {"a cut directory", CutShort(Tiff({}), 5), Status::UnexpectedEnd},
                             {"JPEG without its offset", Tiff({{kCompression, {6}}}), Status::JpegFailed},
                             {"no row at all", Tiff({{kStrips, {65535}}}), Status::UnexpectedEnd},
                             {"a large turned picture with one row",
