@@ -339,6 +339,19 @@ TEST(Cgm, ExtentIsStatedOrMeasured) {
         EXPECT_EQ(Drawing("GMF", file, settings).Area(), area);
 }
 
+// A measured extent holds the whole string, as wide as its face makes it: capitals are wider than most letters.
+TEST(Cgm, AMeasuredExtentHoldsTheText) {
+    const std::string text(20, 'W');
+    Cgm file;
+    file.Add(FontList, Big().U8(5).Text("Arial")).Words(TextFontIndex, 1).Words(CharacterHeight, 20);
+    file.Add(Text, Big().U16(10, 100, 1).U8(text.size()).Text(text));
+    TpfFont arial;
+    ASSERT_OK(FontOpen("Arial", arial));
+    const int cell = static_cast<int>(std::lround(FontCellForCapitals(arial, 20)));
+    const double advance = FontCellSize(arial, 0, cell).width / arial.Header().width * FontTextAdvance(text, arial);
+    EXPECT_GE(Drawing("CGM", file, "CGMMINMAX=ON CGMSFArial=Arial").Area().right, 10 + advance);
+}
+
 TEST(Cgm, ProducersHaveTheirOwnTintsAndColourScales) {
     const auto lastFill = [](const Cgm& file) {
         return Drawing{"CGM", file, "BMPW=10"}.Ops<op::FillColor>().back().value;

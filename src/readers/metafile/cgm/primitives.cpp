@@ -239,13 +239,16 @@ void LayOutText(CgmState& cgm, op::CharSize size, std::string_view text, Point a
     case CgmTextPath::Down:
         next = SpellOut(cgm.out, text, Moved(at, 0, -height - kLetterGap), 0, kLetterGap - height);
         return cgm.drawn.Add(Moved(next, width + kLineGap, 0));
-    default:
+    default: {
         cgm.out.MoveTo(at);
         cgm.out.Text(text);
-        next = Moved(at, TextAdvance(cgm, size, text), 0);
+        const int advance = TextAdvance(cgm, size, text);
+        next = Moved(at, advance, 0);
 
-        // The width is only a guess, so the extent gets a character or two to spare.
-        cgm.drawn.Add(Moved(at, RoundUpTo(std::ssize(text) + 1, 2) * width, height + kLineGap));
+        // The extent gets a character or two to spare, and all of the string where its letters are wide.
+        const std::int64_t spared = RoundUpTo(std::ssize(text) + 1, 2) * width;
+        cgm.drawn.Add(Moved(at, std::max<std::int64_t>(spared, std::int64_t{advance} + width), height + kLineGap));
+    }
     }
 }
 
