@@ -350,6 +350,9 @@ TEST(Wmf, FontsAreMatchedByNameThenByKind) {
         {"Lucida Console", 238, 0, 400, "Courier (Raster)"},
         {"MS Sans Serif", 0, 0, 400, "Don't Care (Raster)"},
         {"Garamond", 0, 0x20, 400, "Helvetica (Raster)"},
+        {"Andale Mono", 0, 0, 400, "Courier (Raster)"},
+        {"Monotype Corsiva", 0, 0, 400, "Don't Care (Raster)"},
+        {"Century Gothic", 0, 0, 400, "Don't Care (Raster)"},
     };
     for (const auto& test : cases) {
         const Played played{

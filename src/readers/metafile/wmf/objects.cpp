@@ -22,9 +22,10 @@ enum class Family : std::uint8_t { DontCare = 0x00, Roman = 0x10, Swiss = 0x20, 
 
 // Parts of the names of faces with serifs and of fixed faces, as other programs know a face that they lack by its
 // name. A sans-serif name is neither.
-constexpr std::string_view kSerifNames[] = {"SERIF",    "TIMES",   "ROMAN",   "GARAMOND",    "BOOKMAN", "GEORGIA",
-                                            "PALATINO", "CENTURY", "CAMBRIA", "BASKERVILLE", "BODONI",  "ANTIQUA"};
-constexpr std::string_view kFixedNames[] = {"COURIER", "MONO", "CONSOLE", "CONSOLAS", "TYPEWRITER", "FIXEDSYS"};
+constexpr std::string_view kSerifNames[] = {"SERIF",    "TIMES",   "ROMAN",  "GARAMOND",    "BOOKMAN", "GEORGIA",
+                                            "PALATINO", "CAMBRIA", "BODONI", "BASKERVILLE", "ANTIQUA", "SCHOOLBOOK"};
+constexpr std::string_view kFixedNames[] = {"COURIER",  " MONO",      "MONOSPACE", "CONSOLE",
+                                            "CONSOLAS", "TYPEWRITER", "FIXEDSYS"};
 
 // The ids of kWmfFontNames.
 enum StockFont : std::int16_t {
