@@ -211,10 +211,7 @@ Status FontOpen(std::string_view name, TpfFont& font, FaceStyles style) {
 }
 
 FaceStyles FontStyleOf(const FontEntry& font) {
-    FaceStyles style;
-    style.Assign(FaceStyle::Bold, font.weight > kWmfHeaviestPlainWeight);
-    style.Assign(FaceStyle::Italic, font.italic);
-    return style;
+    return FaceStylesOf(font.weight, font.italic);
 }
 
 bool FontExists(std::string_view name) {
@@ -248,6 +245,16 @@ double FontCapitalHeight(const TpfFont& font) {
             top = std::max(top, segment.end.y);
     }
     return top * header.height / face->Metrics().height;
+}
+
+double FontCapitalsAtSize(const TpfFont& font, int width, int height) {
+    const TpfHeader& header = font.Header();
+    return FontCapitalHeight(font) * FontCellSize(font, width, height).height / std::max<int>(header.height, 1);
+}
+
+double FontCellForCapitals(const TpfFont& font, double capitals) {
+    const double design = font.IsOpen() ? FontCapitalHeight(font) : 0;
+    return design > 0 ? capitals * font.Header().height / design : capitals;
 }
 
 int FontCharAdvance(std::uint8_t code, const TpfFont& font) {

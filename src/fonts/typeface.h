@@ -92,7 +92,7 @@ private:
 // unchanged.
 Status FontOpen(std::string_view name, TpfFont& font, FaceStyles style = {});
 
-// The style that a font's text is drawn in. Bold is a weight above the heaviest plain one, as a LOGFONT has it.
+// The style that a font's text is drawn in.
 FaceStyles FontStyleOf(const FontEntry& font);
 
 // Whether FontOpen would find a face or a readable file of that name. It opens no file, so a damaged one counts.
@@ -113,6 +113,13 @@ CellSize FontCellSize(const TpfFont& font, int width, int height);
 // How high the capitals stand above the baseline, in design units. A TrueType face is measured on its H, since its
 // header's cap height is the top of the em square.
 double FontCapitalHeight(const TpfFont& font);
+
+// The same in the units of a requested character size, which FontCellSize reads.
+double FontCapitalsAtSize(const TpfFont& font, int width, int height);
+
+// The height of the cell, a positive request, whose capitals stand this high; as high as they are for a closed
+// typeface.
+double FontCellForCapitals(const TpfFont& font, double capitals);
 
 // 0 for a code that the typeface lacks, except that a missing blank is as wide as the first character.
 int FontCharAdvance(std::uint8_t code, const TpfFont& font);

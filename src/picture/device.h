@@ -9,6 +9,7 @@
 #include "base/tag_list.h"
 #include "picture/band.h"
 #include "picture/job_status.h"
+#include "platform/truetype.h"
 
 namespace qv {
 
@@ -91,8 +92,6 @@ struct FontEntry {
     std::int16_t weight = 0;  // As a LOGFONT has it; 0 for the plain font.
     bool italic = false;
 };
-
-constexpr std::int16_t kBoldWeight = 700;  // Of a FontEntry.
 
 // The entry of that font in that style, which is added when the Device has none.
 const FontEntry& FontStyled(Device& device, const FontEntry& font, std::int16_t weight, bool italic);

@@ -21,6 +21,18 @@ constexpr std::string_view kDosFaceName = "IBMPCDOS";
 enum class FaceStyle : std::uint8_t { Bold = 0x01, Italic = 0x02 };
 using FaceStyles = Flags<FaceStyle>;
 
+// Weights as a LOGFONT has them. One above the heaviest plain weight is bold; a bold font is given kBoldWeight.
+constexpr int kHeaviestPlainWeight = 600;
+constexpr std::int16_t kBoldWeight = 700;
+
+// The style of a font of that weight and slant.
+constexpr FaceStyles FaceStylesOf(int weight, bool italic) {
+    FaceStyles style;
+    style.Assign(FaceStyle::Bold, weight > kHeaviestPlainWeight);
+    style.Assign(FaceStyle::Italic, italic);
+    return style;
+}
+
 struct InstalledFace {
     std::string name;
     std::string file;  // Of the regular face.

@@ -81,7 +81,6 @@ constexpr std::uint8_t kWmfAnsiCharSet = 0;
 constexpr std::uint8_t kWmfSymbolCharSet = 2;
 constexpr std::uint8_t kWmfOemCharSet = 255;
 constexpr std::size_t kWmfFaceNameSize = 32;
-constexpr int kWmfHeaviestPlainWeight = 600;  // A font of a greater weight is bold.
 
 struct WmfFontName {
     std::int16_t id;

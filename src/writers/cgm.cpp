@@ -3,8 +3,10 @@
 #include "writers/cgm.h"
 
 #include <cmath>
+#include <map>
 
 #include "base/fields.h"
+#include "fonts/typeface.h"
 #include "picture/geometry.h"
 #include "platform/text.h"
 #include "raster/colour.h"
@@ -38,6 +40,7 @@ enum class Element : std::uint16_t {
     MaximumColourIndex = Code(1, 9),
     ColourValueExtent = Code(1, 10),
     MetafileElementList = Code(1, 11),
+    FontList = Code(1, 13),
     ScalingMode = Code(2, 1),
     ColourSelectionMode = Code(2, 2),
     LineWidthMode = Code(2, 3),
@@ -55,6 +58,7 @@ enum class Element : std::uint16_t {
     LineWidth = Code(5, 3),
     LineColour = Code(5, 4),
     MarkerColour = Code(5, 8),
+    TextFontIndex = Code(5, 10),
     TextColour = Code(5, 14),
     CharacterHeight = Code(5, 15),
     CharacterOrientation = Code(5, 16),
@@ -70,8 +74,8 @@ enum class Element : std::uint16_t {
 
 enum InteriorStyle { kHollow, kSolid, kPattern, kHatch };
 
-// Of the sans-serif faces that programs draw this format's text in, by default.
-constexpr double kCapitalsPerCell = 0.62;
+// Programs draw this format's text in a sans-serif face, unless the file names a face that they have.
+constexpr std::string_view kUsualFace = "Arial";
 
 constexpr Rgb kCgmPalette[] = {
     {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
@@ -191,6 +195,13 @@ public:
         Commit(element, out);
     }
 
+    void PutStrings(Element element, std::span<const std::string> texts) {
+        FieldWriter out = Begin();
+        for (const std::string& text : texts)
+            out.U8(std::ssize(text)).Text(text);
+        Commit(element, out);
+    }
+
     Status Result() const { return FirstError(result_, file_.Result()); }
 
 private:
@@ -243,7 +254,22 @@ std::vector<int> ElementList() {
     return words;
 }
 
-void PutDescriptor(CgmElements& out, bool indexed) {
+// The names of the destination's fonts, its default font first, as the file lists them; none when it has no other.
+// A font's index in the file is its place in the list, from 1.
+std::vector<std::string> ListedFonts(const Device& destination) {
+    constexpr std::size_t kLongestName = 254;  // Of a string with a one-byte length.
+    std::vector<const FontEntry*> fonts;
+    for (const FontEntry& font : destination.fonts)
+        fonts.push_back(&font);
+    std::ranges::stable_sort(fonts, {}, &FontEntry::id);
+    std::ranges::stable_partition(fonts, [](const FontEntry* font) { return font->id == kDefaultFontId; });
+    std::vector<std::string> names;
+    for (const FontEntry* font : fonts)
+        names.push_back(font->name.substr(0, kLongestName));
+    return names.size() > 1 ? names : std::vector<std::string>{};
+}
+
+void PutDescriptor(CgmElements& out, bool indexed, std::span<const std::string> fonts) {
     out.PutString(Element::BeginMetafile, "Vimbra 2");
     out.Put(Element::MetafileVersion, {1});
     out.PutString(Element::MetafileDescription, "Vimbra 2 MIL-D-28003/BASIC-1");
@@ -258,6 +284,8 @@ void PutDescriptor(CgmElements& out, bool indexed) {
     if (indexed)
         out.Put(Element::MaximumColourIndex, {std::size(kCgmPalette)});
     out.Put(Element::ColourValueExtent, {0, 0, 0, UINT8_MAX, UINT8_MAX, UINT8_MAX});
+    if (!fonts.empty())
+        out.PutStrings(Element::FontList, fonts);
 }
 
 void PutPictureStart(CgmElements& out, bool indexed) {
@@ -277,7 +305,9 @@ void PutPictureStart(CgmElements& out, bool indexed) {
 
 class CgmPicture {
 public:
-    CgmPicture(CgmElements& out, const CgmOptions& options) : out_{out}, options_{options} {
+    CgmPicture(CgmElements& out, const CgmOptions& options, const Device& destination,
+               std::span<const std::string> fonts)
+        : out_{out}, options_{options}, destination_{destination}, fonts_{fonts} {
         PutWidths(1);
         out_.Put(Element::InteriorStyle, {kSolid});
     }
@@ -310,6 +340,18 @@ public:
             out_.Put(Element::Ellipse, {x, y, x + arc.rx, y, x, y + arc.ry});
     }
 
+    // A bold or italic font is one of the listed ones by its name.
+    void Draw(op::SelectFont font) {
+        const FontEntry* entry = FontFindById(destination_, font.value);
+        face_ = &FaceOf(entry);
+        const auto listed =
+            entry ? std::ranges::find_if(fonts_,
+                                         [&](const std::string& name) { return EqualsIgnoringCase(name, entry->name); })
+                  : fonts_.end();
+        if (listed != fonts_.end())
+            out_.Put(Element::TextFontIndex, {static_cast<int>(listed - fonts_.begin()) + 1});
+    }
+
     void Draw(const op::Text& text) {
         constexpr int kFinal = 1;
         DrawSpacedText(text, current_, AngleToRadians(textAngle_), [&](Point at, std::string_view characters) {
@@ -317,11 +359,11 @@ public:
         });
     }
 
-    // The format's character height is that of the capitals. A negative height, that of the em square, is near
-    // enough to the cell for it.
+    // The format's character height is that of the capitals, in the face that the text will be drawn in.
     void Draw(op::CharSize size) {
         charSize_ = {size.width, static_cast<std::int16_t>(std::abs(size.height))};
-        out_.Put(Element::CharacterHeight, {static_cast<int>(std::lround(charSize_.height * kCapitalsPerCell))});
+        const double capitals = face_->IsOpen() ? FontCapitalsAtSize(*face_, size.width, size.height) : 0;
+        out_.Put(Element::CharacterHeight, {capitals > 0 ? static_cast<int>(std::lround(capitals)) : charSize_.height});
     }
 
     void Draw(op::TextAngle angle) {
@@ -371,6 +413,18 @@ public:
 private:
     static Rgb ColourAt(int index) { return ElementOr(kCgmPalette, index, kBlack); }
 
+    // A face of ours of the font's name, else the usual one.
+    const TpfFont& FaceOf(const FontEntry* font) {
+        const std::string name = font ? font->name : std::string{};
+        const FaceStyles style = font ? FontStyleOf(*font) : FaceStyles{};
+        const auto [known, added] = faces_.try_emplace({name, style.ToBits()});
+        if (added) {
+            const bool ours = !name.empty() && FindInstalledFace(name).has_value();
+            static_cast<void>(FontOpen(ours ? std::string_view{name} : kUsualFace, known->second, style));
+        }
+        return known->second;
+    }
+
     void EndLineRun() {
         PutPoly(Element::Polyline, lineRun_);
         lineRun_.clear();
@@ -415,6 +469,10 @@ private:
 
     CgmElements& out_;
     const CgmOptions& options_;
+    const Device& destination_;
+    std::span<const std::string> fonts_;
+    std::map<std::pair<std::string, FaceStyles::Bits>, TpfFont> faces_;
+    const TpfFont* face_ = &FaceOf(nullptr);
     Point current_;
     std::vector<Point> lineRun_;
     op::CharSize charSize_{100, 100};
@@ -424,19 +482,19 @@ private:
 
 class CgmWriter final : public Driver {
 public:
-    CgmWriter(Stream& stream, const CgmOptions& options) : out_{stream}, options_{options} {
-        PutDescriptor(out_, options.indexed);
+    CgmWriter(Stream& stream, const CgmOptions& options, std::vector<std::string> fonts)
+        : out_{stream}, options_{options}, fonts_{std::move(fonts)} {
+        PutDescriptor(out_, options.indexed, fonts_);
         PutPictureStart(out_, options.indexed);
     }
 
     // Operators that cannot be read are a write error here, whatever their stream's own error.
     Status Next(Device& destination) override {
         using namespace op;
-        CgmPicture picture{out_, options_};
-        const Status played =
-            PlayDrawing<LineTo, MoveTo, Polygon, Polyline, Arc, Text, CharSize, TextAngle, CharUpAngle, LineWidth,
-                        LineStyle, op::FillStyle, EdgeVisible, LineColorIndex, LineColor, FillColorIndex, FillColor>(
-                destination, picture);
+        CgmPicture picture{out_, options_, destination, fonts_};
+        const Status played = PlayDrawing<LineTo, MoveTo, Polygon, Polyline, Arc, SelectFont, Text, CharSize, TextAngle,
+                                          CharUpAngle, LineWidth, LineStyle, op::FillStyle, EdgeVisible, LineColorIndex,
+                                          LineColor, FillColorIndex, FillColor>(destination, picture);
         QV_TRY(destination.opStream->Error() == Status::Ok ? played : Status::WriteFailed);
         picture.Prepare(Gop::End);
         return out_.Result();
@@ -451,6 +509,7 @@ public:
 private:
     CgmElements out_;
     CgmOptions options_;
+    std::vector<std::string> fonts_;
 };
 
 void SetUpPalette(Device& destination, const Flavour& flavour) {
@@ -485,7 +544,7 @@ Status CgmBegin(Device& source, Device& destination) {
     FontAddDefault(destination, "CGM Default Font");
     SetUpPalette(destination, options.flavour);
     QV_TRY(SetUpSpace(source, destination));
-    destination.driverState = std::make_unique<CgmWriter>(*destination.stream, options);
+    destination.driverState = std::make_unique<CgmWriter>(*destination.stream, options, ListedFonts(destination));
     return destination.stream->WriteError();
 }
 

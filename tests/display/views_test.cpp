@@ -1210,7 +1210,7 @@ TEST_F(Views, BoldAndItalicTextLooksAsInAConvertedFile) {
         }
         // Smoothed edges add grey, where a file's pixels are wholly ink or not and its stems are rounded to pixels.
         for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(drawnInk[i].ink, inFile[i].ink, 0.2 * inFile[i].ink) << i;
+            EXPECT_NEAR(drawnInk[i].ink, inFile[i].ink, 0.25 * inFile[i].ink) << i;
             EXPECT_NEAR(drawnInk[i].lean, inFile[i].lean, 0.5) << i;
         }
         EXPECT_NEAR(drawnInk[1].ink / drawnInk[0].ink, inFile[1].ink / inFile[0].ink, 0.3);

@@ -81,6 +81,21 @@ TEST(Text, AFontsOwnSizeFactorAppliesAtOnce) {
     EXPECT_EQ((Point{sizes[1].width, sizes[1].height}), (Point{10, 40}));
 }
 
+// A size comes to the nearest destination unit, an em height (negative) as much as a cell height.
+TEST(Text, SizesRoundToTheNearestUnitOfEitherSign) {
+    const std::tuple<int, std::int16_t, std::int16_t> cases[] = {{100, -3, -3},     {100, 3, 3},     {100, -120, -120},
+                                                                 {1000, -317, -32}, {1000, 317, 32}, {1000, -314, -31}};
+    for (const auto& [sourceSize, requested, wanted] : cases) {
+        DrawingRig rig{sourceSize, sourceSize};
+        rig.dest.width = rig.dest.height = 100;
+        UseFont(rig.Add(op::CharSize{0, requested}), "Arial");
+        ASSERT_OK(rig.Translate(TextCaps()));
+        const auto sizes = OpsOfKind<op::CharSize>(AllOps(rig.dest.ops));
+        ASSERT_FALSE(sizes.empty());
+        EXPECT_EQ(sizes.back().height, wanted) << sourceSize << " " << requested;
+    }
+}
+
 TEST(Text, AlignmentThatTheDestinationLacksMovesTheStart) {
     // At its design width each unit of the default typeface is one unit here.
     const std::int16_t left = MakePoint(70 - DefaultAdvance("AB"), 0).x;

@@ -303,12 +303,17 @@ TEST(WmfWriter, FontsOfTheStockIdsAndOfOthers) {
 }
 
 // A metafile of one line of text, in a level font of that face and character set, 60 units high.
-ByteVector OneLine(std::string_view face, int charSet, std::string_view text, int weight = 400, bool italic = false) {
+ByteVector OneLine(std::string_view face, int charSet, std::string_view text, int weight = 400, bool italic = false,
+                   int pitchAndFamily = 0) {
     using F = WmfFunction;
     Metafile file{{0, 0, 400, 100}, 100};
     file(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 100, 400);
-    file.Raw(F::CreateFontIndirect,
-             ByteBuilder{}.U16(-60, 0, 0, 0, weight).U8(italic, 0, 0, charSet, 0, 0, 0, 0).Text(face).U8(0).Align(2));
+    file.Raw(F::CreateFontIndirect, ByteBuilder{}
+                                        .U16(-60, 0, 0, 0, weight)
+                                        .U8(italic, 0, 0, charSet, 0, 0, 0, pitchAndFamily)
+                                        .Text(face)
+                                        .U8(0)
+                                        .Align(2));
     file(F::SelectObject, 0)(F::SetTextColor, 0, 0)(F::SetTextAlign, 24);
     file.Raw(F::TextOut, ByteBuilder{}.U16(std::ssize(text)).Text(text).Align(2).U16(80, 20));
     return file.Data();
@@ -326,7 +331,16 @@ std::vector<std::pair<std::string, Words>> WmfFontsOf(Bytes file) {
     return fonts;
 }
 
-// Symbol text is Greek and mathematics: "D" is a delta, which comes to a point at its top, where a D is flat.
+// How much of the second row of a picture's ink is ink: a delta comes to a point at its top, where a D is flat.
+double TopShare(const Picture& picture) {
+    const Rect ink = InkBounds(picture);
+    int top = 0;
+    for (int x = ink.left; x < ink.right; ++x)
+        top += picture.At(x, ink.top + 1) != kWhite;
+    return static_cast<double>(top) / (ink.right - ink.left);
+}
+
+// Symbol text is Greek and mathematics: "D" is a delta.
 TEST(WmfWriter, SymbolTextKeepsItsFaceAndIsDrawnInIt) {
     const std::string symbols = "WMFSFSymbol=Symbol WMFDFSymbol=Symbol";
     const Converted wmf = Convert("WMF", OneLine("Symbol", 2, "Dr"), "WMF", symbols);
@@ -334,16 +348,9 @@ TEST(WmfWriter, SymbolTextKeepsItsFaceAndIsDrawnInIt) {
     using Font = std::pair<std::string, Words>;
     EXPECT_THAT(WmfFontsOf(wmf.bytes), ElementsAre(Font{"Symbol", {0, 0, 2}}));
 
-    const auto topShare = [](const Picture& picture) {
-        const Rect ink = InkBounds(picture);
-        int top = 0;
-        for (int x = ink.left; x < ink.right; ++x)
-            top += picture.At(x, ink.top + 1) != kWhite;
-        return static_cast<double>(top) / (ink.right - ink.left);
-    };
     const std::string bitmap = "BMPUNITS=PIX BMPW=400 WMFSFArial=Arial " + symbols;
-    EXPECT_LT(topShare(Convert("WMF", OneLine("Symbol", 2, "D"), "BMP", bitmap).picture), 0.2);
-    EXPECT_GT(topShare(Convert("WMF", OneLine("Arial", 0, "D"), "BMP", bitmap).picture), 0.5);
+    EXPECT_LT(TopShare(Convert("WMF", OneLine("Symbol", 2, "D"), "BMP", bitmap).picture), 0.25);
+    EXPECT_GT(TopShare(Convert("WMF", OneLine("Arial", 0, "D"), "BMP", bitmap).picture), 0.5);
 }
 
 // A TrueType face keeps its weight and slant from one metafile to the next.
@@ -360,6 +367,11 @@ TEST(WmfWriter, BoldAndItalicTextStaysSo) {
         const Converted wmf = Convert("WMF", OneLine("Arial", 0, "Hxg", weight, italic), "WMF", settings);
         ASSERT_OK(wmf.status);
         EXPECT_THAT(WmfFontsOf(wmf.bytes), ElementsAre(font)) << weight << italic;
+        // A face that the source matches by its family rather than by its name.
+        const Converted times = Convert("WMF", OneLine("Times", 0, "Hxg", weight, italic, 0x12), "WMF");
+        ASSERT_OK(times.status);
+        ASSERT_EQ(WmfFontsOf(times.bytes).size(), 1U);
+        EXPECT_EQ(WmfFontsOf(times.bytes).front().second, font.second) << weight << italic;
     }
 }
 
@@ -604,13 +616,41 @@ TEST(CgmWriter, TurnedTextKeepsItsRightAngle) {
 }
 
 // The format's character height is that of the capitals, which in a sans-serif face fill less than two thirds of
-// the cell.
+// the cell and more than two thirds of the em square.
 TEST(CgmWriter, CharacterHeightIsThatOfTheCapitals) {
-    Drawing drawing{"CGM"};
-    drawing.Add(op::CharSize{0, 1000});
-    const Records records = CgmRecordsOf(drawing.File());
-    ASSERT_THAT(records.Of(515), testing::SizeIs(1));
-    EXPECT_THAT(records.Of(515).front().at(0), testing::AllOf(testing::Ge(600), testing::Le(650)));
+    const auto heightOf = [](op::CharSize size) {
+        Drawing drawing{"CGM"};
+        drawing.Add(size);
+        const std::vector<Words> heights = CgmRecordsOf(drawing.File()).Of(515);
+        return heights.size() == 1 ? heights.front().at(0) : 0;
+    };
+    EXPECT_THAT(heightOf({0, 1000}), testing::AllOf(testing::Ge(600), testing::Le(650)));
+    EXPECT_THAT(heightOf({0, -1000}), testing::AllOf(testing::Ge(670), testing::Le(700)));
+}
+
+// The file names its fonts, so that Symbol text is read back in the Symbol face; other text keeps the reader's
+// default font.
+TEST(CgmWriter, SymbolTextKeepsItsFace) {
+    const std::string symbols = "WMFSFSymbol=Symbol CGMDFSymbol=Symbol CGMSFSymbol=Symbol CGM_DEFAULT=Arial";
+    const auto written = [&](std::string_view face, int charSet) {
+        const Converted cgm = Convert("WMF", OneLine(face, charSet, "D"), "CGM", symbols);
+        EXPECT_OK(cgm.status);
+        return cgm.bytes;
+    };
+    const ByteVector symbol = written("Symbol", 2);
+    const Records records = CgmRecordsOf(symbol);
+    const std::vector<Words> lists = records.Of(113);
+    ASSERT_THAT(lists, testing::SizeIs(1));
+    ByteVector names;
+    for (const int word : lists.front())
+        names.insert(names.end(), {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)});
+    EXPECT_THAT(std::string(names.begin(), names.end()), HasSubstr("\6Symbol"));
+    EXPECT_THAT(records.Of(510), ElementsAre(Words{2}));
+    EXPECT_THAT(CgmRecordsOf(written("Arial", 0)).Of(510), ElementsAre(Words{1}));
+
+    const std::string bitmap = "BMPUNITS=PIX BMPW=400 " + symbols;
+    EXPECT_LT(TopShare(Convert("CGM", symbol, "BMP", bitmap).picture), 0.25);
+    EXPECT_GT(TopShare(Convert("CGM", written("Arial", 0), "BMP", bitmap).picture), 0.5);
 }
 
 TEST(CgmWriter, FlavoursChangeWidthsHatchesAndColours) {

@@ -39,16 +39,9 @@ const TrueTypeFont* DesignFont(std::string_view name, CodePage page, FaceStyles 
     return entry->second.get();
 }
 
-FaceStyles StyleOf(const Font& font) {
-    FaceStyles style;
-    style.Assign(FaceStyle::Bold, font.weight > kWmfHeaviestPlainWeight);
-    style.Assign(FaceStyle::Italic, font.italic);
-    return style;
-}
-
 const TrueTypeFont* DesignFont(const Font& font) {
     const CodePage page = font.charSet == kWmfOemCharSet || font.face == kDosFaceName ? CodePage::Oem : CodePage::Ansi;
-    const FaceStyles style = StyleOf(font);
+    const FaceStyles style = FaceStylesOf(font.weight, font.italic);
     const TrueTypeFont* named = DesignFont(font.face, page, style);
     return named != nullptr ? named : DesignFont(SubstituteFor(font), page, style);
 }

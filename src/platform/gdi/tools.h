@@ -33,7 +33,7 @@ struct Font {
     int width = 0;       // Of the average character; 0 keeps the face's proportions.
     int escapement = 0;  // In tenths of a degree, counter-clockwise.
     int orientation = 0;
-    int weight = 0;  // As a LOGFONT has it; one above kWmfHeaviestPlainWeight is bold.
+    int weight = 0;  // As a LOGFONT has it; FaceStylesOf tells which are bold.
     bool italic = false;
     std::uint8_t charSet = kWmfAnsiCharSet;
     std::uint8_t pitchAndFamily = 0;  // Chooses the face when none has the name.

@@ -86,13 +86,17 @@ Status SetEngineCharSize(XlatState& state, Point3F size) {
     return XfWriteRecord(state, XfOutWord(engine, Gop::CharSize), {&positive, 1});
 }
 
-op::CharSize ToDestination(const XlatState& state, std::int64_t width, std::int64_t height) {
-    return {Saturate<std::int16_t>(state.ScaleX(Saturate<int>(width))),
-            Saturate<std::int16_t>(state.ScaleY(Saturate<int>(height)))};
+// Rounded once, to the nearest unit: an em height is negative, and must come out as high as a cell height.
+op::CharSize ToDestination(const XlatState& state, double width, double height) {
+    const auto scaled = [](double size, std::int64_t to, std::int64_t from) {
+        return RoundToShort(size * static_cast<double>(to) / static_cast<double>(from != 0 ? from : 1));
+    };
+    return {scaled(width, state.dest.width, state.source.width),
+            scaled(height, state.dest.height, state.source.height)};
 }
 
-std::int64_t WithFactor(float size, int factor) {
-    return (std::int64_t{Saturate<std::int16_t>(size)} * factor + kUnitSizeFactor / 2) / kUnitSizeFactor;
+double WithFactor(float size, int factor) {
+    return static_cast<double>(Saturate<std::int16_t>(size)) * factor / kUnitSizeFactor;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // DXF drawings. In the files of these tests a blank stands for a line end, and '~' for a blank.
 
+#include "fonts/typeface.h"
 #include "picture/ops_3d.h"
 #include "readers/cad/dxf/tables.h"
 #include "support/convert.h"
@@ -172,6 +173,22 @@ TEST(Dxf, DecodesAndPlacesText) {
     Dxf styled{"0 TEXT 40 7 41 2 50 30 51 15 71 4 1 a 0 TEXT 40 7 71 2 1 b", "", "DXFTW=50 DXFTH=200"};
     EXPECT_EQ(styled.Transcript({Gop::CharAngle, Gop::CharUpAngle, Gop::TextAngle, Gop::CharSize, Gop::Text}),
               "Flip180 Up285 Turn30 Size(7,20) 'a' Flip0 Up270 Turn180 Size(3.5,20) 'b'");
+}
+
+// The text height is that of the capitals in the face that draws them: the stroke faces' fill 7 / 10 of their cell,
+// Arial's less.
+TEST(Dxf, CapitalsHaveTheTextHeightInTheirFace) {
+    TpfFont arial;
+    ASSERT_OK(FontOpen("Arial", arial));
+    const double cell = 7 * arial.Header().height / FontCapitalHeight(arial);
+    EXPECT_NEAR(cell, 11.36, 0.05);
+    const std::pair<std::string_view, double> cases[] = {{"", 10}, {"DXF_DEFAULT=Arial", cell}};
+    for (const auto& [settings, wanted] : cases) {
+        Dxf drawing{"0 TEXT 40 7 1 a", "", settings};
+        const auto sizes = OpsOfKind<op::CharSizeF>(AllOps(drawing.ops));
+        ASSERT_EQ(sizes.size(), 1U) << settings;
+        EXPECT_NEAR(sizes.front().height, wanted, 0.01) << settings;
+    }
 }
 
 // In a monospaced style two characters of height 1 are 2 long.

@@ -1,5 +1,6 @@
 // HP-GL plotter files.
 
+#include "fonts/typeface.h"
 #include "transcript.h"
 
 namespace qv {
@@ -90,10 +91,19 @@ TEST(Hpgl, LabelsKeepEveryByteOnThePlottersPitch) {
     EXPECT_EQ(ReadDrawing("PGL", "SI0.1,0.1;LB" + std::string(300, 'x')).Marks(), expected);
 }
 
-// The typeface's cell is a pitch wide, and its capitals are the plotter's character height.
+// The typeface's cell is a pitch wide, and its capitals are the plotter's character height, in the face that draws
+// them: the stroke face's capitals fill 7 / 10 of its cell, Arial's less.
 TEST(Hpgl, SizesTheCellSoThatCapitalsHaveTheCharacterHeight) {
     ReadDrawing plot{"PGL", "SI0.2,0.35;DF;"};
     EXPECT_EQ(plot.Transcript({Gop::CharSize}), "Size(112,154) Size(120,200) Size(112,154)");
+    TpfFont arial;
+    ASSERT_OK(FontOpen("Arial", arial));
+    const auto cellOf = [&](int capitals) {
+        return std::to_string(static_cast<int>(capitals * arial.Header().height / FontCapitalHeight(arial)));
+    };
+    EXPECT_EQ(cellOf(140), "227");
+    ReadDrawing inArial{"PGL", "SI0.2,0.35;", "PGLSFSTANDARD=Arial"};
+    EXPECT_EQ(inArial.Transcript({Gop::CharSize}), Concat("Size(112,", cellOf(108), ") Size(120,", cellOf(140), ")"));
 }
 
 TEST(Hpgl, MapsPensLineTypesAndFills) {

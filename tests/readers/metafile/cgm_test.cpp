@@ -228,13 +228,46 @@ TEST(Cgm, CapitalsAreAsHighAsTheCharacterHeight) {
         {capitals(false), "CGMSFArial=Arial", "TrueType chosen after the height"},
         {Cgm{}
              .Words(CharacterHeight, kHeight / 2)
-             .Add(RestrictedText, Big().U16(300, kHeight, 20, 100, 1).U8(4).Text("HHHH")),
+             .Add(RestrictedText, Big().U16(380, kHeight, 20, 100, 1).U8(4).Text("HHHH")),
          "", "restricted to a box as high as the capitals"},
     };
     for (const auto& [file, settings, what] : cases) {
         const Converted converted = Convert("CGM", file, "BMP", Concat("BMPUNITS=PIX BMPDEP=24 BMPW=400 ", settings));
         ASSERT_OK(converted.status);
         EXPECT_NEAR(InkBounds(converted.picture).Height(), kHeight, 2) << what;
+    }
+}
+
+// Restricted text fits its box both ways, in the face's own proportions: a narrow box makes it smaller, a wide one
+// leaves it as high as the box. Capitals and digits are wider than the average character.
+TEST(Cgm, RestrictedTextFitsItsBox) {
+    const struct {
+        std::string_view settings;
+        std::string_view text;
+        int width, height;
+        bool fillsTheWidth;
+    } cases[] = {
+        {"CGMSFArial=Arial", "WM00", 200, 80, true},
+        {"CGMSFArial=Arial", "WM00", 360, 50, false},
+        {"CGMSFArial=Arial", "ill1", 50, 60, true},
+        {"", "WM00", 200, 80, true},
+    };
+    for (const auto& test : cases) {
+        Cgm file;
+        file.Add(FontList, Big().U8(5).Text("Arial")).Words(TextFontIndex, 1);
+        file.Add(RestrictedText, Big().U16(test.width, test.height, 20, 100, 1).U8(test.text.size()).Text(test.text));
+        const Converted converted =
+            Convert("CGM", file, "BMP", Concat("BMPUNITS=PIX BMPDEP=24 BMPW=400 ", test.settings));
+        ASSERT_OK(converted.status);
+        const Rect ink = InkBounds(converted.picture);
+        const std::string what = Concat(test.text, " ", test.settings);
+        EXPECT_LE(ink.right - ink.left, test.width + 1) << what;
+        // The box is as high as the capitals, which ascenders and round digits pass a little.
+        EXPECT_LE(ink.Height(), 1.1 * test.height) << what;
+        if (test.fillsTheWidth)
+            EXPECT_GE(ink.right - ink.left, 0.85 * test.width) << what;
+        else
+            EXPECT_NEAR(ink.Height(), test.height, 2) << what;
     }
 }
 
@@ -304,6 +337,19 @@ TEST(Cgm, ExtentIsStatedOrMeasured) {
     };
     for (const auto& [file, settings, area] : cases)
         EXPECT_EQ(Drawing("GMF", file, settings).Area(), area);
+}
+
+// A measured extent holds the whole string, as wide as its face makes it: capitals are wider than most letters.
+TEST(Cgm, AMeasuredExtentHoldsTheText) {
+    const std::string text(20, 'W');
+    Cgm file;
+    file.Add(FontList, Big().U8(5).Text("Arial")).Words(TextFontIndex, 1).Words(CharacterHeight, 20);
+    file.Add(Text, Big().U16(10, 100, 1).U8(text.size()).Text(text));
+    TpfFont arial;
+    ASSERT_OK(FontOpen("Arial", arial));
+    const int cell = static_cast<int>(std::lround(FontCellForCapitals(arial, 20)));
+    const double advance = FontCellSize(arial, 0, cell).width / arial.Header().width * FontTextAdvance(text, arial);
+    EXPECT_GE(Drawing("CGM", file, "CGMMINMAX=ON CGMSFArial=Arial").Area().right, 10 + advance);
 }
 
 TEST(Cgm, ProducersHaveTheirOwnTintsAndColourScales) {

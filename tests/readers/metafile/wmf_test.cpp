@@ -338,9 +338,24 @@ TEST(Wmf, FontsAreMatchedByNameThenByKind) {
         int charSet, pitchAndFamily, weight;
         std::string_view name;
     } cases[] = {
-        {"Courier New", 0, 0, 400, "Courier New"},        {"Other", 0, 0x04, 400, "Arial"},
-        {"Terminal", 255, 0x30, 400, "Modern (Raster)"},  {"System", 0, 0x20, 400, "Swiss (Raster)"},
-        {"Other", 255, 0x10, 700, "Roman Bold (Stroke)"}, {"Other", 9, 0x10, 400, "Don't Care (Raster)"},
+        {"Courier New", 0, 0, 400, "Courier New"},
+        {"Other", 0, 0x04, 400, "Arial"},
+        {"Terminal", 255, 0x30, 400, "Modern (Raster)"},
+        {"System", 0, 0x20, 400, "Swiss (Raster)"},
+        {"Other", 255, 0x10, 700, "Roman Bold (Stroke)"},
+        {"Other", 9, 0x10, 400, "Don't Care (Raster)"},
+        // A face that the list lacks, of no stated family, is of the family that its name says.
+        {"Garamond", 0, 0, 400, "Times Roman (Raster)"},
+        {"Bookman Old Style", 1, 0, 400, "Times Roman (Raster)"},
+        {"MS Serif", 0, 0, 400, "Times Roman (Raster)"},
+        {"Times", 0, 0, 700, "Times Roman (Raster)"},
+        {"Courier", 0, 0, 400, "Courier (Raster)"},
+        {"Lucida Console", 238, 0, 400, "Courier (Raster)"},
+        {"MS Sans Serif", 0, 0, 400, "Don't Care (Raster)"},
+        {"Garamond", 0, 0x20, 400, "Helvetica (Raster)"},
+        {"Andale Mono", 0, 0, 400, "Courier (Raster)"},
+        {"Monotype Corsiva", 0, 0, 400, "Don't Care (Raster)"},
+        {"Century Gothic", 0, 0, 400, "Don't Care (Raster)"},
     };
     for (const auto& test : cases) {
         const Played played{
@@ -357,6 +372,44 @@ TEST(Wmf, FontsAreMatchedByNameThenByKind) {
     EXPECT_THAT(names, ElementsAre("Arial", "Arial BOLD"));
 }
 
+// A font matched by its kind is as bold or italic as one matched by its name.
+TEST(Wmf, EveryMatchedFontKeepsItsWeightAndSlant) {
+    const auto font = [](std::string_view face, int charSet, int pitchAndFamily, int weight, bool italic) {
+        return ByteBuilder{}
+            .U16(-100, 0, 0, 0, weight)
+            .U8(italic, 0, 0, charSet, 0, 0, 0, pitchAndFamily)
+            .Text(face)
+            .Align(2);
+    };
+    const struct {
+        std::string_view face;
+        int charSet, pitchAndFamily;
+        std::string_view name;
+    } cases[] = {
+        {"Times", 0, 0x12, "Times Roman (Raster)"}, {"Helv", 0, 0x22, "Helvetica (Raster)"}, {"Arial", 0, 0, "Arial"}};
+    for (const auto& test : cases) {
+        for (const auto& [weight, italic] : {std::pair{700, false}, {400, true}, {800, true}}) {
+            Metafile file;
+            file.Raw(F::CreateFontIndirect, font(test.face, test.charSet, test.pitchAndFamily, weight, italic));
+            const Played played{file(F::SelectObject, 0)};
+            const FontEntry* entry = FontFindById(played.device, played.Values<op::SelectFont>().at(0));
+            ASSERT_TRUE(entry);
+            EXPECT_EQ(entry->name, test.name);
+            EXPECT_EQ(FontStyleOf(*entry).Has(FaceStyle::Bold), weight > 600) << test.face << weight;
+            EXPECT_EQ(entry->italic, italic) << test.face << weight;
+        }
+    }
+    const auto painted = [&](int weight, bool italic) {
+        Metafile file;
+        file(F::SetWindowExt, 200, 400).Raw(F::CreateFontIndirect, font("Times", 0, 0x12, weight, italic));
+        file(F::SelectObject, 0)(F::SetBkMode, 1).Raw(F::TextOut, ByteBuilder{}.U16(3).Text("HHH").U8(0).U16(150, 20));
+        return PaintText("WMF", file.Data());
+    };
+    const Picture plain = painted(400, false);
+    ExpectTextStyle(plain, painted(700, false), {.bold = true}, "bold");
+    ExpectTextStyle(plain, painted(400, true), {.italic = true}, "italic");
+}
+
 TEST(Wmf, TextHasItsOwnColourAndMayMoveThePosition) {
     Metafile file;
     file.Font("Unknown")(F::SelectObject, 0)(F::SetTextColor, 255, 0);
@@ -371,8 +424,11 @@ TEST(Wmf, TextHasItsOwnColourAndMayMoveThePosition) {
     EXPECT_EQ(played.All<op::Text>().at(0).text, "abc");
     EXPECT_EQ(played.All<op::Text>().at(1).text, "de");
     EXPECT_THAT(played.Values<op::LineColor>(), ElementsAre(kRed, kBlack, kRed, kBlack));
-    // Without a face to measure it in, the text is taken to be as wide as a common face makes it.
-    const auto after = static_cast<std::int16_t>(100 + 2 * EstimatedCharWidth({0, -100}));
+    // A face that we lack is measured in the typeface that draws it, which without settings is the default one.
+    TpfFont drawing;
+    ASSERT_OK(FontOpen(kDefaultTypeface, drawing));
+    const double perDesignUnit = FontCellSize(drawing, 0, -100).width / drawing.Header().width;
+    const auto after = static_cast<std::int16_t>(100 + std::lround(FontTextAdvance("de", drawing) * perDesignUnit));
     // The box of opaque text comes between the move and the text, which moves there again.
     EXPECT_THAT(played.Path(), ElementsAre(Point{10, 20}, Point{100, 7}, Point{100, 7}, Point{after, 7}));
 }

@@ -26,7 +26,7 @@ constexpr int kInvisibleFlag = 1;
 constexpr int kMirroredFlag = 2;
 constexpr int kUpsideDownFlag = 4;
 
-// In text heights, which are those of capitals.
+// In text heights, which are those of capitals: the cell of the stroke faces, for text without a typeface to say.
 constexpr double kCellHeight = 1.4285714;
 constexpr double kBoxHeight = 1.2;
 constexpr double kOverline = 1.206;
@@ -214,6 +214,12 @@ double DxfTextAdvance(DxfState& state, const TextStyle& style, std::string_view 
     return FontTextAdvance(text, *typeface) * style.charWidth / typeface->Header().width * state.textFactors.advance;
 }
 
+// The cell whose capitals have the text's height, in the face that draws the text.
+double CellHeight(DxfState& state, const TextStyle& style, double height) {
+    const TpfFont* typeface = MeasuringTypeface(state, style.font);
+    return (typeface ? FontCellForCapitals(*typeface, height) : height * kCellHeight) * state.textFactors.height;
+}
+
 // How far up from the anchor the translator stands the baseline, by the metrics of the typeface it draws with. Text
 // in a 3-D view is placed by the block and transform engine, which aligns its top by the whole cell.
 double BaselineRise(DxfState& state, const TextStyle& style, const op::TextAlign& align) {
@@ -224,8 +230,7 @@ double BaselineRise(DxfState& state, const TextStyle& style, const op::TextAlign
     const double designRise = state.source.flags.Has(DeviceFlag::View3D)
                                   ? StgStartOffset(vertical, {}, *typeface).y
                                   : static_cast<double>(AlignmentOffset(vertical, {}, *typeface).y);
-    const double cellHeight = style.height * kCellHeight * state.textFactors.height;
-    return style.up * designRise * cellHeight / typeface->Header().height;
+    return style.up * designRise * CellHeight(state, style, style.height) / typeface->Header().height;
 }
 
 // Where the translator starts the baseline of the first character.
@@ -307,8 +312,7 @@ void EmitStyle(DxfState& state, const TextStyle& style) {
         static_cast<Angle>(kQuarterTurn - AngleFromDegrees(record.Real(kObliqueGroup) + MirrorDegrees(record)));
     state.out.Emit(op::CharUpAngle{IsUpsideDown(record) ? static_cast<Angle>(-up) : up});
     state.out.Emit(op::TextAngle{AngleFromDegrees(style.degrees)});
-    state.out.Emit(
-        op::CharSizeF{DoubleToFloat(style.charWidth), DoubleToFloat(height * kCellHeight * state.textFactors.height)});
+    state.out.Emit(op::CharSizeF{DoubleToFloat(style.charWidth), DoubleToFloat(CellHeight(state, style, height))});
 }
 
 // The room that the text takes, one character wider than it is, about its anchor as aligned and turned.

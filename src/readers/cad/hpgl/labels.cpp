@@ -1,6 +1,7 @@
 // The HP-GL commands that size, turn and draw characters.
 
 #include "readers/cad/hpgl/plotter.h"
+#include "readers/metafile/drawing.h"
 #include "vector/geometry/angles.h"
 #include "vector/xform/xform.h"
 
@@ -16,10 +17,6 @@ constexpr std::size_t kMaxLabelPiece = 254;
 // A character takes one and a half widths along the line, and a line two heights.
 constexpr int kSpacesPerWidth = 6666;  // In units of 1 / kOne.
 constexpr int kLinesPerHeight = 5000;
-
-// The plotter's character height is that of capitals, which fill 7 / 10 of a typeface's cell.
-constexpr int kCapitalsPerCell = 7;
-constexpr int kCell = 10;
 
 // A user-defined character is drawn in tenths of a grid step.
 constexpr float kGridWidth = 40;
@@ -69,10 +66,14 @@ Point Sum(Point a, Point b) {
 
 }  // namespace
 
-// The picture's text is sized by its cell, one pitch wide.
+// The picture's text is sized by its cell, one pitch wide. The plotter's character height is that of the capitals,
+// in the face that draws them.
 void EmitCharSize(HpglState& plotter) {
-    plotter.out.Emit(op::CharSize{Saturate<std::int16_t>(Pitch(plotter)),
-                                  Saturate<std::int16_t>(plotter.charSize.height * kCell / kCapitalsPerCell)});
+    if (!plotter.standardFace)
+        plotter.standardFace = MeasuringTypeface(plotter.source, kStandardFont);
+    plotter.out.Emit(
+        op::CharSize{Saturate<std::int16_t>(Pitch(plotter)),
+                     Saturate<std::int16_t>(FontCellForCapitals(*plotter.standardFace, plotter.charSize.height))});
 }
 
 op::CharSize DefaultCharSize(const HpglState& plotter) {

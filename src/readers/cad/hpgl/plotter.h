@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "fonts/typeface.h"
 #include "readers/cad/ascii.h"
 #include "readers/cad/extents.h"
 #include "readers/cad/hpgl/tokeniser.h"
@@ -115,7 +116,8 @@ struct HpglState : Modes, Layout {
     Extents extents;
     std::optional<Point> current;  // The picture's current point, when that is known.
     bool drew = false;
-    bool passedOver = false;  // The file holds commands, or data, that are not drawn.
+    bool passedOver = false;              // The file holds commands, or data, that are not drawn.
+    std::optional<TpfFont> standardFace;  // That draws the standard font, once it is measured.
 };
 
 // The point at that distance and angle; each component is truncated.

@@ -239,14 +239,28 @@ void LayOutText(CgmState& cgm, op::CharSize size, std::string_view text, Point a
     case CgmTextPath::Down:
         next = SpellOut(cgm.out, text, Moved(at, 0, -height - kLetterGap), 0, kLetterGap - height);
         return cgm.drawn.Add(Moved(next, width + kLineGap, 0));
-    default:
+    default: {
         cgm.out.MoveTo(at);
         cgm.out.Text(text);
-        next = Moved(at, TextAdvance(cgm, size, text), 0);
+        const int advance = TextAdvance(cgm, size, text);
+        next = Moved(at, advance, 0);
 
-        // The width is only a guess, so the extent gets a character or two to spare.
-        cgm.drawn.Add(Moved(at, RoundUpTo(std::ssize(text) + 1, 2) * width, height + kLineGap));
+        // The extent gets a character or two to spare, and all of the string where its letters are wide.
+        const std::int64_t spared = RoundUpTo(std::ssize(text) + 1, 2) * width;
+        cgm.drawn.Add(Moved(at, std::max<std::int64_t>(spared, std::int64_t{advance} + width), height + kLineGap));
     }
+    }
+}
+
+// The box reaches from the baseline to the top of the capitals, as the character height does. Text that would be
+// wider than its box is made smaller, in the face's own proportions, until it fits.
+op::CharSize RestrictedSize(CgmState& cgm, std::string_view text, Point box) {
+    const int width = std::abs(box.x);
+    const op::CharSize high = CharSizeOfHeight(CgmCellHeight(cgm, std::abs(box.y)));
+    const int natural = TextAdvance(cgm, high, text);
+    if (natural <= width)
+        return high;
+    return CharSizeOfHeight(Saturate<std::int16_t>(std::floor(static_cast<double>(high.height) * width / natural)));
 }
 
 void DrawText(CgmState& cgm, CgmElement element, FieldReader& in) {
@@ -258,9 +272,8 @@ void DrawText(CgmState& cgm, CgmElement element, FieldReader& in) {
         return;
     CgmUsePen(cgm, {.colour = cgm.text.colour});
     op::CharSize size = cgm.text.size;
-    // The box reaches from the baseline to the top of the capitals, as the character height does.
     if (element == CgmElement::RestrictedText && !text.empty()) {
-        size = {Saturate<std::int16_t>(box.x / std::ssize(text)), CgmCellHeight(cgm, box.y)};
+        size = RestrictedSize(cgm, text, box);
         cgm.out.Set(size);
     } else if (element == CgmElement::Text && size.height != 0) {
         cgm.out.Set(size);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "picture/fill_pattern.h"
+#include "platform/text.h"
 #include "readers/metafile/drawing.h"
 
 namespace qv {
@@ -17,7 +18,14 @@ constexpr std::int64_t kPatternBitsOffset = 32;
 constexpr std::int64_t kDibPatternBitsOffset = 52;
 constexpr std::size_t kMaxPatternRuns = kMaxOpLength / sizeof(std::int16_t) - 3;
 
-enum class Family : std::uint8_t { Roman = 0x10, Swiss = 0x20, Modern = 0x30, Script = 0x40 };
+enum class Family : std::uint8_t { DontCare = 0x00, Roman = 0x10, Swiss = 0x20, Modern = 0x30, Script = 0x40 };
+
+// Parts of the names of faces with serifs and of fixed faces, as other programs know a face that they lack by its
+// name. A sans-serif name is neither.
+constexpr std::string_view kSerifNames[] = {"SERIF",    "TIMES",   "ROMAN",  "GARAMOND",    "BOOKMAN", "GEORGIA",
+                                            "PALATINO", "CAMBRIA", "BODONI", "BASKERVILLE", "ANTIQUA", "SCHOOLBOOK"};
+constexpr std::string_view kFixedNames[] = {"COURIER",  " MONO",      "MONOSPACE", "CONSOLE",
+                                            "CONSOLAS", "TYPEWRITER", "FIXEDSYS"};
 
 // The ids of kWmfFontNames.
 enum StockFont : std::int16_t {
@@ -47,9 +55,19 @@ StockFont MatchAnsiFont(Family family, const WmfLogFont& font) {
     }
 }
 
+Family FamilyOfName(std::string_view face) {
+    const std::string name = StrUpr(face);
+    const auto holdsAny = [&](std::span<const std::string_view> parts) {
+        return std::ranges::any_of(parts, [&](std::string_view part) { return name.find(part) != std::string::npos; });
+    };
+    if (holdsAny(kFixedNames))
+        return Family::Modern;
+    return holdsAny(kSerifNames) && name.find("SANS") == std::string::npos ? Family::Roman : Family::DontCare;
+}
+
 StockFont MatchOemFont(Family family, const WmfLogFont& font) {
     const auto byStyle = [&](StockFont plain, StockFont italic, StockFont bold) {
-        return font.italic ? italic : font.bold ? bold : plain;
+        return font.style.Has(FaceStyle::Italic) ? italic : font.style.Has(FaceStyle::Bold) ? bold : plain;
     };
     switch (family) {
     case Family::Script: return kScript;
@@ -110,7 +128,9 @@ Rgb WmfReadColour(FieldReader& in) {
 }
 
 WmfLogFont WmfReadLogFont(FieldReader& in) {
-    WmfLogFont font{in.I16(), in.I16(), in.I16(), in.I16(), in.I16() > kWmfHeaviestPlainWeight, in.U8() != 0};
+    WmfLogFont font{in.I16(), in.I16(), in.I16(), in.I16()};
+    const int weight = in.I16();
+    font.style = FaceStylesOf(weight, in.U8() != 0);
     in.Skip(2);  // Underline and strike-out.
     font.charSet = in.U8();
     in.Skip(3);  // Precisions and quality.
@@ -128,15 +148,19 @@ std::int16_t WmfMatchFont(std::span<const FontEntry> fonts, const WmfLogFont& fo
         if (symbols != fonts.end())
             return symbols->id;
     }
+    // A face of no stated family is known by its name, in any character set but the two of their own.
+    const auto stated = static_cast<Family>(font.pitchAndFamily & kFamilyMask);
+    if (const Family named = stated == Family::DontCare ? FamilyOfName(font.face) : Family::DontCare;
+        named != Family::DontCare && font.charSet != kWmfSymbolCharSet && font.charSet != kWmfOemCharSet)
+        return MatchAnsiFont(named, font);
     if (font.pitchAndFamily & kTrueTypeBit) {
         const auto arial = std::ranges::find(fonts, WmfFontNames(kArial).faceName, &FontEntry::name);
         return arial != fonts.end() ? arial->id : std::int16_t{kArial};
     }
-    const auto family = static_cast<Family>(font.pitchAndFamily & kFamilyMask);
     switch (font.charSet) {
-    case kWmfAnsiCharSet: return MatchAnsiFont(family, font);
+    case kWmfAnsiCharSet: return MatchAnsiFont(stated, font);
     case kWmfSymbolCharSet: return kSymbol;
-    case kWmfOemCharSet: return MatchOemFont(family, font);
+    case kWmfOemCharSet: return MatchOemFont(stated, font);
     default: return kDontCare;
     }
 }
@@ -149,8 +173,7 @@ WmfFont WmfMakeFont(FieldReader& in, const WmfSpace& space, std::span<const Font
             wholeDegrees(font.orientation),
             WmfMatchFont(fonts, font),
             font.face,
-            font.bold,
-            font.italic};
+            font.style};
 }
 
 Palette WmfMakePalette(FieldReader& in) {

@@ -32,8 +32,7 @@ struct WmfLogFont {
     int width = 0;
     int escapement = 0;  // Both in tenths of a degree.
     int orientation = 0;
-    bool bold = false;
-    bool italic = false;
+    FaceStyles style;
     std::uint8_t charSet = 0;
     std::uint8_t pitchAndFamily = 0;
     std::string face;
@@ -45,8 +44,7 @@ struct WmfFont {
     Angle charAngle = 0;
     std::int16_t id = 0;
     std::string face;
-    bool bold = false;
-    bool italic = false;
+    FaceStyles style;
 };
 
 // The first alternative is an object that holds a slot but has no effect: a region, or a brush that is not converted.

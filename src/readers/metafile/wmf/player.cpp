@@ -280,12 +280,13 @@ void WmfPlayer::EmitFont() {
     out_.Set(op::SelectFont{StyledFontId(*dc_.font)});
 }
 
-// A bold or italic TrueType face is a font of its own in the picture's table, so that it can stay bold or italic.
+// A bold or italic font is one of its own in the picture's table, so that it can stay bold or italic.
 std::int16_t WmfPlayer::StyledFontId(const WmfFont& font) {
     const FontEntry* plain = FontFindById(source_, font.id);
-    if ((!font.bold && !font.italic) || !plain || plain->id <= kWmfLastStockFont)
+    if (font.style.IsEmpty() || !plain)
         return font.id;
-    return FontStyled(source_, *plain, font.bold ? kBoldWeight : std::int16_t{0}, font.italic).id;
+    const std::int16_t weight = font.style.Has(FaceStyle::Bold) ? kBoldWeight : std::int16_t{0};
+    return FontStyled(source_, *plain, weight, font.style.Has(FaceStyle::Italic)).id;
 }
 
 }  // namespace qv

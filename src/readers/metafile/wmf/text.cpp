@@ -20,13 +20,6 @@ op::TextAlign AlignmentOf(std::uint16_t bits) {
     return align;
 }
 
-FaceStyles StyleOf(const WmfFont& font) {
-    FaceStyles style;
-    style.Assign(FaceStyle::Bold, font.bold);
-    style.Assign(FaceStyle::Italic, font.italic);
-    return style;
-}
-
 }  // namespace
 
 void WmfPlayer::SetTextAlign(FieldReader& in) {
@@ -192,13 +185,14 @@ void WmfPlayer::PaintTextBackground(std::span<const Point> cells) {
     dc_.fillStyle ? EmitBrush() : out_.Set(op::FillStyle{FillStyle::Hollow});
 }
 
-// Without a typeface to measure in, every character is as wide as the font says.
+// A face that we lack is measured in the typeface that draws its text. Without any typeface to measure in, every
+// character is as wide as the font says.
 int WmfPlayer::TextWidth(std::string_view text) {
     if (!dc_.font)
         return 0;
-    const MeasuredFace face{FontBaseName(dc_.font->face.empty() ? kUnnamedFace : dc_.font->face), StyleOf(*dc_.font)};
+    const MeasuredFace face{FontBaseName(dc_.font->face.empty() ? kUnnamedFace : dc_.font->face), dc_.font->style};
     if (std::exchange(measuredFace_, face) != face && FontOpen(face.first, typeface_, face.second) != Status::Ok)
-        typeface_ = {};
+        typeface_ = MeasuringTypeface(source_, StyledFontId(*dc_.font));
 
     const op::CharSize size = dc_.font->size;
     const int advance = typeface_.IsOpen() ? FontTextAdvance(text, typeface_) : 0;

@@ -47,8 +47,8 @@ void DescribePicture(Device& source, const WmfHeader& header, const WmfSpace& sp
 std::string StyledName(const Device& table, const WmfLogFont& font) {
     const std::int16_t id = WmfMatchFont(table.fonts, font);
     const FontEntry* entry = FontFindById(table, id);
-    return Concat(entry ? entry->name : WmfFontNames(id).displayName, font.italic ? " italic" : "",
-                  font.bold ? " BOLD" : "");
+    return Concat(entry ? entry->name : WmfFontNames(id).displayName,
+                  font.style.Has(FaceStyle::Italic) ? " italic" : "", font.style.Has(FaceStyle::Bold) ? " BOLD" : "");
 }
 
 }  // namespace
