@@ -57,7 +57,7 @@ struct Engine final : DocumentHost, DisplayHost {
     WindowHandle frame{};
     bool helpPending = false;  // The next system command is to be explained, and not run.
     bool exitAfterCommandLine = false;
-    bool closeWanted = false;  // The frame closes as soon as the engine is free.
+    bool closeWanted = false;         // The frame closes as soon as the engine is free.
     bool settingsUnreadable = false;  // The settings file is there but could not be read, so it is never written.
     int occupations = 0;
     int exclusiveOccupations = 0;

@@ -82,7 +82,7 @@ struct JobRecord {
 
     BatchOutputs* batch = nullptr;  // While a command line runs.
     bool namesPreset = false;       // The next job needs no file dialogs.
-    bool busy = false;         // From the job's first progress report to kUmJobDone.
+    bool busy = false;              // From the job's first progress report to kUmJobDone.
     bool abortRequested = false;
     std::atomic<bool> faulted = false;  // A signal handler may set it.
     bool errorBoxes = false;            // Errors go to a message box, and not to the status text.

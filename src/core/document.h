@@ -6,8 +6,8 @@
 #include "base/indexed_file.h"
 #include "core/op_queue.h"
 #include "core/raster_source.h"
-#include "picture/output_files.h"
 #include "picture/layout.h"
+#include "picture/output_files.h"
 #include "writers/writer_table.h"
 
 namespace qv {

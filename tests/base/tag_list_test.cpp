@@ -104,8 +104,8 @@ TEST(TagFile, ReadsInOnePassAndRefusesWhatIsNoTagFile) {
     EXPECT_EQ(TagGet(tags, "KEY99999"), "99999");
 
     TagList untouched;
-    for (const std::string& path : {dir.Write("long.set", "A=1\nB=" + std::string(70'000, 'x') + "\n"),
-                                    std::string{"/dev/zero"}})
+    for (const std::string& path :
+         {dir.Write("long.set", "A=1\nB=" + std::string(70'000, 'x') + "\n"), std::string{"/dev/zero"}})
         EXPECT_EQ(TagFileRead(untouched, path), Status::ReadFailed) << path;
     EXPECT_TRUE(untouched.entries.empty());
 }
