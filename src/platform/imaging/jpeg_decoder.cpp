@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 // clang-format off
 #include <jpeglib.h>
@@ -106,12 +108,17 @@ private:
         return true;
     }
 
-    // The library leaves 255 in the fourth byte. Masking every byte lets the compiler use vectors.
+    // The library leaves 255 in the fourth byte. Masking whole cells, as words in the machine's order, lets the
+    // compiler use wide vectors.
     static void ClearPadding(MutableBytes cells) {
-        constexpr std::array<std::uint8_t, kCellBytes> kColourMask{0xFF, 0xFF, 0xFF, 0};
-        for (std::size_t at = 0; at < cells.size(); at += kCellBytes)
-            for (std::size_t byte = 0; byte < kCellBytes; ++byte)
-                cells[at + byte] &= kColourMask[byte];
+        constexpr std::array<std::uint8_t, kCellBytes> kColourBytes{0xFF, 0xFF, 0xFF, 0};
+        const auto mask = std::bit_cast<std::uint32_t>(kColourBytes);
+        for (std::size_t at = 0; at + kCellBytes <= cells.size(); at += kCellBytes) {
+            std::uint32_t cell = 0;
+            std::memcpy(&cell, &cells[at], kCellBytes);
+            cell &= mask;
+            std::memcpy(&cells[at], &cell, kCellBytes);
+        }
     }
 
     template <typename Info>
