@@ -66,6 +66,7 @@ struct PaletteInfo {
 
 // What has already been done to the picture.
 enum class PaletteState : std::uint8_t {
+    Gathered = 0x20,  // Rendered from a drawing whose file gives no palette: it holds the colours the drawing used.
     Smoothed = 0x40,
     Clipped = 0x80,  // `clip` is valid.
 };

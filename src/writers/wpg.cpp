@@ -4,7 +4,6 @@
 
 #include "base/indexed_file.h"
 #include "picture/geometry.h"
-#include "picture/pipeline.h"
 #include "raster/palette.h"
 #include "vector/geometry/angles.h"
 #include "writers/bitmap_parts.h"
@@ -341,15 +340,11 @@ private:
     int repeats_ = 0;  // Of the previous row, not yet written.
 };
 
-// A drawing is judged as its file gives it: once rendered it has the palette of the colours it happened to use.
-const Device& PictureSource(const Device& source) {
-    const JobStatus* job = source.jobStatus;
-    return source.IsVector() && job && job->pipeline ? job->pipeline->source : source;
-}
-
 Status ChoosePalette(const Device& source, Device& destination) {
     const TagList& tags = *destination.tags;
-    const bool anyColour = !TagGet(tags, "WPGDEP") && !PictureSource(source).IsIndexed();
+    // A drawing is judged as its file gives it, not by the palette of the colours it happened to use once rendered.
+    const bool filePalette = source.IsIndexed() && !source.paletteState.Has(PaletteState::Gathered);
+    const bool anyColour = !TagGet(tags, "WPGDEP") && !filePalette;
     destination.bits = anyColour ? kMaxPaletteDepth : std::min(BitmapDepth(destination.bits), kMaxPaletteDepth);
     destination.paletteInfo = {.componentBits = 8, .flags = PaletteFlag::Indexed};
     if (TagGet(tags, "WPGFLAV") == "WPWIN")

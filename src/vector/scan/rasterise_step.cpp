@@ -66,6 +66,7 @@ private:
         rasteriser_.flags.Set(DeviceFlag::Vector);
         rasteriser_.paletteState = source_->paletteState;
         rasteriser_.paletteState.Clear(PaletteState::Clipped);
+        rasteriser_.paletteState.Assign(PaletteState::Gathered, !source_->IsIndexed());
         pipeline_.destination.paletteInfo.flags = {};
     }
 
