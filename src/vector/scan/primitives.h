@@ -27,13 +27,15 @@ bool OntoFarEdges(std::span<Spot> points, Spot end) {
     bool moved = false;
     for (Coordinate Spot::*axis : {&Spot::x, &Spot::y}) {
         const auto onEdge = [&](std::size_t i) { return i < points.size() && points[i].*axis == end.*axis; };
-        std::vector<bool> along(points.size());
-        for (std::size_t i = 0; i < points.size(); ++i)
-            along[i] = onEdge(i) && ((i > 0 && onEdge(i - 1)) || onEdge(i + 1));
+        // Each point is judged by its neighbours as they were; the one before may have moved already.
+        bool previousOnEdge = false;
         for (std::size_t i = 0; i < points.size(); ++i) {
-            if (along[i])
+            const bool here = onEdge(i);
+            if (here && (previousOnEdge || onEdge(i + 1))) {
                 points[i].*axis = static_cast<Coordinate>(end.*axis - 1);
-            moved = moved || along[i];
+                moved = true;
+            }
+            previousOnEdge = here;
         }
     }
     return moved;
