@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 namespace qv {
@@ -39,6 +40,10 @@ constexpr T DivideRoundingUp(T count, std::type_identity_t<T> unit) {
 template <std::integral T>
 constexpr T RoundUpTo(T count, std::type_identity_t<T> unit) {
     return DivideRoundingUp(count, unit) * unit;
+}
+
+constexpr double DegreesToRadians(double degrees) {
+    return degrees * std::numbers::pi / 180;
 }
 
 // The table's element, or `fallback` for an index outside the table.

@@ -174,11 +174,10 @@ public:
             out.I16(charSize_.width).I16(charSize_.height).Zeros(kReservedBytes).U16(fontCode_).U8(0);
             out.U8(horizontalAlign_).U8(verticalAlign_).U8(lineColour_).U16(textDegrees_);
         });
-        DrawSpacedText(
-            text, current_, textDegrees_ * std::numbers::pi / 180, [&](Point at, std::string_view characters) {
-                Put(Record::Text,
-                    [&](FieldWriter& out) { out.U16(std::ssize(characters)).I16(at.x).I16(at.y).Text(characters); });
-            });
+        DrawSpacedText(text, current_, DegreesToRadians(textDegrees_), [&](Point at, std::string_view characters) {
+            Put(Record::Text,
+                [&](FieldWriter& out) { out.U16(std::ssize(characters)).I16(at.x).I16(at.y).Text(characters); });
+        });
     }
 
     Status Result() const { return out_.Result(); }

@@ -26,7 +26,7 @@ constexpr float AngleToWholeDegrees(Angle angle) {
 
 // The same in radians, as text is turned.
 constexpr double AngleToWholeDegreeRadians(Angle angle) {
-    return AngleToWholeDegrees(angle) * std::numbers::pi / 180;
+    return DegreesToRadians(AngleToWholeDegrees(angle));
 }
 
 constexpr int kTenthsPerTurn = 3600;

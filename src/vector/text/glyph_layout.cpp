@@ -3,7 +3,6 @@
 #include "vector/text/glyph_layout.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "vector/geometry/angles.h"
 
@@ -56,7 +55,7 @@ Xform TextXform(const TextStyle& style, float scaleX, float scaleY) {
 }
 
 Point TextOffset(Point origin, const TpfFont& typeface, const TextStyle& style, WidePoint distance) {
-    const double radians = AngleToWholeDegrees(style.angle) * std::numbers::pi / 180;
+    const double radians = AngleToWholeDegreeRadians(style.angle);
     const DesignScales scales = DesignScalesOf(style, typeface);
     const double along = static_cast<double>(distance.x) * scales.across;
     const double up = static_cast<double>(distance.y) * (style.side == GlyphSide::Mirrored ? -scales.up : scales.up);

@@ -1,7 +1,6 @@
 // The DXF entities that are one record of plain geometry.
 
 #include <cmath>
-#include <numbers>
 
 #include "readers/cad/dxf/state.h"
 
@@ -57,7 +56,7 @@ void DrawRound(DxfState& state, Angle start, Angle end) {
 }
 
 Point3F RimPoint(const DxfRecord& record, double degrees) {
-    const double radians = degrees * std::numbers::pi / 180;
+    const double radians = DegreesToRadians(degrees);
     const double radius = record.Real(group::kSize);
     return Moved(record.PointAt(group::kPoint1), DoubleToFloat(radius * std::cos(radians)),
                  DoubleToFloat(radius * std::sin(radians)));

@@ -241,14 +241,14 @@ Point3F TextStart(DxfState& state, const TextStyle& style, const op::TextAlign& 
                                                                       : 0;
     const double along = -share * DxfTextAdvance(state, style, text);
     const double up = BaselineRise(state, style, align);
-    const double radians = style.degrees * std::numbers::pi / 180;
+    const double radians = DegreesToRadians(style.degrees);
     return {DoubleToFloat(anchor.x + along * std::cos(radians) - up * std::sin(radians)),
             DoubleToFloat(anchor.y + along * std::sin(radians) + up * std::cos(radians)), anchor.z};
 }
 
 void DxfDecorLine(DxfState& state, const TextStyle& style, std::string_view text, Point3F start, const Rule& rule) {
-    const double cos = std::cos(style.degrees * std::numbers::pi / 180);
-    const double sin = std::sin(style.degrees * std::numbers::pi / 180);
+    const double cos = std::cos(DegreesToRadians(style.degrees));
+    const double sin = std::sin(DegreesToRadians(style.degrees));
     const auto pointAfter = [&](std::size_t count) {
         const double along = DxfTextAdvance(state, style, text.substr(0, count));
         const double up = style.up * style.height * rule.level;
@@ -325,8 +325,8 @@ void AddTextBox(Extents& box, const TextStyle& style, const op::TextAlign& align
     const double bottom = align.vertical == VerticalAlign::Middle ? -height / 2
                           : align.vertical == VerticalAlign::Top  ? -height
                                                                   : 0;
-    const double cos = std::cos(style.degrees * std::numbers::pi / 180);
-    const double sin = std::sin(style.degrees * std::numbers::pi / 180);
+    const double cos = std::cos(DegreesToRadians(style.degrees));
+    const double sin = std::sin(DegreesToRadians(style.degrees));
     for (const double x : {left, left + width}) {
         for (const double y : {bottom, bottom + height})
             box.Add(anchor.x + x * cos - y * sin, anchor.y + x * sin + y * cos);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <ranges>
 
 #include "readers/cad/hpgl/plotter.h"
@@ -89,7 +88,7 @@ void DrawSpokes(HpglState& plotter, Sweep sweep, int rx, int ry) {
 // Lines across the outline at that angle, where they cross it an odd number of times. They lie a spacing apart from
 // the plotter's origin on, so that neighbouring shapes' lines meet.
 void DrawHatchLines(HpglState& plotter, std::span<const Point> outline, int degrees, double spacing) {
-    const double radians = degrees * std::numbers::pi / 180;
+    const double radians = DegreesToRadians(degrees);
     const double cos = std::cos(radians);
     const double sin = std::sin(radians);
     const auto across = [&](Point p) { return p.y * cos - p.x * sin; };
@@ -124,7 +123,7 @@ std::vector<Point> WedgeOutline(const HpglState& plotter, Sweep sweep, int rx, i
     const int span = sweep.IsWhole() ? kDegreesPerTurn : std::min(std::abs(sweep.degrees), kDegreesPerTurn);
     const double first = AngleToRadians(sweep.First());
     for (int step = 0; step <= span; step += std::min(kDegreesPerRimStep, std::max(span - step, 1))) {
-        const double radians = first + step * std::numbers::pi / 180;
+        const double radians = first + DegreesToRadians(step);
         outline.push_back(MakePoint(plotter.pen.x + std::trunc(rx * std::cos(radians)),
                                     plotter.pen.y + std::trunc(ry * std::sin(radians))));
     }
