@@ -446,11 +446,12 @@ TEST(Dxf, DrawsEveryCopyOfAnArrayInsert) {
 TEST(Dxf, RefusesArraysBeyondWhatADrawingMayHold) {
     const std::string blocks = Section("BLOCKS",
                                        "0 BLOCK 2 B 0 LINE 0 LINE 0 LINE 0 LINE 0 LINE 0 ENDBLK "
+                                       "0 BLOCK 2 One 0 LINE 0 ENDBLK "
                                        "0 BLOCK 2 Grid 0 INSERT 2 B 70 100 71 100 0 ENDBLK "
                                        "0 BLOCK 2 Huge 0 INSERT 2 B 70 3000 71 3000 0 ENDBLK");
     const std::pair<std::string, Status> cases[] = {
         {"0 LINE", Status::Ok},
-        {"0 INSERT 2 B 70 1100 71 1000", Status::Ok},
+        {"0 INSERT 2 One 70 1100 71 1000", Status::Ok},  // Over a million copies, none nested.
         {"0 INSERT 2 B 70 3000 71 3000", Status::TooManyInserts},
         {"0 INSERT 2 Grid 70 2", Status::Ok},
         {"0 INSERT 2 Grid 70 1000", Status::TooManyInserts},
