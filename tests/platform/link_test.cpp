@@ -1,12 +1,12 @@
 // Packets, and the checks on what another process sends.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -86,9 +86,18 @@ std::string AnnouncedPacket(LinkPacketKind kind, std::uint64_t textSize, std::ui
     return bytes;
 }
 
-std::size_t OpenDescriptors() {
-    const auto listed = std::distance(std::filesystem::directory_iterator{"/proc/self/fd"}, {});
-    return static_cast<std::size_t>(listed) - 1;  // Without the listing's own.
+// Lowers the limit on descriptors so that exactly `count` numbers are left free below it. The limit bounds numbers,
+// not how many are open, so the gaps and the strays that a caller left open are counted as they lie.
+bool LeaveFreeDescriptors(std::size_t count) {
+    int limit = 0;
+    for (std::size_t free = 0;; ++limit) {
+        if (fcntl(limit, F_GETFD) == -1 && free++ == count)
+            break;
+    }
+    rlimit lowered{};
+    getrlimit(RLIMIT_NOFILE, &lowered);
+    lowered.rlim_cur = static_cast<rlim_t>(limit);
+    return setrlimit(RLIMIT_NOFILE, &lowered) == 0;
 }
 
 TEST_F(LinkServer, AClientThatInitiatesAgainAndAgainAndNeverAnswersHoldsUpNobody) {
@@ -157,7 +166,7 @@ TEST_F(LinkServer, AClientThatOwesAPacketTooLongIsDroppedAndOneThatHasSpokenStay
     EXPECT_TRUE(Answers(spoken));
 }
 
-// Each idle client holds two descriptors here, its own end and the engine's.
+// Every client connects while descriptors last; then the engine has room for the idle clients' ends alone.
 TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "The sanitizers check memory through a pipe, and take any descriptor to be left as a fault.";
@@ -165,12 +174,10 @@ TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
     rlimit former{};
     getrlimit(RLIMIT_NOFILE, &former);
     std::vector<Connection> idle;
-    const rlimit low{OpenDescriptors() + 2 * 3 + 1, former.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
     for (int client = 0; client < 3; ++client)
         idle.push_back(Client());
-    ServeLinks();
     Connection good = Client();
+    ASSERT_TRUE(LeaveFreeDescriptors(3));
     EXPECT_TRUE(Answers(good));
     EXPECT_TRUE(IsClosedByEngine(idle[0]));
 
@@ -178,7 +185,9 @@ TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
     idle.erase(idle.begin());
     for (Connection& client : idle)
         EXPECT_TRUE(Answers(client));
+    setrlimit(RLIMIT_NOFILE, &former);
     Connection late = Client();
+    ASSERT_TRUE(LeaveFreeDescriptors(0));
     EXPECT_TRUE(IsClosedByEngine(late));
     EXPECT_FALSE(WaitForAny(LinkWatches(), std::chrono::milliseconds{0}));
     setrlimit(RLIMIT_NOFILE, &former);

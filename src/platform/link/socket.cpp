@@ -210,7 +210,7 @@ Listener::Outcome Listener::Accept(std::optional<Connection>& accepted) {
     for (;;) {
         Descriptor socket{accept4(socket_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)};
         if (!socket && IsOutOfDescriptors())
-            return Outcome::OutOfDescriptors;
+            return IsWaiting() ? Outcome::OutOfDescriptors : Outcome::NoneWaiting;
         if (!socket && errno != ECONNABORTED)
             return Outcome::NoneWaiting;
         if (socket && PeerIsThisUser(socket)) {
@@ -218,6 +218,12 @@ Listener::Outcome Listener::Accept(std::optional<Connection>& accepted) {
             return Outcome::Accepted;
         }
     }
+}
+
+// Accepting takes a descriptor before it looks for a client, so it fails for want of one even when none waits.
+bool Listener::IsWaiting() const {
+    pollfd listening{socket_.Get(), POLLIN, 0};
+    return poll(&listening, 1, 0) > 0;
 }
 
 bool Listener::TurnAway() {

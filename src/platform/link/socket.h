@@ -91,6 +91,8 @@ public:
     Watch Watched() const { return {socket_.Get()}; }
 
 private:
+    bool IsWaiting() const;
+
     Descriptor directory_;  // Locked for as long as it is open, so a killed engine leaves no lock.
     Descriptor socket_;
     Descriptor spare_;  // Given up for a moment, to turn a process away when every other descriptor is in use.
