@@ -113,7 +113,7 @@ TEST_F(LinkServer, AClientThatInitiatesAgainAndAgainAndNeverAnswersHoldsUpNobody
                       .high = "Request"});
     }
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ServeUntil([&] { return silent.Transfer(), !silent.Watched().alsoWritable; }));
+    ASSERT_TRUE(ServeUntil([&] { return silent.Transfer(), !silent.Watched().writable; }));
     for (int round = 0; round < 100; ++round)
         ServeLinks();
 
@@ -151,6 +151,29 @@ TEST_F(LinkServer, WhatClientsSendIsHeldOnlyUpToABudgetAndSmallPacketsStillPass)
     EXPECT_LT(pushed[2], filler.size() / 2);
     Connection good = Client();
     EXPECT_TRUE(Answers(good));
+}
+
+TEST_F(LinkServer, AClientThatDoesNotReadItsAnswersIsNotHeardUntilItDoes) {
+    const std::string question = PacketBytes({.kind = LinkPacketKind::FindWindow, .serial = 1, .low = "DdeService"});
+    std::string questions;
+    while (questions.size() < (8 << 20))
+        questions += question;
+    Connection flood = Client();
+    std::size_t sent = Push(flood, questions);
+    EXPECT_LT(sent, questions.size() / 2);
+    EXPECT_FALSE(WaitForAny(LinkWatches(), std::chrono::milliseconds{0}));
+    Connection good = Client();
+    EXPECT_TRUE(Answers(good));
+
+    // Once it reads, it is heard again, and every question gets its answer.
+    std::size_t answers = 0;
+    EXPECT_TRUE(ServeUntil([&] {
+        sent += Push(flood, std::string_view{questions}.substr(sent));
+        flood.Transfer();
+        while (flood.Read([](const LinkPacket&) { return true; }))
+            ++answers;
+        return answers == questions.size() / question.size();
+    }));
 }
 
 TEST_F(LinkServer, AClientThatOwesAPacketTooLongIsDroppedAndOneThatHasSpokenStays) {

@@ -23,6 +23,8 @@ using Clock = std::chrono::steady_clock;
 // may still bring a small packet, so that one sending a large one slowly holds nobody up.
 constexpr std::size_t kMostBuffered = 32 << 20;
 constexpr std::size_t kSmallPacket = 4 << 10;
+// What the engine holds for a client that has not read it yet, before it reads that client's questions again.
+constexpr std::size_t kMostUnsent = 1 << 20;
 
 enum class LinkId : std::uint16_t {};
 
@@ -112,12 +114,15 @@ std::size_t BufferedInAll() {
     return total;
 }
 
-// How much more may be taken in from a link. The engine's own messages to a client are not limited.
+// How much more may be taken in from a link. The engine's own messages to a client are not limited, but a client
+// that does not read its answers is not heard until it does.
 std::size_t RoomFor(const Connection& connection, std::size_t bufferedInAll) {
     if (const LinkPacket* next = connection.Next(); next && !MayServe(*next))
         return 0;  // What is there must wait, and reading on would only pile up more.
     if (!listener)
         return SIZE_MAX;
+    if (connection.Unsent() > kMostUnsent)
+        return 0;
     const std::size_t own = connection.Buffered();
     return std::max(kMostBuffered - std::min(bufferedInAll, kMostBuffered), kSmallPacket - std::min(own, kSmallPacket));
 }
@@ -302,15 +307,16 @@ MetafileHandle ClaimMetafile(MetafileHandle given, WindowHandle giver) {
     return SetMetaFileBits({bits.begin(), bits.end()});
 }
 
-// A link that may not take in more is watched only while it has something to send, lest the wait never sleep.
+// A link that may not take in more is watched only for writing, lest the wait never sleep.
 std::vector<Watch> LinkWatches() {
     std::vector<Watch> watches;
     if (listener && !listenerPaused)
         watches.push_back(listener->Watched());
     const std::size_t bufferedInAll = BufferedInAll();
     for (const auto& [id, link] : links.All()) {
-        const Watch watch = link->connection.Watched();
-        if (watch.alsoWritable || RoomFor(link->connection, bufferedInAll) > 0)
+        Watch watch = link->connection.Watched();
+        watch.readable = RoomFor(link->connection, bufferedInAll) > 0;
+        if (watch.readable || watch.writable)
             watches.push_back(watch);
     }
     return watches;

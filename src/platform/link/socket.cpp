@@ -79,8 +79,10 @@ bool WaitForAny(std::span<const Watch> watches, Timeout timeout) {
     if (watches.empty() && milliseconds == 0)
         return false;
     std::vector<pollfd> polled;
-    for (const Watch& watch : watches)
-        polled.push_back({watch.descriptor, static_cast<short>(watch.alsoWritable ? POLLIN | POLLOUT : POLLIN), 0});
+    for (const Watch& watch : watches) {
+        const int events = (watch.readable ? POLLIN : 0) | (watch.writable ? POLLOUT : 0);
+        polled.push_back({watch.descriptor, static_cast<short>(events), 0});
+    }
     return poll(polled.data(), polled.size(), milliseconds) > 0;
 }
 

@@ -48,10 +48,12 @@ public:
     bool HasPacket(bool (*mayTake)(const LinkPacket&)) const;
     const LinkPacket* Next() const { return received_.empty() ? nullptr : &received_.front(); }
     bool IsOver() const { return ended_ && received_.empty(); }
-    Watch Watched() const { return {socket_.Get(), sent_ < outgoing_.size()}; }
+    Watch Watched() const { return {.descriptor = socket_.Get(), .writable = Unsent() > 0}; }
 
     // What has arrived and is not read yet, in bytes.
     std::size_t Buffered() const { return incoming_.size() + receivedBytes_; }
+    // What is written and has not left yet, in bytes.
+    std::size_t Unsent() const { return outgoing_.size() - sent_; }
 
     // Since when the peer has owed the first packet or the rest of one. No value when it owes nothing.
     std::optional<Clock::time_point> OwingSince() const;

@@ -59,8 +59,9 @@ void EventPump::Sleep(std::span<const Watch> watches, Timeout timeout) {
         QObject::connect(new QSocketNotifier{descriptor, type, &loop}, &QSocketNotifier::activated, [this] { Wake(); });
     };
     for (const Watch& watch : watches) {
-        wakeOn(watch.descriptor, QSocketNotifier::Read);
-        if (watch.alsoWritable)
+        if (watch.readable)
+            wakeOn(watch.descriptor, QSocketNotifier::Read);
+        if (watch.writable)
             wakeOn(watch.descriptor, QSocketNotifier::Write);
     }
     QTimer timer;

@@ -13,10 +13,11 @@ namespace qv {
 
 enum class WindowEvent : std::uint8_t { Created, Changed, Painted, Focused, Destroyed };
 
-// A descriptor that ends a wait when it can be read or, if asked for, written.
+// A descriptor that ends a wait when it can be read or written, as asked.
 struct Watch {
     int descriptor = -1;
-    bool alsoWritable = false;
+    bool readable = true;
+    bool writable = false;
 };
 
 // No value: without limit.
