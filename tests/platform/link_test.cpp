@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -86,19 +87,32 @@ std::string AnnouncedPacket(LinkPacketKind kind, std::uint64_t textSize, std::ui
     return bytes;
 }
 
-// Lowers the limit on descriptors so that exactly `count` numbers are left free below it. The limit bounds numbers,
-// not how many are open, so the gaps and the strays that a caller left open are counted as they lie.
-bool LeaveFreeDescriptors(std::size_t count) {
-    int limit = 0;
-    for (std::size_t free = 0;; ++limit) {
-        if (fcntl(limit, F_GETFD) == -1 && free++ == count)
-            break;
+// While it lasts, this process may open only `room` more descriptors. The limit bounds numbers, not how many are
+// open, so every free number below the highest open one is filled first, wherever the caller left gaps and strays:
+// then a descriptor that closes makes room.
+class ScarceDescriptors {
+public:
+    explicit ScarceDescriptors(int room) {
+        getrlimit(RLIMIT_NOFILE, &former_);
+        int highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator{"/proc/self/fd"}) {
+            if (const int number = std::stoi(entry.path().filename()); fcntl(number, F_GETFD) != -1)
+                highest = std::max(highest, number);  // Not the listing's own, which is closed by now.
+        }
+        for (Descriptor filler{open("/dev/null", O_RDONLY | O_CLOEXEC)}; filler.Get() < highest;
+             filler = Descriptor{open("/dev/null", O_RDONLY | O_CLOEXEC)})
+            fillers_.push_back(std::move(filler));
+        const rlimit scarce{static_cast<rlim_t>(highest + 1 + room), former_.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &scarce), 0);
     }
-    rlimit lowered{};
-    getrlimit(RLIMIT_NOFILE, &lowered);
-    lowered.rlim_cur = static_cast<rlim_t>(limit);
-    return setrlimit(RLIMIT_NOFILE, &lowered) == 0;
-}
+    ~ScarceDescriptors() { setrlimit(RLIMIT_NOFILE, &former_); }
+    ScarceDescriptors(const ScarceDescriptors&) = delete;
+    ScarceDescriptors& operator=(const ScarceDescriptors&) = delete;
+
+private:
+    rlimit former_{};
+    std::vector<Descriptor> fillers_;
+};
 
 TEST_F(LinkServer, AClientThatInitiatesAgainAndAgainAndNeverAnswersHoldsUpNobody) {
     const DdeService service{"QVImport", [](const DdeTransaction&) { return DdeAnswer{.accepted = true}; }};
@@ -194,26 +208,36 @@ TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "The sanitizers check memory through a pipe, and take any descriptor to be left as a fault.";
 #endif
-    rlimit former{};
-    getrlimit(RLIMIT_NOFILE, &former);
     std::vector<Connection> idle;
     for (int client = 0; client < 3; ++client)
         idle.push_back(Client());
     Connection good = Client();
-    ASSERT_TRUE(LeaveFreeDescriptors(3));
-    EXPECT_TRUE(Answers(good));
-    EXPECT_TRUE(IsClosedByEngine(idle[0]));
+    {
+        const ScarceDescriptors scarce{3};
+        EXPECT_TRUE(Answers(good));
+        EXPECT_TRUE(IsClosedByEngine(idle[0]));
+    }
 
     // When every client has spoken, the newcomer is turned away, and the engine sleeps.
     idle.erase(idle.begin());
     for (Connection& client : idle)
         EXPECT_TRUE(Answers(client));
-    setrlimit(RLIMIT_NOFILE, &former);
     Connection late = Client();
-    ASSERT_TRUE(LeaveFreeDescriptors(0));
-    EXPECT_TRUE(IsClosedByEngine(late));
-    EXPECT_FALSE(WaitForAny(LinkWatches(), std::chrono::milliseconds{0}));
-    setrlimit(RLIMIT_NOFILE, &former);
+    {
+        const ScarceDescriptors scarce{0};
+        EXPECT_TRUE(IsClosedByEngine(late));
+        EXPECT_FALSE(WaitForAny(LinkWatches(), std::chrono::milliseconds{0}));
+    }
+
+    // A client that has said nothing for a while gives way, the one that has been quiet longest first.
+    std::this_thread::sleep_for(kOwingPatience + std::chrono::milliseconds{200});
+    EXPECT_TRUE(Answers(good));
+    Connection newcomer = Client();
+    const ScarceDescriptors scarce{0};
+    EXPECT_TRUE(Answers(newcomer));
+    EXPECT_TRUE(IsClosedByEngine(idle[0]));
+    EXPECT_TRUE(Answers(idle[1]));
+    EXPECT_TRUE(Answers(good));
 }
 
 TEST(Link, DdeDataCrossesByValueOnceAllItsBytesAreThere) {

@@ -151,17 +151,33 @@ WindowHandle ProcessOf(LinkId id) {
     return static_cast<WindowHandle>(MakeLParam(kBroadcast, id));
 }
 
-// The process that has owed a packet longest, or kNoWindow.
-WindowHandle LongestOwing() {
+// The process whose link has been quiet longest, by `since`, which gives no value for a link that does not count.
+// kNoWindow when none counts.
+template <typename Since>
+WindowHandle QuietLongest(Since since) {
     WindowHandle longest = kNoWindow;
-    Clock::time_point since = Clock::time_point::max();
+    Clock::time_point earliest = Clock::time_point::max();
     for (const auto& [id, link] : links.All()) {
-        if (const auto owing = link->connection.OwingSince(); owing && *owing < since) {
+        if (const std::optional<Clock::time_point> at = since(link->connection); at && *at < earliest) {
             longest = ProcessOf(id);
-            since = *owing;
+            earliest = *at;
         }
     }
     return longest;
+}
+
+// The process to drop when descriptors run out: the one that has owed a packet longest, else one that has said
+// nothing for a while and is not being answered. kNoWindow when every link is busy.
+WindowHandle GivesWay() {
+    const WindowHandle owing = QuietLongest([](const Connection& connection) { return connection.OwingSince(); });
+    if (owing != kNoWindow)
+        return owing;
+    const Clock::time_point idle = Clock::now() - kOwingPatience;
+    return QuietLongest([&](const Connection& connection) -> std::optional<Clock::time_point> {
+        if (connection.HeardAt() < idle && connection.Unsent() == 0)
+            return connection.HeardAt();
+        return std::nullopt;
+    });
 }
 
 void DropThoseOwingTooLong() {
@@ -175,8 +191,8 @@ void DropThoseOwingTooLong() {
         Drop(process);
 }
 
-// When descriptors run out, a client that owes a packet makes room for the one that waits; without such a client
-// the one that waits is turned away.
+// When descriptors run out, a client that owes a packet or has long been idle makes room for the one that waits;
+// without such a client the one that waits is turned away.
 void AcceptClients() {
     std::optional<Connection> accepted;
     for (;;) {
@@ -185,8 +201,8 @@ void AcceptClients() {
             return;
         if (outcome == Listener::Outcome::Accepted)
             AddLink(*std::exchange(accepted, std::nullopt));
-        else if (const WindowHandle owing = LongestOwing(); owing != kNoWindow)
-            Drop(owing);
+        else if (const WindowHandle idle = GivesWay(); idle != kNoWindow)
+            Drop(idle);
         else if (!listener->TurnAway())
             return void(listenerPaused = true);
     }

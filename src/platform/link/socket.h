@@ -57,6 +57,8 @@ public:
 
     // Since when the peer has owed the first packet or the rest of one. No value when it owes nothing.
     std::optional<Clock::time_point> OwingSince() const;
+    // When the peer last sent anything.
+    Clock::time_point HeardAt() const { return heard_; }
 
 private:
     void SendPending();
