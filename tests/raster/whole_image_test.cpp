@@ -165,5 +165,19 @@ TEST(Despeckle, ReplacesLonePixelsByTheirCommonestNeighbour) {
     EXPECT_EQ(RasDespeckle(TestDevice{"PCX"}), Status::Internal);
 }
 
+// In a photograph nearly every pixel is lone. Those below a flat area take its colour only where they touch it, and
+// what they take does not run on down the picture.
+TEST(Despeckle, AReplacedPixelDoesNotSpreadDownThePicture) {
+    const PixelGrid grid{{3, 3, 3, 3, 3},      {3, 3, 3, 3, 3},      {10, 11, 12, 13, 14}, {15, 16, 17, 18, 19},
+                         {20, 21, 22, 23, 24}, {25, 26, 27, 28, 29}, {30, 31, 32, 33, 34}};
+    PixelGrid expected = grid;
+    expected[2] = {10, 3, 3, 3, 14};
+    for (const int bits : {8, 24}) {
+        StoredImage image{grid, bits};
+        ASSERT_OK(RasDespeckle(image));
+        EXPECT_EQ(image.Grid(), expected) << bits;
+    }
+}
+
 }  // namespace
 }  // namespace qv
