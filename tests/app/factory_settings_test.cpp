@@ -12,26 +12,53 @@ using F = WmfFunction;
 
 class FactorySettings : public ProgramTest {};
 
-// An EPS file is read under its own key; the text of its preview must still be drawn in the faces that the settings
-// name for the preview's format, and not in the stroke face.
-TEST_F(FactorySettings, AnEpsPreviewDrawsItsTextInTheFacesOfItsMetafile) {
+constexpr std::size_t kPlaceableHeaderSize = 22;
+
+// Each holds the metafile as it holds it: an EPS preview with its placeable header, a clipboard entry without.
+struct Container {
+    const char* extension;
+    ByteVector (*holding)(Bytes metafile);
+    Bytes (*held)(Bytes metafile);
+};
+
+ByteVector EpsPreview(Bytes wmf) {
+    return ByteBuilder{}.U32(0xC6D3D0C5, 30, 3, 33, wmf.size(), 0, 0).U16(0xFFFF).Text("%!\n").Add(wmf);
+}
+
+// One entry: a metafile picture, whose header of 8 bytes comes before the metafile.
+ByteVector Clipboard(Bytes wmf) {
+    constexpr int kMetafilePicture = 3;
+    constexpr int kEntrySize = 89;
+    const Bytes bare = wmf.subspan(kPlaceableHeaderSize);
+    ByteBuilder file;
+    file.U16(0xC350, 1, kMetafilePicture).U32(8 + bare.size(), 4 + kEntrySize).Fill(79);
+    return file.U16(8, 1000, 1000, 0).Add(bare);
+}
+
+// A container is read under its own key; the text of the metafile inside must still be drawn in the faces that the
+// settings name for metafiles, and not in the stroke face.
+TEST_F(FactorySettings, AMetafileInsideAnotherFileDrawsItsTextInTheFacesOfAMetafile) {
     const struct {
         const char* face;
         int charSet, pitchAndFamily;
-    } cases[] = {{"Unknown", 0, 0}, {"Other", 255, 0x10}, {"Other", 255, 0x30}};
-    for (const auto& [face, charSet, pitchAndFamily] : cases) {
-        SCOPED_TRACE(Concat(face, " ", std::to_string(charSet), " ", std::to_string(pitchAndFamily)));
+    } fonts[] = {{"Unknown", 0, 0}, {"Other", 255, 0x10}, {"Other", 255, 0x30}};
+    const Container containers[] = {{"eps", EpsPreview, [](Bytes wmf) { return wmf; }},
+                                    {"clp", Clipboard, [](Bytes wmf) { return wmf.subspan(kPlaceableHeaderSize); }}};
+    const std::string tags = " +BMPUNITS=PIX +BMPW=200 +BMPDEP=24";
+    for (const auto& [face, charSet, pitchAndFamily] : fonts) {
         Metafile metafile{{0, 0, 1000, 1000}, 1000};
         metafile.Font(face, charSet, pitchAndFamily)(F::SelectObject, 0);
         metafile.Raw(F::TextOut, ByteBuilder{}.U16(5).Text("Hello").U8(0).U16(900, 100));
         const ByteVector wmf = metafile.Data();
-        dir.Write("alone.wmf", wmf);
-        dir.Write("preview.eps",
-                  ByteBuilder{}.U32(0xC6D3D0C5, 30, 3, 33, wmf.size(), 0, 0).U16(0xFFFF).Text("%!\n").Add(wmf));
-        const std::string tags = " +BMPUNITS=PIX +BMPW=200 +BMPDEP=24";
-        ASSERT_EQ(Run("alone.wmf alone.bmp" + tags).status, 0);
-        ASSERT_EQ(Run("preview.eps preview.bmp" + tags).status, 0);
-        EXPECT_EQ(dir.Read("preview.bmp"), dir.Read("alone.bmp"));
+        for (const auto& [extension, holding, held] : containers) {
+            SCOPED_TRACE(
+                Concat(extension, " ", face, " ", std::to_string(charSet), " ", std::to_string(pitchAndFamily)));
+            dir.Write("alone.wmf", held(wmf));
+            dir.Write(Concat("inside.", extension), holding(wmf));
+            ASSERT_EQ(Run("alone.wmf alone.bmp" + tags).status, 0);
+            ASSERT_EQ(Run(Concat("inside.", extension, " inside.bmp", tags)).status, 0);
+            EXPECT_EQ(dir.Read("inside.bmp"), dir.Read("alone.bmp"));
+        }
     }
 }
 
