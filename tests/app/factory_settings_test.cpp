@@ -62,5 +62,22 @@ TEST_F(FactorySettings, AMetafileInsideAnotherFileDrawsItsTextInTheFacesOfAMetaf
     }
 }
 
+// A picture's fonts are numbered; 20 is Times and 22 Courier.
+TEST_F(FactorySettings, AnEpsPreviewDrawsItsTextInTheFacesOfItsPicture) {
+    constexpr std::uint16_t kTextFont = 0x0003, kTextSize = 0x000D, kLongText = 0x0028, kEnd = 0x00FF;
+    const std::string tags = " +BMPUNITS=PIX +BMPW=200 +BMPDEP=24";
+    for (const std::uint16_t font : {20, 22}) {
+        SCOPED_TRACE(font);
+        ByteBuilder pict{std::endian::big};
+        pict.Fill(514).U16(0, 0, 100, 200, 0x0011, 0x02FF, kTextFont, font, kTextSize, 24);
+        pict.U16(kLongText, 50, 20).U8(5).Text("Hello").Align(2).U16(kEnd);
+        dir.Write("alone.pct", pict);
+        dir.Write("inside.eps", EpsPreview(pict));
+        ASSERT_EQ(Run("alone.pct alone.bmp" + tags).status, 0);
+        ASSERT_EQ(Run("inside.eps inside.bmp" + tags).status, 0);
+        EXPECT_EQ(dir.Read("inside.bmp"), dir.Read("alone.bmp"));
+    }
+}
+
 }  // namespace
 }  // namespace qv
