@@ -21,8 +21,9 @@ struct Container {
     Bytes (*held)(Bytes metafile);
 };
 
-ByteVector EpsPreview(Bytes wmf) {
-    return ByteBuilder{}.U32(0xC6D3D0C5, 30, 3, 33, wmf.size(), 0, 0).U16(0xFFFF).Text("%!\n").Add(wmf);
+// The preview stands where a metafile would; the reader takes it for a picture when it is none.
+ByteVector EpsPreview(Bytes preview) {
+    return ByteBuilder{}.U32(0xC6D3D0C5, 30, 3, 33, preview.size(), 0, 0).U16(0xFFFF).Text("%!\n").Add(preview);
 }
 
 // One entry: a metafile picture, whose header of 8 bytes comes before the metafile.
