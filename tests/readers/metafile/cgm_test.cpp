@@ -371,6 +371,12 @@ TEST(Cgm, RefusesWhatItWouldMisread) {
     EXPECT_EQ(OpenStatus("CGM", Cgm{}.Words(VdcExtent, 0, 0, 400)), Status::WrongFlavour);
 }
 
+// Writers leave the marker type out when it is the default.
+TEST(Cgm, AMarkerOfNoStatedTypeIsAnAsterisk) {
+    const Drawing drawing{"CGM", Cgm{}.Words(MarkerSize, 30).Words(Polymarker, 200, 150), "BMPW=10"};
+    EXPECT_EQ(drawing.Ops<op::LineTo>().size(), 3U);
+}
+
 TEST(Cgm, ProducersHaveTheirOwnHatchesAndMarkers) {
     const struct {
         std::string_view producer;

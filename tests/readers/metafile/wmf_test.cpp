@@ -354,6 +354,8 @@ TEST(Wmf, FontsAreMatchedByNameThenByKind) {
         {"MS Sans Serif", 0, 0, 400, "Don't Care (Raster)"},
         {"Garamond", 0, 0x20, 400, "Helvetica (Raster)"},
         {"Andale Mono", 0, 0, 400, "Courier (Raster)"},
+        {"NimbusMono", 0, 0, 400, "Courier (Raster)"},
+        {"DejaVuSansMono", 0, 0, 400, "Courier (Raster)"},
         {"Monotype Corsiva", 0, 0, 400, "Don't Care (Raster)"},
         {"Century Gothic", 0, 0, 400, "Don't Care (Raster)"},
     };

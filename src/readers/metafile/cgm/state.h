@@ -107,7 +107,7 @@ struct CgmFill {
 
 struct CgmMarker {
     Rgb colour;
-    int type = 1;
+    int type = 3;  // The standard's asterisk, which writers rely on when they leave the type out.
     std::uint16_t size = 655;
     bool scaledSize = false;
 };

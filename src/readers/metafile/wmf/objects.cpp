@@ -24,8 +24,11 @@ enum class Family : std::uint8_t { DontCare = 0x00, Roman = 0x10, Swiss = 0x20, 
 // name. A sans-serif name is neither.
 constexpr std::string_view kSerifNames[] = {"SERIF",    "TIMES",   "ROMAN",  "GARAMOND",    "BOOKMAN", "GEORGIA",
                                             "PALATINO", "CAMBRIA", "BODONI", "BASKERVILLE", "ANTIQUA", "SCHOOLBOOK"};
-constexpr std::string_view kFixedNames[] = {"COURIER",  " MONO",      "MONOSPACE", "CONSOLE",
-                                            "CONSOLAS", "TYPEWRITER", "FIXEDSYS"};
+constexpr std::string_view kFixedNames[] = {"COURIER", "MONOSPACE", "CONSOLE", "CONSOLAS", "TYPEWRITER", "FIXEDSYS"};
+
+// Ends the name of many a fixed face, after a blank or not (DejaVu Sans Mono, NimbusMono from a PDF); a name that
+// begins with it, such as Monotype Corsiva, need not be fixed.
+constexpr std::string_view kFixedEnding = "MONO";
 
 // The ids of kWmfFontNames.
 enum StockFont : std::int16_t {
@@ -60,7 +63,7 @@ Family FamilyOfName(std::string_view face) {
     const auto holdsAny = [&](std::span<const std::string_view> parts) {
         return std::ranges::any_of(parts, [&](std::string_view part) { return name.find(part) != std::string::npos; });
     };
-    if (holdsAny(kFixedNames))
+    if (holdsAny(kFixedNames) || name.find(kFixedEnding, 1) != std::string::npos)
         return Family::Modern;
     return holdsAny(kSerifNames) && name.find("SANS") == std::string::npos ? Family::Roman : Family::DontCare;
 }
