@@ -234,7 +234,7 @@ private:
     std::uint8_t fillColour_;
     std::uint8_t lineStyle_ = kLineStyles[0];
     std::uint8_t fillStyle_ = kFillStyles[0];
-    std::int16_t lineWidth_ = 0;
+    std::int16_t lineWidth_ = 1;  // Readers draw no line of width 0; the translator passes none thinner than 1.
     bool edgesHidden_ = false;
     std::int16_t markerSize_ = 1;
     op::CharSize charSize_;

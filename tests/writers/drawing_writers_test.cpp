@@ -696,11 +696,21 @@ TEST(WpgWriter, DrawsInItsOwnUnitsAndWritesAttributesWhenTheyChange) {
     EXPECT_EQ(records.Types(0), (Words{0x0F, 0x0E, 0x12, 2, 5, 5, 1, 9, 0x0D, 0x0C, 3, 4, 0x10}));
     EXPECT_EQ(records[0].second, (Words{1, 4800, 2400}));
     EXPECT_EQ(records[1].second.at(1), 256);
-    EXPECT_THAT(records.Of(2), ElementsAre(Words{0x0401, 0}));
+    EXPECT_THAT(records.Of(2), ElementsAre(Words{0x0401, 1}));
     EXPECT_THAT(records.Of(1), ElementsAre(Words{1}));
     EXPECT_THAT(records.Of(9), ElementsAre(Words{2, 0, 5, 6, 0, 0, 360, 0}));
     const Words text = records.Of(0x0D).at(0);
     EXPECT_EQ(Words(text.end() - 3, text.end()), (Words{2 << 8, 2 | 4 << 8, 270}));
+}
+
+// Readers take a width of 0 for no line at all, so a source that never sets one gets the thinnest that is drawn.
+TEST(WpgWriter, LinesOfASourceWithoutWidthsAreSeen) {
+    const QdmFile drawing = QdmFile::Drawing(100, 50).Add(op::MoveTo{}).Add(op::LineTo{{100, 50}});
+    const Converted wpg = Convert("QDM", drawing.Data(), "WPG");
+    ASSERT_OK(wpg.status);
+    const std::vector<Words> lines = WpgRecordsOf(wpg.bytes).Of(2);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().at(1), 1);
 }
 
 TEST(WpgWriter, BoldAndItalicFontsKeepTheirFamily) {
