@@ -121,6 +121,7 @@ TEST(Dxf, DrawsPolylines) {
         {open + Vertex(0, 0, " 41 2") + Vertex(4, 0) + end, "Gon(0,0 4,1 4,-1 0,0)"},
         {closed + " 40 2" + Vertex(0, 0, " 42 1") + Vertex(4, 0, " 42 1") + end,
          "M2,0 Arc(180..0 r3) M2,0 Arc(0..180 r3) M-1,0 L1,0 M2,0 Arc(180..0 r1) M2,0 Arc(0..180 r1) M1,0 L-1,0"},
+        {closed + Vertex(0, 0, " 42 1") + Vertex(4, 0, " 42 1") + end, "M2,0 Arc(180..0 r2) M2,0 Arc(0..180 r2)"},
         {"0 POLYLINE 39 1" + Vertex(0, 0) + Vertex(2, 0) + end, "Op11"},
         {"0 POLYLINE 70 16 71 30000 72 2" + Vertex(0, 0) + Vertex(2, 0) + Vertex(2, 2) + end, "Op12"},
         {"0 POLYLINE 70 64" + Vertex(5, 5) + Vertex(0, 0) + end + " " + kLine, "M0,0 L1,2"},

@@ -190,8 +190,10 @@ void DrawPlain(DxfState& state, const DxfPolyline& polyline) {
     DrawStraightRun(state, polyline, Vertices{path}.subspan(start));
 }
 
-bool IsRing(Vertices vertices) {
-    return vertices.size() == 2 && vertices[0].bulge == 1 && vertices[1].bulge == 1 &&
+// A ring is a band as wide as the polyline says. Without that width the two half circles are only a circle's outline.
+bool IsRing(const DxfPolyline& polyline) {
+    const Vertices vertices = polyline.vertices;
+    return polyline.startWidth != 0 && vertices.size() == 2 && vertices[0].bulge == 1 && vertices[1].bulge == 1 &&
            vertices[0].at.x != vertices[1].at.x;
 }
 
@@ -331,7 +333,7 @@ void DxfDrawPolyline(DxfState& state, const DxfPolyline& polyline) {
         DrawMesh(state, polyline);
     else if (polyline.thickness != 0)
         DrawExtruded(state, polyline);
-    else if (IsRing(polyline.vertices))
+    else if (IsRing(polyline))
         DxfDonut(state, polyline);
     else
         DrawPlain(state, polyline);
