@@ -257,6 +257,31 @@ double FontCellForCapitals(const TpfFont& font, double capitals) {
     return design > 0 ? capitals * font.Header().height / design : capitals;
 }
 
+double FontTextDescent(std::string_view text, const TpfFont& font) {
+    const TrueTypeFont* face = font.IsTrueType() ? font.AtSize(0, kCapitalMeasuringHeight) : nullptr;
+    double lowest = 0;
+    for (const char c : text) {
+        const auto code = static_cast<std::uint8_t>(c);
+        if (face) {
+            const std::optional<GlyphOutline> outline = face->Outline(code);
+            if (!outline || face->Metrics().height <= 0)
+                continue;
+            const double scale = static_cast<double>(font.Header().height) / face->Metrics().height;
+            for (const GlyphContour& contour : *outline) {
+                lowest = std::min(lowest, contour.start.y * scale);
+                for (const GlyphSegment& segment : contour.segments)
+                    lowest = std::min({lowest, segment.end.y * scale, segment.control.value_or(segment.end).y * scale});
+            }
+        } else if (const Glyph* glyph = nullptr; !font.IsTrueType() && font.LoadGlyph(code, glyph) == Status::Ok) {
+            for (const GlyphOp& op : *glyph) {
+                for (const Point& point : op.points)
+                    lowest = std::min<double>(lowest, point.y);
+            }
+        }
+    }
+    return -lowest;
+}
+
 int FontCharAdvance(std::uint8_t code, const TpfFont& font) {
     const std::span<const TpfWidthEntry> widths = font.Widths();
     if (const std::size_t usual = code - kFirstCode; usual < widths.size() && widths[usual].code == code)

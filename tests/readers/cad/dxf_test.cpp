@@ -421,6 +421,11 @@ TEST(Dxf, FindsTheSizeInTheHeaderOrInTheData) {
     EXPECT_THAT(Dxf("0 TEXT 40 1 10 10 11 10 72 2 1 ab").Box(), IsBox(7, 0, 3, 1.2F));
     EXPECT_THAT(Dxf("0 TEXT 40 1 10 1 11 1 72 4 1 ab").Box(), IsBox(-0.5F, -0.6F, 3, 1.2F));
     EXPECT_THAT(Dxf("0 TEXT 40 1 50 90 1 ab").Box(), IsBox(-1.2F, 0, 1.2F, 3));
+    // Below its baseline text reaches as far as its underline and its descenders.
+    EXPECT_THAT(Dxf("0 TEXT 40 1 10 10 1 %%uab").Box(), IsBox(10, -0.206F, 3, 1.406F));
+    EXPECT_LT(Dxf("0 TEXT 40 1 10 10 1 gy").Box()[1], -0.3F);
+    const std::array<float, 4> upsideDown = Dxf("0 TEXT 40 1 10 10 71 4 1 gy").Box();
+    EXPECT_GT(upsideDown[1] + upsideDown[3], 0.3F);
 
     const std::string blocks = Section("BLOCKS",
                                        "0 BLOCK 2 Outer 0 INSERT 2 Inner 10 10 0 ENDBLK "
