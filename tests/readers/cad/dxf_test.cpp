@@ -416,6 +416,12 @@ TEST(Dxf, FindsTheSizeInTheHeaderOrInTheData) {
     EXPECT_THAT(Dxf("0 VIEWPORT 10 500 20 500").Box(), testing::ElementsAre(0, 0, 100, 100));
     EXPECT_THAT(Dxf("0 LINE 11 100").Box(), IsBox(0, 0, 100, 0));
     EXPECT_THAT(Dxf("0 POLYLINE 10 0 20 0" + Vertex(10, 10, " 42 1") + Vertex(14, 10)).Box(), IsBox(10, 8, 4, 2));
+    // A wide line reaches half its width beyond its vertices and to either side of its arcs.
+    EXPECT_THAT(Dxf("0 POLYLINE 40 2 41 2" + Vertex(0, 0) + Vertex(10, 0) + " 0 SEQEND").Box(), IsBox(-1, -1, 12, 2));
+    EXPECT_THAT(Dxf("0 POLYLINE 40 2 41 2" + Vertex(10, 10, " 42 1") + Vertex(14, 10) + " 0 SEQEND").Box(),
+                IsBox(9, 7, 6, 4));
+    EXPECT_THAT(Dxf("0 POLYLINE" + Vertex(0, 0, " 40 4 41 0") + Vertex(10, 0) + " 0 SEQEND").Box(),
+                IsBox(-2, -2, 12, 4));
     EXPECT_THAT(Dxf("0 CIRCLE 10 5 20 5 40 1 210 0 220 0 230 -1").Box(), IsBox(-6, 4, 2, 2));
     EXPECT_THAT(Dxf("0 TEXT 40 1 10 10 1 ab").Box(), IsBox(10, 0, 3, 1.2F));
     EXPECT_THAT(Dxf("0 TEXT 40 1 10 10 11 10 72 2 1 ab").Box(), IsBox(7, 0, 3, 1.2F));
