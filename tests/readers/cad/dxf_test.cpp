@@ -122,6 +122,8 @@ TEST(Dxf, DrawsPolylines) {
         {closed + " 40 2" + Vertex(0, 0, " 42 1") + Vertex(4, 0, " 42 1") + end,
          "M2,0 Arc(180..0 r3) M2,0 Arc(0..180 r3) M-1,0 L1,0 M2,0 Arc(180..0 r1) M2,0 Arc(0..180 r1) M1,0 L-1,0"},
         {closed + Vertex(0, 0, " 42 1") + Vertex(4, 0, " 42 1") + end, "M2,0 Arc(180..0 r2) M2,0 Arc(0..180 r2)"},
+        {closed + Vertex(0, 0, " 42 1 40 4") + Vertex(4, 0, " 42 1") + end,
+         "M2,0 Arc(180..0 r4) M2,0 Arc(0..180 r4) M-2,0 L2,0 M2,0 Arc(180..0 r0) M2,0 Arc(0..180 r0) M2,0 L-2,0"},
         {"0 POLYLINE 39 1" + Vertex(0, 0) + Vertex(2, 0) + end, "Op11"},
         {"0 POLYLINE 70 16 71 30000 72 2" + Vertex(0, 0) + Vertex(2, 0) + Vertex(2, 2) + end, "Op12"},
         {"0 POLYLINE 70 64" + Vertex(5, 5) + Vertex(0, 0) + end + " " + kLine, "M0,0 L1,2"},

@@ -209,10 +209,10 @@ void DrawPlain(DxfState& state, const DxfPolyline& polyline) {
     DrawStraightRun(state, polyline, Vertices{path}.subspan(start));
 }
 
-// A ring is a band as wide as the polyline says. Without that width the two half circles are only a circle's outline.
-bool IsRing(const DxfPolyline& polyline) {
-    const Vertices vertices = polyline.vertices;
-    return polyline.startWidth != 0 && vertices.size() == 2 && vertices[0].bulge == 1 && vertices[1].bulge == 1 &&
+// A ring is a band as wide as its first vertex, which has the polyline's width unless it gives its own. Without a width
+// the two half circles are only a circle's outline.
+bool IsRing(Vertices vertices) {
+    return vertices.size() == 2 && vertices[0].startWidth != 0 && vertices[0].bulge == 1 && vertices[1].bulge == 1 &&
            vertices[0].at.x != vertices[1].at.x;
 }
 
@@ -222,8 +222,9 @@ void DxfDonut(DxfState& state, const DxfPolyline& polyline) {
     const Point3F b = polyline.vertices[1].at;
     const Point3F centre{(a.x + b.x) / 2, (a.y + b.y) / 2, a.z};
     const float middle = std::hypot(a.x - centre.x, a.y - centre.y);
-    const float outer = middle + polyline.startWidth / 2;
-    const float inner = middle - polyline.startWidth / 2;
+    const float width = polyline.vertices[0].startWidth;
+    const float outer = middle + width / 2;
+    const float inner = middle - width / 2;
     const auto circleThenCross = [&](float radius, float otherRadius) {
         for (const Angle start : {kHalfTurn, Angle{0}}) {
             state.MoveTo(centre);
@@ -352,7 +353,7 @@ void DxfDrawPolyline(DxfState& state, const DxfPolyline& polyline) {
         DrawMesh(state, polyline);
     else if (polyline.thickness != 0)
         DrawExtruded(state, polyline);
-    else if (IsRing(polyline))
+    else if (IsRing(polyline.vertices))
         DxfDonut(state, polyline);
     else
         DrawPlain(state, polyline);
