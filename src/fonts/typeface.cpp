@@ -258,25 +258,28 @@ double FontCellForCapitals(const TpfFont& font, double capitals) {
 }
 
 double FontTextDescent(std::string_view text, const TpfFont& font) {
-    const TrueTypeFont* face = font.IsTrueType() ? font.AtSize(0, kCapitalMeasuringHeight) : nullptr;
     double lowest = 0;
-    for (const char c : text) {
-        const auto code = static_cast<std::uint8_t>(c);
-        if (face) {
-            const std::optional<GlyphOutline> outline = face->Outline(code);
-            if (!outline || face->Metrics().height <= 0)
-                continue;
-            const double scale = static_cast<double>(font.Header().height) / face->Metrics().height;
-            for (const GlyphContour& contour : *outline) {
+    if (font.IsTrueType()) {
+        const TrueTypeFont* face = font.AtSize(0, kCapitalMeasuringHeight);
+        if (!face || face->Metrics().height <= 0)
+            return 0;
+        const double scale = static_cast<double>(font.Header().height) / face->Metrics().height;
+        for (const char c : text) {
+            for (const GlyphContour& contour : face->Outline(static_cast<std::uint8_t>(c)).value_or(GlyphOutline{})) {
                 lowest = std::min(lowest, contour.start.y * scale);
                 for (const GlyphSegment& segment : contour.segments)
                     lowest = std::min({lowest, segment.end.y * scale, segment.control.value_or(segment.end).y * scale});
             }
-        } else if (const Glyph* glyph = nullptr; !font.IsTrueType() && font.LoadGlyph(code, glyph) == Status::Ok) {
-            for (const GlyphOp& op : *glyph) {
-                for (const Point& point : op.points)
-                    lowest = std::min<double>(lowest, point.y);
-            }
+        }
+        return -lowest;
+    }
+    for (const char c : text) {
+        const Glyph* glyph = nullptr;
+        if (font.LoadGlyph(static_cast<std::uint8_t>(c), glyph) != Status::Ok)
+            continue;
+        for (const GlyphOp& op : *glyph) {
+            for (const Point& point : op.points)
+                lowest = std::min<double>(lowest, point.y);
         }
     }
     return -lowest;
