@@ -257,6 +257,34 @@ double FontCellForCapitals(const TpfFont& font, double capitals) {
     return design > 0 ? capitals * font.Header().height / design : capitals;
 }
 
+double FontTextDescent(std::string_view text, const TpfFont& font) {
+    double lowest = 0;
+    if (font.IsTrueType()) {
+        const TrueTypeFont* face = font.AtSize(0, kCapitalMeasuringHeight);
+        if (!face || face->Metrics().height <= 0)
+            return 0;
+        const double scale = static_cast<double>(font.Header().height) / face->Metrics().height;
+        for (const char c : text) {
+            for (const GlyphContour& contour : face->Outline(static_cast<std::uint8_t>(c)).value_or(GlyphOutline{})) {
+                lowest = std::min(lowest, contour.start.y * scale);
+                for (const GlyphSegment& segment : contour.segments)
+                    lowest = std::min({lowest, segment.end.y * scale, segment.control.value_or(segment.end).y * scale});
+            }
+        }
+        return -lowest;
+    }
+    for (const char c : text) {
+        const Glyph* glyph = nullptr;
+        if (font.LoadGlyph(static_cast<std::uint8_t>(c), glyph) != Status::Ok)
+            continue;
+        for (const GlyphOp& op : *glyph) {
+            for (const Point& point : op.points)
+                lowest = std::min<double>(lowest, point.y);
+        }
+    }
+    return -lowest;
+}
+
 int FontCharAdvance(std::uint8_t code, const TpfFont& font) {
     const std::span<const TpfWidthEntry> widths = font.Widths();
     if (const std::size_t usual = code - kFirstCode; usual < widths.size() && widths[usual].code == code)

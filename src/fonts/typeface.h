@@ -121,6 +121,9 @@ double FontCapitalsAtSize(const TpfFont& font, int width, int height);
 // typeface.
 double FontCellForCapitals(const TpfFont& font, double capitals);
 
+// How far the lowest glyph of the text reaches below the baseline, in design units; 0 when none does.
+double FontTextDescent(std::string_view text, const TpfFont& font);
+
 // 0 for a code that the typeface lacks, except that a missing blank is as wide as the first character.
 int FontCharAdvance(std::uint8_t code, const TpfFont& font);
 int FontTextAdvance(std::string_view text, const TpfFont& font);

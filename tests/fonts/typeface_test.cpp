@@ -105,6 +105,20 @@ TEST(Typeface, TrueTypeFacesAreMatchedInAnyCaseAndMeasured) {
     EXPECT_EQ(FontTextAdvance("Wi\xE9", font), 3 * font.Header().width);
 }
 
+// The depth of the lowest glyph, in design units, in a stroke typeface and in a TrueType face alike.
+TEST(Typeface, TextDescendsAsFarAsItsLowestGlyph) {
+    for (const char* name : {"DEFAULT", "Arial"}) {
+        TpfFont font;
+        ASSERT_OK(FontOpen(name, font));
+        EXPECT_EQ(FontTextDescent("", font), 0) << name;
+        EXPECT_EQ(FontTextDescent("HE", font), 0) << name;
+        const double descent = FontTextDescent("g", font);
+        EXPECT_GT(descent, 0.15 * FontCapitalHeight(font)) << name;
+        EXPECT_LT(descent, FontCapitalHeight(font)) << name;
+        EXPECT_EQ(FontTextDescent("HgE", font), descent) << name;
+    }
+}
+
 // The packages that the program needs give the usual faces a file for each style.
 TEST(Typeface, EachStyleOfTheUsualFacesHasAFileOfItsOwn) {
     for (const char* name : {"Arial", "Times New Roman", "Courier New", "Symbol"}) {

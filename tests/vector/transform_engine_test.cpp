@@ -184,6 +184,27 @@ TEST(TranslatorFigures, ASolidSeenFromAboveFillsItsFace) {
                                         ".####...", ".####..."));
 }
 
+// A ring drawn as a reader of rings does: two half circles about the centre, out and in. The halves of a circle are one
+// contour, so nothing crosses the hole.
+TEST(TranslatorFigures, HalfCirclesAboutACentreJoinIntoOneContour) {
+    DrawingRig rig{16, 16};
+    rig.UseRealCoordinates();
+    const Point3F centre{8, 8, 0};
+    rig.Add(op::FillStyle{FillStyle::Solid}, op::PathBegin{});
+    for (const auto& [radius, other] : {std::pair{7.0F, 3.0F}, std::pair{3.0F, 7.0F}}) {
+        for (const Angle start : {kHalfTurn, Angle{0}}) {
+            const auto end = static_cast<Angle>(start + kHalfTurn);
+            rig.Add(op::MoveTo3F{centre}, op::ArcF{.start = start, .end = end, .rx = radius, .ry = radius});
+        }
+        rig.Add(op::MoveTo3F{{centre.x - radius, centre.y, 0}}, op::LineTo3F{{centre.x - other, centre.y, 0}});
+    }
+    rig.Add(op::PathEnd{});
+    const std::vector<std::string> rows = rig.Rows();
+    ASSERT_THAT(rows, SizeIs(16));
+    EXPECT_EQ(rows[8].substr(6, 5), ".....");
+    EXPECT_EQ(rows[8].substr(2, 3), "###");
+}
+
 // The end of the drawing ends a figure as its PathEnd would, whether it is gathered or passed.
 TEST(TranslatorFigures, AFigureLeftOpenEndsWithTheDrawing) {
     const std::pair<std::vector<Cap>, std::vector<Gop>> cases[] = {

@@ -120,9 +120,10 @@ Status StgEllArc(XlatState& state, OpView op) {
         return WriteNative(state, Gop::Arc, native, {native.radii});
 
     const std::vector<Point3F> path = Flatten(state, arc);
-    if (path.size() > 1)
-        QV_TRY(XfPenDropMove(state));
-    return DrawFlattened(state, path);
+    if (path.size() == 1)
+        return XfPenDraw(state, path.front());
+    QV_TRY(XfPenDropMove(state));
+    return XfPenJoin(state, path);
 }
 
 Status StgEllPie(XlatState& state, OpView op) {

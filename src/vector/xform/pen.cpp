@@ -187,8 +187,23 @@ Status XfPenDropMove(XlatState& state) {
         return Status::Ok;
     if (!engine.figure)
         return state.dest.opStream->Seek(*moveStart);
-    if (!engine.figure->empty())
-        engine.figure->back().pop_back();
+    if (engine.figure->empty())
+        return Status::Ok;
+    // The move began a contour of its own.
+    engine.figure->back().pop_back();
+    if (engine.figure->back().empty())
+        engine.figure->pop_back();
+    return Status::Ok;
+}
+
+Status XfPenJoin(XlatState& state, std::span<const Point3F> points) {
+    XfState& engine = *state.engine;
+    const bool goesOn = engine.figure && !engine.figure->empty() && engine.figure->back().size() > 1 &&
+                        Rounded(engine.figure->back().back()) == Rounded(XfTransformPoint(engine, points.front()));
+    if (!goesOn)
+        return XfPenPath(state, points);
+    for (const Point3F& point : points.subspan(1))
+        QV_TRY(XfPenDraw(state, point));
     return Status::Ok;
 }
 

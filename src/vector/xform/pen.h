@@ -25,6 +25,10 @@ Status XfEmitPoly(XlatState& state, Gop code, std::span<const Point3F> points);
 // Takes back the last move, if nothing has followed it.
 Status XfPenDropMove(XlatState& state);
 
+// In a figure, a path that starts where the last contour ends goes on with it, as an arc about a centre that follows a
+// side does. Elsewhere it starts with a move.
+Status XfPenJoin(XlatState& state, std::span<const Point3F> points);
+
 // From one to the other, everything that the pen draws becomes one polygon.
 Status StgPolyBegin(XlatState& state, OpView op);
 Status StgPolyFlush(XlatState& state, OpView op);

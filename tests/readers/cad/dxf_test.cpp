@@ -121,6 +121,9 @@ TEST(Dxf, DrawsPolylines) {
         {open + Vertex(0, 0, " 41 2") + Vertex(4, 0) + end, "Gon(0,0 4,1 4,-1 0,0)"},
         {closed + " 40 2" + Vertex(0, 0, " 42 1") + Vertex(4, 0, " 42 1") + end,
          "M2,0 Arc(180..0 r3) M2,0 Arc(0..180 r3) M-1,0 L1,0 M2,0 Arc(180..0 r1) M2,0 Arc(0..180 r1) M1,0 L-1,0"},
+        {closed + Vertex(0, 0, " 42 1") + Vertex(4, 0, " 42 1") + end, "M2,0 Arc(180..0 r2) M2,0 Arc(0..180 r2)"},
+        {closed + Vertex(0, 0, " 42 1 40 4") + Vertex(4, 0, " 42 1") + end,
+         "M2,0 Arc(180..0 r4) M2,0 Arc(0..180 r4) M-2,0 L2,0 M2,0 Arc(180..0 r0) M2,0 Arc(0..180 r0) M2,0 L-2,0"},
         {"0 POLYLINE 39 1" + Vertex(0, 0) + Vertex(2, 0) + end, "Op11"},
         {"0 POLYLINE 70 16 71 30000 72 2" + Vertex(0, 0) + Vertex(2, 0) + Vertex(2, 2) + end, "Op12"},
         {"0 POLYLINE 70 64" + Vertex(5, 5) + Vertex(0, 0) + end + " " + kLine, "M0,0 L1,2"},
@@ -415,11 +418,22 @@ TEST(Dxf, FindsTheSizeInTheHeaderOrInTheData) {
     EXPECT_THAT(Dxf("0 VIEWPORT 10 500 20 500").Box(), testing::ElementsAre(0, 0, 100, 100));
     EXPECT_THAT(Dxf("0 LINE 11 100").Box(), IsBox(0, 0, 100, 0));
     EXPECT_THAT(Dxf("0 POLYLINE 10 0 20 0" + Vertex(10, 10, " 42 1") + Vertex(14, 10)).Box(), IsBox(10, 8, 4, 2));
+    // A wide line reaches half its width beyond its vertices and to either side of its arcs.
+    EXPECT_THAT(Dxf("0 POLYLINE 40 2 41 2" + Vertex(0, 0) + Vertex(10, 0) + " 0 SEQEND").Box(), IsBox(-1, -1, 12, 2));
+    EXPECT_THAT(Dxf("0 POLYLINE 40 2 41 2" + Vertex(10, 10, " 42 1") + Vertex(14, 10) + " 0 SEQEND").Box(),
+                IsBox(9, 7, 6, 4));
+    EXPECT_THAT(Dxf("0 POLYLINE" + Vertex(0, 0, " 40 4 41 0") + Vertex(10, 0) + " 0 SEQEND").Box(),
+                IsBox(-2, -2, 12, 4));
     EXPECT_THAT(Dxf("0 CIRCLE 10 5 20 5 40 1 210 0 220 0 230 -1").Box(), IsBox(-6, 4, 2, 2));
     EXPECT_THAT(Dxf("0 TEXT 40 1 10 10 1 ab").Box(), IsBox(10, 0, 3, 1.2F));
     EXPECT_THAT(Dxf("0 TEXT 40 1 10 10 11 10 72 2 1 ab").Box(), IsBox(7, 0, 3, 1.2F));
     EXPECT_THAT(Dxf("0 TEXT 40 1 10 1 11 1 72 4 1 ab").Box(), IsBox(-0.5F, -0.6F, 3, 1.2F));
     EXPECT_THAT(Dxf("0 TEXT 40 1 50 90 1 ab").Box(), IsBox(-1.2F, 0, 1.2F, 3));
+    // Below its baseline text reaches as far as its underline and its descenders.
+    EXPECT_THAT(Dxf("0 TEXT 40 1 10 10 1 %%uab").Box(), IsBox(10, -0.206F, 3, 1.406F));
+    EXPECT_LT(Dxf("0 TEXT 40 1 10 10 1 gy").Box()[1], -0.3F);
+    const std::array<float, 4> upsideDown = Dxf("0 TEXT 40 1 10 10 71 4 1 gy").Box();
+    EXPECT_GT(upsideDown[1] + upsideDown[3], 0.3F);
 
     const std::string blocks = Section("BLOCKS",
                                        "0 BLOCK 2 Outer 0 INSERT 2 Inner 10 10 0 ENDBLK "

@@ -76,7 +76,8 @@ Point3F Towards(Point3F from, double distance, double radians) {
             from.z};
 }
 
-void DxfBulgeArc(DxfState& state, Point3F from, Point3F to, float bulge) {
+// A wide arc reaches half its width to either side of its rim.
+void DxfBulgeArc(DxfState& state, Point3F from, Point3F to, float bulge, float width) {
     const Point3F start = bulge < 0 ? to : from;
     const Point3F end = bulge < 0 ? from : to;
     const double halfAngle = 2 * std::atan(std::abs(bulge));
@@ -92,7 +93,8 @@ void DxfBulgeArc(DxfState& state, Point3F from, Point3F to, float bulge) {
         state.MoveTo(from);
         return state.LineTo(to);
     }
-    state.box.AddArc(centre.x, centre.y, radius, arc.start, arc.end);
+    for (const float side : {-width / 2, width / 2})
+        state.box.AddArc(centre.x, centre.y, std::abs(radius + side), arc.start, arc.end);
     state.MoveTo(centre);
     state.out.Emit(arc);
 }
@@ -170,7 +172,24 @@ void DrawStraightRun(DxfState& state, const DxfPolyline& polyline, Vertices run,
     DxfWideRun(state, path);
 }
 
+// A wide line reaches half its width beyond its vertices, by the widths of the segments that meet there.
+void AddWidths(Extents& box, const DxfPolyline& polyline) {
+    const Vertices vertices = polyline.vertices;
+    const bool closed = polyline.flags & kClosedFlag;
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+        const bool last = k + 1 == vertices.size();
+        const DxfVertex* before = k > 0 ? &vertices[k - 1] : closed ? &vertices.back() : nullptr;
+        const float start = last && !closed ? 0 : std::abs(vertices[k].startWidth);
+        const double reach = std::max(start, before ? std::abs(before->endWidth) : 0) / 2.0;
+        if (reach > 0) {
+            box.Add(vertices[k].at.x - reach, vertices[k].at.y - reach);
+            box.Add(vertices[k].at.x + reach, vertices[k].at.y + reach);
+        }
+    }
+}
+
 void DrawPlain(DxfState& state, const DxfPolyline& polyline) {
+    AddWidths(state.box, polyline);
     const bool closed = polyline.flags & kClosedFlag;
     if (std::ranges::all_of(polyline.vertices, [](const DxfVertex& vertex) { return vertex.bulge == 0; }))
         return DrawStraightRun(state, polyline, polyline.vertices, closed ? Ends::Joined : Ends::Open);
@@ -184,14 +203,16 @@ void DrawPlain(DxfState& state, const DxfPolyline& polyline) {
             continue;
         DrawStraightRun(state, polyline, Vertices{path}.subspan(start, i + 1 - start));
         WithLineWidth(state, path[i].startWidth,
-                      [&] { DxfBulgeArc(state, path[i].at, path[i + 1].at, path[i].bulge); });
+                      [&] { DxfBulgeArc(state, path[i].at, path[i + 1].at, path[i].bulge, path[i].startWidth); });
         start = i + 1;
     }
     DrawStraightRun(state, polyline, Vertices{path}.subspan(start));
 }
 
+// A ring is a band as wide as its first vertex, which has the polyline's width unless it gives its own. Without a width
+// the two half circles are only a circle's outline.
 bool IsRing(Vertices vertices) {
-    return vertices.size() == 2 && vertices[0].bulge == 1 && vertices[1].bulge == 1 &&
+    return vertices.size() == 2 && vertices[0].startWidth != 0 && vertices[0].bulge == 1 && vertices[1].bulge == 1 &&
            vertices[0].at.x != vertices[1].at.x;
 }
 
@@ -201,8 +222,9 @@ void DxfDonut(DxfState& state, const DxfPolyline& polyline) {
     const Point3F b = polyline.vertices[1].at;
     const Point3F centre{(a.x + b.x) / 2, (a.y + b.y) / 2, a.z};
     const float middle = std::hypot(a.x - centre.x, a.y - centre.y);
-    const float outer = middle + polyline.startWidth / 2;
-    const float inner = middle - polyline.startWidth / 2;
+    const float width = polyline.vertices[0].startWidth;
+    const float outer = middle + width / 2;
+    const float inner = middle - width / 2;
     const auto circleThenCross = [&](float radius, float otherRadius) {
         for (const Angle start : {kHalfTurn, Angle{0}}) {
             state.MoveTo(centre);

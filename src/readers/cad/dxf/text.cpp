@@ -315,21 +315,36 @@ void EmitStyle(DxfState& state, const TextStyle& style) {
     state.out.Emit(op::CharSizeF{DoubleToFloat(style.charWidth), DoubleToFloat(CellHeight(state, style, height))});
 }
 
+// How far the text's ink reaches below its anchor when upright: its descenders and its underline, or nothing.
+double InkBelowAnchor(DxfState& state, const TextStyle& style, const op::TextAlign& align, const TextDecoder& decoded) {
+    double below = 0;
+    for (const Rule& rule : decoded.rules)
+        below = std::max(below, -rule.level * style.height);
+    if (const TpfFont* typeface = MeasuringTypeface(state, style.font); typeface && typeface->Header().height > 0)
+        below = std::max(below, FontTextDescent(decoded.text, *typeface) * CellHeight(state, style, style.height) /
+                                    typeface->Header().height);
+    return below - style.up * BaselineRise(state, style, align);
+}
+
 // The room that the text takes, one character wider than it is, about its anchor as aligned and turned.
-void AddTextBox(Extents& box, const TextStyle& style, const op::TextAlign& align, Point3F anchor, std::size_t count) {
-    const double width = style.span.value_or(static_cast<double>(count + 1) * style.charWidth);
-    const double height = style.up * kBoxHeight * style.height;
+void AddTextBox(DxfState& state, const TextStyle& style, const op::TextAlign& align, Point3F anchor,
+                const TextDecoder& decoded) {
+    const double width = style.span.value_or(static_cast<double>(decoded.text.size() + 1) * style.charWidth);
+    const double height = kBoxHeight * style.height;
     const double left = align.horizontal == HorizontalAlign::Centre  ? -width / 2
                         : align.horizontal == HorizontalAlign::Right ? -width
                                                                      : 0;
     const double bottom = align.vertical == VerticalAlign::Middle ? -height / 2
                           : align.vertical == VerticalAlign::Top  ? -height
                                                                   : 0;
+    const double lowest = std::min(bottom, -InkBelowAnchor(state, style, align, decoded));
     const double cos = std::cos(DegreesToRadians(style.degrees));
     const double sin = std::sin(DegreesToRadians(style.degrees));
     for (const double x : {left, left + width}) {
-        for (const double y : {bottom, bottom + height})
-            box.Add(anchor.x + x * cos - y * sin, anchor.y + x * sin + y * cos);
+        for (const double upright : {lowest, bottom + height}) {
+            const double y = style.up * upright;
+            state.box.Add(anchor.x + x * cos - y * sin, anchor.y + x * sin + y * cos);
+        }
     }
 }
 
@@ -350,7 +365,7 @@ void DrawText(DxfState& state, int verticalGroup) {
     const Point3F start = TextStart(state, style, align, anchor, decoded.text);
     for (const Rule& rule : decoded.rules)
         DxfDecorLine(state, style, decoded.text, start, rule);
-    AddTextBox(state.box, style, align, anchor, decoded.text.size());
+    AddTextBox(state, style, align, anchor, decoded);
     state.out.Emit(align);
     state.MoveTo(anchor);
     state.out.Text(decoded.text);
