@@ -71,9 +71,24 @@ void CellsFromInks(Bytes pixels, MutableBytes cells) {
     }
 }
 
-// Some writers of previews leave strip offsets that point far outside, though the rows follow one another.
+// Each strip begins where the one before it ends, as the byte counts say.
+bool LaidEndToEnd(const TiffDirectory& directory) {
+    const std::vector<std::uint32_t>& offsets = directory.stripOffsets;
+    const std::vector<std::uint32_t>& bytes = directory.stripBytes;
+    if (bytes.size() != offsets.size())
+        return false;
+    for (std::size_t strip = 1; strip < offsets.size(); ++strip) {
+        if (offsets[strip] != std::int64_t{offsets[strip - 1]} + bytes[strip - 1])
+            return false;
+    }
+    return true;
+}
+
+// Some writers of previews leave strip offsets that point far outside, though the rows follow one another. Strips
+// laid end to end were cut off with the file instead, and each is still decoded on its own: a coding that starts
+// afresh in each strip cannot run on from one into the next.
 void CheckStrips(TiffDirectory& directory, const Device& source, std::int64_t fileSize) {
-    if (std::ranges::max(directory.stripOffsets) <= fileSize)
+    if (std::ranges::max(directory.stripOffsets) <= fileSize || LaidEndToEnd(directory))
         return;
     directory.stripOffsets.resize(1);
     directory.rowsPerStrip = directory.height;
