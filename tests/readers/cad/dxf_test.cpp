@@ -210,6 +210,59 @@ TEST(Dxf, FitsAlignedAndFitTextBetweenItsPoints) {
     }
 }
 
+// The box of the pixels of that colour.
+Rect InkOfColour(Picture picture, Rgb colour) {
+    for (Rgb& pixel : picture.pixels)
+        pixel = pixel == colour ? kBlack : kWhite;
+    return InkBounds(picture);
+}
+
+// The share of the black pixels that lie above the line from the box's bottom left to its top right.
+double ShareAboveDiagonal(const Picture& picture, const Rect& box) {
+    int above = 0;
+    int all = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.At(x, y) != kBlack)
+                continue;
+            ++all;
+            // Rows run down, so the line rises as y falls.
+            const std::int64_t cross = std::int64_t{box.right - box.left} * (box.bottom - y) +
+                                       std::int64_t{box.top - box.bottom} * (x - box.left);
+            above += cross > 0;
+        }
+    }
+    return all == 0 ? 0 : static_cast<double>(above) / all;
+}
+
+// Its flags mirror the glyphs of aligned and fit text, not the line between its points: it spans that line, drawn in
+// red, and stands below it when it is upside down.
+TEST(Dxf, FitsMirroredTextBetweenItsPoints) {
+    const std::string header = Section("HEADER", "9 $EXTMIN 10 0 20 0 9 $EXTMAX 10 100 20 60");
+    for (const std::string horizontal : {"3", "5"}) {
+        for (const std::string flags : {"0", "2", "4", "6"}) {
+            const std::string file =
+                header +
+                Section("ENTITIES",
+                        "0 LINE 8 0 62 1 10 10 20 20 11 90 21 40 0 TEXT 8 0 40 5 10 10 20 20 11 90 21 40 "
+                        "72 " +
+                            horizontal + " 71 " + flags + " 1 HHHH") +
+                "0\nEOF";
+            const Converted converted =
+                Convert("DXF", ByteVector(file.begin(), file.end()), "BMP", "BMPUNITS=PIX BMPW=500 BMPH=300");
+            ASSERT_EQ(converted.status, Status::Ok);
+            const Rect line = InkOfColour(converted.picture, Rgb{255, 0, 0});
+            const Rect text = InkOfColour(converted.picture, kBlack);
+            const int tolerance = (line.right - line.left) / 20;
+            SCOPED_TRACE("72 " + horizontal + " 71 " + flags);
+            EXPECT_NEAR(text.left, line.left, tolerance);
+            EXPECT_NEAR(text.right, line.right, tolerance);
+            const bool upsideDown = flags == "4" || flags == "6";
+            EXPECT_NEAR(ShareAboveDiagonal(converted.picture, line), upsideDown ? 0 : 1, 0.1);
+        }
+    }
+}
+
 // Under and over H, the rules stand as far from the letters as they stand from the baseline and from the capitals.
 void ExpectRulesMeetTheLetters(const std::string& header, const std::string& alignment) {
     SCOPED_TRACE(header + " " + alignment);

@@ -160,7 +160,8 @@ struct TextStyle {
     double charWidth;
     double degrees;
     double up;  // 1, or -1 for glyphs mirrored along the baseline: backward or upside down, but not both.
-    std::optional<double> span;  // Of text fitted between two points.
+    std::optional<double> span;   // Of text fitted between two points.
+    std::optional<Point3F> from;  // Of that text: the point where its first glyph stands.
 };
 
 op::TextAlign ReadAlignment(const DxfRecord& record, int verticalGroup) {
@@ -283,14 +284,14 @@ TextStyle ReadStyle(const DxfState& state) {
 }
 
 // Aligned text is scaled to span its two points, and fit text is only widened or narrowed; both turn to run along the
-// line between them.
+// line between them. Backward text is that line seen in a mirror, so it runs from the second point to the first.
 void FitBetweenPoints(DxfState& state, TextStyle& style, std::string_view text) {
     const DxfRecord& record = state.record;
     const int horizontal = record.Int(kHorizontalGroup);
     if ((horizontal != kAligned && horizontal != kFit) || !record.Has(group::kPoint2))
         return;
-    const Point3F from = record.PointAt(group::kPoint1);
-    const Point3F to = record.PointAt(group::kPoint2);
+    Point3F from = record.PointAt(group::kPoint1);
+    Point3F to = record.PointAt(group::kPoint2);
     const double span = std::hypot(to.x - from.x, to.y - from.y);
     const double advance = DxfTextAdvance(state, style, text);
     if (span == 0 || advance <= 0)
@@ -299,8 +300,13 @@ void FitBetweenPoints(DxfState& state, TextStyle& style, std::string_view text) 
     style.charWidth *= scale;
     if (horizontal == kAligned)
         style.height *= scale;
-    style.degrees = std::atan2(to.y - from.y, to.x - from.x) * 180 / std::numbers::pi + MirrorDegrees(record);
+    if (IsBackward(record)) {
+        std::swap(from.x, to.x);
+        std::swap(from.y, to.y);
+    }
+    style.degrees = std::atan2(to.y - from.y, to.x - from.x) * 180 / std::numbers::pi;
     style.span = span;
+    style.from = from;
 }
 
 // An up angle below the baseline mirrors the glyphs along it.
@@ -361,7 +367,7 @@ void DrawText(DxfState& state, int verticalGroup) {
     EmitStyle(state, style);
 
     const op::TextAlign align = ReadAlignment(record, verticalGroup);
-    const Point3F anchor = ReadAnchor(record, align);
+    const Point3F anchor = style.from.value_or(ReadAnchor(record, align));
     const Point3F start = TextStart(state, style, align, anchor, decoded.text);
     for (const Rule& rule : decoded.rules)
         DxfDecorLine(state, style, decoded.text, start, rule);
