@@ -81,13 +81,14 @@ Status XlatCharUpAngle(XlatState& state, OpView op) {
     return BothDeclareAlike(state, Gop::CharUpAngle) ? state.Pass(op) : Status::Ok;
 }
 
-bool SeesPlaneFromBehind(const XlatState& state) {
-    return state.engine && !DrawsTextIn3D(state) && XfObjectMirrors(*state.engine);
+// Text in a 3-D view is mirrored by the matrices that its strokes pass through.
+bool PictureMirrors(const XlatState& state) {
+    return state.engine && !DrawsTextIn3D(state) && XfMirrors(*state.engine);
 }
 
 // Mirrored glyphs are drawn here, unless the destination takes the up angle that mirrors them.
 bool MirrorsInStrokes(const XlatState& state) {
-    return SeesPlaneFromBehind(state) ||
+    return PictureMirrors(state) ||
            (state.text->side == GlyphSide::Mirrored && !BothDeclareAlike(state, Gop::CharUpAngle));
 }
 
@@ -271,7 +272,7 @@ bool DrawsTextIn3D(const XlatState& state) {
 }
 
 TextStyle TextStyleOf(const XlatState& state) {
-    const bool mirrored = (state.text->side == GlyphSide::Mirrored) != SeesPlaneFromBehind(state);
+    const bool mirrored = (state.text->side == GlyphSide::Mirrored) != PictureMirrors(state);
     return {state.text->size.width, state.text->size.height, state.textAngle,
             state.dest.flags.Has(DeviceFlag::YDown) ? YAxis::Down : YAxis::Up,
             mirrored ? GlyphSide::Mirrored : GlyphSide::Front};

@@ -150,11 +150,27 @@ Angle XfObjectTurn(const XfState& engine, Angle angle) {
     return x == 0 && y == 0 ? angle : static_cast<Angle>(std::lround(std::atan2(y, x) * kHalfTurn / std::numbers::pi));
 }
 
-bool XfObjectMirrors(const XfState& engine) {
-    if (!engine.object)
-        return false;
-    const Matrix3F& m = engine.object->m;
-    return m[0] * m[4] - m[3] * m[1] < 0;
+Angle XfInsertTurn(const XfState& engine, Angle angle) {
+    for (auto level = engine.levels.rbegin(); level != engine.levels.rend(); ++level) {
+        const XfMatrix& insert = level->matrix;
+        if (insert.scale.x < 0)
+            angle = static_cast<Angle>(kHalfTurn - angle);
+        if (insert.scale.y < 0)
+            angle = static_cast<Angle>(-angle);
+        angle += insert.rotation;
+    }
+    return angle;
+}
+
+bool XfMirrors(const XfState& engine) {
+    bool mirrors = false;
+    if (engine.object) {
+        const Matrix3F& m = engine.object->m;
+        mirrors = m[0] * m[4] - m[3] * m[1] < 0;
+    }
+    for (const XfLevel& level : engine.levels)
+        mirrors = mirrors != ((level.matrix.scale.x < 0) != (level.matrix.scale.y < 0));
+    return mirrors;
 }
 
 }  // namespace qv

@@ -97,8 +97,13 @@ Angle XfInsertRotation(const XfState& engine);
 // The direction that the object transform in force gives to one in the plane of its object.
 Angle XfObjectTurn(const XfState& engine, Angle angle);
 
-// Whether that transform shows the plane from behind, so that what lies in it is seen mirrored.
-bool XfObjectMirrors(const XfState& engine);
+// The direction that the open inserts give to one in the innermost block, each mirroring it along the axes that it
+// scales by a negative factor, then turning it.
+Angle XfInsertTurn(const XfState& engine, Angle angle);
+
+// Whether the object transform and the open inserts together show what they draw mirrored: a plane seen from behind,
+// or an odd number of inserts mirrored.
+bool XfMirrors(const XfState& engine);
 
 // Draws the inserts of a drawing from their definitions, which stay where they are in the source's OpStream.
 Status StgBlockDefine(XlatState& state, OpView op);

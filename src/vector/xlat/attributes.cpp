@@ -8,13 +8,13 @@ namespace qv {
 namespace {
 
 // An angle of the source's text as the destination sees it. Text in a 3-D view is drawn through every matrix, that
-// of its object too.
+// of its object too, and needs only the turns that it undoes.
 Angle TurnedWithPicture(const XlatState& state, Angle angle) {
     if (!state.engine)
         return angle + state.xform.angle;
-    if (!state.source.flags.Has(DeviceFlag::View3D))
-        angle = XfObjectTurn(*state.engine, angle);
-    return angle + state.xform.angle + XfInsertRotation(*state.engine);
+    if (state.source.flags.Has(DeviceFlag::View3D))
+        return angle + state.xform.angle + XfInsertRotation(*state.engine);
+    return XfInsertTurn(*state.engine, XfObjectTurn(*state.engine, angle)) + state.xform.angle;
 }
 
 // Every attribute is one word. Remembers it, and changes it to the word that the destination is to get.

@@ -360,37 +360,69 @@ LetterL DrawnL(const Picture& picture) {
     return {right, above, (2 * left > all), (2 * top < all)};
 }
 
-// Backward text runs the other way in a mirror along its baseline; upside-down text is seen in that mirror alone. A
-// plane seen from behind mirrors its text along with its places, whether the header frames the picture or not.
-TEST(Dxf, MirrorsTextAsItsFlagsAndPlaneSay) {
-    constexpr LetterL kUpright{true, true, true, true};
-    constexpr LetterL kBackward{false, true, false, true};
-    constexpr LetterL kUpsideDown{true, false, true, false};
-    constexpr LetterL kTurned{false, false, false, false};
-    const std::string behind = " 210 0 220 0 230 -1";
-    const std::pair<std::string, LetterL> cases[] = {
-        {"", kUpright},      {" 71 2", kBackward},         {" 71 4", kUpsideDown},      {" 71 6", kTurned},
-        {behind, kBackward}, {behind + " 71 2", kUpright}, {behind + " 71 4", kTurned},
-    };
+// The header frames the picture in 2-D, or, deep, in 3-D; or the data frame it.
+void ExpectLettersOnEveryFraming(std::span<const std::pair<std::string, LetterL>> cases,
+                                 const std::string& blocks = {}) {
     const std::string frames[] = {"9 $EXTMIN 10 -20 20 -20 9 $EXTMAX 10 20 20 20",
                                   "9 $EXTMIN 10 -20 20 -20 30 -100 9 $EXTMAX 10 20 20 20 30 100"};
     for (const std::string& frame : frames) {
         for (const std::string settings :
              {"BMPUNITS=PIX BMPW=200 BMPH=200", "BMPUNITS=PIX BMPW=200 BMPH=200 DXFMINMAX=ON"}) {
-            for (const auto& [groups, expected] : cases) {
-                const std::string file =
-                    Section("HEADER", frame) +
-                    Section("ENTITIES", "0 LINE 8 0 10 -20 20 -20 11 20 21 20 62 3 0 TEXT 8 0 40 10 1 L" + groups) +
-                    "0\nEOF";
+            for (const auto& [entities, expected] : cases) {
+                const std::string file = Section("HEADER", frame) + blocks +
+                                         Section("ENTITIES", "0 LINE 8 0 10 -20 20 -20 11 20 21 20 62 3 " + entities) +
+                                         "0\nEOF";
                 Converted converted = Convert("DXF", ByteVector(file.begin(), file.end()), "BMP", settings);
                 ASSERT_EQ(converted.status, Status::Ok);
                 // The green diagonal only frames the picture when the extents come from the data.
                 for (Rgb& pixel : converted.picture.pixels)
                     pixel = pixel == kBlack ? kBlack : kWhite;
-                EXPECT_EQ(DrawnL(converted.picture), expected) << frame << " " << settings << groups;
+                EXPECT_EQ(DrawnL(converted.picture), expected) << frame << " " << settings << " " << entities;
             }
         }
     }
+}
+
+constexpr LetterL kUpright{true, true, true, true};
+constexpr LetterL kBackward{false, true, false, true};
+constexpr LetterL kUpsideDown{true, false, true, false};
+constexpr LetterL kTurned{false, false, false, false};
+
+// Backward text runs the other way in a mirror along its baseline; upside-down text is seen in that mirror alone. A
+// plane seen from behind mirrors its text along with its places, whether the header frames the picture or not.
+TEST(Dxf, MirrorsTextAsItsFlagsAndPlaneSay) {
+    const std::string text = "0 TEXT 8 0 40 10 1 L";
+    const std::string behind = " 210 0 220 0 230 -1";
+    const std::pair<std::string, LetterL> cases[] = {
+        {text, kUpright},
+        {text + " 71 2", kBackward},
+        {text + " 71 4", kUpsideDown},
+        {text + " 71 6", kTurned},
+        {text + behind, kBackward},
+        {text + behind + " 71 2", kUpright},
+        {text + behind + " 71 4", kTurned},
+    };
+    ExpectLettersOnEveryFraming(cases);
+}
+
+// Each insert in the chain that scales by a negative factor mirrors the text of its block, however it is framed.
+TEST(Dxf, MirrorsTextAlongTheWholeChainOfInserts) {
+    const std::string blocks = Section("BLOCKS",
+                                       "0 BLOCK 8 0 2 L 0 TEXT 8 0 40 10 1 L 0 ENDBLK "
+                                       "0 BLOCK 8 0 2 Back 0 TEXT 8 0 40 10 71 2 1 L 0 ENDBLK "
+                                       "0 BLOCK 8 0 2 Outer 0 INSERT 8 0 2 L 41 -1 0 ENDBLK");
+    const std::pair<std::string, LetterL> cases[] = {
+        {"0 INSERT 8 0 2 L", kUpright},
+        {"0 INSERT 8 0 2 L 41 -1", kBackward},
+        {"0 INSERT 8 0 2 L 42 -1", kUpsideDown},
+        {"0 INSERT 8 0 2 L 41 -1 42 -1", kTurned},
+        {"0 INSERT 8 0 2 Back 41 -1", kUpright},
+        {"0 INSERT 8 0 2 Outer", kBackward},
+        {"0 INSERT 8 0 2 Outer 41 -1", kUpright},
+        {"0 INSERT 8 0 2 Outer 42 -1", kTurned},
+        {"0 INSERT 8 0 2 Outer 50 180", kUpsideDown},
+    };
+    ExpectLettersOnEveryFraming(cases, blocks);
 }
 
 // A destination that cannot mirror text gets the mirrored letters as shapes.
