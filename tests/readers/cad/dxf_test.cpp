@@ -439,16 +439,25 @@ TEST(Dxf, DrawsMirroredTextAsShapesWhereItCannotBeText) {
     EXPECT_FALSE(holdsText(" 210 0 220 0 230 -1"));
 }
 
-// Code page 437 unless the header names another that is known.
+// Code page 437 unless the header names another that is known. Text of release 2007 and later is UTF-8, and a byte
+// that is not is read in the code page.
 TEST(Dxf, DecodesTextInTheDrawingsCodePage) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"9 $FILLMODE 70 0", "M0,0 '\xE9\xF1'"},
-        {"9 $DWGCODEPAGE 3 ANSI_1252", "M0,0 '\x82_'"},
-        {"9 $DWGCODEPAGE 3 ansi_1252", "M0,0 '\x82_'"},
-        {"9 $DWGCODEPAGE 3 ANSI_1251", "M0,0 '\xE9\xF1'"},
+    const std::string utf8 = "\xC3\x84\xC3\x96\xC3\x9C~\xC3\xA9";
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"9 $FILLMODE 70 0", "\xE9\x80", "M0,0 '\xE9\xF1'"},
+        {"9 $DWGCODEPAGE 3 ANSI_1252", "\xE9\x80", "M0,0 '\x82_'"},
+        {"9 $DWGCODEPAGE 3 ansi_1252", "\xE9\x80", "M0,0 '\x82_'"},
+        {"9 $DWGCODEPAGE 3 ANSI_1251", "\xE9\x80", "M0,0 '\xE9\xF1'"},
+        {"9 $ACADVER 1 AC1009 9 $DWGCODEPAGE 3 ANSI_1252", "\xC4\xD6\xDC~\xE9", "M0,0 '\x8E\x99\x9A \x82'"},
+        {"9 $ACADVER 1 AC1027 9 $DWGCODEPAGE 3 ANSI_1252", utf8, "M0,0 '\x8E\x99\x9A \x82'"},
+        {"9 $ACADVER 1 AC1021", utf8 + "%%d\xC2\xB1", "M0,0 '\x8E\x99\x9A \x82\xF8\xF1'"},
+        // A lone lead, a lone continuation, an overlong form and a surrogate.
+        {"9 $DWGCODEPAGE 3 ANSI_1252 9 $ACADVER 1 AC1032", "\xE9~\xA9~\xC0\xA9~\xED\xA0\x80",
+         "M0,0 '\x82 _ A_ \xA1\xFF_'"},
+        {"9 $ACADVER 1 AC1018", "\xC3\xA9", "M0,0 '\xC3\xA9'"},
     };
-    for (const auto& [header, expected] : cases)
-        EXPECT_EQ(Dxf("0 TEXT 40 1 1 \xE9\x80", Section("HEADER", header)).Marks(), expected) << header;
+    for (const auto& [header, text, expected] : cases)
+        EXPECT_EQ(Dxf("0 TEXT 40 1 1 " + text, Section("HEADER", header)).Marks(), expected) << header;
 }
 
 TEST(Dxf, TakesAttributesFromLayersAndTables) {

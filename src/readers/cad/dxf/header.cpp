@@ -20,6 +20,10 @@ constexpr int kViewTargetGroup = 17;
 constexpr int kViewAspectGroup = 41;
 constexpr int kCodePageGroup = 3;
 
+// Of release 2007, the first whose text is UTF-8.
+constexpr std::string_view kReleasePrefix = "AC";
+constexpr std::int64_t kFirstUtf8Release = 1021;
+
 struct Variables {
     Box3F limits{{1, 1, 0}, {1, 1, 0}};
     Box3F extents;
@@ -61,6 +65,10 @@ void ApplyVariable(const DxfRecord& record, Variables& variables, DxfHeader& hea
         header.pointMode = Saturate<int>(last);
     } else if (name == "$PDSIZE") {
         header.pointSize = last;
+    } else if (name == "$ACADVER") {
+        const std::string_view release = Trim(record.Text(group::kText));
+        header.utf8Text = release.starts_with(kReleasePrefix) &&
+                          LeadingInteger(release.substr(kReleasePrefix.size())) >= kFirstUtf8Release;
     } else if (name == "$DWGCODEPAGE") {
         header.textPage = EqualsIgnoringCase(record.Text(kCodePageGroup), "ANSI_1252") ? CodePage::Ansi : CodePage::Oem;
     }

@@ -19,6 +19,8 @@ struct DxfHeader {
     bool fillMode = false;
     int pointMode = 0;
     CodePage textPage = CodePage::Oem;  // A page that is not known keeps its bytes as they are.
+    bool utf8Text = false;              // Text of release 2007 and later, whatever the code page; in it bytes that are
+                                        // no UTF-8 are read in the code page.
     float pointSize = 0;
     std::optional<double> pointShare;  // Of the picture's width, when the point size is given as a share of it.
     std::optional<Matrix3F> view;

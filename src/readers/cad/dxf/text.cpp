@@ -1,4 +1,4 @@
-// DXF text and attributes. The characters leave in code page 437, whatever page the drawing's text is in.
+// DXF text and attributes. The characters leave in code page 437, whatever page or encoding the drawing's text is in.
 
 #include <charconv>
 #include <cmath>
@@ -77,9 +77,44 @@ std::optional<char32_t> UnicodeEscape(std::string_view text) {
     return static_cast<char32_t>(value);
 }
 
+// A character of two to four bytes at the start of the text, with its length; nothing for ASCII and for bytes that
+// are not UTF-8: a stray or missing continuation, an overlong form, a surrogate or a code beyond Unicode.
+std::optional<std::pair<char32_t, std::size_t>> Utf8Character(std::string_view text) {
+    constexpr unsigned kContinuationMask = 0xC0;
+    constexpr unsigned kContinuation = 0x80;
+    constexpr int kBitsPerContinuation = 6;
+    struct Lead {
+        unsigned first;
+        unsigned last;
+        std::size_t length;
+        unsigned secondLow;  // The range that the second byte must lie in, narrower than a continuation's for some.
+        unsigned secondHigh;
+    };
+    constexpr Lead kLeads[] = {
+        {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+        {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+        {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+    };
+    if (text.empty())
+        return std::nullopt;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<std::uint8_t>(text[i])); };
+    const Lead* lead =
+        std::ranges::find_if(kLeads, [&](const Lead& l) { return byte(0) >= l.first && byte(0) <= l.last; });
+    if (lead == std::end(kLeads) || text.size() < lead->length || byte(1) < lead->secondLow ||
+        byte(1) > lead->secondHigh)
+        return std::nullopt;
+    char32_t character = byte(0) & (0x7F >> lead->length);
+    for (std::size_t i = 1; i < lead->length; ++i) {
+        if ((byte(i) & kContinuationMask) != kContinuation)
+            return std::nullopt;
+        character = character << kBitsPerContinuation | (byte(i) & ~kContinuationMask);
+    }
+    return std::pair{character, lead->length};
+}
+
 class TextDecoder {
 public:
-    TextDecoder(std::string_view coded, CodePage page) : rest_{coded}, page_{page} {
+    TextDecoder(std::string_view coded, CodePage page, bool utf8) : rest_{coded}, page_{page}, utf8_{utf8} {
         while (!rest_.empty() && text.size() < kMaxCharacters) {
             if (rest_.size() > 2 && rest_.starts_with("%%"))
                 DecodeSequence();
@@ -119,6 +154,10 @@ private:
             rest_.remove_prefix(kUnicodeEscape.size() + kUnicodeDigits);
             return Put(OemCharacterFor(*character));
         }
+        if (const auto character = utf8_ ? Utf8Character(rest_) : std::nullopt) {
+            rest_.remove_prefix(character->second);
+            return Put(OemCharacterFor(character->first));
+        }
         char c = Take();
         if (c == '^' && !rest_.empty()) {
             const char letter = Take();
@@ -150,6 +189,7 @@ private:
 
     std::string_view rest_;
     CodePage page_;
+    bool utf8_;
     std::optional<std::size_t> overlineFrom_;
     std::optional<std::size_t> underlineFrom_;
 };
@@ -361,7 +401,7 @@ void DrawText(DxfState& state, int verticalGroup) {
     const bool upsideDown = IsUpsideDown(record);
     if (upsideDown)
         state.out.Emit(op::CharAngle{kHalfTurn});
-    const TextDecoder decoded{record.Text(group::kText), state.header.textPage};
+    const TextDecoder decoded{record.Text(group::kText), state.header.textPage, state.header.utf8Text};
     TextStyle style = ReadStyle(state);
     FitBetweenPoints(state, style, decoded.text);
     EmitStyle(state, style);
