@@ -169,6 +169,9 @@ TEST(Dxf, DecodesAndPlacesText) {
             {"0 TEXT 40 1 10 3 20 4 72 1 1 a 0 TEXT 40 1 10 3 11 7 21 8 72 2 1 b", "M3,4 'a' M7,8 'b'"},
             {"0 ATTRIB 40 1 10 3 11 7 73 2 1 a 0 ATTRIB 40 1 10 3 11 7 74 2 1 b", "M3,0 'a' M7,0 'b'"},
             {"0 ATTRIB 40 1 70 1 1 a 0 TEXT 1 b", ""},
+            // What follows the marker belongs to the object embedded in the record.
+            {"0 ATTRIB 40 1 10 3 20 4 1 a 101 Embedded~Object 70 1 71 4 72 2 11 1 21 0 40 9 0 TEXT 40 1 1 b",
+             "M3,4 'a' M0,0 'b'"},
             {"0 TEXT 40 10 7 MONO 1 a%%ubc%%u%%od", "M10,-2.06 L30,-2.06 M30,12.06 L40,12.06 M0,0 'abcd'"},
             {"0 TEXT 40 10 1 a%%ubc%%u", "M9.33,-2.06 L27.33,-2.06 M0,0 'abc'"},
         },

@@ -129,11 +129,15 @@ Status DxfRecord::Read(DxfGroups& in, Bytes classes) {
     extrusion_.reset();
     for (std::string& text : texts_)
         text.clear();
+    bool embedded = false;
     for (;;) {
         QV_TRY(in.Next());
         const char kind = static_cast<std::size_t>(in.Code()) < classes.size() ? classes[in.Code()] : kIgnored;
         if (kind == kStartsRecord || (kind == kStartsVariable && isVariable))
             return Status::Ok;
+        embedded = embedded || in.Code() == group::kEmbeddedObject;
+        if (embedded)
+            continue;
         groupCount_ += in.Code() != group::kComment;
         QV_TRY(Add(in.Code(), kind, in.Value()));
     }

@@ -33,6 +33,7 @@ constexpr int kAngle = 50;
 constexpr int kColour = 62;
 constexpr int kPaperSpace = 67;
 constexpr int kFlags = 70;
+constexpr int kEmbeddedObject = 101;  // A marker: the groups after it, up to the next record, are the object's.
 constexpr int kExtrusion = 210;
 constexpr int kComment = 999;
 }  // namespace group
