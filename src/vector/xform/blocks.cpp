@@ -47,24 +47,34 @@ XfMatrix InsertMatrix(const op::BlockInsert& insert, Point3F base) {
             .rotation = insert.rotation};
 }
 
-// The operators that an insert of the block reads, counted once for each block before any is drawn, so that a drawing
-// which would multiply past its bound ends at once. Blocks defined after it, nested too deep, or inserted in
-// themselves count only as far as they are known; the work counted as it is done holds them to the same bound.
-std::int64_t DrawnOps(XfState& engine, XfBlock& block, std::size_t depth) {
-    if (block.drawn)
-        return *block.drawn;
-    block.drawn = block.ops;
-    std::int64_t total = block.ops;
-    for (const std::string& name : block.inserts) {
-        const auto nested = engine.blocks.find(name);
-        if (nested != engine.blocks.end() && depth < kMaxInsertDepth)
-            total = std::min(total + DrawnOps(engine, nested->second, depth + 1), kWorkCeiling);
-    }
-    block.drawn = total;
-    return total;
+}  // namespace
+
+void XfInsertReads::Define(const std::string& name, std::int64_t ops, std::vector<Insert> inserts) {
+    blocks_.try_emplace(name, Block{ops, std::move(inserts), std::nullopt});
 }
 
-}  // namespace
+std::int64_t XfInsertReads::Of(const std::string& name) {
+    const auto block = blocks_.find(name);
+    return block == blocks_.end() ? 0 : Of(block->second, 1);
+}
+
+std::int64_t XfInsertReads::Of(Block& block, std::size_t depth) {
+    if (block.reads)
+        return *block.reads;
+    block.reads = block.ops;
+    std::int64_t total = block.ops;
+    for (const Insert& insert : block.inserts) {
+        const auto nested = blocks_.find(insert.name);
+        if (nested == blocks_.end() || depth >= kMaxInsertDepth)
+            continue;
+        const std::int64_t each = Of(nested->second, depth + 1);
+        const std::int64_t added =
+            each > 0 && insert.copies > kWorkCeiling / each ? kWorkCeiling : insert.copies * each;
+        total = std::min(total + added, kWorkCeiling);
+    }
+    block.reads = total;
+    return total;
+}
 
 Status XfTrackAttributes(XfState& engine, OpView& op) {
     engine.workLeft += engine.levels.empty() ? kWorkPerSourceOp : -1;
@@ -81,19 +91,21 @@ Status StgBlockDefine(XlatState& state, OpView op) {
     QV_TRY(ReadOp(op, definition));
     XfState& engine = *state.engine;
     OpStream& source = *state.source.opStream;
-    XfBlock block{definition.base, source.Position()};
+    engine.blocks.try_emplace(definition.name, XfBlock{definition.base, source.Position()});
 
+    std::int64_t ops = 0;
+    std::vector<XfInsertReads::Insert> inserts;
     GraphOp skipped;
     while (source.Read(skipped)) {
         engine.workLeft += engine.levels.empty() ? kWorkPerSourceOp : -1;
-        ++block.ops;
+        ++ops;
         if (skipped.Code() == Gop::BlockEnd)
             break;
         op::BlockInsert insert;
         if (skipped.Code() == Gop::BlockInsert && ReadOp(skipped, insert) == Status::Ok)
-            block.inserts.push_back(std::move(insert.name));
+            inserts.push_back({std::move(insert.name)});
     }
-    engine.blocks.try_emplace(definition.name, std::move(block));
+    engine.insertReads.Define(definition.name, ops, std::move(inserts));
     return Status::Ok;
 }
 
@@ -106,7 +118,7 @@ Status StgBlockInsert(XlatState& state, OpView op) {
     const auto block = engine.blocks.find(insert.name);
     if (block == engine.blocks.end())
         return Status::Ok;
-    if (engine.workLeft < (engine.levels.empty() ? DrawnOps(engine, block->second, 1) : 0))
+    if (engine.workLeft < (engine.levels.empty() ? engine.insertReads.Of(insert.name) : 0))
         return Status::TooManyInserts;
 
     OpStream& source = *state.source.opStream;

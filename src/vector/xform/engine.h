@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "picture/device.h"
 #include "picture/ops_3d.h"
@@ -45,9 +46,35 @@ struct XfLevel {
 struct XfBlock {
     Point3F base;
     OpPosition firstOp = 0;
-    std::int64_t ops = 0;               // Its own, with its inserts.
-    std::vector<std::string> inserts;   // The names it inserts, once for each insert.
-    std::optional<std::int64_t> drawn;  // The operators that an insert of it reads, with those of its inserts.
+};
+
+// The operators that an insert of each block reads: the block's own and, for each of its inserts, what that one reads.
+// They are counted before any is drawn, so that a drawing which would multiply past its bound ends at once. Blocks not
+// defined yet, nested too deep or inserted in themselves count only as far as they are known; the work counted as it is
+// done holds them to the same bound.
+class XfInsertReads {
+public:
+    struct Insert {
+        std::string name;
+        std::int64_t copies = 1;
+    };
+
+    // Of two blocks with one name the first counts. `ops` holds those of its inserts.
+    void Define(const std::string& name, std::int64_t ops, std::vector<Insert> inserts);
+
+    // 0 for a block that is not defined.
+    std::int64_t Of(const std::string& name);
+
+private:
+    struct Block {
+        std::int64_t ops;
+        std::vector<Insert> inserts;
+        std::optional<std::int64_t> reads;
+    };
+
+    std::int64_t Of(Block& block, std::size_t depth);
+
+    std::unordered_map<std::string, Block> blocks_;
 };
 
 struct XfState {
@@ -59,6 +86,7 @@ struct XfState {
     std::array<std::optional<XfMatrix>, kMaxInsertDepth + 1> afterInsert;  // As `levels` is indexed.
 
     std::map<std::string, XfBlock> blocks;
+    XfInsertReads insertReads;
     std::vector<XfLevel> levels;  // The outermost first.
     XfAttributes outerAttributes;
     std::int64_t workLeft = 0;  // Operators and points that inserts may still produce.

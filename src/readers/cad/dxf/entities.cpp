@@ -131,8 +131,9 @@ private:
     struct OpenBlock {
         std::string name;
         DxfBlocks::Block block;
-        std::int64_t firstOp = 0;      // The count of operators emitted when it began.
-        std::int64_t insertReads = 0;  // What its inserts read.
+        std::int64_t firstOp = 0;  // The count of operators emitted when it began.
+        std::vector<XfInsertReads::Insert> inserts;
+        bool pastBudget = false;  // An insert in it was.
     };
 
     Status DxfInterpretEntity(const EntityType& type) {
@@ -162,7 +163,8 @@ private:
             return;
         out_.Emit(op::BlockEnd{});
         blocks_.Define(open_->name, std::move(open_->block));
-        reads_.try_emplace(open_->name, std::min(out_.Emitted() - open_->firstOp + open_->insertReads, kPastBudget));
+        const std::int64_t ops = open_->pastBudget ? kPastBudget : out_.Emitted() - open_->firstOp;
+        insertReads_.Define(open_->name, ops, std::move(open_->inserts));
         open_.reset();
         ForgetAttributes();
     }
@@ -242,17 +244,16 @@ private:
         if (kind == Kind::Insert)
             state_.box = {};
         const InsertGrid grid = kind == Kind::Insert ? ReadGrid(record_) : InsertGrid{};
-        const auto known = reads_.find(insert.name);
-        const std::int64_t reads = known == reads_.end() ? 0 : known->second;
+        const std::int64_t reads = insertReads_.Of(insert.name);
         if (reads > kInsertWork || !CopiesFit(grid.Copies(), reads + 1)) {
             // A block past the budget stops only a drawing that inserts it.
             if (!open_)
                 return out_.Keep(Status::TooManyInserts);
-            open_->insertReads = kPastBudget;
+            open_->pastBudget = true;
             return;
         }
         if (open_)
-            open_->insertReads = std::min(open_->insertReads + grid.Copies() * reads, kPastBudget);
+            open_->inserts.push_back({insert.name, grid.Copies()});
         for (int row = 0; row < grid.rows; ++row) {
             for (int column = 0; column < grid.columns; ++column)
                 PlaceCopy({GridCopy(insert, grid, column, row), state_.plane});
@@ -334,8 +335,8 @@ private:
     Emitter& out_;
     Section section_ = Section::Blocks;
     DxfBlocks blocks_;
-    std::unordered_map<std::string, std::int64_t> reads_;  // By an insert of each block; the first of a name.
-    std::int64_t arrayReads_ = 0;                          // What the copies of arrays add, wherever they are.
+    XfInsertReads insertReads_;
+    std::int64_t arrayReads_ = 0;  // What the copies of arrays add, wherever they are.
     std::optional<OpenBlock> open_;
     DxfContents drawing_;
     bool onPaper_ = false;        // The space last sent.
