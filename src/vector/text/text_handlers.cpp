@@ -81,7 +81,8 @@ Status XlatCharUpAngle(XlatState& state, OpView op) {
     return BothDeclareAlike(state, Gop::CharUpAngle) ? state.Pass(op) : Status::Ok;
 }
 
-// Text in a 3-D view is mirrored by the matrices that its strokes pass through.
+// Whether the plane of the text and the inserts that hold it show it mirrored. Text in a 3-D view needs no more: its
+// strokes pass through the same matrices.
 bool PictureMirrors(const XlatState& state) {
     return state.engine && !DrawsTextIn3D(state) && XfMirrors(*state.engine);
 }

@@ -133,7 +133,7 @@ private:
         DxfBlocks::Block block;
         std::int64_t firstOp = 0;  // The count of operators emitted when it began.
         std::vector<XfInsertReads::Insert> inserts;
-        bool pastBudget = false;  // An insert in it was.
+        bool pastBudget = false;  // For an insert in it that was.
     };
 
     Status DxfInterpretEntity(const EntityType& type) {
