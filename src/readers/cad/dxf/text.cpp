@@ -77,37 +77,40 @@ std::optional<char32_t> UnicodeEscape(std::string_view text) {
     return static_cast<char32_t>(value);
 }
 
-// A character of two to four bytes at the start of the text, with its length; nothing for ASCII and for bytes that
-// are not UTF-8: a stray or missing continuation, an overlong form, a surrogate or a code beyond Unicode.
+// The first byte of a UTF-8 character of two to four bytes, and the range that the byte after it must lie in: narrower,
+// after some leads, than that of the other continuations, which rules out overlong forms, surrogates and codes beyond
+// Unicode.
+struct Utf8Lead {
+    unsigned first;
+    unsigned last;
+    std::size_t length;
+    unsigned secondLow;
+    unsigned secondHigh;
+};
+
+constexpr Utf8Lead kUtf8Leads[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF}, {0xED, 0xED, 3, 0x80, 0x9F},
+    {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF}, {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+};
+
+// The character that the text starts with, and its length; nothing for ASCII and for bytes that are not UTF-8.
 std::optional<std::pair<char32_t, std::size_t>> Utf8Character(std::string_view text) {
-    constexpr unsigned kContinuationMask = 0xC0;
+    constexpr unsigned kPayloadBits = 0x3F;
     constexpr unsigned kContinuation = 0x80;
     constexpr int kBitsPerContinuation = 6;
-    struct Lead {
-        unsigned first;
-        unsigned last;
-        std::size_t length;
-        unsigned secondLow;  // The range that the second byte must lie in, narrower than a continuation's for some.
-        unsigned secondHigh;
-    };
-    constexpr Lead kLeads[] = {
-        {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
-        {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
-        {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
-    };
-    if (text.empty())
-        return std::nullopt;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<std::uint8_t>(text[i])); };
-    const Lead* lead =
-        std::ranges::find_if(kLeads, [&](const Lead& l) { return byte(0) >= l.first && byte(0) <= l.last; });
-    if (lead == std::end(kLeads) || text.size() < lead->length || byte(1) < lead->secondLow ||
+    if (text.size() < 2)
+        return std::nullopt;
+    const Utf8Lead* lead =
+        std::ranges::find_if(kUtf8Leads, [&](const Utf8Lead& l) { return byte(0) >= l.first && byte(0) <= l.last; });
+    if (lead == std::end(kUtf8Leads) || text.size() < lead->length || byte(1) < lead->secondLow ||
         byte(1) > lead->secondHigh)
         return std::nullopt;
     char32_t character = byte(0) & (0x7F >> lead->length);
     for (std::size_t i = 1; i < lead->length; ++i) {
-        if ((byte(i) & kContinuationMask) != kContinuation)
+        if ((byte(i) & ~kPayloadBits) != kContinuation)
             return std::nullopt;
-        character = character << kBitsPerContinuation | (byte(i) & ~kContinuationMask);
+        character = character << kBitsPerContinuation | (byte(i) & kPayloadBits);
     }
     return std::pair{character, lead->length};
 }
