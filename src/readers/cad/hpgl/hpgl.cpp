@@ -37,6 +37,12 @@ void RefuseEncodedPolyline(HpglState& plotter) {
         plotter.out.Keep(Status::WrongFlavour);
 }
 
+// A semicolon straight after DT, or none at all, gives back the usual terminator.
+void SetLabelTerminator(HpglState& plotter) {
+    const int c = plotter.in.RawByte();
+    plotter.terminator = c < 0 || c == ';' ? ascii::kEndOfText : c;
+}
+
 using Handler = void(HpglState&);
 
 struct Command {
@@ -54,7 +60,7 @@ constexpr Command kCommands[] = {
     {"DF", HpglDefaults},
     {"DI", [](HpglState& p) { SetDirection(p, Coordinates::Absolute); }},
     {"DR", [](HpglState& p) { SetDirection(p, Coordinates::Relative); }},
-    {"DT", [](HpglState& p) { p.terminator = p.in.RawByte(); }},
+    {"DT", SetLabelTerminator},
     {"EA", [](HpglState& p) { DrawRectangle(p, Coordinates::Absolute, Paint::Edge); }},
     {"ER", [](HpglState& p) { DrawRectangle(p, Coordinates::Relative, Paint::Edge); }},
     {"EW", [](HpglState& p) { DrawWedge(p, Paint::Edge); }},
@@ -126,9 +132,11 @@ void CropSheet(const Reach& framed, int& origin, int& size) {
     size = std::max(1, Saturate<std::int16_t>(std::ceil(framed.high)) - origin);
 }
 
+// The sheet takes in all that is drawn beyond any of its edges.
 void GrowSheet(const Reach& drawn, int& origin, int& size) {
+    const int end = std::max(origin + size, static_cast<int>(drawn.high));
     origin = std::min(origin, static_cast<int>(drawn.low));
-    size = std::max(size, static_cast<int>(drawn.Length()));
+    size = end - origin;
 }
 
 void FitSheet(const HpglState& plotter, Device& source) {
