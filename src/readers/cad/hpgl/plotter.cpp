@@ -25,18 +25,19 @@ UserSpan Widened(UserSpan span, std::int64_t length, int percent) {
     return {span.start - (range - span.range) * percent / kWholePercent, range};
 }
 
-// The axis that has more plotter units to the user unit gets a longer user range, so that both have the fewer.
-void FitIsotropically(HpglState& plotter, const IsotropicScale& scale) {
-    UserSpan x = scale.x;
-    UserSpan y = scale.y;
-    const std::int64_t spanX = std::abs(plotter.x.Span());
-    const std::int64_t spanY = std::abs(plotter.y.Span());
-    const std::int64_t acrossX = spanX * std::abs(y.range);
-    const std::int64_t acrossY = spanY * std::abs(x.range);
-    if (acrossX > acrossY)
-        x = Widened(x, acrossX / spanY, scale.left);
-    else if (acrossY > acrossX)
-        y = Widened(y, acrossY / spanX, scale.bottom);
+// The window as given or, where the scaling is isotropic, with a longer user range along the axis that has more
+// plotter units to the user unit, so that both have the fewer.
+void SetUserWindow(HpglState& plotter, UserSpan x, UserSpan y) {
+    if (const auto& isotropic = plotter.isotropic) {
+        const std::int64_t spanX = std::abs(plotter.x.Span());
+        const std::int64_t spanY = std::abs(plotter.y.Span());
+        const std::int64_t acrossX = spanX * std::abs(y.range);
+        const std::int64_t acrossY = spanY * std::abs(x.range);
+        if (acrossX > acrossY)
+            x = Widened(x, acrossX / spanY, isotropic->left);
+        else if (acrossY > acrossX)
+            y = Widened(y, acrossY / spanX, isotropic->bottom);
+    }
     plotter.x.SetWindow(x.start, x.range);
     plotter.y.SetWindow(y.start, y.range);
 }
@@ -47,7 +48,7 @@ void PlaceScalingPoints(HpglState& plotter, Point p1, Point p2) {
     plotter.x.SetPoints(p1.x, flat ? plotter.x.Span() : p2.x - p1.x);
     plotter.y.SetPoints(p1.y, flat ? plotter.y.Span() : p2.y - p1.y);
     if (plotter.isotropic)
-        FitIsotropically(plotter, *plotter.isotropic);
+        SetUserWindow(plotter, plotter.isotropic->x, plotter.isotropic->y);
 }
 
 // SC's fifth number 1 asks for isotropic scaling; any other keeps the window as given.
@@ -56,11 +57,14 @@ std::optional<IsotropicScale> ReadIsotropy(Tokeniser& in, Number top, UserSpan x
     const auto type = top.open ? in.Numeric() : std::nullopt;
     if (!type || type->integer != kIsotropic)
         return std::nullopt;
+    const auto percent = [](std::optional<Number> given, int otherwise) {
+        return given ? std::clamp<int>(given->integer, 0, kWholePercent) : otherwise;
+    };
     IsotropicScale scale{.x = x, .y = y};
     const auto left = type->open ? in.Numeric() : std::nullopt;
     const auto bottom = left && left->open ? in.Numeric() : std::nullopt;
-    scale.left = std::clamp<int>(left.value_or(Number{.integer = 50}).integer, 0, kWholePercent);
-    scale.bottom = std::clamp<int>(bottom.value_or(Number{.integer = 50}).integer, 0, kWholePercent);
+    scale.left = percent(left, scale.left);
+    scale.bottom = percent(bottom, scale.bottom);
     return scale;
 }
 
@@ -210,12 +214,7 @@ void SetUserScale(HpglState& plotter) {
     const UserSpan x{left->fixed, flat ? plotter.x.UserRange() : right->fixed - left->fixed};
     const UserSpan y{bottom->fixed, flat ? plotter.y.UserRange() : top->fixed - bottom->fixed};
     plotter.isotropic = ReadIsotropy(plotter.in, *top, x, y);
-    if (plotter.isotropic)
-        FitIsotropically(plotter, *plotter.isotropic);
-    else {
-        plotter.x.SetWindow(x.start, x.range);
-        plotter.y.SetWindow(y.start, y.range);
-    }
+    SetUserWindow(plotter, x, y);
     plotter.scaled = true;
 }
 
