@@ -132,11 +132,8 @@ void CropSheet(const Reach& framed, int& origin, int& size) {
     size = std::max(1, Saturate<std::int16_t>(std::ceil(framed.high)) - origin);
 }
 
-// The sheet takes in all that is drawn beyond any of its edges.
 void GrowSheet(const Reach& drawn, int& origin, int& size) {
-    const int end = std::max(origin + size, static_cast<int>(drawn.high));
-    origin = std::min(origin, static_cast<int>(drawn.low));
-    size = end - origin;
+    GrowToHold(origin, size, static_cast<int>(drawn.low), static_cast<int>(drawn.high));
 }
 
 void FitSheet(const HpglState& plotter, Device& source) {
