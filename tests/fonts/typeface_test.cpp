@@ -7,6 +7,7 @@
 
 #include "base/indexed_file.h"
 #include "base/path.h"
+#include "fonts/text_measure.h"
 #include "fonts/typeface_writer.h"
 #include "platform/home.h"
 #include "support/device.h"
@@ -89,6 +90,23 @@ TEST(Typeface, ADownloadedNameCannotLeaveTheHome) {
         EXPECT_EQ(PathGetDir(path), HomeDirectory());
         EXPECT_THAT(PathGetName(path), testing::StartsWith(stem));
     }
+}
+
+// The design widths scale to the cell; without a typeface each character takes a cell, or the estimate of one.
+TEST(Typeface, TextIsAsWideAsItsAdvancesInTheCell) {
+    const ScratchDir dir;
+    ASSERT_OK(WriteTypeface(dir.Path("odd.tpf"), {{'B', 7}, {'A', 9}}));
+    TpfFont font;
+    ASSERT_OK(FontOpen(dir.Path("ODD"), font));
+    const TpfFont closed;
+    EXPECT_DOUBLE_EQ(FontTextWidth("AB", font, 5.0), 8);
+    EXPECT_DOUBLE_EQ(FontTextWidth("AB", closed, 5.0), 10);
+    const std::tuple<const TpfFont*, op::CharSize, int> cases[] = {
+        {&font, {25, 40}, 40},  {&font, {3, 40}, 5},     {&closed, {7, 16}, 14},
+        {&closed, {0, 16}, 20}, {&closed, {0, -16}, 20},
+    };
+    for (const auto& [face, size, width] : cases)
+        EXPECT_EQ(FontTextWidth("AB", *face, size), width) << size.width << "x" << size.height;
 }
 
 TEST(Typeface, TrueTypeFacesAreMatchedInAnyCaseAndMeasured) {

@@ -7,6 +7,7 @@
 #include "vector/geometry/angles.h"
 #include "vector/geometry/bezier.h"
 #include "vector/geometry/clip.h"
+#include "vector/geometry/hatch.h"
 #include "vector/geometry/outline.h"
 #include "vector/geometry/poly_clip.h"
 #include "vector/geometry/poly_nest.h"
@@ -134,6 +135,19 @@ TEST(Clip, FloatPointsKeepTheirDepth) {
     ASSERT_TRUE(ClipLineF(a, b, region));
     EXPECT_EQ(b, (Point3F{1, 0.75f, 7}));
     EXPECT_EQ(ClipPolygonF(std::vector<Point3F>{a, {1.5f, 0.5f}, {1.5f, 1}, {0.5004f, 0.5f}}, region).size(), 4u);
+}
+
+// A line that passes through both arms of a U is drawn only inside them; lines are counted from the origin.
+TEST(Hatch, LinesFillTheEvenOddInsideOfTheOutline) {
+    const std::vector<Point> u{{0, 0},     {300, 0},   {300, 300}, {200, 300}, {200, 100},
+                               {100, 100}, {100, 300}, {0, 300},   {0, 0}};
+    using Line = HatchLine;
+    EXPECT_THAT(HatchLines(u, 0, 100),
+                ElementsAre(Line{{0, 0}, {300, 0}}, Line{{0, 100}, {100, 100}}, Line{{200, 100}, {300, 100}},
+                            Line{{0, 200}, {100, 200}}, Line{{200, 200}, {300, 200}}));
+    const std::vector<Point> square{{50, 50}, {250, 50}, {250, 250}, {50, 250}, {50, 50}};
+    EXPECT_THAT(HatchLines(square, 90, 100), ElementsAre(Line{{200, 50}, {200, 250}}, Line{{100, 50}, {100, 250}}));
+    EXPECT_THAT(HatchLines({}, 45, 10), IsEmpty());
 }
 
 TEST(PolyBand, NeighbouringBandsOverlapByTwoUnits) {

@@ -99,11 +99,11 @@ private:
         EmitWhole(payload);
     }
 
-    // The picture grows to hold it.
+    // The picture grows to hold it, on any side.
     Point ReadPoint() {
         const Point point{in_.I16(), in_.I16()};
-        source_.width = std::max<int>(source_.width, point.x);
-        source_.height = std::max<int>(source_.height, point.y);
+        GrowToHold(source_.x, source_.width, point.x, point.x);
+        GrowToHold(source_.y, source_.height, point.y, point.y);
         return point;
     }
 

@@ -2,6 +2,8 @@
 
 #include "readers/cad/sheet.h"
 
+#include <algorithm>
+
 namespace qv {
 namespace {
 
@@ -24,6 +26,12 @@ void DescribeSheet(Device& source, CapList caps, int width, int height, DeviceFl
     source.width = width;
     source.height = height;
     source.pitchX = source.pitchY = kPitch300Dpi;
+}
+
+void GrowToHold(int& origin, int& size, int low, int high) {
+    const int end = std::max(origin + size, high);
+    origin = std::min(origin, low);
+    size = end - origin;
 }
 
 void SetInkPalette(Device& source) {

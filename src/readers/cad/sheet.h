@@ -37,6 +37,9 @@ constexpr PenColours kPlotterPens{{
 // `yAxis` is DeviceFlag::YUp or DeviceFlag::YDown.
 void DescribeSheet(Device& source, CapList caps, int width, int height, DeviceFlag yAxis);
 
+// Widens the sheet along one axis, whose start and length are given, to take in all from `low` to `high` as well.
+void GrowToHold(int& origin, int& size, int low, int high);
+
 // One bit: white paper and black ink.
 void SetInkPalette(Device& source);
 

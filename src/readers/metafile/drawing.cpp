@@ -84,13 +84,6 @@ TpfFont MeasuringTypeface(const Device& source, std::int16_t fontId) {
     return typeface;
 }
 
-int TextAdvance(const TpfFont& typeface, op::CharSize size, std::string_view text) {
-    if (!typeface.IsOpen() || typeface.Header().width <= 0)
-        return Saturate<int>(std::ssize(text) * EstimatedCharWidth(size));
-    const double perDesignUnit = FontCellSize(typeface, size.width, size.height).width / typeface.Header().width;
-    return Saturate<int>(std::round(FontTextAdvance(text, typeface) * perDesignUnit));
-}
-
 void DescribeDrawing(Device& source, CapList caps, YAxis axis, std::uint16_t pitch) {
     source.capList = caps;
     source.flags = {DeviceFlag::Vector, axis == YAxis::Up ? DeviceFlag::YUp : DeviceFlag::YDown};

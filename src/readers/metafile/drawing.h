@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/fields.h"
+#include "fonts/text_measure.h"
 #include "fonts/typeface.h"
 #include "raster/image_fit.h"
 #include "readers/emitter.h"
@@ -89,19 +90,9 @@ constexpr op::CharSize CharSizeOfHeight(std::int16_t height) {
     return {0, height};
 }
 
-// Where a reader places or measures text itself, without its face, a character of no stated width is taken to be
-// about as wide as one of a common face.
-constexpr int EstimatedCharWidth(op::CharSize size) {
-    constexpr int kEighthsOfHeight = 5;
-    return size.width != 0 ? size.width : (size.height < 0 ? -size.height : size.height) * kEighthsOfHeight / 8;
-}
-
 // The typeface that the translator draws the text of a font in, for a reader that sizes or places text itself.
 // Closed when none opens, since there is then nothing to draw the text in either.
 TpfFont MeasuringTypeface(const Device& source, std::int16_t fontId);
-
-// Along the baseline, in the typeface's own widths; estimated without one.
-int TextAdvance(const TpfFont& typeface, op::CharSize size, std::string_view text);
 
 void DescribeDrawing(Device& source, CapList caps, YAxis axis, std::uint16_t pitch);
 

@@ -64,9 +64,24 @@ TEST(Hpgl, UnequalUserUnitsStretchCirclesIntoEllipses) {
     });
 }
 
+// Isotropic scaling takes the smaller scale for both axes and places the user window within P1 and P2 by the given
+// percentages of the room left over, half of it on each side unless stated.
+TEST(Hpgl, IsotropicScalingKeepsCirclesRound) {
+    ExpectMarks({
+        {"IP0,0,10000,5000;SC-100,100,-100,100,1;PU0,0;CI50;", "M5000,2500 Arc(0..0 r1250)"},
+        {"IP0,0,10000,5000;SC-100,100,-100,100,1,0,100;PU0,0;CI50;", "M2500,2500 Arc(0..0 r1250)"},
+        {"IP0,0,5000,10000;SC-100,100,-100,100,1,0,100;PU0,0;PD;", "M2500,7500 L2500,7500"},
+        {"IP0,0,5000,10000;SC-100,100,-100,100,1,25;PU-100,-100;PD;", "M0,2500 L0,2500"},
+        {"SC-100,100,-100,100,1;IP0,0,10000,5000;PU0,0;CI50;", "M5000,2500 Arc(0..0 r1250)"},
+        {"IP0,0,10000,5000;SC-100,100,-100,100;PU0,0;CI50;", "M5000,2500 Arc(0..0 r2500,1250)"},
+        {"IP0,0,10000,5000;SC-100,100,-100,100,1;SC-100,100,-100,100;PU0,0;CI50;", "M5000,2500 Arc(0..0 r2500,1250)"},
+    });
+}
+
 TEST(Hpgl, PlacesLabels) {
     ExpectMarks({
         {"DT*LBabc*PD;", "M0,0 'abc'+112,112,112 M336,0 L336,0"},
+        {"DT*;DT;LBa*b\x03PD;", "M0,0 'a*b'+112,112,112 M336,0 L336,0"},
         {"PU10,900;LBab\n\rc\r\nd\ve", "M10,900 'ab'+112,112 M10,684 'c'+112 M10,468 'd'+112 M122,684 'e'+112"},
         {"PU0,1000;LBab\r\ncd\x03"
          "CP;LBe\x03",
@@ -135,6 +150,9 @@ TEST(Hpgl, SheetGrowsOrIsCroppedToAllThatIsDrawn) {
     const std::tuple<const char*, const char*, std::array<int, 4>> cases[] = {
         {"PU1000,1000;PD2000,1500;", "", {0, 0, 10365, 7962}},
         {"PU-100,0;PD12000,0;", "", {-100, 0, 12100, 7962}},
+        {"PU-500,0;PD100,-300;", "PGLMINMAX=on", {-500, -300, 10865, 8262}},
+        {"PU12000,9000;PD13000,9500;", "PGLMINMAX=on", {0, 0, 13000, 9500}},
+        {"RO90;PU-500,0;PD0,-300;", "PGLMINMAX=on", {0, -500, 10665, 8462}},
         {"RO90;PD1,1;", "", {0, 0, 10365, 7962}},
         {"PU0,0;LBab\n\rc\x03", "", {0, -270, 10365, 8232}},
         {"PU0,0;CI100;", "", {-100, -100, 10465, 8062}},

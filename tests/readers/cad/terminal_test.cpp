@@ -64,6 +64,15 @@ TEST(LotusPic, ReadsEveryRecord) {
     EXPECT_EQ(std::pair(graph.palette[1], graph.palette[15]), std::pair(Rgb{0, 0, 170}, kBlack));
 }
 
+TEST(LotusPic, PictureGrowsToHoldPointsOnEverySide) {
+    const auto sheetOf = [](std::int16_t x, std::int16_t y) {
+        const ReadDrawing graph{"PIC", AsText(LotusGraph().U8(0xA0).U16(0, 0).U8(0xA2).U16(x, y).Data())};
+        return std::array{graph.x, graph.y, graph.width, graph.height};
+    };
+    EXPECT_EQ(sheetOf(-100, -50), (std::array{-100, -50, 3300, 2361}));
+    EXPECT_EQ(sheetOf(4000, 3000), (std::array{0, 0, 4000, 3000}));
+}
+
 TEST(LotusPic, KeepsTheWholeRecordsOfACutFile) {
     EXPECT_EQ(ReadDrawing("PIC", AsText(LotusGraph().U8(0xA2).U16(1, 2).U8(0xA2).U16(3).Data())).Marks(), "L1,2");
     EXPECT_EQ(ReadDrawing("PIC", AsText(LotusGraph().U8(0xA2).Data())).status, Status::WrongFlavour);

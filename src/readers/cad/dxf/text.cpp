@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "fonts/text_measure.h"
 #include "platform/code_page.h"
 #include "readers/cad/dxf/state.h"
 #include "vector/text/text_state.h"
@@ -254,8 +255,8 @@ const TpfFont* MeasuringTypeface(DxfState& state, std::int16_t fontId) {
 double DxfTextAdvance(DxfState& state, const TextStyle& style, std::string_view text) {
     const TpfFont* typeface = style.font == kMonospacedFont ? nullptr : MeasuringTypeface(state, style.font);
     if (!typeface)
-        return static_cast<double>(text.size()) * style.charWidth;
-    return FontTextAdvance(text, *typeface) * style.charWidth / typeface->Header().width * state.textFactors.advance;
+        return FontTextWidth(text, TpfFont{}, style.charWidth);
+    return FontTextWidth(text, *typeface, style.charWidth) * state.textFactors.advance;
 }
 
 // The cell whose capitals have the text's height, in the face that draws the text.

@@ -37,6 +37,12 @@ void RefuseEncodedPolyline(HpglState& plotter) {
         plotter.out.Keep(Status::WrongFlavour);
 }
 
+// A semicolon straight after DT, or none at all, gives back the usual terminator.
+void SetLabelTerminator(HpglState& plotter) {
+    const int c = plotter.in.RawByte();
+    plotter.terminator = c < 0 || c == ';' ? ascii::kEndOfText : c;
+}
+
 using Handler = void(HpglState&);
 
 struct Command {
@@ -54,7 +60,7 @@ constexpr Command kCommands[] = {
     {"DF", HpglDefaults},
     {"DI", [](HpglState& p) { SetDirection(p, Coordinates::Absolute); }},
     {"DR", [](HpglState& p) { SetDirection(p, Coordinates::Relative); }},
-    {"DT", [](HpglState& p) { p.terminator = p.in.RawByte(); }},
+    {"DT", SetLabelTerminator},
     {"EA", [](HpglState& p) { DrawRectangle(p, Coordinates::Absolute, Paint::Edge); }},
     {"ER", [](HpglState& p) { DrawRectangle(p, Coordinates::Relative, Paint::Edge); }},
     {"EW", [](HpglState& p) { DrawWedge(p, Paint::Edge); }},
@@ -127,8 +133,7 @@ void CropSheet(const Reach& framed, int& origin, int& size) {
 }
 
 void GrowSheet(const Reach& drawn, int& origin, int& size) {
-    origin = std::min(origin, static_cast<int>(drawn.low));
-    size = std::max(size, static_cast<int>(drawn.Length()));
+    GrowToHold(origin, size, static_cast<int>(drawn.low), static_cast<int>(drawn.high));
 }
 
 void FitSheet(const HpglState& plotter, Device& source) {

@@ -17,11 +17,55 @@ constexpr Point kDefaultP2{10250, 7796};
 constexpr Point kRotatedP1{154, 244};
 constexpr Point kRotatedP2{7354, 10244};
 
+constexpr int kWholePercent = 100;
+
+// The span made `length` long, in its own direction, with `percent` of what it gains before its start.
+UserSpan Widened(UserSpan span, std::int64_t length, int percent) {
+    const std::int64_t range = span.range < 0 ? -length : length;
+    return {span.start - (range - span.range) * percent / kWholePercent, range};
+}
+
+// The window as given or, where the scaling is isotropic, with a longer user range along the axis that has more
+// plotter units to the user unit, so that both have the fewer.
+void SetUserWindow(HpglState& plotter, UserSpan x, UserSpan y) {
+    if (const auto& isotropic = plotter.isotropic) {
+        const std::int64_t spanX = std::abs(plotter.x.Span());
+        const std::int64_t spanY = std::abs(plotter.y.Span());
+        const std::int64_t acrossX = spanX * std::abs(y.range);
+        const std::int64_t acrossY = spanY * std::abs(x.range);
+        if (acrossX > acrossY)
+            x = Widened(x, acrossX / spanY, isotropic->left);
+        else if (acrossY > acrossX)
+            y = Widened(y, acrossY / spanX, isotropic->bottom);
+    }
+    plotter.x.SetWindow(x.start, x.range);
+    plotter.y.SetWindow(y.start, y.range);
+}
+
 // Corners in line with each other only move P1.
 void PlaceScalingPoints(HpglState& plotter, Point p1, Point p2) {
     const bool flat = p1.x == p2.x || p1.y == p2.y;
     plotter.x.SetPoints(p1.x, flat ? plotter.x.Span() : p2.x - p1.x);
     plotter.y.SetPoints(p1.y, flat ? plotter.y.Span() : p2.y - p1.y);
+    if (plotter.isotropic)
+        SetUserWindow(plotter, plotter.isotropic->x, plotter.isotropic->y);
+}
+
+// SC's fifth number 1 asks for isotropic scaling; any other keeps the window as given.
+std::optional<IsotropicScale> ReadIsotropy(Tokeniser& in, Number top, UserSpan x, UserSpan y) {
+    constexpr int kIsotropic = 1;
+    const auto type = top.open ? in.Numeric() : std::nullopt;
+    if (!type || type->integer != kIsotropic)
+        return std::nullopt;
+    const auto percent = [](std::optional<Number> given, int otherwise) {
+        return given ? std::clamp<int>(given->integer, 0, kWholePercent) : otherwise;
+    };
+    IsotropicScale scale{.x = x, .y = y};
+    const auto left = type->open ? in.Numeric() : std::nullopt;
+    const auto bottom = left && left->open ? in.Numeric() : std::nullopt;
+    scale.left = percent(left, scale.left);
+    scale.bottom = percent(bottom, scale.bottom);
+    return scale;
 }
 
 }  // namespace
@@ -158,6 +202,7 @@ void SetUserScale(HpglState& plotter) {
     const auto left = plotter.in.Open();
     if (!left) {
         plotter.scaled = false;
+        plotter.isotropic.reset();
         return;
     }
     const auto right = plotter.in.Open();
@@ -166,8 +211,10 @@ void SetUserScale(HpglState& plotter) {
     if (!top)
         return;
     const bool flat = left->fixed == right->fixed || bottom->fixed == top->fixed;
-    plotter.x.SetWindow(left->fixed, flat ? plotter.x.UserRange() : right->fixed - left->fixed);
-    plotter.y.SetWindow(bottom->fixed, flat ? plotter.y.UserRange() : top->fixed - bottom->fixed);
+    const UserSpan x{left->fixed, flat ? plotter.x.UserRange() : right->fixed - left->fixed};
+    const UserSpan y{bottom->fixed, flat ? plotter.y.UserRange() : top->fixed - bottom->fixed};
+    plotter.isotropic = ReadIsotropy(plotter.in, *top, x, y);
+    SetUserWindow(plotter, x, y);
     plotter.scaled = true;
 }
 

@@ -56,10 +56,26 @@ struct Hatching {
     int spacing = 0;  // In plotter units; 0 for a hundredth of the distance from P1 to P2.
 };
 
+// A stretch of user units along one axis, in units of 1 / kOne; the range is not 0.
+struct UserSpan {
+    std::int64_t start = 0;
+    std::int64_t range = 0;
+};
+
+// The user window of isotropic scaling, placed within P1 and P2 by the percentages of the room left over that lie
+// to its left and below it.
+struct IsotropicScale {
+    UserSpan x;
+    UserSpan y;
+    int left = 50;
+    int bottom = 50;
+};
+
 // What DF resets.
 struct Modes {
     bool penDown = false;
     bool scaled = false;
+    std::optional<IsotropicScale> isotropic;
     bool rotated = false;
     Coordinates plotting = Coordinates::Absolute;
     Angle direction = 0;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 #include "readers/cad/hpgl/plotter.h"
 #include "vector/geometry/angles.h"
+#include "vector/geometry/hatch.h"
 
 namespace qv::hpgl {
 namespace {
@@ -85,36 +85,6 @@ void DrawSpokes(HpglState& plotter, Sweep sweep, int rx, int ry) {
     plotter.LineTo(Towards(plotter.pen, rx, ry, sweep.First()));
 }
 
-// Lines across the outline at that angle, where they cross it an odd number of times. They lie a spacing apart from
-// the plotter's origin on, so that neighbouring shapes' lines meet.
-void DrawHatchLines(HpglState& plotter, std::span<const Point> outline, int degrees, double spacing) {
-    const double radians = DegreesToRadians(degrees);
-    const double cos = std::cos(radians);
-    const double sin = std::sin(radians);
-    const auto across = [&](Point p) { return p.y * cos - p.x * sin; };
-    const auto along = [&](Point p) { return p.x * cos + p.y * sin; };
-    const auto [low, high] = std::ranges::minmax(outline | std::views::transform(across));
-    std::vector<double> crossings;
-    for (double offset = std::ceil(low / spacing) * spacing; offset <= high; offset += spacing) {
-        crossings.clear();
-        for (std::size_t i = 0; i + 1 < outline.size(); ++i) {
-            const double a = across(outline[i]);
-            const double b = across(outline[i + 1]);
-            if ((a <= offset) != (b <= offset))
-                crossings.push_back(along(outline[i]) +
-                                    (offset - a) / (b - a) * (along(outline[i + 1]) - along(outline[i])));
-        }
-        std::ranges::sort(crossings);
-        for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
-            const auto at = [&](double distance) {
-                return MakePoint(std::round(distance * cos - offset * sin), std::round(distance * sin + offset * cos));
-            };
-            plotter.MoveTo(at(crossings[i]));
-            plotter.LineTo(at(crossings[i + 1]));
-        }
-    }
-}
-
 // The centre, then the rim from the first angle to the second; the rim alone for a whole turn.
 std::vector<Point> WedgeOutline(const HpglState& plotter, Sweep sweep, int rx, int ry) {
     std::vector<Point> outline;
@@ -131,6 +101,13 @@ std::vector<Point> WedgeOutline(const HpglState& plotter, Sweep sweep, int rx, i
     return outline;
 }
 
+void DrawHatchLines(HpglState& plotter, const std::vector<HatchLine>& lines) {
+    for (const auto& [from, to] : lines) {
+        plotter.MoveTo(from);
+        plotter.LineTo(to);
+    }
+}
+
 // Fills the outline, given in plotter units, with the lines of the hatching in force; false, with nothing drawn, where
 // they would lie too close to tell apart.
 bool DrawHatching(HpglState& plotter, std::span<const Point> outline) {
@@ -140,9 +117,9 @@ bool DrawHatching(HpglState& plotter, std::span<const Point> outline) {
     const Rect box = BoundsOf(outline);
     if (std::hypot(box.right - box.left, box.bottom - box.top) / spacing > kMaxHatchLines)
         return false;
-    DrawHatchLines(plotter, outline, hatching.degrees, spacing);
+    DrawHatchLines(plotter, HatchLines(outline, hatching.degrees, spacing));
     if (hatching.kind == Hatching::Kind::Crossed)
-        DrawHatchLines(plotter, outline, hatching.degrees + kDegreesPerQuarter, spacing);
+        DrawHatchLines(plotter, HatchLines(outline, hatching.degrees + kDegreesPerQuarter, spacing));
     plotter.MoveTo(plotter.pen);
     return true;
 }

@@ -201,7 +201,7 @@ constexpr int kLetterGap = 5;
 constexpr int kLineGap = 10;
 
 int TextAdvance(CgmState& cgm, op::CharSize size, std::string_view text) {
-    return TextAdvance(CgmCurrentFace(cgm).typeface, size, text);
+    return FontTextWidth(text, CgmCurrentFace(cgm).typeface, size);
 }
 
 // For the paths that no destination follows by itself. Returns where the next letter would go.

@@ -161,7 +161,7 @@ void DrawText(PictState& pict, PictOpcode opcode) {
     for (TextRun& run : runs) {
         run.place = pict.pen.location;
         const TpfFont& typeface = TypefaceOf(pict, AddFont(pict, run.font));
-        pict.pen.location = Moved(run.place, TextAdvance(typeface, text.size, run.text), 0);
+        pict.pen.location = Moved(run.place, FontTextWidth(run.text, typeface, text.size), 0);
     }
     pict.strips.reset();
     pict.Touch(text.location, pict.pen.location);

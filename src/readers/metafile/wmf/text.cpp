@@ -194,13 +194,7 @@ int WmfPlayer::TextWidth(std::string_view text) {
     if (std::exchange(measuredFace_, face) != face && FontOpen(face.first, typeface_, face.second) != Status::Ok)
         typeface_ = MeasuringTypeface(source_, StyledFontId(*dc_.font));
 
-    const op::CharSize size = dc_.font->size;
-    const int advance = typeface_.IsOpen() ? FontTextAdvance(text, typeface_) : 0;
-    if (advance != 0 && typeface_.Header().width != 0) {
-        const CellSize cell = FontCellSize(typeface_, size.width, size.height);
-        return Saturate<int>(std::round(cell.width / typeface_.Header().width * advance));
-    }
-    return Saturate<int>(std::ssize(text) * EstimatedCharWidth(size));
+    return FontTextWidth(text, typeface_, dc_.font->size);
 }
 
 }  // namespace qv
