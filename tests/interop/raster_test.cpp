@@ -123,6 +123,30 @@ INSTANTIATE_TEST_SUITE_P(, RasterInterop, testing::ValuesIn(kCases), [](const au
     return name;
 });
 
+// Every level of each five-bit channel, in a 16-bit BMP file without bit fields, which ImageMagick does not write.
+ByteVector HighColourBmp() {
+    constexpr int kWidth = 32;
+    ByteBuilder file;
+    file.Text("BM").U32(54 + 2 * kWidth, 0, 54, 40, kWidth, 1).U16(1, 16).U32(0, 2 * kWidth, 0, 0, 0, 0);
+    for (int level = 0; level < kWidth; ++level)
+        file.U16(level << 10 | (31 - level) << 5 | level * 7 % 32);
+    return file;
+}
+
+// Five-bit channels reach 255, as other readers show them: ImageMagick repeats the top bits below themselves, as we
+// do; netpbm rounds level × 255 / 31 instead, which is never more than a level away.
+TEST(RasterFiles, FiveBitColoursAreWidenedAsOtherReadersWidenThem) {
+    const Workbench bench;
+    bench.Write("16.bmp", HighColourBmp());
+    bench.Shell("convert 16.bmp -depth 8 ppm:magick; convert photo -depth 5 16.tga; tgatoppm 16.tga >netpbm");
+    ASSERT_EQ(bench.Convert("16.bmp"), Outcome{});
+    bench.ExpectSamePixels("out.bmp", "magick");
+
+    ASSERT_EQ(bench.Convert("16.tga"), Outcome{});
+    bench.Shell("bmptopnm out.bmp >ours; pamarith -difference ours netpbm | pamsumm -max -brief >most");
+    EXPECT_EQ(bench.ReadText("most"), "1\n");
+}
+
 // The second page is a noisy picture on a narrower sheet.
 constexpr const char* kFaxTiffs[] = {
     "tiffcp -c g3:1d a b fax.tif",
