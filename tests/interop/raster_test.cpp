@@ -1,5 +1,7 @@
 // Other programs write a generated picture, the real program converts their file, and netpbm reads the result.
 
+#include <numeric>
+
 #include "base/path.h"
 #include "platform/text.h"
 #include "support/bytes.h"
@@ -229,19 +231,50 @@ ByteVector Inserted(ByteVector bytes, std::size_t at, const ByteVector& inserted
     return bytes;
 }
 
-// Editors and cameras leave a few bytes between two segments of the header, which other readers pass over. Bytes
-// left over at the end of the scan mean that it was misread.
-TEST(RasterFiles, JpegJunkBetweenHeaderSegmentsIsHarmlessAndJunkInTheScanIsAnError) {
-    const Workbench bench;
-    bench.Shell("pamcut -width 64 -height 48 photo | pnmtojpeg >clean.jpg; jpegtopnm clean.jpg >in");
-    const ByteVector clean = bench.Read("clean.jpg");
-    const ByteVector junk{0, 0, 0, 0};
-    bench.Write("header.jpg", Inserted(clean, SegmentAt(clean, 0xDB), junk));
-    ASSERT_EQ(bench.Convert("header.jpg"), Outcome{});
-    bench.ExpectSamePixels("out.bmp", "in");
+// Where the first marker of the entropy-coded data with that code starts.
+std::size_t ScanMarkerAt(const ByteVector& jpeg, std::uint8_t marker) {
+    std::size_t at = ScanStart(jpeg);
+    while (jpeg.at(at) != 0xFF || jpeg.at(at + 1) != marker)
+        ++at;
+    return at;
+}
 
-    bench.Write("scan.jpg", Inserted(clean, clean.size() - 2, {0x12, 0x34, 0x56, 0x78, 0x12, 0x34, 0x56, 0x78}));
-    EXPECT_THAT(bench.Convert("scan.jpg"), testing::FieldsAre(1, testing::HasSubstr("-1030")));
+// Editors and cameras leave a few bytes between two segments of the header, and some writers leave bytes between the
+// last scan and the end marker, which other readers pass over: once every row is decoded, they cannot change a pixel.
+// Bytes left over inside the scan, here before its second restart marker, mean that it was misread.
+TEST(RasterFiles, JpegJunkOutsideTheScanIsHarmlessAndJunkInsideItIsAnError) {
+    const Workbench bench;
+    bench.Shell(
+        "pamcut -width 64 -height 48 photo >part; pnmtojpeg part >clean.jpg; jpegtopnm clean.jpg >in; "
+        "pnmtojpeg -progressive part >steps.jpg; jpegtopnm steps.jpg >steps; cjpeg -restart 1 part >restarts.jpg");
+    const ByteVector clean = bench.Read("clean.jpg");
+    const ByteVector steps = bench.Read("steps.jpg");
+    const ByteVector restarts = bench.Read("restarts.jpg");
+    ByteVector tail(255);
+    std::iota(tail.begin(), tail.end(), 0);
+    const ByteVector junk{0x12, 0x34, 0x56, 0x78, 0x12, 0x34, 0x56, 0x78};
+    const struct {
+        const char* name;
+        ByteVector file;
+        const char* picture;  // Nothing for a file that must be refused.
+    } cases[] = {
+        {"between header segments", Inserted(clean, SegmentAt(clean, 0xDB), {0, 0, 0, 0}), "in"},
+        {"after the last row", Inserted(clean, clean.size() - 2, tail), "in"},
+        {"after the last scan of a progressive file", Inserted(steps, steps.size() - 2, tail), "steps"},
+        {"before a restart marker in the scan", Inserted(restarts, ScanMarkerAt(restarts, 0xD1), junk), nullptr},
+    };
+    for (const auto& [name, file, picture] : cases) {
+        SCOPED_TRACE(name);
+        bench.Write("junk.jpg", file);
+        if (picture == nullptr) {
+            EXPECT_THAT(bench.Convert("junk.jpg"), testing::FieldsAre(1, testing::HasSubstr("-1030")));
+            continue;
+        }
+        const Outcome outcome = bench.Convert("junk.jpg");
+        EXPECT_EQ(outcome, Outcome{});
+        if (outcome == Outcome{})
+            bench.ExpectSamePixels("out.bmp", picture);
+    }
 }
 
 TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {

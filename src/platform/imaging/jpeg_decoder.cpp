@@ -130,7 +130,9 @@ private:
 
     // Left alone, the library would warn of missing or damaged data and make the rest of the picture up. Its other
     // warnings (an unknown JFIF version, a bad ICC profile) leave the pixels as they are, and so do bytes between two
-    // segments of the header, which editors and cameras leave. Bytes left over in the scan mean that it was misread.
+    // segments of the header, which editors and cameras leave, and bytes between the last scan and the end marker,
+    // which the library reaches only once every row is decoded. Bytes left over inside the scan mean that it was
+    // misread.
     static void OnMessage(j_common_ptr info, int level) {
         constexpr int kCorruptData[] = {JWRN_HIT_MARKER,       JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE,
                                         JWRN_EXTRANEOUS_DATA,  JWRN_MUST_RESYNC,   JWRN_NOT_SEQUENTIAL,
@@ -140,7 +142,8 @@ private:
         if (code == JTRC_RST && self.ownIntervals_)
             ++self.restartsPassed_;
         if (code == JWRN_EXTRANEOUS_DATA) {
-            const bool harmless = self.inHeaders_ || self.IsPiecePadding(info->err->msg_parm.i);
+            const int* passed = info->err->msg_parm.i;
+            const bool harmless = self.inHeaders_ || passed[1] == JPEG_EOI || self.IsPiecePadding(passed);
             self.restartsPassed_ = 0;
             if (harmless)
                 return;
