@@ -342,16 +342,36 @@ ByteVector OldJpegTiff(const ByteVector& tables, const std::vector<ByteVector>& 
     return tiff;
 }
 
+// The entropy-coded data of a JPEG file cut at its restart markers, which stay at the end of their intervals when
+// `keepMarkers` says so.
+std::vector<ByteVector> Intervals(const ByteVector& jpeg, bool keepMarkers) {
+    std::vector<ByteVector> intervals{{}};
+    for (std::size_t at = ScanStart(jpeg); at + 2 < jpeg.size(); ++at) {
+        const bool restart = jpeg[at] == 0xFF && (jpeg[at + 1] & 0xF8) == 0xD0;
+        if (!restart || keepMarkers)
+            intervals.back().push_back(jpeg[at]);
+        if (restart) {
+            if (keepMarkers)
+                intervals.back().push_back(jpeg[at + 1]);
+            intervals.emplace_back();
+            ++at;
+        }
+    }
+    return intervals;
+}
+
 // Old document-imaging programs stored each interval of the JPEG data as a strip, without restart markers between
 // them. Such a file is made of the tables of the whole picture, and the data of each strip's rows coded alone; with
 // colours halved only across, a strip's pixels do not depend on its neighbours. Writers pad a strip to a whole word,
-// and may leave a byte between the tables and the data.
+// and may leave a byte between the tables and the data. Where the tables set a restart interval of a strip, the strips
+// are the picture's intervals, with or without their markers.
 TEST(RasterFiles, OldJpegTiffStripsAreEachAnInterval) {
     const Workbench bench;
     bench.Shell(
         "pnmtojpeg -sample=2x1 photo >whole.jpg; jpegtopnm whole.jpg >one; for top in 0 24 48 72 96 120; do "
         "pamcut -top $top -height $((top < 120 ? 24 : 11)) photo | pnmtojpeg -sample=2x1 >$top.jpg; "
-        "jpegtopnm $top.jpg >$top.ppm; done; pnmcat -tb 0.ppm 24.ppm 48.ppm 72.ppm 96.ppm 120.ppm >strips");
+        "jpegtopnm $top.jpg >$top.ppm; done; pnmcat -tb 0.ppm 24.ppm 48.ppm 72.ppm 96.ppm 120.ppm >strips; "
+        "cjpeg -sample 2x1 -restart 3 photo >restarts.jpg; djpeg restarts.jpg >restarts");
     const ByteVector whole = bench.Read("whole.jpg");
     const ByteVector tables(whole.begin(), whole.begin() + ScanStart(whole));
     const std::vector<ByteVector> alone{{whole.begin() + ScanStart(whole), whole.end() - 2}};
@@ -361,6 +381,11 @@ TEST(RasterFiles, OldJpegTiffStripsAreEachAnInterval) {
         strips.emplace_back(jpeg.begin() + ScanStart(jpeg), jpeg.end() - 2);
     }
     ASSERT_EQ(strips.size(), 6U);
+    const ByteVector restarts = bench.Read("restarts.jpg");
+    const ByteVector restartTables(restarts.begin(), restarts.begin() + ScanStart(restarts));
+    const std::vector<ByteVector> intervals = Intervals(restarts, false);
+    const std::vector<ByteVector> marked = Intervals(restarts, true);
+    ASSERT_EQ(intervals.size(), 6U);
 
     const struct {
         const char* name;
@@ -373,6 +398,9 @@ TEST(RasterFiles, OldJpegTiffStripsAreEachAnInterval) {
         {"strips padded by three", OldJpegTiff(tables, strips, 24, 3), "strips"},
         {"one strip after a gap", OldJpegTiff(tables, alone, 131, 0, 1), "one"},
         {"one strip padded by three", OldJpegTiff(tables, alone, 131, 3), "one"},
+        {"intervals", OldJpegTiff(restartTables, intervals, 24, 0), "restarts"},
+        {"intervals padded by two", OldJpegTiff(restartTables, intervals, 24, 2), "restarts"},
+        {"intervals with their markers", OldJpegTiff(restartTables, marked, 24, 0), "restarts"},
     };
     for (const auto& [name, file, picture] : cases) {
         SCOPED_TRACE(name);

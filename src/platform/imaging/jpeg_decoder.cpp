@@ -80,14 +80,18 @@ public:
     }
 
 private:
-    // The library reads an interval as a number of blocks of pixels.
+    // The library reads an interval as a number of blocks of pixels. Data that sets its own intervals fits the
+    // pieces when each piece is one of them.
     bool SetPieces(int rows) {
         const auto blockRows = static_cast<unsigned>(info_.max_v_samp_factor * DCTSIZE);
         const auto blockColumns = static_cast<unsigned>(info_.max_h_samp_factor * DCTSIZE);
-        if (info_.restart_interval != 0 || rows % blockRows != 0)
+        if (rows % blockRows != 0)
             return false;
         const unsigned blocksPerRow = (info_.image_width + blockColumns - 1) / blockColumns;
-        info_.restart_interval = blocksPerRow * (static_cast<unsigned>(rows) / blockRows);
+        const unsigned interval = blocksPerRow * (static_cast<unsigned>(rows) / blockRows);
+        if (info_.restart_interval != 0 && info_.restart_interval != interval)
+            return false;
+        info_.restart_interval = interval;
         ownIntervals_ = true;
         return info_.restart_interval <= UINT16_MAX;
     }

@@ -1,6 +1,7 @@
 // Old document-imaging programs put the tables of the JPEG data where the directory says, and its scan in the strips,
-// each strip an interval of its own, with the restart marker between one and the next left out. The data is read
-// joined again: the tables, each strip, a restart marker after each but the last, and the end marker.
+// each strip an interval of its own, with the restart marker between one and the next mostly left out. The data is
+// read joined again: the tables, each strip, a restart marker after each but the last where the file has none, and
+// the end marker.
 
 #include "readers/raster/tiff/old_jpeg.h"
 
@@ -19,9 +20,12 @@ public:
             tablesEnd = std::min<std::int64_t>(tablesEnd, std::int64_t{directory.jpegOffset} + directory.jpegBytes);
         Add(directory.jpegOffset, tablesEnd - directory.jpegOffset);
         for (std::size_t strip = 0; strip < offsets.size(); ++strip) {
-            Add(offsets[strip], StripSize(directory, strip));
-            const bool last = strip + 1 == offsets.size();
-            Add(last ? kEndOfImage : static_cast<std::uint8_t>(kFirstRestart + strip % kRestartMarkers));
+            const std::int64_t size = StripSize(directory, strip);
+            Add(offsets[strip], size);
+            if (strip + 1 == offsets.size())
+                Add(kEndOfImage);
+            else if (!HasRestartAt(offsets[strip] + size - 2) && !HasRestartAt(offsets[strip + 1]))
+                Add(static_cast<std::uint8_t>(kFirstRestart + strip % kRestartMarkers));
         }
     }
 
@@ -70,6 +74,13 @@ private:
         if (strip < directory.stripBytes.size() && directory.stripBytes[strip] != 0)
             end = std::int64_t{offsets[strip]} + directory.stripBytes[strip];
         return std::clamp<std::int64_t>(std::min(end, fileSize_) - offsets[strip], 0, fileSize_);
+    }
+
+    // Some writers leave the restart marker between two strips at the end of the first or the start of the second.
+    bool HasRestartAt(std::int64_t offset) const {
+        constexpr std::uint8_t kRestartMask = 0xF8;
+        std::array<std::uint8_t, 2> bytes{};
+        return file_(offset, bytes) == bytes.size() && bytes[0] == 0xFF && (bytes[1] & kRestartMask) == kFirstRestart;
     }
 
     void Add(std::int64_t source, std::int64_t size) {
