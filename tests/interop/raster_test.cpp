@@ -305,8 +305,10 @@ TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
     }
     bench.Write("garbled.jpg", garbled);
     wrap(garbled, "garbled.tif");
+    // The JPEG reader reads JPEG files only.
+    wrap(bench.Read("whole.jpg"), "tiff.jpg");
 
-    for (const char* rejected : {"cut.jpg", "cmyk.jpg", "garbled.jpg", "garbled.tif"})
+    for (const char* rejected : {"cut.jpg", "cmyk.jpg", "garbled.jpg", "garbled.tif", "tiff.jpg"})
         EXPECT_THAT(bench.Convert(rejected), testing::FieldsAre(1, testing::HasSubstr("-1030"))) << rejected;
 }
 
