@@ -373,7 +373,7 @@ TEST(RasterFiles, OldJpegTiffStripsAreEachAnInterval) {
         "pnmtojpeg -sample=2x1 photo >whole.jpg; jpegtopnm whole.jpg >one; for top in 0 24 48 72 96 120; do "
         "pamcut -top $top -height $((top < 120 ? 24 : 11)) photo | pnmtojpeg -sample=2x1 >$top.jpg; "
         "jpegtopnm $top.jpg >$top.ppm; done; pnmcat -tb 0.ppm 24.ppm 48.ppm 72.ppm 96.ppm 120.ppm >strips; "
-        "cjpeg -sample 2x1 -restart 3 photo >restarts.jpg; djpeg restarts.jpg >restarts");
+        "cjpeg -sample 2x1 -restart 3 photo >restarts.jpg; jpegtopnm restarts.jpg >restarts");
     const ByteVector whole = bench.Read("whole.jpg");
     const ByteVector tables(whole.begin(), whole.begin() + ScanStart(whole));
     const std::vector<ByteVector> alone{{whole.begin() + ScanStart(whole), whole.end() - 2}};
