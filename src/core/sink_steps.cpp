@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/levels.h"
+
 namespace qv {
 namespace {
 
@@ -16,13 +18,14 @@ Status RewindCall(Device& destination) {
     return DriverNext(destination);
 }
 
-// Shows a 24-bit band as it would look at a smaller direct depth.
+// Shows a 24-bit band as it would look at a smaller direct depth, whose channels are widened again as a reader of
+// that depth widens them.
 Status StoreReduceDirect(GraphOp& op, int depth) {
     MutableBand band;
     QV_TRY(ReadBand(op, band));
-    const auto mask = static_cast<std::uint8_t>(0xFF << (kChannelBits - depth / kChannelCount));
+    const int bits = depth / kChannelCount;
     for (std::uint8_t& channel : band.pixels)
-        channel &= mask;
+        channel = WidenLevel(channel >> (kChannelBits - bits), bits);
     return Status::Ok;
 }
 

@@ -2,13 +2,14 @@
 
 #include "raster/colour_rows.h"
 
+#include "platform/levels.h"
+
 namespace qv {
 namespace {
 
 constexpr int kFullChannel = 8;
 constexpr int kDeepestIndex = 16;
 constexpr Pixel kColourBits = 0xFFFFFF;
-constexpr Pixel kEveryChannel = 0x010101;
 
 // Where red and blue lie in a direct-colour value; green is always in the middle.
 struct ChannelShifts {
@@ -39,12 +40,16 @@ void LookUpColours(std::span<const Rgb> palette, std::span<Pixel> row) {
         value = table[std::min<Pixel>(value, kLevelCount)];
 }
 
+// Each channel's bits are repeated below themselves, so that the brightest value becomes 255.
 void WidenChannels(int channelBits, BandForm form, std::span<Pixel> row) {
     const ChannelShifts at = ShiftsOf(channelBits, form);
     const Pixel mask = (1u << channelBits) - 1;
+    std::array<Pixel, kLevelCount> levels{};
+    for (Pixel level = 0; level <= mask; ++level)
+        levels[level] = WidenLevel(level, channelBits);
     for (Pixel& value : row)
-        value = ((value >> at.red & mask) << 16 | (value >> at.green & mask) << 8 | (value >> at.blue & mask))
-                << (kFullChannel - channelBits);
+        value = levels[value >> at.red & mask] << 16 | levels[value >> at.green & mask] << 8 |
+                levels[value >> at.blue & mask];
 }
 
 }  // namespace
@@ -79,12 +84,6 @@ void ColoursToValues(int channelBits, BandForm form, std::span<Pixel> row) {
         const Pixel top = value >> (kFullChannel - channelBits);
         value = (top >> 16 & mask) << at.red | (top >> 8 & mask) << at.green | (top & mask) << at.blue;
     }
-}
-
-void ReplicateChannelBits(int channelBits, std::span<Pixel> colours) {
-    const Pixel lowBits = (0xFFu >> channelBits) * kEveryChannel;
-    for (Pixel& colour : colours)
-        colour |= colour >> channelBits & lowBits;
 }
 
 void CorrectColours(const ColourCorrection& correction, std::span<Pixel> colours) {

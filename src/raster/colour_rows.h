@@ -23,15 +23,12 @@ constexpr int ChannelBits(int depth) {
 
 PixelMeaning MeaningOf(const BandShape& band, const Device& source);
 
-// The colours of a row as 0xRRGGBB. Narrow channels are widened by shifting alone.
+// The colours of a row as 0xRRGGBB.
 void ReadColours(const Band& band, const PixelMeaning& meaning, int y, std::span<Pixel> colours);
 
 // Turns pixel values into such colours, and such colours into direct-colour pixel values.
 void ValuesToColours(const PixelMeaning& meaning, BandForm form, std::span<Pixel> row);
 void ColoursToValues(int channelBits, BandForm form, std::span<Pixel> row);
-
-// Repeats the top bits of each widened channel in its empty low bits, so that the brightest value becomes 255.
-void ReplicateChannelBits(int channelBits, std::span<Pixel> colours);
 
 void CorrectColours(const ColourCorrection& correction, std::span<Pixel> colours);
 void ColoursTo15Bits(std::span<Pixel> row);

@@ -2,9 +2,11 @@
 
 #include "raster/median_cut.h"
 
+#include <cstdlib>
 #include <numeric>
 
 #include "base/list.h"
+#include "platform/levels.h"
 #include "raster/colour_rows.h"
 #include "raster/stored_rows.h"
 
@@ -12,6 +14,7 @@ namespace qv {
 namespace {
 
 constexpr int kChannels = 3;
+constexpr int kChannelBits = 5;
 constexpr int kLevelsPerStep = 8;  // Of a five-bit channel.
 
 using Colours = std::span<CountedColour>;
@@ -103,7 +106,11 @@ Rgb MeanColour(Colours colours) {
 bool MergeFirstPair(ColourList& colours, int tolerance) {
     for (auto first = colours.begin(); first != colours.end(); ++first) {
         const auto second = std::find_if(first + 1, colours.end(), [&](CountedColour other) {
-            return RgbNear(first->ToRgb(), other.ToRgb(), tolerance * kLevelsPerStep + 1);
+            for (int channel = 0; channel < kChannels; ++channel) {
+                if (std::abs(first->Channel(channel) - other.Channel(channel)) > tolerance)
+                    return false;
+            }
+            return true;
         });
         if (second != colours.end()) {
             *second = MergeColours(std::array{*first, *second});
@@ -118,7 +125,8 @@ bool MergeFirstPair(ColourList& colours, int tolerance) {
 }  // namespace
 
 Rgb CountedColour::ToRgb() const {
-    return ClampColour({Channel(0) * kLevelsPerStep, Channel(1) * kLevelsPerStep, Channel(2) * kLevelsPerStep});
+    return {WidenLevel(Channel(0), kChannelBits), WidenLevel(Channel(1), kChannelBits),
+            WidenLevel(Channel(2), kChannelBits)};
 }
 
 CountedColour MergeColours(std::span<const CountedColour> colours) {

@@ -138,8 +138,7 @@ private:
         });
     }
 
-    // Uncorrected colour between deep packed rows. It alone widens 16-bit pixels to full white, and its bands say 8
-    // bits.
+    // Uncorrected colour between deep packed rows, whose bands then say 8 bits.
     bool DiffFastApplies() const {
         return IsPackedToPacked() && CellBits(band_.bits) >= kByteBits && CellBits(shape_.bits) == kByteBits &&
                !plan_.correction.active && !plan_.correction.invert && plan_.correction.greyMode == GreyMode::Colour;
@@ -149,11 +148,8 @@ private:
         const bool fast = DiffFastApplies();
         if (fast)
             shape_.bits = kByteBits;
-        return EmitFromColours(IndexedPieceRows(), [&](int, std::span<Pixel> row) {
-            if (fast && CellBits(band_.bits) == kWordBits && !meaning_.indexed)
-                ReplicateChannelBits(meaning_.channelBits, row);
-            DiffuseColourRow(plan_, destination_.palette, row);
-        });
+        return EmitFromColours(IndexedPieceRows(),
+                               [&](int, std::span<Pixel> row) { DiffuseColourRow(plan_, destination_.palette, row); });
     }
 
     Status RowConvertDither() {

@@ -76,7 +76,7 @@ TEST_F(Route, AViewGetsItsRegionAsOneStoredImage) {
     ASSERT_OK(Run());
     EXPECT_EQ(Recorder::calls, 1);
     EXPECT_NE(AsRasterStore(layout_.result.get()), nullptr);
-    EXPECT_EQ(Cells(), (ByteVector{0, 0, 0xF0, 0, 0xF0, 0, 0, 0}));
+    EXPECT_EQ(Cells(), (ByteVector{0, 0, 0xFF, 0, 0xFF, 0, 0, 0}));
 }
 
 TEST_F(Route, AViewShowsThePageOfItsIndex) {

@@ -1,5 +1,7 @@
 // Other programs write a generated picture, the real program converts their file, and netpbm reads the result.
 
+#include <numeric>
+
 #include "base/path.h"
 #include "platform/text.h"
 #include "support/bytes.h"
@@ -123,6 +125,30 @@ INSTANTIATE_TEST_SUITE_P(, RasterInterop, testing::ValuesIn(kCases), [](const au
     return name;
 });
 
+// Every level of each five-bit channel, in a 16-bit BMP file without bit fields, which ImageMagick does not write.
+ByteVector HighColourBmp() {
+    constexpr int kWidth = 32;
+    ByteBuilder file;
+    file.Text("BM").U32(54 + 2 * kWidth, 0, 54, 40, kWidth, 1).U16(1, 16).U32(0, 2 * kWidth, 0, 0, 0, 0);
+    for (int level = 0; level < kWidth; ++level)
+        file.U16(level << 10 | (31 - level) << 5 | level * 7 % 32);
+    return file;
+}
+
+// Five-bit channels reach 255, as other readers show them: ImageMagick repeats the top bits below themselves, as we
+// do; netpbm rounds level × 255 / 31 instead, which is never more than a level away.
+TEST(RasterFiles, FiveBitColoursAreWidenedAsOtherReadersWidenThem) {
+    const Workbench bench;
+    bench.Write("16.bmp", HighColourBmp());
+    bench.Shell("convert 16.bmp -depth 8 ppm:magick; convert photo -depth 5 16.tga; tgatoppm 16.tga >netpbm");
+    ASSERT_EQ(bench.Convert("16.bmp"), Outcome{});
+    bench.ExpectSamePixels("out.bmp", "magick");
+
+    ASSERT_EQ(bench.Convert("16.tga"), Outcome{});
+    bench.Shell("bmptopnm out.bmp >ours; pamarith -difference ours netpbm | pamsumm -max -brief >most");
+    EXPECT_EQ(bench.ReadText("most"), "1\n");
+}
+
 // The second page is a noisy picture on a narrower sheet.
 constexpr const char* kFaxTiffs[] = {
     "tiffcp -c g3:1d a b fax.tif",
@@ -205,19 +231,50 @@ ByteVector Inserted(ByteVector bytes, std::size_t at, const ByteVector& inserted
     return bytes;
 }
 
-// Editors and cameras leave a few bytes between two segments of the header, which other readers pass over. Bytes
-// left over at the end of the scan mean that it was misread.
-TEST(RasterFiles, JpegJunkBetweenHeaderSegmentsIsHarmlessAndJunkInTheScanIsAnError) {
-    const Workbench bench;
-    bench.Shell("pamcut -width 64 -height 48 photo | pnmtojpeg >clean.jpg; jpegtopnm clean.jpg >in");
-    const ByteVector clean = bench.Read("clean.jpg");
-    const ByteVector junk{0, 0, 0, 0};
-    bench.Write("header.jpg", Inserted(clean, SegmentAt(clean, 0xDB), junk));
-    ASSERT_EQ(bench.Convert("header.jpg"), Outcome{});
-    bench.ExpectSamePixels("out.bmp", "in");
+// Where the first marker of the entropy-coded data with that code starts.
+std::size_t ScanMarkerAt(const ByteVector& jpeg, std::uint8_t marker) {
+    std::size_t at = ScanStart(jpeg);
+    while (jpeg.at(at) != 0xFF || jpeg.at(at + 1) != marker)
+        ++at;
+    return at;
+}
 
-    bench.Write("scan.jpg", Inserted(clean, clean.size() - 2, {0x12, 0x34, 0x56, 0x78, 0x12, 0x34, 0x56, 0x78}));
-    EXPECT_THAT(bench.Convert("scan.jpg"), testing::FieldsAre(1, testing::HasSubstr("-1030")));
+// Editors and cameras leave a few bytes between two segments of the header, and some writers leave bytes between the
+// last scan and the end marker, which other readers pass over: once every row is decoded, they cannot change a pixel.
+// Bytes left over inside the scan, here before its second restart marker, mean that it was misread.
+TEST(RasterFiles, JpegJunkOutsideTheScanIsHarmlessAndJunkInsideItIsAnError) {
+    const Workbench bench;
+    bench.Shell(
+        "pamcut -width 64 -height 48 photo >part; pnmtojpeg part >clean.jpg; jpegtopnm clean.jpg >in; "
+        "pnmtojpeg -progressive part >steps.jpg; jpegtopnm steps.jpg >steps; cjpeg -restart 1 part >restarts.jpg");
+    const ByteVector clean = bench.Read("clean.jpg");
+    const ByteVector steps = bench.Read("steps.jpg");
+    const ByteVector restarts = bench.Read("restarts.jpg");
+    ByteVector tail(255);
+    std::iota(tail.begin(), tail.end(), 0);
+    const ByteVector junk{0x12, 0x34, 0x56, 0x78, 0x12, 0x34, 0x56, 0x78};
+    const struct {
+        const char* name;
+        ByteVector file;
+        const char* picture;  // Nothing for a file that must be refused.
+    } cases[] = {
+        {"between header segments", Inserted(clean, SegmentAt(clean, 0xDB), {0, 0, 0, 0}), "in"},
+        {"after the last row", Inserted(clean, clean.size() - 2, tail), "in"},
+        {"after the last scan of a progressive file", Inserted(steps, steps.size() - 2, tail), "steps"},
+        {"before a restart marker in the scan", Inserted(restarts, ScanMarkerAt(restarts, 0xD1), junk), nullptr},
+    };
+    for (const auto& [name, file, picture] : cases) {
+        SCOPED_TRACE(name);
+        bench.Write("junk.jpg", file);
+        if (picture == nullptr) {
+            EXPECT_THAT(bench.Convert("junk.jpg"), testing::FieldsAre(1, testing::HasSubstr("-1030")));
+            continue;
+        }
+        const Outcome outcome = bench.Convert("junk.jpg");
+        EXPECT_EQ(outcome, Outcome{});
+        if (outcome == Outcome{})
+            bench.ExpectSamePixels("out.bmp", picture);
+    }
 }
 
 TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
@@ -248,8 +305,10 @@ TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
     }
     bench.Write("garbled.jpg", garbled);
     wrap(garbled, "garbled.tif");
+    // The JPEG reader reads JPEG files only.
+    wrap(bench.Read("whole.jpg"), "tiff.jpg");
 
-    for (const char* rejected : {"cut.jpg", "cmyk.jpg", "garbled.jpg", "garbled.tif"})
+    for (const char* rejected : {"cut.jpg", "cmyk.jpg", "garbled.jpg", "garbled.tif", "tiff.jpg"})
         EXPECT_THAT(bench.Convert(rejected), testing::FieldsAre(1, testing::HasSubstr("-1030"))) << rejected;
 }
 
@@ -285,16 +344,36 @@ ByteVector OldJpegTiff(const ByteVector& tables, const std::vector<ByteVector>& 
     return tiff;
 }
 
+// The entropy-coded data of a JPEG file cut at its restart markers, which stay at the end of their intervals when
+// `keepMarkers` says so.
+std::vector<ByteVector> Intervals(const ByteVector& jpeg, bool keepMarkers) {
+    std::vector<ByteVector> intervals{{}};
+    for (std::size_t at = ScanStart(jpeg); at + 2 < jpeg.size(); ++at) {
+        const bool restart = jpeg[at] == 0xFF && (jpeg[at + 1] & 0xF8) == 0xD0;
+        if (!restart || keepMarkers)
+            intervals.back().push_back(jpeg[at]);
+        if (restart) {
+            if (keepMarkers)
+                intervals.back().push_back(jpeg[at + 1]);
+            intervals.emplace_back();
+            ++at;
+        }
+    }
+    return intervals;
+}
+
 // Old document-imaging programs stored each interval of the JPEG data as a strip, without restart markers between
 // them. Such a file is made of the tables of the whole picture, and the data of each strip's rows coded alone; with
 // colours halved only across, a strip's pixels do not depend on its neighbours. Writers pad a strip to a whole word,
-// and may leave a byte between the tables and the data.
+// and may leave a byte between the tables and the data. Where the tables set a restart interval of a strip, the strips
+// are the picture's intervals, with or without their markers.
 TEST(RasterFiles, OldJpegTiffStripsAreEachAnInterval) {
     const Workbench bench;
     bench.Shell(
         "pnmtojpeg -sample=2x1 photo >whole.jpg; jpegtopnm whole.jpg >one; for top in 0 24 48 72 96 120; do "
         "pamcut -top $top -height $((top < 120 ? 24 : 11)) photo | pnmtojpeg -sample=2x1 >$top.jpg; "
-        "jpegtopnm $top.jpg >$top.ppm; done; pnmcat -tb 0.ppm 24.ppm 48.ppm 72.ppm 96.ppm 120.ppm >strips");
+        "jpegtopnm $top.jpg >$top.ppm; done; pnmcat -tb 0.ppm 24.ppm 48.ppm 72.ppm 96.ppm 120.ppm >strips; "
+        "cjpeg -sample 2x1 -restart 3 photo >restarts.jpg; jpegtopnm restarts.jpg >restarts");
     const ByteVector whole = bench.Read("whole.jpg");
     const ByteVector tables(whole.begin(), whole.begin() + ScanStart(whole));
     const std::vector<ByteVector> alone{{whole.begin() + ScanStart(whole), whole.end() - 2}};
@@ -304,6 +383,11 @@ TEST(RasterFiles, OldJpegTiffStripsAreEachAnInterval) {
         strips.emplace_back(jpeg.begin() + ScanStart(jpeg), jpeg.end() - 2);
     }
     ASSERT_EQ(strips.size(), 6U);
+    const ByteVector restarts = bench.Read("restarts.jpg");
+    const ByteVector restartTables(restarts.begin(), restarts.begin() + ScanStart(restarts));
+    const std::vector<ByteVector> intervals = Intervals(restarts, false);
+    const std::vector<ByteVector> marked = Intervals(restarts, true);
+    ASSERT_EQ(intervals.size(), 6U);
 
     const struct {
         const char* name;
@@ -316,6 +400,9 @@ TEST(RasterFiles, OldJpegTiffStripsAreEachAnInterval) {
         {"strips padded by three", OldJpegTiff(tables, strips, 24, 3), "strips"},
         {"one strip after a gap", OldJpegTiff(tables, alone, 131, 0, 1), "one"},
         {"one strip padded by three", OldJpegTiff(tables, alone, 131, 3), "one"},
+        {"intervals", OldJpegTiff(restartTables, intervals, 24, 0), "restarts"},
+        {"intervals padded by two", OldJpegTiff(restartTables, intervals, 24, 2), "restarts"},
+        {"intervals with their markers", OldJpegTiff(restartTables, marked, 24, 0), "restarts"},
     };
     for (const auto& [name, file, picture] : cases) {
         SCOPED_TRACE(name);

@@ -149,8 +149,9 @@ TEST(RowConvert, RepacksDirectColour) {
     } cases[] = {
         {24, BandForm::Planar, 0x0102FF, 24, BandForm::Packed, 0xFF0201},
         {24, BandForm::Packed, 0xFF0201, 24, BandForm::Planar, 0x0102FF},
-        {15, BandForm::Packed, 0x7FE1, 24, BandForm::Packed, 0xF8F808},
-        {12, BandForm::Planar, 0x12F, 24, BandForm::Packed, 0xF02010},
+        {15, BandForm::Packed, 0x7FE1, 24, BandForm::Packed, 0xFFFF08},
+        {15, BandForm::Packed, 0x4210, 24, BandForm::Packed, 0x848484},
+        {12, BandForm::Planar, 0x12F, 24, BandForm::Packed, 0xFF2211},
         {24, BandForm::Packed, 0xFF800F, 15, BandForm::Packed, 0x7E01},
     };
     for (const auto& c : cases) {

@@ -126,12 +126,12 @@ TEST(MedianCut, TakesEveryColourThereIs) {
 TEST(ColourMerging, JoinsTheClosestColoursFirst) {
     const ColourList colours{Counted(0, 0, 0, 1), Counted(0, 0, 3, 1), Counted(0, 31, 0, 1), Counted(31, 0, 0, 1)};
     const Palette fromList = OctreePaletteFromList(colours, 2);
-    EXPECT_THAT(std::span{fromList}.first(4), ElementsAre(Rgb{0, 0, 16}, Rgb{0, 248, 0}, Rgb{248, 0, 0}, kBlack));
+    EXPECT_THAT(std::span{fromList}.first(4), ElementsAre(Rgb{0, 0, 16}, Rgb{0, 255, 0}, Rgb{255, 0, 0}, kBlack));
     Palette fromImage;
     ASSERT_OK(OctreePaletteFromImage(StoredImage{{{0, 0, 0x000018, 0x00FF00, 0xFF0000}}, 24}, 2, fromImage));
     EXPECT_EQ(fromImage, fromList);
     EXPECT_THAT(PalMergeNearColours({colours[0], colours[1], colours[2]}, 1),
-                ElementsAre(Rgb{0, 248, 0}, Rgb{0, 0, 16}));
+                ElementsAre(Rgb{0, 255, 0}, Rgb{0, 0, 16}));
 }
 
 TEST(Despeckle, ReplacesLonePixelsByTheirCommonestNeighbour) {

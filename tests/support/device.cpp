@@ -22,9 +22,13 @@ std::uint32_t PixelValue(const Band& band, int x, int row) {
     return value;
 }
 
+// Channels of 4 to 8 bits are widened by repeating their top bits below them.
 Rgb DirectColour(std::uint32_t value, const Band& band) {
     const int bits = std::min(band.bits / 3, 8);
-    const auto third = [&](int i) { return static_cast<std::uint8_t>((value >> i * bits) << (8 - bits)); };
+    const auto third = [&](int i) {
+        const std::uint32_t level = value >> i * bits & ((1U << bits) - 1);
+        return static_cast<std::uint8_t>(level << (8 - bits) | level >> (2 * bits - 8));
+    };
     return band.form == BandForm::Planar ? Rgb{third(0), third(1), third(2)} : Rgb{third(2), third(1), third(0)};
 }
 

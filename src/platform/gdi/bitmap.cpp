@@ -4,6 +4,7 @@
 
 #include "platform/gdi/little_endian.h"
 #include "platform/gdi/screen.h"
+#include "platform/levels.h"
 
 namespace qv::gdi {
 namespace {
@@ -45,12 +46,6 @@ std::size_t DeviceStride(int width, int bits) {
     return (RowBytes(width, bits) + 1) / 2 * 2;
 }
 
-// Repeats the high bits of a short level below it.
-std::uint8_t Widen(unsigned field, int bits) {
-    const unsigned level = field & ((1U << bits) - 1);
-    return static_cast<std::uint8_t>(level << (8 - bits) | level >> (2 * bits - 8));
-}
-
 Colour ReadPixel(Bytes row, std::size_t x, const RowFormat& format) {
     const std::size_t bit = x * format.bits;
     const std::size_t at = bit / 8;
@@ -61,8 +56,8 @@ Colour ReadPixel(Bytes row, std::size_t x, const RowFormat& format) {
     if (format.bits > kHighColourBits)
         return {row[at + 2], row[at + 1], row[at]};
     const unsigned word = NumberAt<std::uint16_t>(row, at);
-    return {Widen(word >> (kRedBlueBits + format.greenBits), kRedBlueBits),
-            Widen(word >> kRedBlueBits, format.greenBits), Widen(word, kRedBlueBits)};
+    return {WidenLevel(word >> (kRedBlueBits + format.greenBits), kRedBlueBits),
+            WidenLevel(word >> kRedBlueBits, format.greenBits), WidenLevel(word, kRedBlueBits)};
 }
 
 // The row starts as zeros.

@@ -80,14 +80,18 @@ public:
     }
 
 private:
-    // The library reads an interval as a number of blocks of pixels.
+    // The library reads an interval as a number of blocks of pixels. Data that sets its own intervals fits the
+    // pieces when each piece is one of them.
     bool SetPieces(int rows) {
         const auto blockRows = static_cast<unsigned>(info_.max_v_samp_factor * DCTSIZE);
         const auto blockColumns = static_cast<unsigned>(info_.max_h_samp_factor * DCTSIZE);
-        if (info_.restart_interval != 0 || rows % blockRows != 0)
+        if (rows % blockRows != 0)
             return false;
         const unsigned blocksPerRow = (info_.image_width + blockColumns - 1) / blockColumns;
-        info_.restart_interval = blocksPerRow * (static_cast<unsigned>(rows) / blockRows);
+        const unsigned interval = blocksPerRow * (static_cast<unsigned>(rows) / blockRows);
+        if (info_.restart_interval != 0 && info_.restart_interval != interval)
+            return false;
+        info_.restart_interval = interval;
         ownIntervals_ = true;
         return info_.restart_interval <= UINT16_MAX;
     }
@@ -130,7 +134,9 @@ private:
 
     // Left alone, the library would warn of missing or damaged data and make the rest of the picture up. Its other
     // warnings (an unknown JFIF version, a bad ICC profile) leave the pixels as they are, and so do bytes between two
-    // segments of the header, which editors and cameras leave. Bytes left over in the scan mean that it was misread.
+    // segments of the header, which editors and cameras leave, and bytes between the last scan and the end marker,
+    // which the library reaches only once every row is decoded. Bytes left over inside the scan mean that it was
+    // misread.
     static void OnMessage(j_common_ptr info, int level) {
         constexpr int kCorruptData[] = {JWRN_HIT_MARKER,       JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE,
                                         JWRN_EXTRANEOUS_DATA,  JWRN_MUST_RESYNC,   JWRN_NOT_SEQUENTIAL,
@@ -140,7 +146,8 @@ private:
         if (code == JTRC_RST && self.ownIntervals_)
             ++self.restartsPassed_;
         if (code == JWRN_EXTRANEOUS_DATA) {
-            const bool harmless = self.inHeaders_ || self.IsPiecePadding(info->err->msg_parm.i);
+            const int* passed = info->err->msg_parm.i;
+            const bool harmless = self.inHeaders_ || passed[1] == JPEG_EOI || self.IsPiecePadding(passed);
             self.restartsPassed_ = 0;
             if (harmless)
                 return;

@@ -14,9 +14,9 @@ public:
     static std::unique_ptr<JpegDecoder> Open(ReadAt read, std::int64_t offset);
 
     // For data that the caller joins from pieces of `pieceRows` rows (the last may have fewer), each an interval of
-    // its own, or from one piece when that is 0: it puts a restart marker after each piece but the last, and the end
-    // marker after that. A piece may end in a few bytes of padding. Null also for data of several pieces that sets
-    // its own intervals, or whose rows of blocks do not fit the pieces.
+    // its own, or from one piece when that is 0: it puts a restart marker between pieces where the data has none, and
+    // the end marker after the last. A piece may end in a few bytes of padding. Null also for data of several pieces
+    // that sets intervals of another length, or whose rows of blocks do not fit the pieces.
     static std::unique_ptr<JpegDecoder> OpenPieces(ReadAt read, int pieceRows);
 
     virtual ~JpegDecoder() = default;

@@ -40,11 +40,22 @@ struct BmpHeader {
         return coloursUsed >= 1 && coloursUsed <= ColourCount() ? coloursUsed : ColourCount();
     }
 
+    std::int64_t EntryBytes() const { return IsOs2() ? 3 : 4; }
+    std::int64_t TableBytes() const { return static_cast<std::int64_t>(StoredColours()) * EntryBytes(); }
+
+    // Some writers state the end of the info header as the pixels' start, and mean that the rows follow the table.
+    std::int64_t PixelsStart(std::int64_t stated) const {
+        return stated == colourTable && ColourCount() > 0 ? colourTable + TableBytes() : stated;
+    }
+
     // Tables that stop where the pixels start, short of what the header implies, are common: an OS/2 header cannot
-    // state a count, and many writers leave it 0.
+    // state a count, and many writers leave it 0. Pixels that start inside the headers or inside an entry are not.
+    bool PixelsCanStartAt(std::int64_t pixelsStart) const {
+        const std::int64_t room = pixelsStart - colourTable;
+        return room >= TableBytes() || (room >= 0 && room % EntryBytes() == 0);
+    }
     std::size_t ColoursBefore(std::int64_t pixelsStart) const {
-        const std::int64_t room = std::max<std::int64_t>(pixelsStart - colourTable, 0) / (IsOs2() ? 3 : 4);
-        return std::min(StoredColours(), static_cast<std::size_t>(room));
+        return std::min(StoredColours(), static_cast<std::size_t>((pixelsStart - colourTable) / EntryBytes()));
     }
 };
 
@@ -250,8 +261,9 @@ private:
     std::vector<std::optional<RowStart>> starts_;  // Bottom row first.
 };
 
-Status OpenPixels(Device& source, const BmpHeader& header, std::int64_t pixelsStart) {
-    if (!IsSupported(header) || pixelsStart < header.colourTable)
+Status OpenPixels(Device& source, const BmpHeader& header, std::int64_t statedStart) {
+    const std::int64_t pixelsStart = header.PixelsStart(statedStart);
+    if (!IsSupported(header) || !header.PixelsCanStartAt(pixelsStart))
         return Status::Corrupt;
     QV_TRY(DescribeRaster(source, header.width, header.height, header.bits));
     SetResolution(source, header);
@@ -289,7 +301,7 @@ Status DibOpen(Device& source) {
     BmpHeader header;
     QV_TRY(ReadInfoHeader(in, header));
     const auto colours = static_cast<std::int64_t>(header.coloursUsed != 0 ? header.coloursUsed : header.ColourCount());
-    return OpenPixels(source, header, header.colourTable + colours * (header.IsOs2() ? 3 : 4));
+    return OpenPixels(source, header, header.colourTable + colours * header.EntryBytes());
 }
 
 }  // namespace qv

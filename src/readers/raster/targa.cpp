@@ -1,6 +1,7 @@
 // Targa files. Most store their bottom row first, so the reader first finds where every row starts, which for
 // run-length rows takes one quick pass over the packets, and then decodes the rows in the picture's order.
 
+#include "platform/levels.h"
 #include "readers/raster/cells.h"
 #include "readers/raster/describe.h"
 #include "readers/raster/formats.h"
@@ -16,6 +17,7 @@ constexpr std::uint8_t kTopDown = 0x20;
 constexpr std::uint8_t kRunPacket = 0x80;
 constexpr std::size_t kLongestPacket = 128;
 constexpr int kFiveBitColourDepth = 15;
+constexpr int kFiveBitChannel = 5;
 constexpr int kProgressWeight = 20;
 
 enum class TgaKind : std::uint8_t { Mapped = 1, TrueColour = 2, Grey = 3 };
@@ -81,8 +83,10 @@ Status ReadHeader(Stream& stream, TgaHeader& header) {
 Rgb ColourAt(const std::uint8_t* bytes, std::size_t size) {
     if (size > 2)
         return {bytes[2], bytes[1], bytes[0]};
-    const auto field = [value = bytes[0] | bytes[1] << 8](int shift) { return std::uint8_t((value >> shift) << 3); };
-    return {field(10), field(5), field(0)};
+    const auto field = [value = bytes[0] | bytes[1] << 8](int shift) {
+        return WidenLevel(value >> shift, kFiveBitChannel);
+    };
+    return {field(2 * kFiveBitChannel), field(kFiveBitChannel), field(0)};
 }
 
 Status ReadColourMap(Device& source, const TgaHeader& header) {

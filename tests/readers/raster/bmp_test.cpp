@@ -20,6 +20,7 @@ struct BmpFile {
     int pixelsPerMetre = 0;
     int coloursUsed = 0;
     int tableEntries = 0;  // Those written, where fewer than the header implies.
+    int pixelOffset = 0;   // Stated in place of the true one, where not 0.
 
     // The colours are black, white, red and blue, as far as the depth goes, or as far as the colours used say.
     ByteBuilder Build() const {
@@ -40,7 +41,7 @@ struct BmpFile {
                                                 : 1 << bits;
         for (int i = 0; i < entries; ++i)
             file.U16(kColours[i % 4]).U8(kColours[i % 4] >> 16).Fill(os2 ? 0 : 1);
-        return file.Patch(10, 4, std::ssize(file.Data())).Add(pixels);
+        return file.Patch(10, 4, pixelOffset != 0 ? pixelOffset : std::ssize(file.Data())).Add(pixels);
     }
 };
 
@@ -71,6 +72,11 @@ TEST(Bmp, ReadsEveryDepthAndFlavourFromTheTopDown) {
         // So are those of a table that stops where the pixels start.
         {{.bits = 8, .pixels = {0, 1, 2, 0, 3, 2, 1, 0}, .headerSize = 12, .tableEntries = 16}, {"BR.", "#.R"}},
         {{.bits = 8, .pixels = {0, 1, 2, 0, 3, 2, 1, 0}, .tableEntries = 3}, {"#R.", "#.R"}},
+        // Pixels said to start where the table does follow the whole table.
+        {{.bits = 8, .pixels = {0, 1, 2, 0, 3, 2, 1, 0}, .coloursUsed = 252, .pixelOffset = 54}, {"BR.", "#.R"}},
+        {{.bits = 8, .pixels = {0, 1, 2, 0, 3, 2, 1, 0}, .pixelOffset = 54}, {"BR.", "#.R"}},
+        {{.bits = 4, .pixels = {0x01, 0x20, 0, 0, 0x32, 0x10, 0, 0}, .headerSize = 12, .pixelOffset = 26},
+         {"BR.", "#.R"}},
     };
     for (const auto& [file, rows] : cases) {
         for (const char* settings : {"", "BUFFERSIZE=1"}) {
@@ -90,6 +96,7 @@ TEST(Bmp, RefusesWhatItWouldMisread) {
         {BmpFile{4, rows, 1}.Build(), Status::Corrupt},
         {BmpFile{.bits = 8, .pixels = rows, .height = -2}.Build(), Status::Corrupt},
         {BmpFile{8, rows}.Build().Patch(10, 4, 50), Status::Corrupt},
+        {BmpFile{8, rows}.Build().Patch(10, 4, 55), Status::Corrupt},
         {BmpFile{.bits = 4, .pixels = rows, .headerSize = 12}.Build().Patch(10, 4, 20), Status::Corrupt},
         {BmpFile{8, {3, 1, 0, 0, 2, 1}, 1}.Build(), Status::UnexpectedEnd},
         {BmpFile{.bits = 24, .pixels = rows, .height = 60'000}.Build(), Status::UnexpectedEnd},

@@ -213,9 +213,11 @@ TEST(Targa, ReadsEveryOrderAndCarriesPacketsOverRows) {
              Targa(3, 8, 0x20).U8(0, 255, 0, 255, 0, 0).U32(22, 19).Fill(490).U32(25).Add(footer(33)),
              {".##", "#.#"}},
         });
+    // Five-bit channels repeat their top bits below themselves, in pixels and in colour maps alike.
     for (const ByteVector& file :
-         {Targa(2, 16, 0x10).U16(0, 0, 0, 0, 0, 0xFC01).Data(), Targa(10, 15, 0x10).U8(0x85).U16(0xFC01).Data()})
-        EXPECT_EQ(ReadRaster("TGA", file).pages.at(0).At(0, 0), (Rgb{248, 0, 8}));
+         {Targa(2, 16, 0x10).U16(0, 0, 0, 0, 0, 0xFC01).Data(), Targa(10, 15, 0x10).U8(0x85).U16(0xFC01).Data(),
+          Targa(1, 8, 0, 1, 16).U16(0xFC01).U8(4, 4, 4, 4, 4, 4).Data()})
+        EXPECT_EQ(ReadRaster("TGA", file).pages.at(0).At(0, 0), (Rgb{255, 0, 8}));
     const DeviceFields mapped = Described("TGA", Targa(1, 8, 0, 200, 24).Fill(600).U8(4, 5, 6, 7, 8, 9));
     EXPECT_EQ(mapped.bits, 8);
     EXPECT_EQ(mapped.palette.size(), 256U);

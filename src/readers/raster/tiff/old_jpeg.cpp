@@ -1,10 +1,14 @@
-// Old document-imaging programs put the tables of the JPEG data where the directory says, and its scan in the strips,
-// each strip an interval of its own, with the restart marker between one and the next left out. The data is read
-// joined again: the tables, each strip, a restart marker after each but the last, and the end marker.
+// TIFF images of compression 6. Old document-imaging programs put the tables of the JPEG data where the directory
+// says, and its scan in the strips, each strip an interval of its own, with the restart marker between one and the
+// next mostly left out. The data is read joined again: the tables, each strip, a restart marker after each but the last
+// where the file has none, and the end marker.
 
 #include "readers/raster/tiff/old_jpeg.h"
 
 #include <algorithm>
+
+#include "readers/raster/photographs.h"
+#include "readers/raster/tiff/upright.h"
 
 namespace qv {
 namespace {
@@ -19,9 +23,12 @@ public:
             tablesEnd = std::min<std::int64_t>(tablesEnd, std::int64_t{directory.jpegOffset} + directory.jpegBytes);
         Add(directory.jpegOffset, tablesEnd - directory.jpegOffset);
         for (std::size_t strip = 0; strip < offsets.size(); ++strip) {
-            Add(offsets[strip], StripSize(directory, strip));
-            const bool last = strip + 1 == offsets.size();
-            Add(last ? kEndOfImage : static_cast<std::uint8_t>(kFirstRestart + strip % kRestartMarkers));
+            const std::int64_t size = StripSize(directory, strip);
+            Add(offsets[strip], size);
+            if (strip + 1 == offsets.size())
+                Add(kEndOfImage);
+            else if (!HasRestartAt(offsets[strip] + size - 2) && !HasRestartAt(offsets[strip + 1]))
+                Add(static_cast<std::uint8_t>(kFirstRestart + strip % kRestartMarkers));
         }
     }
 
@@ -72,6 +79,13 @@ private:
         return std::clamp<std::int64_t>(std::min(end, fileSize_) - offsets[strip], 0, fileSize_);
     }
 
+    // Some writers leave the restart marker between two strips at the end of the first or the start of the second.
+    bool HasRestartAt(std::int64_t offset) const {
+        constexpr std::uint8_t kRestartMask = 0xF8;
+        std::array<std::uint8_t, 2> bytes{};
+        return file_(offset, bytes) == bytes.size() && bytes[0] == 0xFF && (bytes[1] & kRestartMask) == kFirstRestart;
+    }
+
     void Add(std::int64_t source, std::int64_t size) {
         if (size > 0)
             pieces_.push_back({End(), source, size});
@@ -93,10 +107,17 @@ private:
     std::vector<Piece> pieces_;
 };
 
-}  // namespace
+// A picture that the directory says is stored turned is delivered upright.
+class OldJpegReader final : public JpegReader {
+public:
+    OldJpegReader(std::unique_ptr<JpegDecoder> decoder, Orientation orientation) : JpegReader{std::move(decoder)} {
+        SetStoredOrientation({BandForm::Packed, kDirectColourDepth, Decoder().Width(), Decoder().Height()},
+                             orientation);
+    }
+};
 
 // Strips that are pieces of the data are read as such; failing that, the data is read as it follows the tables.
-std::unique_ptr<JpegDecoder> TiffOpenJpeg(const ReadAt& file, std::int64_t fileSize, const TiffDirectory& directory) {
+std::unique_ptr<JpegDecoder> OpenDecoder(const ReadAt& file, std::int64_t fileSize, const TiffDirectory& directory) {
     if (directory.jpegOffset == 0)
         return nullptr;
     if (JoinedStrips::Applies(directory)) {
@@ -107,6 +128,19 @@ std::unique_ptr<JpegDecoder> TiffOpenJpeg(const ReadAt& file, std::int64_t fileS
             return decoder;
     }
     return JpegDecoder::Open(file, directory.jpegOffset);
+}
+
+}  // namespace
+
+Status OldJpegOpen(Device& source, const TiffDirectory& directory) {
+    std::unique_ptr<JpegDecoder> decoder = OpenDecoder(ReadAtOf(*source.stream), source.stream->Size(), directory);
+    if (!decoder)
+        return Status::JpegFailed;
+    const bool swapped = SwapsSides(directory.orientation);
+    QV_TRY(DescribePhotograph(source, swapped ? decoder->Height() : decoder->Width(),
+                              swapped ? decoder->Width() : decoder->Height()));
+    source.driverState = std::make_unique<OldJpegReader>(std::move(decoder), directory.orientation);
+    return Status::Ok;
 }
 
 }  // namespace qv

@@ -1,14 +1,13 @@
-// The JPEG data of a TIFF image of compression 6, which the JPEG reader decodes.
+// TIFF images of compression 6, whose JPEG data the platform's imaging layer decodes.
 
 #pragma once
 
-#include "platform/imaging/jpeg_decoder.h"
+#include "picture/device.h"
 #include "readers/raster/tiff/directory.h"
 
 namespace qv {
 
-// `file` reads the TIFF file, of `fileSize` bytes. Null when the directory says nowhere where the data is, or when the
-// data is not understood.
-std::unique_ptr<JpegDecoder> TiffOpenJpeg(const ReadAt& file, std::int64_t fileSize, const TiffDirectory& directory);
+// JpegFailed when the directory says nowhere where the data is, or when the data is not understood.
+Status OldJpegOpen(Device& source, const TiffDirectory& directory);
 
 }  // namespace qv

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "base/path.h"
-#include "readers/raster/formats.h"
 #include "readers/raster/row_reader.h"
 #include "readers/raster/tiff/image.h"
+#include "readers/raster/tiff/old_jpeg.h"
 
 namespace qv {
 namespace {
@@ -81,7 +81,7 @@ private:
 Status TiffOpen(Device& source) {
     TiffDirectory directory;
     QV_TRY(TiffReadFirstDirectory(*source.stream, directory));
-    return directory.compression == TiffCompression::Jpeg ? JpegOpen(source) : TiffOpenEmbedded(source);
+    return directory.compression == TiffCompression::Jpeg ? OldJpegOpen(source, directory) : TiffOpenEmbedded(source);
 }
 
 Status TiffOpenEmbedded(Device& source) {

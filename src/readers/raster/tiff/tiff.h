@@ -6,7 +6,7 @@
 
 namespace qv {
 
-// Hands an image of compression 6 to the JPEG reader.
+// The first image may be of compression 6, old JPEG.
 Status TiffOpen(Device& source);
 
 // For a TIFF file inside another format, where compression 6 gives Corrupt. After a failure the Device is as it was.
