@@ -7,7 +7,7 @@
 #include "readers/raster/formats.h"
 #include "readers/raster/row_reader.h"
 #include "readers/raster/tiff/old_jpeg.h"
-#include "readers/raster/tiff/upright.h"
+#include "readers/raster/upright.h"
 
 namespace qv {
 namespace {

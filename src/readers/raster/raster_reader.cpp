@@ -3,7 +3,7 @@
 #include "readers/raster/raster_reader.h"
 
 #include "picture/ops.h"
-#include "readers/raster/tiff/upright.h"
+#include "readers/raster/upright.h"
 
 namespace qv {
 

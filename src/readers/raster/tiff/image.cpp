@@ -8,7 +8,7 @@
 #include "readers/raster/cells.h"
 #include "readers/raster/describe.h"
 #include "readers/raster/tiff/colours.h"
-#include "readers/raster/tiff/upright.h"
+#include "readers/raster/upright.h"
 
 namespace qv {
 namespace {
