@@ -133,6 +133,13 @@ Status TiffImage::OpenPlanes(const Device& source, Stream& stream) {
     return Status::Ok;
 }
 
+std::int64_t TiffImage::DamagedRows() const {
+    std::int64_t rows = 0;
+    for (const TiffStrips& plane : planes_)
+        rows += plane.DamagedRows();
+    return rows;
+}
+
 Status TiffImage::ReadSamples(TiffStrips& plane, MutableBytes row) const {
     QV_TRY(plane.ReadRow(row));
     if (!directory_.differenced)

@@ -52,7 +52,13 @@ private:
         return Status::Ok;
     }
 
-    Status ReadRow(const MutableBand& band, int row) override { return image_->TiffReadRow(band, row); }
+    Status ReadRow(const MutableBand& band, int row) override {
+        const std::int64_t damagedBefore = image_->DamagedRows();
+        const Status status = image_->TiffReadRow(band, row);
+        if (image_->DamagedRows() != damagedBefore)
+            WarnWithBand(Warning::DamagedFaxCoding);
+        return status;
+    }
 
     // A later directory that cannot be read ends the file quietly: it is often a thumbnail or a mask.
     Status NextPage(Device& source) override {
