@@ -86,6 +86,7 @@ protected:
 
 private:
     Status NextBand(Device& source);
+    Status FindNextPage(Device& source);
     Status AnnouncePage(Device& source);
     Status DeliverBand(Device& source, bool& pageDone);
     Status KeepStoredPicture(Device& source);
@@ -96,6 +97,7 @@ private:
     std::optional<Warning> warning_;
     GraphOp band_;
     int rowsDelivered_ = 0;  // Of this page.
+    int page_ = 1;
     bool pageDone_ = false;
     bool pageToAnnounce_ = false;
 };

@@ -60,12 +60,12 @@ private:
         return status;
     }
 
-    // A later directory that cannot be read ends the file quietly: it is often a thumbnail or a mask.
+    // A loop of directories ends the file after the last image that it had not read yet.
     Status NextPage(Device& source) override {
         const TiffDirectory& directory = image_->Directory();
-        if (directory.next != 0) {
-            if (OpenImage(source, directory.order, directory.next) == Status::Ok)
-                BeginPage();
+        if (directory.next != 0 && !visited_.contains(directory.next)) {
+            QV_TRY(OpenImage(source, directory.order, directory.next));
+            BeginPage();
             return Status::Ok;
         }
         if (!ContinuesInNextFile(source, directory))

@@ -271,7 +271,8 @@ TEST(Tiff, RefusesWhatItWouldMisread) {
     EXPECT_EQ(TiffOpenEmbedded(preview), Status::Corrupt);
 }
 
-TEST(Tiff, PagesEndQuietlyAtALoopOrAnUnreadableDirectory) {
+// An unreadable directory ends the pages too, but the job is told of it.
+TEST(Tiff, PagesEndQuietlyAtALoopOrAfterTellingOfAnUnreadableDirectory) {
     ByteBuilder file = Tiff({});
     const auto link = [&](std::size_t to) { file.Patch(file.Size() - 4, 4, to); };
     link(file.Size());
@@ -281,7 +282,14 @@ TEST(Tiff, PagesEndQuietlyAtALoopOrAnUnreadableDirectory) {
     EXPECT_EQ(PagesOf(ReadRaster("TIF", file)), pages);
     link(file.Size());
     AddDirectory(file, {{kCompression, {7}}});
-    EXPECT_EQ(PagesOf(ReadRaster("TIF", file)), pages);
+    for (const bool tiled : {false, true}) {
+        if (tiled)
+            AddDirectory(file, {{kStrips, {}}});
+        TestDevice source{"TIF", file};
+        ASSERT_OK(OpenReader(source));
+        EXPECT_EQ(PagesOf(ReadPages(source)), pages);
+        EXPECT_THAT(source.jobStatus->lostPages, testing::ElementsAre(testing::FieldsAre(3, Status::Corrupt)));
+    }
 
     const auto declaresPages = [](const ByteVector& bytes) {
         TestDevice source{"TIF", bytes};
