@@ -141,6 +141,7 @@ Status G3Decoder::LoadTables(IFile* resources) {
 void G3Decoder::Seek(std::int64_t start, std::int64_t end) {
     endOfLineAhead_ = false;
     lost_ = false;
+    endedAtEndOfLine_ = false;
     if (start < chunkStart_ || start > chunkStart_ + static_cast<std::int64_t>(chunkSize_)) {
         chunkStart_ = start;
         chunkSize_ = 0;
@@ -286,6 +287,7 @@ int G3Decoder::DecodeRun(std::size_t place) {
 }
 
 Status G3Decoder::FindPlace() {
+    endedAtEndOfLine_ = false;
     return lost_ ? FindEndOfLine() : Status::Ok;
 }
 
@@ -355,6 +357,8 @@ Status G3Decoder::DecodeRowOfWidth(int width) {
 Status G3Decoder::SkipToEndOfLine() {
     if (lost_)
         return FindEndOfLine();
+    if (std::exchange(endedAtEndOfLine_, false))
+        return Status::Ok;
     int run = 0;
     while (run >= 0)
         run = DecodeRun(0);
@@ -391,6 +395,7 @@ Status G3Decoder::DecodeRow2D(int width) {
     irregular_ = !row.Finish() || irregular_ || mode == kIrregularMode;
     if (mode == kIrregularMode)
         EndDamagedRow(runs_);
+    endedAtEndOfLine_ = mode == kEndOfLineMode;
     return mode == kNoMode ? error_ : Status::Ok;
 }
 

@@ -60,7 +60,8 @@ public:
     Status DecodeRowOfWidth(int width);
     Status SkipToEndOfLine();
 
-    // A row coded against the present one, which that replaces. An end-of-line code ends it early, even with no runs.
+    // A row coded against the present one, which that replaces. An end-of-line code ends it early, even with no runs;
+    // SkipToEndOfLine then has nothing to skip.
     Status DecodeRow2D(int width);
 
     // The latest row. Without runs it is white, as the row above a page's first is.
@@ -110,6 +111,7 @@ private:
     bool irregular_ = false;
     bool endOfLineAhead_ = false;  // An end-of-line code that ended a row early was read, and is the next code.
     bool lost_ = false;
+    bool endedAtEndOfLine_ = false;  // The last row, and so the next row's end-of-line code has been read.
     std::int64_t damagedRows_ = 0;
     Runs runs_;
     Runs reference_;

@@ -113,6 +113,16 @@ TEST(G3Decoder, AnEndOfLineCodeEndsTheRowThatItInterrupts) {
     }
 }
 
+// A two-dimensional row that one cuts short does not take the row after it along.
+TEST(G3Decoder, AnEndOfLineCodeThatEndsATwoDimensionalRowBeginsTheNext) {
+    const Decoding rows{kEol + "0" + "001 0111 10" + kEol + "1" + kRuns233};
+    for (const Runs& expected : {Runs{2, 3}, Runs{2, 3, 3}}) {
+        EXPECT_OK(rows.decoder->SkipToEndOfLine());
+        EXPECT_OK(rows.decoder->ReadBit() == 0 ? rows.decoder->DecodeRow2D(8) : rows.decoder->DecodeRowOfWidth(8));
+        EXPECT_EQ(rows.decoder->Row(), expected);
+    }
+}
+
 TEST(G3Decoder, DamagedTwoDimensionalRowsEndAndAreNoticed) {
     const std::pair<std::string, Runs> cases[] = {
         {"0000011", {11}},                        // Past the width.
