@@ -114,6 +114,7 @@ void ClearLastJob(Engine& engine) {
     DropMessagesFor(engine.frame, kUmJobDone);
     engine.job.faulted = false;
     engine.job.quietErrors = false;
+    engine.job.pageLost = false;
 }
 
 // The queue would only defer an operation now, and answer as if it had been done.
@@ -126,6 +127,7 @@ Status OpenAndUse(Engine& engine, const DocumentAction& action, DocumentUse use)
     DocListAdd(engine.documents, document);
     const Status result = action(document);
     ShowWarnings(engine, document->jobStatus);
+    ShowLostPages(engine, document->jobStatus);
     DocListRemove(engine.documents, document);
     DocClose(engine.documents, document);
     return result;

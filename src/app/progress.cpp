@@ -189,6 +189,18 @@ void ShowWarnings(Engine& engine, JobStatus& status) {
     }
 }
 
+void ShowLostPages(Engine& engine, JobStatus& status) {
+    JobRecord& job = engine.job;
+    for (const LostPage& page : std::exchange(status.lostPages, {})) {
+        job.pageLost = true;
+        std::string reason = StatusText(page.reason);
+        if (reason.empty())
+            reason = Text(TextId::ErrorCreatingImage, {std::to_string(static_cast<int>(page.reason))});
+        ShowStatusText(engine, Text(TextId::PageNotRead, {std::to_string(page.number), reason}));
+        TellConsole(engine, job.source.path, job.statusText);
+    }
+}
+
 void StatusSetText(Engine& engine, TextId text) {
     engine.job.statusState = StatusState::Text;
     engine.job.statusShown = StatusState::None;

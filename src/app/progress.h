@@ -25,6 +25,9 @@ void ProgressPump(Engine& engine);
 // Shows the warnings that have not been shown yet.
 void ShowWarnings(Engine& engine, JobStatus& status);
 
+// Tells of the pages that could not be read, and marks the job for it.
+void ShowLostPages(Engine& engine, JobStatus& status);
+
 void StatusSetText(Engine& engine, TextId text);
 
 // The text stays until the next job.

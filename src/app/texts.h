@@ -77,6 +77,7 @@ enum class TextId {
     DestinationTaken = 14003,
     LineWaits = 14004,
     SeeUsage = 14005,
+    PageNotRead = 14006,
     Smoothing = 14110,
     CannotOpenGuide = 14111,
 };

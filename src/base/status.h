@@ -97,6 +97,7 @@ enum class Warning : std::int16_t {
     Plot10UnknownEscape = 9,
     RasterDataLost = 11,
     EpsPreviewOnly = 12,
+    DamagedFaxCoding = 13,
 };
 
 // The Status of a file that could not be opened, created or renamed.

@@ -41,6 +41,11 @@ void DeviceWarn(const Device& device, Warning number, WarningKind kind) {
         JobAddWarning(*device.jobStatus, number, kind);
 }
 
+void DeviceLosePage(const Device& device, int number, Status reason) {
+    if (device.jobStatus)
+        device.jobStatus->lostPages.push_back({number, reason});
+}
+
 const Cap* CapFind(const Device& device, OpWord op) {
     const auto found = std::ranges::find(device.capList, op, &Cap::op);
     return found != device.capList.end() ? &*found : nullptr;

@@ -234,6 +234,7 @@ private:
 };
 
 void DeviceWarn(const Device& device, Warning number, WarningKind kind = WarningKind::General);
+void DeviceLosePage(const Device& device, int number, Status reason);
 
 // These compare the whole word, point format included.
 const Cap* CapFind(const Device& device, OpWord op);

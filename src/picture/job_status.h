@@ -47,13 +47,20 @@ struct JobWarning {
     WarningKind kind;
 };
 
+// A page of the source that could not be read. The pages before it were converted all the same.
+struct LostPage {
+    int number;  // From 1.
+    Status reason;
+};
+
 // One for each open Document, shared by its Devices. It owns nothing that it points to.
 struct JobStatus {
     std::list<ProgressSource> progress;
     std::vector<JobWarning> warnings;
     std::size_t warningsSeen = 0;
-    int pageIndex = 0;            // The current entry of the source's page list.
-    std::size_t colourCount = 0;  // Of a drawing, once it has been rasterised for the display.
+    std::vector<LostPage> lostPages;  // Until they are shown.
+    int pageIndex = 0;                // The current entry of the source's page list.
+    std::size_t colourCount = 0;      // Of a drawing, once it has been rasterised for the display.
     Device* source = nullptr;
     Device* dest = nullptr;
     Document* document = nullptr;

@@ -141,8 +141,8 @@ TEST_P(EitherStart, TwoSourcesNeverShareADestination) {
     EXPECT_EQ(Run("in/p1.bmp 'out/AB*.bmp'"), kSilentSuccess);  // A later line may replace it.
 }
 
-// Three pages of 8 x 4 pixels, in 1-bit PCX.
-ByteVector ThreePageDcx() {
+// Three pages of 8 x 4 pixels, in 1-bit PCX. A damaged page does not say that it is PCX.
+ByteVector ThreePageDcx(int damagedPage = 0) {
     ByteBuilder page;
     page.U8(10, 5, 1, 1).U16(0, 0, 7, 3, 72, 72).U8(0, 0, 0, 255, 255, 255).Fill(42).U8(0, 1).U16(2, 1).Fill(58);
     page.U8(0x55, 0, 0, 0x55, 0x55, 0, 0, 0x55);
@@ -151,6 +151,8 @@ ByteVector ThreePageDcx() {
     file.U32(0x3ADE68B1, 20, 20 + size, 20 + 2 * size, 0);
     for (int copy = 0; copy < 3; ++copy)
         file.Add(page.Data());
+    if (damagedPage > 0)
+        file.Patch(20 + (damagedPage - 1) * size, 1, 0);
     return file.Data();
 }
 
@@ -169,6 +171,20 @@ TEST_P(EitherStart, NoJobWritesOverAnotherJobsPage) {
               (Outcome{1, "in/a.dcx: Not converted: out/a2.bmp was written from in/a2.bmp already.\n"}));
     EXPECT_THAT(FindFiles(dir.Path("out"), "*"), ElementsAre("a2.bmp"));
     EXPECT_EQ(WidthOf("out/a2.bmp"), 16);
+}
+
+// The pages before it are converted, and so are the other files of the line.
+TEST_P(EitherStart, APageThatCannotBeReadIsNamed) {
+    dir.Run("mkdir out");
+    dir.Write("a.dcx", ThreePageDcx(2));
+    const Outcome lost{
+        1, "a.dcx: Page 2 could not be read: Error -1003:  Source file doesn't match type. Different flavor.\n"};
+    EXPECT_EQ(Run("a.dcx one.bmp"), lost);
+    EXPECT_THAT(dir.Names(), Contains("one.bmp"));
+    EXPECT_THAT(dir.Names(), Not(Contains("one2.bmp")));
+    dir.Write("b.bmp", FlatBmp(8, 4));
+    EXPECT_EQ(Run("a.dcx b.bmp 'out/*.bmp'"), lost);
+    EXPECT_THAT(FindFiles(dir.Path("out"), "*"), ElementsAre("a.bmp", "b.bmp"));
 }
 
 TEST_P(EitherStart, TakesASetFileAndAnAlias) {

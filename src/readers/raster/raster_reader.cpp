@@ -3,7 +3,7 @@
 #include "readers/raster/raster_reader.h"
 
 #include "picture/ops.h"
-#include "readers/raster/tiff/upright.h"
+#include "readers/raster/upright.h"
 
 namespace qv {
 
@@ -78,15 +78,29 @@ Status RasterReader::Next(Device& source) {
 // The Device must describe a page until its last band has been taken, so the next page is sought in a call of its own.
 Status RasterReader::NextBand(Device& source) {
     if (std::exchange(pageDone_, false)) {
-        QV_TRY(NextPage(source));
+        QV_TRY(FindNextPage(source));
         source.end = !std::exchange(pageToAnnounce_, false);
         if (source.end)
             return source.opStream->WriteData(Gop::Nop);
         QV_TRY(AnnouncePage(source));
     }
     QV_TRY(DeliverBand(source, pageDone_));
+    if (const std::optional<Warning> warning = std::exchange(warning_, std::nullopt))
+        DeviceWarn(source, *warning);
     source.end = pageDone_ && !CapHasOp(source, Gop::Page);
     return CheckCancel(source);
+}
+
+// A page that cannot be read ends the picture. The pages before it stand, and the job is told which one it was.
+Status RasterReader::FindNextPage(Device& source) {
+    const DeviceFields lastPage = source;
+    const Status status = NextPage(source);
+    if (status == Status::Ok || status == Status::UserAbort)
+        return status;
+    static_cast<DeviceFields&>(source) = lastPage;
+    pageToAnnounce_ = false;
+    DeviceLosePage(source, page_ + 1, AsUnexpectedEnd(status));
+    return Status::Ok;
 }
 
 void RasterReader::BeginPage() {
@@ -103,6 +117,7 @@ int RasterReader::PageHeight(const Device& source) const {
 }
 
 Status RasterReader::AnnouncePage(Device& source) {
+    ++page_;
     const PageGeometry geometry{Saturate<std::uint16_t>(source.width), Saturate<std::uint16_t>(source.height),
                                 MakePoint(source.x, source.y)};
     QV_TRY(WriteOp(*source.opStream, op::Page{geometry}));

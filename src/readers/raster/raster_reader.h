@@ -74,6 +74,9 @@ protected:
     // fills rows of the stored picture, which is kept whole and delivered upright.
     void SetStoredOrientation(const BandShape& stored, Orientation orientation);
 
+    // For a reader that repaired what it read: the job is warned when the band is delivered.
+    void WarnWithBand(Warning warning) { warning_ = warning; }
+
     // True once ReadBand has run out of rows and fills the rest of the page with zeros.
     virtual bool PageCut() const { return false; }
 
@@ -83,6 +86,7 @@ protected:
 
 private:
     Status NextBand(Device& source);
+    Status FindNextPage(Device& source);
     Status AnnouncePage(Device& source);
     Status DeliverBand(Device& source, bool& pageDone);
     Status KeepStoredPicture(Device& source);
@@ -90,8 +94,10 @@ private:
 
     std::unique_ptr<UprightPicture> upright_;  // Of a page stored mirrored or turned.
     bool keepingStoredRows_ = false;
+    std::optional<Warning> warning_;
     GraphOp band_;
     int rowsDelivered_ = 0;  // Of this page.
+    int page_ = 1;
     bool pageDone_ = false;
     bool pageToAnnounce_ = false;
 };

@@ -103,11 +103,17 @@ TEST(Dcx, EveryPageHasItsOwnSizeDepthAndPalette) {
     EXPECT_EQ(ConvertedPages("in.dcx", file), (std::vector<Rows>{{"#.R", "BR."}, {"G"}, {"CMC"}}));
 }
 
+// The page before it stands.
 TEST(Dcx, APageBeyondTheEndOfTheFileWasCutOff) {
     const ByteVector page = Pcx{8, 3, 1, 1, 1}.With({0, 0xC1, 255, 0});
     ByteBuilder file;
     file.U32(0x3ADE68B1, 16, 16 + page.size() + 1, 0).Add(page);
-    EXPECT_EQ(ReadRaster("DCX", file).status, Status::UnexpectedEnd);
+    TestDevice source{"DCX", file};
+    ASSERT_OK(OpenReader(source));
+    const RasterResult read = ReadPages(source);
+    EXPECT_OK(read.status);
+    EXPECT_EQ(read.pages.size(), 1);
+    EXPECT_THAT(source.jobStatus->lostPages, testing::ElementsAre(testing::FieldsAre(2, Status::UnexpectedEnd)));
 }
 
 // With a code size of 7 every code is a byte, for as long as the table is small.

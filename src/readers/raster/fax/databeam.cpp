@@ -71,6 +71,8 @@ public:
             QV_TRY(CheckCancel(source));
             QV_TRY(record.coding == DbxCoding::Plain ? CopyRows(record) : DecodeRows(record));
         }
+        if (decoder_->DamagedRows() != 0)
+            DeviceWarn(source, Warning::DamagedFaxCoding);
         const std::int64_t missingRows = std::int64_t{planes_} * height_ - rowsStored_;
         return rowsStored_ == 0 ? Status::UnexpectedEnd
                                 : CheckMissingBits(MissingBits(missingRows * width_ / planes_, planes_));
@@ -110,8 +112,9 @@ private:
     }
 
     Status DecodeRow2D() {
-        const bool whole =
-            decoder_->DecodeRow2D(width_) == Status::Ok && decoder_->DecodeRun(0) == G3Decoder::kEndOfLine;
+        const bool whole = decoder_->DecodeRow2D(width_) == Status::Ok &&
+                           (decoder_->Lost() ? decoder_->SkipToEndOfLine() == Status::Ok
+                                             : decoder_->DecodeRun(0) == G3Decoder::kEndOfLine);
         return whole ? Status::Ok : Status::WrongFlavour;
     }
 

@@ -57,6 +57,7 @@ private:
         constexpr int kRowsBetweenPolls = 256;
         QV_TRY(page_.Truncate());
         ByteVector row(BandShape{BandForm::Planar, 1, width}.RowBytes());
+        const std::int64_t damagedBefore = decoder_->DamagedRows();
         Status status = Status::Ok;
         for (; status == Status::Ok && height < layout_.mostRows.value_or(kMaxPictureSide + 1); ++height) {
             if (height % kRowsBetweenPolls == 0)
@@ -67,6 +68,8 @@ private:
             decoder_->StoreRow(row, width);
             QV_TRY(page_.Write(row));
         }
+        if (decoder_->DamagedRows() != damagedBefore)
+            DeviceWarn(source, Warning::DamagedFaxCoding);
         return status == Status::EndOfFile ? Status::Ok : status;
     }
 

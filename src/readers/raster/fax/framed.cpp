@@ -109,9 +109,12 @@ public:
 private:
     Status ReadRow(const MutableBand& band, int row) override {
         if (PageRow(row) % copies_ == 0) {
+            const std::int64_t damagedBefore = decoder_->DamagedRows();
             const Status status = decoder_->DecodeRow1D();
             if (status != Status::EndOfFile || decoder_->Row().empty())
                 QV_TRY(status);
+            if (decoder_->DamagedRows() != damagedBefore)
+                WarnWithBand(Warning::DamagedFaxCoding);
         }
         decoder_->StoreRow(band.Row(row), band.width);
         return Status::Ok;

@@ -17,6 +17,7 @@ using namespace ccitt;
 constexpr int kShortestMakeUp = 64;
 constexpr int kLongestRun = 1 << 20;  // Far beyond any row; keeps sums of damaged codes in range.
 constexpr int kEndsOfLineAfterPage = 5;
+constexpr int kEndOfLineZeros = 11;
 constexpr int kLargestVerticalStep = 3;
 constexpr int kNoMode = INT8_MAX + 1;
 
@@ -139,6 +140,8 @@ Status G3Decoder::LoadTables(IFile* resources) {
 
 void G3Decoder::Seek(std::int64_t start, std::int64_t end) {
     endOfLineAhead_ = false;
+    lost_ = false;
+    endedAtEndOfLine_ = false;
     if (start < chunkStart_ || start > chunkStart_ + static_cast<std::int64_t>(chunkSize_)) {
         chunkStart_ = start;
         chunkSize_ = 0;
@@ -164,6 +167,7 @@ void G3Decoder::Resume(std::int64_t start, std::int64_t end) {
     }
     chunk_[0] = chunk_[bit_ / 8];
     end_ = end;
+    lost_ = false;
     LoadChunk(start, 1);
     bit_ = usedBits;
 }
@@ -226,8 +230,7 @@ int G3Decoder::WalkRun(std::size_t place, int sum) {
             return kNoMoreData;
         if (leaf == kInvalidLeaf) {
             irregular_ = true;
-            ReadBit();  // Either bit leads from this leaf back to the root.
-            continue;
+            return kBadCode;
         }
         // Some writers end a row of make-up codes with the end-of-line code itself; the run is whole, and the row ends.
         if (leaf == kEndOfLineLeaf && sum > 0) {
@@ -283,24 +286,60 @@ int G3Decoder::DecodeRun(std::size_t place) {
     return NextRun(place, bit_);
 }
 
+Status G3Decoder::FindPlace() {
+    endedAtEndOfLine_ = false;
+    return lost_ ? FindEndOfLine() : Status::Ok;
+}
+
+// Bit by bit, since the codes before it cannot be trusted.
+Status G3Decoder::FindEndOfLine() {
+    lost_ = false;
+    for (int zeros = 0;;) {
+        const int bit = ReadBit();
+        if (bit == kNoMoreData)
+            return error_;
+        if (bit == 1 && zeros >= kEndOfLineZeros)
+            return Status::Ok;
+        zeros = bit == 0 ? zeros + 1 : 0;
+    }
+}
+
+// The row keeps its runs, and at least one, so that it is not taken for the end of the page.
+void G3Decoder::EndDamagedRow(Runs& runs) {
+    ++damagedRows_;
+    lost_ = true;
+    if (runs.empty())
+        runs.push_back(0);
+}
+
 Status G3Decoder::DecodeRow1D() {
     runs_.clear();
+    QV_TRY(FindPlace());
     int run = DecodeRun(0);
     for (int ends = 1; run == kEndOfLine && ends < kEndsOfLineAfterPage; ++ends)
         run = DecodeRun(0);
     std::size_t bit = bit_;
     for (std::size_t place = 1; run >= 0; run = NextRun(place++, bit))
         runs_.push_back(run);
+    if (run == kBadCode) {
+        EndDamagedRow(runs_);
+        return FindEndOfLine();
+    }
     return run == kEndOfLine ? Status::Ok : error_;
 }
 
 Status G3Decoder::DecodeRowOfWidth(int width) {
     runs_.clear();
+    QV_TRY(FindPlace());
     std::size_t bit = bit_;
     for (int x = 0; x < width;) {
         const int run = NextRun(runs_.size(), bit);
         if (run == kNoMoreData)
             return error_;
+        if (run == kBadCode) {
+            EndDamagedRow(runs_);
+            break;
+        }
         // One before the row's first code belongs to the row; one within it ends the row, and belongs to the next.
         if (run == kEndOfLine && !runs_.empty()) {
             endOfLineAhead_ = true;
@@ -316,37 +355,47 @@ Status G3Decoder::DecodeRowOfWidth(int width) {
 }
 
 Status G3Decoder::SkipToEndOfLine() {
+    if (lost_)
+        return FindEndOfLine();
+    if (std::exchange(endedAtEndOfLine_, false))
+        return Status::Ok;
     int run = 0;
     while (run >= 0)
         run = DecodeRun(0);
+    if (run == kBadCode) {
+        ++damagedRows_;
+        return FindEndOfLine();
+    }
     return run == kEndOfLine ? Status::Ok : error_;
 }
 
 Status G3Decoder::DecodeRow2D(int width) {
+    QV_TRY(FindPlace());
     G3ShiftRuns(runs_, width);
     runs_.swap(reference_);
     ChangingRow row{runs_, reference_, width};
     std::size_t bit = bit_;
     int mode = 0;
-    while (row.A0() < width && mode <= kHorizontalMode) {
+    while (row.A0() < width && mode <= kHorizontalMode && mode != kIrregularMode) {
         mode = NextMode(bit);
         if (std::abs(mode) <= kLargestVerticalStep) {
             row.Vertical(mode);
         } else if (mode == kHorizontalMode) {
             const int first = NextRun(runs_.size(), bit);
             const int second = first < 0 ? first : NextRun(runs_.size() + 1, bit);
-            if (second >= 0 || (first >= 0 && second == kEndOfLine))
+            if (second >= 0 || (first >= 0 && second != kNoMoreData))
                 row.Horizontal(first, std::max(second, 0));
             if (second < 0)
-                mode = second == kEndOfLine ? kEndOfLineMode : kNoMode;
+                mode = second == kEndOfLine ? kEndOfLineMode : second == kBadCode ? kIrregularMode : kNoMode;
         } else if (mode == kPassMode) {
             row.Pass();
-        } else if (mode != kEndOfLineMode) {
-            irregular_ = irregular_ || mode != kNoMode;
         }
     }
     bit_ = bit;
-    irregular_ = !row.Finish() || irregular_;
+    irregular_ = !row.Finish() || irregular_ || mode == kIrregularMode;
+    if (mode == kIrregularMode)
+        EndDamagedRow(runs_);
+    endedAtEndOfLine_ = mode == kEndOfLineMode;
     return mode == kNoMode ? error_ : Status::Ok;
 }
 

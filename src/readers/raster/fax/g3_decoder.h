@@ -18,6 +18,7 @@ public:
     // What DecodeRun gives in place of a run.
     static constexpr int kEndOfLine = -1;
     static constexpr int kNoMoreData = -2;
+    static constexpr int kBadCode = -3;  // Bits that begin no code of the tables.
 
     static constexpr std::int64_t kNoEnd = INT64_MAX / 16;
 
@@ -48,6 +49,10 @@ public:
 
     // A row that ends at the next end-of-line code. Up to four such codes before it are passed over; five end the page
     // and leave no runs. After a failure the runs read so far are there.
+    //
+    // Of a row that holds a bad code, the runs before it are kept, and the rest of the row is white: the next row is
+    // sought at the next end-of-line code, which valid codes can never imitate. Rows that need no such code to begin,
+    // as in group 4, cannot be found again that way; the decoder is then Lost until it is sent somewhere.
     Status DecodeRow1D();
 
     // A row that ends when it is `width` long, or at an end-of-line code within it; the rest of it is then white. An
@@ -55,7 +60,8 @@ public:
     Status DecodeRowOfWidth(int width);
     Status SkipToEndOfLine();
 
-    // A row coded against the present one, which that replaces. An end-of-line code ends it early, even with no runs.
+    // A row coded against the present one, which that replaces. An end-of-line code ends it early, even with no runs;
+    // SkipToEndOfLine then has nothing to skip.
     Status DecodeRow2D(int width);
 
     // The latest row. Without runs it is white, as the row above a page's first is.
@@ -68,6 +74,12 @@ public:
 
     // Whether any code so far was invalid, or any two-dimensional row did not fit.
     bool MetIrregularCodes() const { return irregular_; }
+
+    // The rows so far that held a bad code.
+    std::int64_t DamagedRows() const { return damagedRows_; }
+
+    // After a bad code, until an end-of-line code or a Seek gives the next row's place.
+    bool Lost() const { return lost_; }
 
 private:
     static constexpr std::size_t kChunkBytes = 4096;
@@ -86,6 +98,9 @@ private:
     int NextMode(std::size_t& bit);
     int WalkRun(std::size_t place, int sum);
     int WalkToLeaf(const Tree& tree);
+    Status FindPlace();
+    Status FindEndOfLine();
+    void EndDamagedRow(Runs& runs);
     std::uint32_t BitsAt(std::size_t bit) const;
     bool LoadChunk(std::int64_t start, std::size_t keptBytes);
     void SetLimit();
@@ -95,6 +110,9 @@ private:
     Status error_ = Status::Ok;
     bool irregular_ = false;
     bool endOfLineAhead_ = false;  // An end-of-line code that ended a row early was read, and is the next code.
+    bool lost_ = false;
+    bool endedAtEndOfLine_ = false;  // The last row, and so the next row's end-of-line code has been read.
+    std::int64_t damagedRows_ = 0;
     Runs runs_;
     Runs reference_;
 

@@ -1,4 +1,5 @@
-// Documents that are a header and then one page of group 4 data: CALS, AT&T, Kofax and EDMICS.
+// Documents that are a header and then one page of group 4 data: CALS, AT&T, Kofax and EDMICS. Group 4 rows have no
+// end-of-line codes, so below a bad code the rest of the page is white.
 
 #include "readers/raster/fax/fax_page.h"
 #include "readers/raster/fax/formats.h"
@@ -22,8 +23,12 @@ public:
 
 private:
     Status ReadRow(const MutableBand& band, int row) override {
+        if (decoder_->Lost())
+            return Status::Ok;
         QV_TRY(decoder_->DecodeRow2D(band.width));
         decoder_->StoreRow(band.Row(row), band.width);
+        if (decoder_->Lost())
+            WarnWithBand(Warning::DamagedFaxCoding);
         return Status::Ok;
     }
 

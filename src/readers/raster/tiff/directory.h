@@ -6,6 +6,7 @@
 
 #include "base/stream.h"
 #include "readers/raster/tiff/tags.h"
+#include "readers/raster/upright.h"
 
 namespace qv {
 
@@ -21,18 +22,6 @@ enum class TiffCompression : std::uint16_t {
 };
 
 enum class Photometric : std::uint16_t { WhiteIsZero = 0, BlackIsZero = 1, Rgb = 2, Palette = 3, Cmyk = 5 };
-
-// Where the first stored row and the first stored column lie in the picture.
-enum class Orientation : std::uint16_t {
-    TopLeft = 1,
-    TopRight,
-    BottomRight,
-    BottomLeft,
-    LeftTop,
-    RightTop,
-    RightBottom,
-    LeftBottom,
-};
 
 constexpr std::uint32_t kLowBitFirst = 2;  // As a FillOrder.
 

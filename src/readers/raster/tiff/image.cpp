@@ -8,7 +8,7 @@
 #include "readers/raster/cells.h"
 #include "readers/raster/describe.h"
 #include "readers/raster/tiff/colours.h"
-#include "readers/raster/tiff/upright.h"
+#include "readers/raster/upright.h"
 
 namespace qv {
 namespace {
@@ -131,6 +131,13 @@ Status TiffImage::OpenPlanes(const Device& source, Stream& stream) {
         offsets = offsets.subspan(strips);
     }
     return Status::Ok;
+}
+
+std::int64_t TiffImage::DamagedRows() const {
+    std::int64_t rows = 0;
+    for (const TiffStrips& plane : planes_)
+        rows += plane.DamagedRows();
+    return rows;
 }
 
 Status TiffImage::ReadSamples(TiffStrips& plane, MutableBytes row) const {

@@ -19,6 +19,7 @@ public:
 
     const TiffDirectory& Directory() const { return directory_; }
     bool HasPlanes() const { return planes_.size() > 1; }
+    std::int64_t DamagedRows() const;
 
 private:
     Status OpenPlanes(const Device& source, Stream& stream);

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "readers/raster/photographs.h"
-#include "readers/raster/tiff/upright.h"
+#include "readers/raster/upright.h"
 
 namespace qv {
 namespace {

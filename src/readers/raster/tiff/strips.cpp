@@ -16,6 +16,8 @@ public:
     // The Stream stands at the strip's start.
     virtual void BeginStrip(Stream&) {}
     virtual Status DecodeRow(Stream& stream, MutableBytes row) = 0;
+
+    virtual std::int64_t DamagedRows() const { return 0; }
 };
 
 namespace {
@@ -71,11 +73,18 @@ public:
         decoder_->Row().clear();
     }
 
+    // Without end-of-line codes, rows cannot be found again after a bad code, and the rest of the strip is white.
     Status DecodeRow(Stream&, MutableBytes row) override {
+        if (decoder_->Lost() && directory_.compression != TiffCompression::Group3) {
+            std::ranges::fill(row, std::uint8_t{0});
+            return Status::Ok;
+        }
         QV_TRY(DecodeRuns());
         decoder_->StoreRow(row, width_);
         return Status::Ok;
     }
+
+    std::int64_t DamagedRows() const override { return decoder_->DamagedRows(); }
 
 private:
     Status DecodeRuns() {
@@ -121,6 +130,10 @@ Status TiffStrips::Open(const Device& source) {
     default: return Status::Corrupt;
     }
     return directory_.lowBitFirst ? Status::Corrupt : Status::Ok;
+}
+
+std::int64_t TiffStrips::DamagedRows() const {
+    return decoder_ ? decoder_->DamagedRows() : 0;
 }
 
 Status TiffStrips::ReadRow(MutableBytes row) {

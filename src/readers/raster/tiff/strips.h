@@ -22,6 +22,9 @@ public:
     // EndOfFile when the file ends before the row does.
     Status ReadRow(MutableBytes row);
 
+    // Rows that held codes that no table knows, and were completed in white.
+    std::int64_t DamagedRows() const;
+
 private:
     Status TiffNextStrip(std::size_t rowBytes);
 

@@ -52,14 +52,20 @@ private:
         return Status::Ok;
     }
 
-    Status ReadRow(const MutableBand& band, int row) override { return image_->TiffReadRow(band, row); }
+    Status ReadRow(const MutableBand& band, int row) override {
+        const std::int64_t damagedBefore = image_->DamagedRows();
+        const Status status = image_->TiffReadRow(band, row);
+        if (image_->DamagedRows() != damagedBefore)
+            WarnWithBand(Warning::DamagedFaxCoding);
+        return status;
+    }
 
-    // A later directory that cannot be read ends the file quietly: it is often a thumbnail or a mask.
+    // A loop of directories ends the file after the last image that it had not read yet.
     Status NextPage(Device& source) override {
         const TiffDirectory& directory = image_->Directory();
-        if (directory.next != 0) {
-            if (OpenImage(source, directory.order, directory.next) == Status::Ok)
-                BeginPage();
+        if (directory.next != 0 && !visited_.contains(directory.next)) {
+            QV_TRY(OpenImage(source, directory.order, directory.next));
+            BeginPage();
             return Status::Ok;
         }
         if (!ContinuesInNextFile(source, directory))

@@ -113,17 +113,54 @@ TEST(G3Decoder, AnEndOfLineCodeEndsTheRowThatItInterrupts) {
     }
 }
 
+// A two-dimensional row that one cuts short does not take the row after it along.
+TEST(G3Decoder, AnEndOfLineCodeThatEndsATwoDimensionalRowBeginsTheNext) {
+    const Decoding rows{kEol + "0" + "001 0111 10" + kEol + "1" + kRuns233};
+    for (const Runs& expected : {Runs{2, 3}, Runs{2, 3, 3}}) {
+        EXPECT_OK(rows.decoder->SkipToEndOfLine());
+        EXPECT_OK(rows.decoder->ReadBit() == 0 ? rows.decoder->DecodeRow2D(8) : rows.decoder->DecodeRowOfWidth(8));
+        EXPECT_EQ(rows.decoder->Row(), expected);
+    }
+}
+
 TEST(G3Decoder, DamagedTwoDimensionalRowsEndAndAreNoticed) {
     const std::pair<std::string, Runs> cases[] = {
         {"0000011", {11}},                        // Past the width.
         {"001 1011 11 0000010 1", {4, 2, 0, 2}},  // Back before a0.
-        {"0000001 1", {8}},                       // An extension code.
+        {"0000001 1", {0}},                       // An extension code.
     };
     for (const auto& [bits, runs] : cases) {
         const Decoding row{bits};
         EXPECT_OK(row.decoder->DecodeRow2D(8));
         EXPECT_EQ(row.decoder->Row(), runs) << bits;
         EXPECT_TRUE(row.decoder->MetIrregularCodes());
+    }
+}
+
+// Of a row with a code that no table knows, the runs before the code stay, and the next row starts after the next
+// end-of-line code.
+TEST(G3Decoder, ABadCodeEndsItsRowAndTheNextRowFollowsAnEndOfLineCode) {
+    const std::string damaged = "0111 000000001 1101 0110 0011";
+    const std::string oneDimensional = kEol + kRuns233 + kEol + damaged + kEol + kRuns233 + kEol;
+    const struct {
+        std::string rows;
+        Status (*decode)(G3Decoder&);
+        Runs damagedRuns;
+    } cases[] = {
+        {oneDimensional, [](G3Decoder& decoder) { return decoder.DecodeRow1D(); }, {2}},
+        {oneDimensional, [](G3Decoder& decoder) { return decoder.DecodeRowOfWidth(8); }, {2}},
+        {kRowAfterWhite + "001" + damaged + kEol + kRowAfterWhite,
+         [](G3Decoder& decoder) { return decoder.DecodeRow2D(8); },
+         {2, 0}},
+    };
+    for (const auto& [rows, decode, damagedRuns] : cases) {
+        const Decoding page{rows};
+        for (const Runs& expected : {Runs{2, 3, 3}, damagedRuns, Runs{2, 3, 3}}) {
+            EXPECT_OK(decode(*page.decoder));
+            EXPECT_EQ(page.decoder->Row(), expected) << rows;
+        }
+        EXPECT_EQ(page.decoder->DamagedRows(), 1) << rows;
+        EXPECT_FALSE(page.decoder->Lost()) << rows;
     }
 }
 

@@ -1,6 +1,7 @@
 // Group 4 containers and the other document images.
 
 #include "codes.h"
+#include "support/convert.h"
 
 namespace qv {
 namespace {
@@ -40,6 +41,14 @@ TEST(Group4, EveryContainerGivesTheSamePage) {
                   {"too wide", Cals("999999,000003").PadTo(2048), Status::OutOfBounds},
                   {"no id", Patched(cals, 0, 'x'), Status::WrongFlavour}});
     ExpectErrors("KFX", {{"another coding", Patched(Kofax(0, 1), 16, 2), Status::Corrupt}});
+}
+
+// Group 4 rows cannot be found again after a code that no table knows.
+TEST(Group4, BelowABadCodeThePageIsWhite) {
+    const ByteVector file =
+        Cals("000008,000003").PadTo(2048).Add(Coded(kRowAfterWhite + "001 0111 10 000000001 1010" + kShiftedRight));
+    ExpectPictures("CAL", {{"", file, {kPicture[0], kPicture[0], "........"}}});
+    EXPECT_EQ(Convert("CAL", file).warnings, std::vector{Warning::DamagedFaxCoding});
 }
 
 // Eight pixels by two in white, black, red and blue.

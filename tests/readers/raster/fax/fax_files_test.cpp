@@ -14,26 +14,29 @@ const std::string kRowCodes[] = {"0111 10 011000 01001010", "00110101 11 011000 
 const std::string kWhiteRow = "010011011 00110101";
 const Rows kPage{"..###" + std::string(1723, '.'), "##" + std::string(1726, '.'), std::string(1725, '.') + "###"};
 
-ByteVector Page(BitOrder order, int extraRows = 1) {
+// The last row of kPage, with a code that no table knows where its black run should be.
+const std::string kDamagedRowCodes[] = {kRowCodes[0], kRowCodes[1], "011000 00110010 000000001 1010"};
+
+ByteVector Page(BitOrder order, int extraRows = 1, std::span<const std::string> rows = kRowCodes) {
     std::string bits = kEol;
     for (int row = 0; row < extraRows; ++row)
         bits += kWhiteRow + kEol;
-    for (const std::string& row : kRowCodes)
+    for (const std::string& row : rows)
         bits += row + kEol;
     return Coded(bits + kEol + kEol + kEol + kEol + kEol, order);
 }
 
 // A length word before each row, and `prefix` bytes before that.
-ByteVector Records(BitOrder order, int prefix) {
+ByteVector Records(BitOrder order, int prefix, std::span<const std::string> rows = kRowCodes) {
     ByteBuilder records;
-    for (const std::string& row : kRowCodes)
+    for (const std::string& row : rows)
         records.Fill(prefix, 9).U16(Coded(row).size()).Add(Coded(row, order));
     return records;
 }
 
-ByteVector MarkedRows() {
+ByteVector MarkedRows(std::span<const std::string> codes = kRowCodes) {
     ByteBuilder rows;
-    for (const std::string& row : kRowCodes)
+    for (const std::string& row : codes)
         rows.U8(27, '+').Add(Coded(row + kEol)).U8(27, 'x');
     return rows;
 }
@@ -167,6 +170,22 @@ TEST(FaxFiles, OazAndCanHoldSeveralPages) {
     EXPECT_EQ(
         PagesOf(ReadRaster("CAN", can, "BUFFERSIZE=1")),
         (std::vector<Rows>{{kPage[0], kPage[1], kPage[2], white, white}, {kPage[0], kPage[0], kPage[1], kPage[1]}}));
+}
+
+TEST(FaxFiles, ADamagedRowIsCompletedInWhiteAndWarnedOf) {
+    const std::pair<const char*, ByteVector> cases[] = {
+        {"WPF", Header().PadTo(14).U16(1).PadTo(54).Add(Page(kHigh, 1, kDamagedRowCodes))},
+        {"SMF", Header().Text("FAX1D").U16(216).PadTo(16).Add(Page(kLow, 1, kDamagedRowCodes))},
+        {"DXN", MarkedRows(kDamagedRowCodes)},
+        {"JET", Header().Text("xSSF..").Add(Records(kLow, 0, kDamagedRowCodes))},
+        {"EFX", FaxTiff(Page(kHigh, 0, kDamagedRowCodes))},
+        {"CAN", Header().Text("FX01").PadTo(18).Add(CanRecord(1, 3, Page(kLow, 0, kDamagedRowCodes)))},
+    };
+    for (const auto& [key, bytes] : cases) {
+        EXPECT_EQ(PagesOf(ReadRaster(key, bytes)), (std::vector<Rows>{{kPage[0], kPage[1], std::string(1728, '.')}}))
+            << key;
+        EXPECT_EQ(Convert(key, bytes).warnings, std::vector{Warning::DamagedFaxCoding}) << key;
+    }
 }
 
 TEST(FaxFiles, AHalftoneCpfRowHasMoreRunsThanPixels) {

@@ -29,6 +29,7 @@ enum Tag {
     kPlanar,
     kResponseUnit = 290,
     kResponse,
+    kT4Options,
     kUnit = 296,
     kSoftware = 305,
     kPredictor = 317,
@@ -189,6 +190,53 @@ TEST(Tiff, OnlyFaxProductsHaveTheirBlackIsZeroIgnored) {
         ExpectPictures(key, {{"", file, {"..###..."}}});
 }
 
+// Rows with end-of-line codes lose only the rest of a damaged row; others, the rest of its strip.
+TEST(Tiff, ABadCodeSpoilsItsRowOrTheRestOfItsStrip) {
+    const std::string damaged = "0111 000000001 1010", shifted = "1000 10 0111";
+    const auto coded = [](std::initializer_list<std::string> rows) -> ByteVector {
+        ByteVector bytes;
+        for (const std::string& row : rows) {
+            const ByteVector rowBytes = Coded(row);
+            bytes.insert(bytes.end(), rowBytes.begin(), rowBytes.end());
+        }
+        return bytes;
+    };
+    const std::string oneDimensional = kEol + "1", twoDimensional = kEol + "0";
+    const struct {
+        Entries coding;
+        ByteVector damagedStrip, strip;
+        Rows rows;
+    } cases[] = {
+        {{{kCompression, {2}}},
+         coded({damaged, shifted}),
+         coded({kRuns233, shifted}),
+         {"........", "........", "..###...", "...###.."}},
+        {{{kCompression, {3}}},
+         coded({kEol + damaged + kEol + shifted}),
+         coded({kEol + kRuns233 + kEol + shifted}),
+         {"........", "...###..", "..###...", "...###.."}},
+        {{{kCompression, {3}}, {kT4Options, {1}}},
+         coded({oneDimensional + damaged + oneDimensional + shifted}),
+         coded({oneDimensional + kRuns233 + twoDimensional + kShiftedRight}),
+         {"........", "...###..", "..###...", "...###.."}},
+        {{{kCompression, {4}}},
+         coded({"001" + damaged + kRowAfterWhite}),
+         coded({kRowAfterWhite + kShiftedRight}),
+         {"........", "........", "..###...", "...###.."}},
+    };
+    for (const auto& [coding, damagedStrip, strip, rows] : cases) {
+        Entries entries{{kBits, {1}},         {kWidth, {8}},
+                        {kHeight, {4}},       {kPhotometric, {0}},
+                        {kRowsPerStrip, {2}}, {kStrips, {8, 8 + static_cast<int>(damagedStrip.size())}}};
+        entries.insert(coding.begin(), coding.end());
+        ByteVector pixels = damagedStrip;
+        pixels.insert(pixels.end(), strip.begin(), strip.end());
+        const ByteVector file = Tiff(entries, pixels);
+        EXPECT_EQ(PagesOf(ReadRaster("TIF", file)), std::vector<Rows>{rows}) << testing::PrintToString(coding);
+        EXPECT_EQ(Convert("TIF", file).warnings, std::vector{Warning::DamagedFaxCoding});
+    }
+}
+
 TEST(Tiff, RefusesWhatItWouldMisread) {
     const Entries unread[] = {
         {{kCompression, {8}}},
@@ -223,7 +271,8 @@ TEST(Tiff, RefusesWhatItWouldMisread) {
     EXPECT_EQ(TiffOpenEmbedded(preview), Status::Corrupt);
 }
 
-TEST(Tiff, PagesEndQuietlyAtALoopOrAnUnreadableDirectory) {
+// An unreadable directory ends the pages too, but the job is told of it.
+TEST(Tiff, PagesEndQuietlyAtALoopOrAfterTellingOfAnUnreadableDirectory) {
     ByteBuilder file = Tiff({});
     const auto link = [&](std::size_t to) { file.Patch(file.Size() - 4, 4, to); };
     link(file.Size());
@@ -233,7 +282,14 @@ TEST(Tiff, PagesEndQuietlyAtALoopOrAnUnreadableDirectory) {
     EXPECT_EQ(PagesOf(ReadRaster("TIF", file)), pages);
     link(file.Size());
     AddDirectory(file, {{kCompression, {7}}});
-    EXPECT_EQ(PagesOf(ReadRaster("TIF", file)), pages);
+    for (const bool tiled : {false, true}) {
+        if (tiled)
+            AddDirectory(file, {{kStrips, {}}});
+        TestDevice source{"TIF", file};
+        ASSERT_OK(OpenReader(source));
+        EXPECT_EQ(PagesOf(ReadPages(source)), pages);
+        EXPECT_THAT(source.jobStatus->lostPages, testing::ElementsAre(testing::FieldsAre(3, Status::Corrupt)));
+    }
 
     const auto declaresPages = [](const ByteVector& bytes) {
         TestDevice source{"TIF", bytes};

@@ -1,6 +1,6 @@
 // Pictures delivered upright from the rows that a file stores mirrored or turned.
 
-#include "readers/raster/tiff/upright.h"
+#include "readers/raster/upright.h"
 
 #include <algorithm>
 

@@ -1,13 +1,24 @@
-// Pictures that a file stores mirrored or turned, as TIFF's Orientation tag describes them, delivered upright. The
-// stored rows are kept whole in virtual memory, and the picture's rows are gathered from them.
+// Pictures that a file stores mirrored or turned, delivered upright. The stored rows are kept whole in virtual memory,
+// and the picture's rows are gathered from them.
 
 #pragma once
 
 #include "base/stream.h"
 #include "raster/band_access.h"
-#include "readers/raster/tiff/directory.h"
 
 namespace qv {
+
+// Where the first stored row and the first stored column lie in the picture.
+enum class Orientation : std::uint16_t {
+    TopLeft = 1,
+    TopRight,
+    BottomRight,
+    BottomLeft,
+    LeftTop,
+    RightTop,
+    RightBottom,
+    LeftBottom,
+};
 
 // TopLeft, and values that name no orientation, keep the picture as it is stored.
 bool NeedsTurning(Orientation orientation);
