@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "platform/dde/dde_message.h"
 #include "platform/dde/ddeml.h"
@@ -24,11 +23,23 @@ namespace {
 
 constexpr WindowHandle kPeer{0x0003FFFF};
 
-// This process is the engine, and raw connections are its clients.
+// This process is the engine, and raw connections are its clients. The links' clock runs with the real one until
+// a test moves it on.
 class LinkServer : public testing::Test {
 protected:
-    LinkServer() { EXPECT_EQ(ListenAsEngine(), 0); }
-    ~LinkServer() override { CloseLinks(); }
+    LinkServer() {
+        SetLinkClock(MovedClock);
+        EXPECT_EQ(ListenAsEngine(), 0);
+    }
+    ~LinkServer() override {
+        CloseLinks();
+        SetLinkClock(nullptr);
+        skipped = {};
+    }
+
+    static LinkClock::time_point MovedClock() { return LinkClock::now() + skipped; }
+    static void MoveClock(LinkClock::duration by) { skipped += by; }
+    static inline LinkClock::duration skipped{};
 
     static Connection Client() { return Connection::ToEngine().value(); }
 
@@ -197,7 +208,7 @@ TEST_F(LinkServer, AClientThatOwesAPacketTooLongIsDroppedAndOneThatHasSpokenStay
     const std::string half = PacketBytes({.kind = LinkPacketKind::Post}).substr(0, 20);
     send(halfway.Watched().descriptor, half.data(), half.size(), 0);
     ASSERT_TRUE(Answers(spoken));
-    std::this_thread::sleep_for(kOwingPatience + std::chrono::milliseconds{200});
+    MoveClock(kOwingPatience + std::chrono::milliseconds{200});
     EXPECT_TRUE(IsClosedByEngine(mute));
     EXPECT_TRUE(IsClosedByEngine(halfway));
     EXPECT_TRUE(Answers(spoken));
@@ -230,7 +241,7 @@ TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
     }
 
     // A client that has said nothing for a while gives way, the one that has been quiet longest first.
-    std::this_thread::sleep_for(kOwingPatience + std::chrono::milliseconds{200});
+    MoveClock(kOwingPatience + std::chrono::milliseconds{200});
     EXPECT_TRUE(Answers(good));
     Connection newcomer = Client();
     const ScarceDescriptors scarce{0};

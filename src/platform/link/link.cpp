@@ -17,8 +17,6 @@
 namespace qv {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // What the engine holds of what its clients have sent and it has not served yet, in all. Past that, each client
 // may still bring a small packet, so that one sending a large one slowly holds nobody up.
 constexpr std::size_t kMostBuffered = 32 << 20;
@@ -156,9 +154,9 @@ WindowHandle ProcessOf(LinkId id) {
 template <typename Since>
 WindowHandle QuietLongest(Since since) {
     WindowHandle longest = kNoWindow;
-    Clock::time_point earliest = Clock::time_point::max();
+    LinkClock::time_point earliest = LinkClock::time_point::max();
     for (const auto& [id, link] : links.All()) {
-        if (const std::optional<Clock::time_point> at = since(link->connection); at && *at < earliest) {
+        if (const std::optional<LinkClock::time_point> at = since(link->connection); at && *at < earliest) {
             longest = ProcessOf(id);
             earliest = *at;
         }
@@ -172,8 +170,8 @@ WindowHandle GivesWay() {
     const WindowHandle owing = QuietLongest([](const Connection& connection) { return connection.OwingSince(); });
     if (owing != kNoWindow)
         return owing;
-    const Clock::time_point idle = Clock::now() - kOwingPatience;
-    return QuietLongest([&](const Connection& connection) -> std::optional<Clock::time_point> {
+    const LinkClock::time_point idle = LinkNow() - kOwingPatience;
+    return QuietLongest([&](const Connection& connection) -> std::optional<LinkClock::time_point> {
         if (connection.HeardAt() < idle && connection.Unsent() == 0)
             return connection.HeardAt();
         return std::nullopt;
@@ -181,7 +179,7 @@ WindowHandle GivesWay() {
 }
 
 void DropThoseOwingTooLong() {
-    const Clock::time_point overdue = Clock::now() - kOwingPatience;
+    const LinkClock::time_point overdue = LinkNow() - kOwingPatience;
     std::vector<WindowHandle> dropped;
     for (const auto& [id, link] : links.All()) {
         if (const auto owing = link->connection.OwingSince(); owing && *owing < overdue)
@@ -214,13 +212,12 @@ LResult Ask(WindowHandle process, LinkPacket packet, Timeout patience) {
     packet.serial = ++lastSerial;
     if (!link || !link->connection.Write(packet))
         return 0;
-    const Clock::time_point asked = Clock::now();
+    const LinkClock::time_point asked = LinkNow();
     const std::optional<LResult>& reply = link->awaited[packet.serial];
     const ScopedValue waiting{waits, waits + 1};
     while (!reply && IsLinked(process) && !link->silent) {
         Timeout left = patience;
-        if (left &&
-            (*left -= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked)).count() <= 0) {
+        if (left && (*left -= std::chrono::duration_cast<std::chrono::milliseconds>(LinkNow() - asked)).count() <= 0) {
             link->silent = true;
             break;
         }
