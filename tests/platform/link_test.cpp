@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "platform/link/marshal.h"
 #include "platform/link/socket.h"
 #include "platform/link/win_exec.h"
+#include "platform/window/queue.h"
 #include "support/files.h"
 
 namespace qv {
@@ -212,6 +214,28 @@ TEST_F(LinkServer, AClientThatOwesAPacketTooLongIsDroppedAndOneThatHasSpokenStay
     EXPECT_TRUE(IsClosedByEngine(mute));
     EXPECT_TRUE(IsClosedByEngine(halfway));
     EXPECT_TRUE(Answers(spoken));
+}
+
+TEST_F(LinkServer, AnIdleEngineLetsGoOfAClientThatOwesAPacketWhenItsPatienceRunsOut) {
+    Connection mute = Client();
+    Connection halfway = Client();
+    const std::string half = PacketBytes({.kind = LinkPacketKind::Post}).substr(0, 20);
+    send(halfway.Watched().descriptor, half.data(), half.size(), 0);
+    ASSERT_TRUE(ServeUntil([] { return LinkedProcesses().size() == 2; }));
+    ServeLinks();  // Reads the half.
+    MoveClock(kOwingPatience - std::chrono::milliseconds{100});
+
+    // Nothing else wakes the engine before this alarm.
+    const Descriptor alarm{timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC)};
+    const itimerspec inTwoSeconds{.it_interval = {}, .it_value = {.tv_sec = 2, .tv_nsec = 0}};
+    timerfd_settime(alarm.Get(), 0, &inTwoSeconds, nullptr);
+    bool rang = false;
+    SetMessageSource(alarm.Get(), [&] { rang = true; });
+    DispatchUntil([] { return LinkedProcesses().empty(); });
+    SetMessageSource(-1, {});
+    EXPECT_FALSE(rang);
+    EXPECT_TRUE(IsClosedByEngine(mute));
+    EXPECT_TRUE(IsClosedByEngine(halfway));
 }
 
 // Every client connects while descriptors last; then the engine has room for the idle clients' ends alone.

@@ -3,6 +3,7 @@
 #include "platform/link/link.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -156,7 +157,8 @@ WindowHandle QuietLongest(Since since) {
     WindowHandle longest = kNoWindow;
     LinkClock::time_point earliest = LinkClock::time_point::max();
     for (const auto& [id, link] : links.All()) {
-        if (const std::optional<LinkClock::time_point> at = since(link->connection); at && *at < earliest) {
+        if (const std::optional<LinkClock::time_point> at = std::invoke(since, link->connection);
+            at && *at < earliest) {
             longest = ProcessOf(id);
             earliest = *at;
         }
@@ -167,7 +169,7 @@ WindowHandle QuietLongest(Since since) {
 // The process to drop when descriptors run out: the one that has owed a packet longest, else one that has said
 // nothing for a while and is not being answered. kNoWindow when every link is busy.
 WindowHandle GivesWay() {
-    const WindowHandle owing = QuietLongest([](const Connection& connection) { return connection.OwingSince(); });
+    const WindowHandle owing = QuietLongest(&Connection::OwingSince);
     if (owing != kNoWindow)
         return owing;
     const LinkClock::time_point idle = LinkNow() - kOwingPatience;
@@ -178,11 +180,25 @@ WindowHandle GivesWay() {
     });
 }
 
+// When the patience with the client that has owed a packet longest runs out. No value when none owes one, or when
+// this process is no engine.
+std::optional<LinkClock::time_point> NextDeadline() {
+    const auto link = listener ? LinkTo(QuietLongest(&Connection::OwingSince)) : nullptr;
+    if (!link)
+        return std::nullopt;
+    return *link->connection.OwingSince() + kOwingPatience;
+}
+
+bool HasUnservedPackets() {
+    return std::ranges::any_of(links.All(),
+                               [](const auto& entry) { return entry.second->connection.HasPacket(MayServe); });
+}
+
 void DropThoseOwingTooLong() {
     const LinkClock::time_point overdue = LinkNow() - kOwingPatience;
     std::vector<WindowHandle> dropped;
     for (const auto& [id, link] : links.All()) {
-        if (const auto owing = link->connection.OwingSince(); owing && *owing < overdue)
+        if (const auto owing = link->connection.OwingSince(); owing && *owing <= overdue)
             dropped.push_back(ProcessOf(id));
     }
     for (const WindowHandle process : dropped)
@@ -221,8 +237,7 @@ LResult Ask(WindowHandle process, LinkPacket packet, Timeout patience) {
             link->silent = true;
             break;
         }
-        if (!HasUnservedPackets())
-            WaitForAny(LinkWatches(), left);
+        WaitForAny(LinkWatches(), LinkTimeout(left));
         ServeLinks();
     }
     return link->awaited.extract(packet.serial).mapped().value_or(0);
@@ -335,9 +350,19 @@ std::vector<Watch> LinkWatches() {
     return watches;
 }
 
-bool HasUnservedPackets() {
-    return std::ranges::any_of(links.All(),
-                               [](const auto& entry) { return entry.second->connection.HasPacket(MayServe); });
+Timeout LinkTimeout(Timeout timeout) {
+    if (LinksAreDue())
+        return std::chrono::milliseconds{0};
+    const std::optional<LinkClock::time_point> deadline = NextDeadline();
+    if (!deadline)
+        return timeout;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - LinkNow());
+    return timeout ? std::min(*timeout, left) : left;
+}
+
+bool LinksAreDue() {
+    const std::optional<LinkClock::time_point> deadline = NextDeadline();
+    return HasUnservedPackets() || (deadline && *deadline <= LinkNow());
 }
 
 // A client is judged on what it has sent only after that has been read.

@@ -49,9 +49,11 @@ bool GiveMetafile(MetafileHandle metafile, WindowHandle receiver);
 // that is not `given`.
 MetafileHandle ClaimMetafile(MetafileHandle given, WindowHandle giver);
 
-// For a message loop: what to sleep on, whether sleep must wait, and what to do on waking.
+// For a message loop: what to sleep on, how long sleep may last, and what to do on waking. The links are due when
+// packets wait to be served or a client's patience has run out; a timeout then ends at once.
 std::vector<Watch> LinkWatches();
-bool HasUnservedPackets();
+Timeout LinkTimeout(Timeout timeout);
+bool LinksAreDue();
 void ServeLinks();
 
 }  // namespace qv

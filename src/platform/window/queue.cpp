@@ -27,13 +27,12 @@ void CollectMessages(Timeout timeout) {
     std::vector<Watch> watches = LinkWatches();
     if (sourceWatch.descriptor >= 0)
         watches.push_back(sourceWatch);
-    if (HasUnservedPackets())
-        timeout = kNoWait;
+    timeout = LinkTimeout(timeout);
     if (Desktop* desktop = CurrentDesktop()) {
         desktop->ProcessInput(watches, timeout);
         timeout = kNoWait;
     }
-    if (!WaitForAny(watches, timeout) && !HasUnservedPackets())
+    if (!WaitForAny(watches, timeout) && !LinksAreDue())
         return;
     ServeLinks();
     if (sourceWatch.descriptor >= 0 && WaitForAny({&sourceWatch, 1}, kNoWait))
