@@ -253,26 +253,40 @@ TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
         EXPECT_TRUE(IsClosedByEngine(idle[0]));
     }
 
-    // When every client has spoken, the newcomer is turned away, and the engine sleeps.
+    // A client that has spoken and is owed nothing gives way at once, the one idle longest first.
     idle.erase(idle.begin());
     for (Connection& client : idle)
         EXPECT_TRUE(Answers(client));
-    Connection late = Client();
+    Connection newcomer = Client();
     {
         const ScarceDescriptors scarce{0};
-        EXPECT_TRUE(IsClosedByEngine(late));
-        EXPECT_FALSE(WaitForAny(LinkWatches(), std::chrono::milliseconds{0}));
+        EXPECT_TRUE(Answers(newcomer));
+        EXPECT_TRUE(IsClosedByEngine(good));
+        EXPECT_TRUE(Answers(idle[0]));
+        EXPECT_TRUE(Answers(idle[1]));
     }
 
-    // A client that has said nothing for a while gives way, the one that has been quiet longest first.
-    MoveClock(kOwingPatience + std::chrono::milliseconds{200});
-    EXPECT_TRUE(Answers(good));
-    Connection newcomer = Client();
-    const ScarceDescriptors scarce{0};
+    // A client whose message waits or is being handled is owed an answer. When every client is, the newcomer is
+    // turned away, and the engine sleeps.
+    int handled = 0;
+    OwnedWindow handler;
+    handler.Create({.className = "Handler", .reach = WindowReach::Shared, .procedure = [&](const Message& message) {
+                        if (message.id != Msg::User || ++handled > 1)
+                            return LResult{0};
+                        Connection late = Client();
+                        const ScarceDescriptors scarce{0};
+                        EXPECT_TRUE(IsClosedByEngine(late));
+                        EXPECT_FALSE(WaitForAny(LinkWatches(), std::chrono::milliseconds{0}));
+                        return LResult{0};
+                    }});
+    for (Connection* client : {&newcomer, &idle[0], &idle[1]}) {
+        client->Write({.kind = LinkPacketKind::Post,
+                       .window = LowWord(static_cast<LParam>(handler.Handle())),
+                       .sender = 7,
+                       .id = static_cast<std::uint16_t>(Msg::User)});
+    }
+    DispatchUntil([&] { return handled == 3; });
     EXPECT_TRUE(Answers(newcomer));
-    EXPECT_TRUE(IsClosedByEngine(idle[0]));
-    EXPECT_TRUE(Answers(idle[1]));
-    EXPECT_TRUE(Answers(good));
 }
 
 TEST(Link, DdeDataCrossesByValueOnceAllItsBytesAreThere) {

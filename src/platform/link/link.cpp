@@ -150,14 +150,15 @@ WindowHandle ProcessOf(LinkId id) {
     return static_cast<WindowHandle>(MakeLParam(kBroadcast, id));
 }
 
+using Since = std::optional<LinkClock::time_point> (*)(WindowHandle process, const Connection& connection);
+
 // The process whose link has been quiet longest, by `since`, which gives no value for a link that does not count.
 // kNoWindow when none counts.
-template <typename Since>
 WindowHandle QuietLongest(Since since) {
     WindowHandle longest = kNoWindow;
     LinkClock::time_point earliest = LinkClock::time_point::max();
     for (const auto& [id, link] : links.All()) {
-        if (const std::optional<LinkClock::time_point> at = std::invoke(since, link->connection);
+        if (const std::optional<LinkClock::time_point> at = since(ProcessOf(id), link->connection);
             at && *at < earliest) {
             longest = ProcessOf(id);
             earliest = *at;
@@ -166,24 +167,29 @@ WindowHandle QuietLongest(Since since) {
     return longest;
 }
 
-// The process to drop when descriptors run out: the one that has owed a packet longest, else one that has said
-// nothing for a while and is not being answered. kNoWindow when every link is busy.
-WindowHandle GivesWay() {
-    const WindowHandle owing = QuietLongest(&Connection::OwingSince);
-    if (owing != kNoWindow)
-        return owing;
-    const LinkClock::time_point idle = LinkNow() - kOwingPatience;
-    return QuietLongest([&](const Connection& connection) -> std::optional<LinkClock::time_point> {
-        if (connection.HeardAt() < idle && connection.Unsent() == 0)
-            return connection.HeardAt();
+std::optional<LinkClock::time_point> OwingSince(WindowHandle /*process*/, const Connection& connection) {
+    return connection.OwingSince();
+}
+
+// Since when a client has been idle and owed nothing: what it has sent is handled and answered, and the answers
+// have left.
+std::optional<LinkClock::time_point> OwedNothingSince(WindowHandle process, const Connection& connection) {
+    if (connection.Buffered() > 0 || connection.Unsent() > 0 || IsServing(process))
         return std::nullopt;
-    });
+    return connection.HeardAt();
+}
+
+// The process to drop when descriptors run out: the one that has owed a packet longest, else the one that has been
+// idle longest and is owed nothing. kNoWindow when every client is being answered.
+WindowHandle GivesWay() {
+    const WindowHandle owing = QuietLongest(OwingSince);
+    return owing != kNoWindow ? owing : QuietLongest(OwedNothingSince);
 }
 
 // When the patience with the client that has owed a packet longest runs out. No value when none owes one, or when
 // this process is no engine.
 std::optional<LinkClock::time_point> NextDeadline() {
-    const auto link = listener ? LinkTo(QuietLongest(&Connection::OwingSince)) : nullptr;
+    const auto link = listener ? LinkTo(QuietLongest(OwingSince)) : nullptr;
     if (!link)
         return std::nullopt;
     return *link->connection.OwingSince() + kOwingPatience;
@@ -205,7 +211,7 @@ void DropThoseOwingTooLong() {
         Drop(process);
 }
 
-// When descriptors run out, a client that owes a packet or has long been idle makes room for the one that waits;
+// When descriptors run out, a client that owes a packet or is owed nothing makes room for the one that waits;
 // without such a client the one that waits is turned away.
 void AcceptClients() {
     std::optional<Connection> accepted;

@@ -14,8 +14,7 @@ namespace qv {
 
 // The engine drops a client that has not sent a whole packet since it connected, or has stopped in the middle of
 // one, for this long. Every client speaks as soon as it connects and writes each packet at once, and one that
-// waits for an answer owes nothing. When descriptors run out, a client that has said nothing for this long gives
-// way to one that waits to connect.
+// waits for an answer owes nothing.
 constexpr std::chrono::seconds kOwingPatience{10};
 
 // Makes this process the home's engine. Zero or an errno value: EWOULDBLOCK when another process is.

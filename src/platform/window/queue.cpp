@@ -2,6 +2,7 @@
 
 #include "platform/window/queue.h"
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -129,6 +130,11 @@ void PumpMessages(const std::function<void(const Message&)>& dispatch) {
     CollectMessages(kNoWait);
     while (const auto message = TakePosted())
         dispatch(*message);
+}
+
+bool IsServing(WindowHandle process) {
+    return IsDispatchingFor(process) ||
+           std::ranges::any_of(queue, [&](const Message& message) { return AreNeighbours(message.sender, process); });
 }
 
 void DropMessagesFor(WindowHandle window, std::optional<Msg> id) {

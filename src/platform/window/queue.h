@@ -33,6 +33,9 @@ void DispatchUntil(const std::function<bool()>& done);
 // Dispatches messages until none is left, except Msg::Quit.
 void PumpMessages(const std::function<void(const Message&)>& dispatch = DispatchMessage);
 
+// Whether a message from a window of the process of `process` waits in the queue or is being dispatched.
+bool IsServing(WindowHandle process);
+
 // Removes the window's queued messages; with an `id`, only those.
 void DropMessagesFor(WindowHandle window, std::optional<Msg> id = {});
 
