@@ -152,6 +152,48 @@ TEST_F(LinkServer, AClientThatInitiatesAgainAndAgainAndNeverAnswersHoldsUpNobody
     EXPECT_LE(conversations, 2);
 }
 
+// Clients initiate and never take the acknowledgement; a good one, that takes its own, is not kept waiting.
+TEST_F(LinkServer, ClientsThatNeverTakeTheirAcknowledgementsKeepNobodyWaiting) {
+    const DdeService service{"QVImport", [](const DdeTransaction&) { return DdeAnswer{.accepted = true}; }};
+    const auto initiation = [](std::uint32_t serial) {
+        return LinkPacket{.kind = LinkPacketKind::Send,
+                          .window = static_cast<std::uint16_t>(kBroadcast),
+                          .sender = 7,
+                          .id = static_cast<std::uint16_t>(Msg::DdeInitiate),
+                          .serial = serial,
+                          .low = "QVImport",
+                          .high = "Request"};
+    };
+    std::vector<Connection> silent;
+    for (int client = 0; client < 4; ++client) {
+        silent.push_back(Client());
+        for (std::uint32_t serial = 1; serial <= 5; ++serial)
+            silent.back().Write(initiation(serial));
+    }
+    Connection good = Client();
+    good.Write(initiation(1));
+    const auto start = std::chrono::steady_clock::now();
+    bool acknowledged = false;
+    EXPECT_TRUE(ServeUntil([&] {
+        good.Transfer();
+        for (auto packet = good.Read([](const LinkPacket&) { return true; }); packet;
+             packet = good.Read([](const LinkPacket&) { return true; })) {
+            if (packet->kind == LinkPacketKind::Send && packet->id == static_cast<std::uint16_t>(Msg::DdeAck)) {
+                acknowledged = true;
+                good.Write({.kind = LinkPacketKind::Reply, .serial = packet->serial});
+            } else if (packet->kind == LinkPacketKind::Reply) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_TRUE(acknowledged);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kClientPatience);
+    const auto conversations = std::ranges::count_if(
+        SharedWindows(), [](WindowHandle window) { return GetWindow(window)->className == "DdeConversation"; });
+    EXPECT_EQ(conversations, 5);
+}
+
 TEST_F(LinkServer, WhatAClientMayNotSendEndsItsLink) {
     for (const std::string& header : {AnnouncedPacket(LinkPacketKind::Metafile, 1 << 30),
                                       AnnouncedPacket(LinkPacketKind::Post, 0, 9 << 20, 9 << 20)}) {

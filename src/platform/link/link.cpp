@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "platform/dde/dde_message.h"
@@ -30,6 +31,7 @@ enum class LinkId : std::uint16_t {};
 struct Link {
     Connection connection;
     std::map<std::uint32_t, std::optional<LResult>> awaited{};  // Replies, by serial.
+    std::set<std::uint32_t> unheeded{};  // What was sent without a wait and is not answered yet, by serial.
     LinkPacket lastMetafile{};
     bool silent = false;  // A wait for its reply has run out; it is not waited for again until it answers.
 };
@@ -90,6 +92,7 @@ void Serve(Link& link, WindowHandle process, LinkPacket packet) {
     LinkPacket reply{.kind = LinkPacketKind::Reply, .serial = packet.serial};
     if (kind == LinkPacketKind::Reply) {
         link.silent = false;
+        link.unheeded.erase(packet.serial);
         if (const auto waiting = link.awaited.find(packet.serial); waiting != link.awaited.end())
             waiting->second = packet.lParam;
     } else if (kind == LinkPacketKind::Metafile) {
@@ -228,16 +231,19 @@ void AcceptClients() {
     }
 }
 
-// Writes a packet and serves the links until its reply is there. A silent peer is not waited for.
+// Writes a packet and serves the links until its reply is there, unless `patience` is zero. A silent peer is not
+// waited for.
 LResult Ask(WindowHandle process, LinkPacket packet, Timeout patience) {
     const auto link = LinkTo(process);
     packet.serial = ++lastSerial;
     if (!link || !link->connection.Write(packet))
         return 0;
+    if (patience == kNoWait)
+        return link->unheeded.insert(packet.serial), 0;
     const LinkClock::time_point asked = LinkNow();
     const std::optional<LResult>& reply = link->awaited[packet.serial];
     const ScopedValue waiting{waits, waits + 1};
-    while (!reply && IsLinked(process) && !link->silent) {
+    while (!reply && IsLinked(process) && !IsSilent(process)) {
         Timeout left = patience;
         if (left && (*left -= std::chrono::duration_cast<std::chrono::milliseconds>(LinkNow() - asked)).count() <= 0) {
             link->silent = true;
@@ -289,7 +295,7 @@ bool IsLinked(WindowHandle window) {
 
 bool IsSilent(WindowHandle window) {
     const auto link = LinkTo(window);
-    return link && link->silent;
+    return link && (link->silent || !link->unheeded.empty());
 }
 
 std::vector<WindowHandle> LinkedProcesses() {

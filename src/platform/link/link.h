@@ -29,8 +29,8 @@ void CloseLinks();
 // Whether the process of a remote window is still there.
 bool IsLinked(WindowHandle window);
 
-// Whether the process of a remote window has stopped answering: a wait for it has run out, and it has not answered
-// since. It is not waited for again until it does.
+// Whether the process of a remote window has stopped answering: a wait for it has run out and it has not answered
+// since, or it has not answered yet what was sent to it without a wait. It is not waited for again until it does.
 bool IsSilent(WindowHandle window);
 
 // A broadcast handle for each linked process.

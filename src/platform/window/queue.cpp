@@ -16,8 +16,6 @@
 namespace qv {
 namespace {
 
-constexpr Timeout kNoWait = std::chrono::milliseconds{0};
-
 std::deque<Message> queue;
 std::optional<int> pendingQuit;
 Watch sourceWatch;
