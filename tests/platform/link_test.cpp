@@ -331,6 +331,29 @@ TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
     EXPECT_TRUE(Answers(newcomer));
 }
 
+// A newcomer that speaks at once is heard before those who come after it may take its place.
+TEST_F(LinkServer, WhenDescriptorsRunOutANewcomerIsHeardBeforeItGivesWay) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "The sanitizers check memory through a pipe, and take any descriptor to be left as a fault.";
+#endif
+    std::vector<Connection> holders;
+    for (int client = 0; client < 2; ++client) {
+        holders.push_back(Client());
+        EXPECT_TRUE(Answers(holders.back()));
+    }
+    Connection good = Client();
+    good.Write({.kind = LinkPacketKind::FindWindow, .serial = 77, .low = "DdeService"});
+    std::vector<Connection> mute;
+    for (int client = 0; client < 3; ++client)
+        mute.push_back(Client());
+    const ScarceDescriptors scarce{0};
+    EXPECT_TRUE(ServeUntil([&] {
+        good.Transfer();
+        const auto reply = good.Read([](const LinkPacket&) { return true; });
+        return reply && reply->serial == 77;
+    }));
+}
+
 TEST(Link, DdeDataCrossesByValueOnceAllItsBytesAreThere) {
     const Message sent = DdeMessage(WindowHandle{0x00070002}, Msg::DdeData, WindowHandle{5},
                                     MakeDdeBlock({.value = "4242,640,480"}), GlobalAddAtom("Item (/My Scans/a.Pcx)"));

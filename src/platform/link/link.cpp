@@ -34,6 +34,7 @@ struct Link {
     std::set<std::uint32_t> unheeded{};  // What was sent without a wait and is not answered yet, by serial.
     LinkPacket lastMetafile{};
     bool silent = false;  // A wait for its reply has run out; it is not waited for again until it answers.
+    bool unread = true;   // Accepted, and not read from yet: what it sent at once may already be there.
 };
 
 std::unique_ptr<Listener> listener;
@@ -142,6 +143,7 @@ void ServeLink(WindowHandle process, std::size_t& bufferedInAll) {
     Connection& connection = link->connection;
     const std::size_t before = connection.Buffered();
     connection.Transfer(RoomFor(connection, bufferedInAll));
+    link->unread = false;
     while (auto packet = connection.Read(MayServe))
         Serve(*link, process, *std::move(packet));
     bufferedInAll = bufferedInAll - std::min(before, bufferedInAll) + connection.Buffered();
@@ -153,7 +155,7 @@ WindowHandle ProcessOf(LinkId id) {
     return static_cast<WindowHandle>(MakeLParam(kBroadcast, id));
 }
 
-using Since = std::optional<LinkClock::time_point> (*)(WindowHandle process, const Connection& connection);
+using Since = std::optional<LinkClock::time_point> (*)(WindowHandle process, const Link& link);
 
 // The process whose link has been quiet longest, by `since`, which gives no value for a link that does not count.
 // kNoWindow when none counts.
@@ -161,8 +163,7 @@ WindowHandle QuietLongest(Since since) {
     WindowHandle longest = kNoWindow;
     LinkClock::time_point earliest = LinkClock::time_point::max();
     for (const auto& [id, link] : links.All()) {
-        if (const std::optional<LinkClock::time_point> at = since(ProcessOf(id), link->connection);
-            at && *at < earliest) {
+        if (const std::optional<LinkClock::time_point> at = since(ProcessOf(id), *link); at && *at < earliest) {
             longest = ProcessOf(id);
             earliest = *at;
         }
@@ -170,23 +171,22 @@ WindowHandle QuietLongest(Since since) {
     return longest;
 }
 
-std::optional<LinkClock::time_point> OwingSince(WindowHandle /*process*/, const Connection& connection) {
-    return connection.OwingSince();
+std::optional<LinkClock::time_point> OwingSince(WindowHandle /*process*/, const Link& link) {
+    return link.connection.OwingSince();
+}
+
+// A client that has just been let in is heard before it may give way.
+std::optional<LinkClock::time_point> HeardOwingSince(WindowHandle process, const Link& link) {
+    return link.unread ? std::nullopt : OwingSince(process, link);
 }
 
 // Since when a client has been idle and owed nothing: what it has sent is handled and answered, and the answers
 // have left.
-std::optional<LinkClock::time_point> OwedNothingSince(WindowHandle process, const Connection& connection) {
+std::optional<LinkClock::time_point> OwedNothingSince(WindowHandle process, const Link& link) {
+    const Connection& connection = link.connection;
     if (connection.Buffered() > 0 || connection.Unsent() > 0 || IsServing(process))
         return std::nullopt;
     return connection.HeardAt();
-}
-
-// The process to drop when descriptors run out: the one that has owed a packet longest, else the one that has been
-// idle longest and is owed nothing. kNoWindow when every client is being answered.
-WindowHandle GivesWay() {
-    const WindowHandle owing = QuietLongest(OwingSince);
-    return owing != kNoWindow ? owing : QuietLongest(OwedNothingSince);
 }
 
 // When the patience with the client that has owed a packet longest runs out. No value when none owes one, or when
@@ -196,6 +196,10 @@ std::optional<LinkClock::time_point> NextDeadline() {
     if (!link)
         return std::nullopt;
     return *link->connection.OwingSince() + kOwingPatience;
+}
+
+bool HasUnreadLinks() {
+    return std::ranges::any_of(links.All(), [](const auto& entry) { return entry.second->unread; });
 }
 
 bool HasUnservedPackets() {
@@ -214,8 +218,9 @@ void DropThoseOwingTooLong() {
         Drop(process);
 }
 
-// When descriptors run out, a client that owes a packet or is owed nothing makes room for the one that waits;
-// without such a client the one that waits is turned away.
+// When descriptors run out, the client that has owed a packet longest makes room for the one that waits. Clients
+// that were just let in are heard first, as they may turn out to owe one; then the client idle longest that is owed
+// nothing makes room. Without such a client the one that waits is turned away.
 void AcceptClients() {
     std::optional<Connection> accepted;
     for (;;) {
@@ -224,7 +229,11 @@ void AcceptClients() {
             return;
         if (outcome == Listener::Outcome::Accepted)
             AddLink(*std::exchange(accepted, std::nullopt));
-        else if (const WindowHandle idle = GivesWay(); idle != kNoWindow)
+        else if (const WindowHandle owing = QuietLongest(HeardOwingSince); owing != kNoWindow)
+            Drop(owing);
+        else if (HasUnreadLinks())
+            return;
+        else if (const WindowHandle idle = QuietLongest(OwedNothingSince); idle != kNoWindow)
             Drop(idle);
         else if (!listener->TurnAway())
             return void(listenerPaused = true);
