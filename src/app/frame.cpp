@@ -14,6 +14,7 @@
 #include "base/swapper.h"
 #include "display/render.h"
 #include "platform/engine_protocol.h"
+#include "platform/link/link.h"
 #include "platform/window/queue.h"
 
 namespace qv {
@@ -61,6 +62,7 @@ void ShutdownCleanup(Engine& engine) {
     engine.menuScope.reset();
     engine.requestScope.reset();
     engine.ddeService.reset();
+    CloseClientLinks();  // They may hold every descriptor that saving needs.
     if (engine.startKind == StartKind::Resident)
         SaveSettingsOrAlert(engine);
     MemSetFailHandler(nullptr);

@@ -294,6 +294,10 @@ bool ConnectToEngine() {
 
 void CloseLinks() {
     listener.reset();
+    CloseClientLinks();
+}
+
+void CloseClientLinks() {
     for (const WindowHandle process : LinkedProcesses())
         (*links.Take(LinkIdOf(process)))->connection.Flush();
 }

@@ -26,6 +26,9 @@ bool ConnectToEngine();
 // Delivers what is still on its way, closes every link and stops listening.
 void CloseLinks();
 
+// Likewise, but goes on listening, so that the home stays this engine's.
+void CloseClientLinks();
+
 // Whether the process of a remote window is still there.
 bool IsLinked(WindowHandle window);
 
