@@ -3,7 +3,6 @@
 #include "platform/link/link.h"
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -247,8 +246,10 @@ LResult Ask(WindowHandle process, LinkPacket packet, Timeout patience) {
     packet.serial = ++lastSerial;
     if (!link || !link->connection.Write(packet))
         return 0;
-    if (patience == kNoWait)
-        return link->unheeded.insert(packet.serial), 0;
+    if (patience == kNoWait) {
+        link->unheeded.insert(packet.serial);
+        return 0;
+    }
     const LinkClock::time_point asked = LinkNow();
     const std::optional<LResult>& reply = link->awaited[packet.serial];
     const ScopedValue waiting{waits, waits + 1};
@@ -377,7 +378,7 @@ std::vector<Watch> LinkWatches() {
 
 Timeout LinkTimeout(Timeout timeout) {
     if (LinksAreDue())
-        return std::chrono::milliseconds{0};
+        return kNoWait;
     const std::optional<LinkClock::time_point> deadline = NextDeadline();
     if (!deadline)
         return timeout;
