@@ -98,18 +98,22 @@ std::string AnnouncedPacket(LinkPacketKind kind, std::uint64_t textSize, std::ui
     return bytes;
 }
 
+// A client's initiation of a conversation with the engine's service.
+LinkPacket Initiation(std::uint32_t serial) {
+    return {.kind = LinkPacketKind::Send,
+            .window = static_cast<std::uint16_t>(kBroadcast),
+            .sender = 7,
+            .id = static_cast<std::uint16_t>(Msg::DdeInitiate),
+            .serial = serial,
+            .low = "QVImport",
+            .high = "Request"};
+}
+
 TEST_F(LinkServer, AClientThatInitiatesAgainAndAgainAndNeverAnswersHoldsUpNobody) {
     const DdeService service{"QVImport", [](const DdeTransaction&) { return DdeAnswer{.accepted = true}; }};
     Connection silent = Client();
-    for (std::uint32_t serial = 1; serial <= 20'000; ++serial) {
-        silent.Write({.kind = LinkPacketKind::Send,
-                      .window = static_cast<std::uint16_t>(kBroadcast),
-                      .sender = 7,
-                      .id = static_cast<std::uint16_t>(Msg::DdeInitiate),
-                      .serial = serial,
-                      .low = "QVImport",
-                      .high = "Request"});
-    }
+    for (std::uint32_t serial = 1; serial <= 20'000; ++serial)
+        silent.Write(Initiation(serial));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(ServeUntil([&] { return silent.Transfer(), !silent.Watched().writable; }));
     for (int round = 0; round < 100; ++round)
@@ -126,23 +130,14 @@ TEST_F(LinkServer, AClientThatInitiatesAgainAndAgainAndNeverAnswersHoldsUpNobody
 // Clients initiate and never take the acknowledgement; a good one, that takes its own, is not kept waiting.
 TEST_F(LinkServer, ClientsThatNeverTakeTheirAcknowledgementsKeepNobodyWaiting) {
     const DdeService service{"QVImport", [](const DdeTransaction&) { return DdeAnswer{.accepted = true}; }};
-    const auto initiation = [](std::uint32_t serial) {
-        return LinkPacket{.kind = LinkPacketKind::Send,
-                          .window = static_cast<std::uint16_t>(kBroadcast),
-                          .sender = 7,
-                          .id = static_cast<std::uint16_t>(Msg::DdeInitiate),
-                          .serial = serial,
-                          .low = "QVImport",
-                          .high = "Request"};
-    };
     std::vector<Connection> silent;
     for (int client = 0; client < 4; ++client) {
         silent.push_back(Client());
         for (std::uint32_t serial = 1; serial <= 5; ++serial)
-            silent.back().Write(initiation(serial));
+            silent.back().Write(Initiation(serial));
     }
     Connection good = Client();
-    good.Write(initiation(1));
+    good.Write(Initiation(1));
     const auto start = std::chrono::steady_clock::now();
     bool acknowledged = false;
     EXPECT_TRUE(ServeUntil([&] {
