@@ -24,6 +24,8 @@ constexpr std::size_t kMostBuffered = 32 << 20;
 constexpr std::size_t kSmallPacket = 4 << 10;
 // What the engine holds for a client that has not read it yet, before it reads that client's questions again.
 constexpr std::size_t kMostUnsent = 1 << 20;
+// Newcomers let in at one time, so that a stream of them cannot keep the engine from its messages.
+constexpr int kMostLetInAtOnce = 64;
 
 enum class LinkId : std::uint16_t {};
 
@@ -150,6 +152,12 @@ void ServeLink(WindowHandle process, std::size_t& bufferedInAll) {
         Drop(process);
 }
 
+void ServeLinksOf(const std::vector<WindowHandle>& processes) {
+    std::size_t bufferedInAll = BufferedInAll();
+    for (const WindowHandle process : processes)
+        ServeLink(process, bufferedInAll);
+}
+
 WindowHandle ProcessOf(LinkId id) {
     return static_cast<WindowHandle>(MakeLParam(kBroadcast, id));
 }
@@ -197,8 +205,13 @@ std::optional<LinkClock::time_point> NextDeadline() {
     return *link->connection.OwingSince() + kOwingPatience;
 }
 
-bool HasUnreadLinks() {
-    return std::ranges::any_of(links.All(), [](const auto& entry) { return entry.second->unread; });
+std::vector<WindowHandle> UnreadLinks() {
+    std::vector<WindowHandle> unread;
+    for (const auto& [id, link] : links.All()) {
+        if (link->unread)
+            unread.push_back(ProcessOf(id));
+    }
+    return unread;
 }
 
 bool HasUnservedPackets() {
@@ -222,16 +235,17 @@ void DropThoseOwingTooLong() {
 // nothing makes room. Without such a client the one that waits is turned away.
 void AcceptClients() {
     std::optional<Connection> accepted;
-    for (;;) {
+    for (int letIn = 0; letIn < kMostLetInAtOnce;) {
         const Listener::Outcome outcome = listener->Accept(accepted);
         if (outcome == Listener::Outcome::NoneWaiting)
             return;
-        if (outcome == Listener::Outcome::Accepted)
+        if (outcome == Listener::Outcome::Accepted) {
             AddLink(*std::exchange(accepted, std::nullopt));
-        else if (const WindowHandle owing = QuietLongest(HeardOwingSince); owing != kNoWindow)
+            ++letIn;
+        } else if (const WindowHandle owing = QuietLongest(HeardOwingSince); owing != kNoWindow)
             Drop(owing);
-        else if (HasUnreadLinks())
-            return;
+        else if (const std::vector<WindowHandle> unread = UnreadLinks(); !unread.empty())
+            ServeLinksOf(unread);
         else if (const WindowHandle idle = QuietLongest(OwedNothingSince); idle != kNoWindow)
             Drop(idle);
         else if (!listener->TurnAway())
@@ -393,9 +407,7 @@ bool LinksAreDue() {
 
 // A client is judged on what it has sent only after that has been read.
 void ServeLinks() {
-    std::size_t bufferedInAll = BufferedInAll();
-    for (const WindowHandle process : LinkedProcesses())
-        ServeLink(process, bufferedInAll);
+    ServeLinksOf(LinkedProcesses());
     if (listener) {
         DropThoseOwingTooLong();
         AcceptClients();
