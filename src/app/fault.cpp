@@ -24,10 +24,11 @@ bool ExceptionHandler(Fault fault, bool resumable) {
     // Posted, because waiting for the client would serve other messages with the program in an unknown state.
     if (IsWindow(engine.job.clientWindow))
         PostMessage({engine.job.clientWindow, kUmEngineFault, static_cast<WParam>(fault)});
-    CloseClientLinks();           // They may hold every descriptor that saving needs.
     if (fault != Fault::Stack) {  // The clean-up would need the stack that has overflowed.
-        if (engine.startKind == StartKind::Resident)
+        if (engine.startKind == StartKind::Resident && SaveSettings(engine) != Status::Ok) {
+            CloseClientLinks();  // They may hold every descriptor that saving needs.
             static_cast<void>(SaveSettings(engine));
+        }
         RemoveTemporaryFiles();
     }
     CloseLinks();

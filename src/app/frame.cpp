@@ -62,9 +62,12 @@ void ShutdownCleanup(Engine& engine) {
     engine.menuScope.reset();
     engine.requestScope.reset();
     engine.ddeService.reset();
-    CloseClientLinks();  // They may hold every descriptor that saving needs.
-    if (engine.startKind == StartKind::Resident)
+    // Clients learn that the engine has ended only once its settings are saved, unless they hold every descriptor
+    // that saving needs.
+    if (engine.startKind == StartKind::Resident && SaveSettings(engine) != Status::Ok) {
+        CloseClientLinks();
         SaveSettingsOrAlert(engine);
+    }
     MemSetFailHandler(nullptr);
     VmSetSwapFailHandler(nullptr);
     TempPathSet(std::nullopt);
