@@ -25,8 +25,10 @@ bool ExceptionHandler(Fault fault, bool resumable) {
     if (IsWindow(engine.job.clientWindow))
         PostMessage({engine.job.clientWindow, kUmEngineFault, static_cast<WParam>(fault)});
     if (fault != Fault::Stack) {  // The clean-up would need the stack that has overflowed.
-        if (engine.startKind == StartKind::Resident)
+        if (engine.startKind == StartKind::Resident && SaveSettings(engine) != Status::Ok) {
+            CloseClientLinks();  // They may hold every descriptor that saving needs.
             static_cast<void>(SaveSettings(engine));
+        }
         RemoveTemporaryFiles();
     }
     CloseLinks();

@@ -14,6 +14,7 @@
 #include "base/swapper.h"
 #include "display/render.h"
 #include "platform/engine_protocol.h"
+#include "platform/link/link.h"
 #include "platform/window/queue.h"
 
 namespace qv {
@@ -61,8 +62,12 @@ void ShutdownCleanup(Engine& engine) {
     engine.menuScope.reset();
     engine.requestScope.reset();
     engine.ddeService.reset();
-    if (engine.startKind == StartKind::Resident)
+    // Clients learn that the engine has ended only once its settings are saved, unless they hold every descriptor
+    // that saving needs.
+    if (engine.startKind == StartKind::Resident && SaveSettings(engine) != Status::Ok) {
+        CloseClientLinks();
         SaveSettingsOrAlert(engine);
+    }
     MemSetFailHandler(nullptr);
     VmSetSwapFailHandler(nullptr);
     TempPathSet(std::nullopt);

@@ -10,8 +10,11 @@
 #include "app/system_menu.h"
 #include "app/units.h"
 #include "base/memory.h"
+#include "platform/link/link.h"
+#include "platform/link/socket.h"
 #include "platform/profile.h"
 #include "platform/window/queue.h"
+#include "support/descriptors.h"
 #include "support/picture.h"
 
 namespace qv {
@@ -128,6 +131,26 @@ TEST_F(Frame, ADivisionByZeroEndsTheJobAndTheEngineCleanly) {
     EXPECT_THAT(home.ReadText("qvimport.set"), testing::HasSubstr("MINE=1"));
     app.console = nullptr;
     app.job.busy = false;
+}
+
+TEST_F(Frame, SavesItsSettingsThoughClientsHoldEveryDescriptor) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "The sanitizers check memory through a pipe, and take any descriptor to be left as a fault.";
+#endif
+    ASSERT_EQ(ListenAsEngine(), 0);
+    std::vector<Connection> clients;
+    for (int client = 0; client < 3; ++client)
+        clients.push_back(Connection::ToEngine().value());
+    TagSet(app.tags, "MINE", "1");
+    {
+        const ScarceDescriptors scarce{3};
+        for (int round = 0; round < 100 && LinkedProcesses().size() < clients.size(); ++round)
+            ServeLinks();
+        ASSERT_EQ(LinkedProcesses().size(), clients.size());
+        DestroyWindow(app.frame);
+    }
+    EXPECT_THAT(home.ReadText("qvimport.set"), testing::HasSubstr("MINE=1"));
+    CloseLinks();
 }
 
 TEST_F(Frame, ShortageOfMemoryAbortsTheJobBeforeItClosesTheFrame) {

@@ -1,15 +1,12 @@
 // Packets, and the checks on what another process sends.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "platform/dde/dde_message.h"
 #include "platform/dde/ddeml.h"
@@ -17,6 +14,8 @@
 #include "platform/link/marshal.h"
 #include "platform/link/socket.h"
 #include "platform/link/win_exec.h"
+#include "platform/window/queue.h"
+#include "support/descriptors.h"
 #include "support/files.h"
 
 namespace qv {
@@ -24,11 +23,23 @@ namespace {
 
 constexpr WindowHandle kPeer{0x0003FFFF};
 
-// This process is the engine, and raw connections are its clients.
+// This process is the engine, and raw connections are its clients. The links' clock runs with the real one until
+// a test moves it on.
 class LinkServer : public testing::Test {
 protected:
-    LinkServer() { EXPECT_EQ(ListenAsEngine(), 0); }
-    ~LinkServer() override { CloseLinks(); }
+    LinkServer() {
+        SetLinkClock(MovedClock);
+        EXPECT_EQ(ListenAsEngine(), 0);
+    }
+    ~LinkServer() override {
+        CloseLinks();
+        SetLinkClock(nullptr);
+        skipped = {};
+    }
+
+    static LinkClock::time_point MovedClock() { return LinkClock::now() + skipped; }
+    static void MoveClock(LinkClock::duration by) { skipped += by; }
+    static inline LinkClock::duration skipped{};
 
     static Connection Client() { return Connection::ToEngine().value(); }
 
@@ -87,45 +98,22 @@ std::string AnnouncedPacket(LinkPacketKind kind, std::uint64_t textSize, std::ui
     return bytes;
 }
 
-// While it lasts, this process may open only `room` more descriptors. The limit bounds numbers, not how many are
-// open, so every free number below the highest open one is filled first, wherever the caller left gaps and strays:
-// then a descriptor that closes makes room.
-class ScarceDescriptors {
-public:
-    explicit ScarceDescriptors(int room) {
-        getrlimit(RLIMIT_NOFILE, &former_);
-        int highest = 0;
-        for (const auto& entry : std::filesystem::directory_iterator{"/proc/self/fd"}) {
-            if (const int number = std::stoi(entry.path().filename()); fcntl(number, F_GETFD) != -1)
-                highest = std::max(highest, number);  // Not the listing's own, which is closed by now.
-        }
-        for (Descriptor filler{open("/dev/null", O_RDONLY | O_CLOEXEC)}; filler.Get() < highest;
-             filler = Descriptor{open("/dev/null", O_RDONLY | O_CLOEXEC)})
-            fillers_.push_back(std::move(filler));
-        const rlimit scarce{static_cast<rlim_t>(highest + 1 + room), former_.rlim_max};
-        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &scarce), 0);
-    }
-    ~ScarceDescriptors() { setrlimit(RLIMIT_NOFILE, &former_); }
-    ScarceDescriptors(const ScarceDescriptors&) = delete;
-    ScarceDescriptors& operator=(const ScarceDescriptors&) = delete;
-
-private:
-    rlimit former_{};
-    std::vector<Descriptor> fillers_;
-};
+// A client's initiation of a conversation with the engine's service.
+LinkPacket Initiation(std::uint32_t serial) {
+    return {.kind = LinkPacketKind::Send,
+            .window = static_cast<std::uint16_t>(kBroadcast),
+            .sender = 7,
+            .id = static_cast<std::uint16_t>(Msg::DdeInitiate),
+            .serial = serial,
+            .low = "QVImport",
+            .high = "Request"};
+}
 
 TEST_F(LinkServer, AClientThatInitiatesAgainAndAgainAndNeverAnswersHoldsUpNobody) {
     const DdeService service{"QVImport", [](const DdeTransaction&) { return DdeAnswer{.accepted = true}; }};
     Connection silent = Client();
-    for (std::uint32_t serial = 1; serial <= 20'000; ++serial) {
-        silent.Write({.kind = LinkPacketKind::Send,
-                      .window = static_cast<std::uint16_t>(kBroadcast),
-                      .sender = 7,
-                      .id = static_cast<std::uint16_t>(Msg::DdeInitiate),
-                      .serial = serial,
-                      .low = "QVImport",
-                      .high = "Request"});
-    }
+    for (std::uint32_t serial = 1; serial <= 20'000; ++serial)
+        silent.Write(Initiation(serial));
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(ServeUntil([&] { return silent.Transfer(), !silent.Watched().writable; }));
     for (int round = 0; round < 100; ++round)
@@ -137,6 +125,39 @@ TEST_F(LinkServer, AClientThatInitiatesAgainAndAgainAndNeverAnswersHoldsUpNobody
     const auto conversations = std::ranges::count_if(
         SharedWindows(), [](WindowHandle window) { return GetWindow(window)->className == "DdeConversation"; });
     EXPECT_LE(conversations, 2);
+}
+
+// Clients initiate and never take the acknowledgement; a good one, that takes its own, is not kept waiting.
+TEST_F(LinkServer, ClientsThatNeverTakeTheirAcknowledgementsKeepNobodyWaiting) {
+    const DdeService service{"QVImport", [](const DdeTransaction&) { return DdeAnswer{.accepted = true}; }};
+    std::vector<Connection> silent;
+    for (int client = 0; client < 4; ++client) {
+        silent.push_back(Client());
+        for (std::uint32_t serial = 1; serial <= 5; ++serial)
+            silent.back().Write(Initiation(serial));
+    }
+    Connection good = Client();
+    good.Write(Initiation(1));
+    const auto start = std::chrono::steady_clock::now();
+    bool acknowledged = false;
+    EXPECT_TRUE(ServeUntil([&] {
+        good.Transfer();
+        for (auto packet = good.Read([](const LinkPacket&) { return true; }); packet;
+             packet = good.Read([](const LinkPacket&) { return true; })) {
+            if (packet->kind == LinkPacketKind::Send && packet->id == static_cast<std::uint16_t>(Msg::DdeAck)) {
+                acknowledged = true;
+                good.Write({.kind = LinkPacketKind::Reply, .serial = packet->serial});
+            } else if (packet->kind == LinkPacketKind::Reply) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_TRUE(acknowledged);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kClientPatience);
+    const auto conversations = std::ranges::count_if(
+        SharedWindows(), [](WindowHandle window) { return GetWindow(window)->className == "DdeConversation"; });
+    EXPECT_EQ(conversations, 5);
 }
 
 TEST_F(LinkServer, WhatAClientMayNotSendEndsItsLink) {
@@ -197,10 +218,32 @@ TEST_F(LinkServer, AClientThatOwesAPacketTooLongIsDroppedAndOneThatHasSpokenStay
     const std::string half = PacketBytes({.kind = LinkPacketKind::Post}).substr(0, 20);
     send(halfway.Watched().descriptor, half.data(), half.size(), 0);
     ASSERT_TRUE(Answers(spoken));
-    std::this_thread::sleep_for(kOwingPatience + std::chrono::milliseconds{200});
+    MoveClock(kOwingPatience + std::chrono::milliseconds{200});
     EXPECT_TRUE(IsClosedByEngine(mute));
     EXPECT_TRUE(IsClosedByEngine(halfway));
     EXPECT_TRUE(Answers(spoken));
+}
+
+TEST_F(LinkServer, AnIdleEngineLetsGoOfAClientThatOwesAPacketWhenItsPatienceRunsOut) {
+    Connection mute = Client();
+    Connection halfway = Client();
+    const std::string half = PacketBytes({.kind = LinkPacketKind::Post}).substr(0, 20);
+    send(halfway.Watched().descriptor, half.data(), half.size(), 0);
+    ASSERT_TRUE(ServeUntil([] { return LinkedProcesses().size() == 2; }));
+    ServeLinks();  // Reads the half.
+    MoveClock(kOwingPatience - std::chrono::milliseconds{100});
+
+    // Nothing else wakes the engine before this alarm.
+    const Descriptor alarm{timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC)};
+    const itimerspec inTwoSeconds{.it_interval = {}, .it_value = {.tv_sec = 2, .tv_nsec = 0}};
+    timerfd_settime(alarm.Get(), 0, &inTwoSeconds, nullptr);
+    bool rang = false;
+    SetMessageSource(alarm.Get(), [&] { rang = true; });
+    DispatchUntil([] { return LinkedProcesses().empty(); });
+    SetMessageSource(-1, {});
+    EXPECT_FALSE(rang);
+    EXPECT_TRUE(IsClosedByEngine(mute));
+    EXPECT_TRUE(IsClosedByEngine(halfway));
 }
 
 // Every client connects while descriptors last; then the engine has room for the idle clients' ends alone.
@@ -218,26 +261,63 @@ TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
         EXPECT_TRUE(IsClosedByEngine(idle[0]));
     }
 
-    // When every client has spoken, the newcomer is turned away, and the engine sleeps.
+    // A client that has spoken and is owed nothing gives way at once, the one idle longest first.
     idle.erase(idle.begin());
     for (Connection& client : idle)
         EXPECT_TRUE(Answers(client));
-    Connection late = Client();
+    Connection newcomer = Client();
     {
         const ScarceDescriptors scarce{0};
-        EXPECT_TRUE(IsClosedByEngine(late));
-        EXPECT_FALSE(WaitForAny(LinkWatches(), std::chrono::milliseconds{0}));
+        EXPECT_TRUE(Answers(newcomer));
+        EXPECT_TRUE(IsClosedByEngine(good));
+        EXPECT_TRUE(Answers(idle[0]));
+        EXPECT_TRUE(Answers(idle[1]));
     }
 
-    // A client that has said nothing for a while gives way, the one that has been quiet longest first.
-    std::this_thread::sleep_for(kOwingPatience + std::chrono::milliseconds{200});
-    EXPECT_TRUE(Answers(good));
-    Connection newcomer = Client();
-    const ScarceDescriptors scarce{0};
+    // A client whose message waits or is being handled is owed an answer. When every client is, the newcomer is
+    // turned away, and the engine sleeps.
+    int handled = 0;
+    OwnedWindow handler;
+    handler.Create({.className = "Handler", .reach = WindowReach::Shared, .procedure = [&](const Message& message) {
+                        if (message.id != Msg::User || ++handled > 1)
+                            return LResult{0};
+                        Connection late = Client();
+                        const ScarceDescriptors scarce{0};
+                        EXPECT_TRUE(IsClosedByEngine(late));
+                        EXPECT_FALSE(WaitForAny(LinkWatches(), std::chrono::milliseconds{0}));
+                        return LResult{0};
+                    }});
+    for (Connection* client : {&newcomer, &idle[0], &idle[1]}) {
+        client->Write({.kind = LinkPacketKind::Post,
+                       .window = LowWord(static_cast<LParam>(handler.Handle())),
+                       .sender = 7,
+                       .id = static_cast<std::uint16_t>(Msg::User)});
+    }
+    DispatchUntil([&] { return handled == 3; });
     EXPECT_TRUE(Answers(newcomer));
-    EXPECT_TRUE(IsClosedByEngine(idle[0]));
-    EXPECT_TRUE(Answers(idle[1]));
-    EXPECT_TRUE(Answers(good));
+}
+
+// A newcomer that speaks at once is heard before those who come after it may take its place.
+TEST_F(LinkServer, WhenDescriptorsRunOutANewcomerIsHeardBeforeItGivesWay) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "The sanitizers check memory through a pipe, and take any descriptor to be left as a fault.";
+#endif
+    std::vector<Connection> holders;
+    for (int client = 0; client < 2; ++client) {
+        holders.push_back(Client());
+        EXPECT_TRUE(Answers(holders.back()));
+    }
+    Connection good = Client();
+    good.Write({.kind = LinkPacketKind::FindWindow, .serial = 77, .low = "DdeService"});
+    std::vector<Connection> mute;
+    for (int client = 0; client < 3; ++client)
+        mute.push_back(Client());
+    const ScarceDescriptors scarce{0};
+    EXPECT_TRUE(ServeUntil([&] {
+        good.Transfer();
+        const auto reply = good.Read([](const LinkPacket&) { return true; });
+        return reply && reply->serial == 77;
+    }));
 }
 
 TEST(Link, DdeDataCrossesByValueOnceAllItsBytesAreThere) {

@@ -39,10 +39,12 @@ LResult DdeService::OnListenerMessage(const Message& message) {
     return 0;
 }
 
+// A client that has not taken the acknowledgement of its last initiation would not hear of this one either.
 void DdeService::OnInitiate(const Message& message) {
     const std::string service = GlobalGetAtomName(LowWord<Atom>(message.lParam));
     const std::string topic = GlobalGetAtomName(HighWord<Atom>(message.lParam));
-    if (!service.empty() && !EqualsIgnoringCase(service, name_))
+    if ((!service.empty() && !EqualsIgnoringCase(service, name_)) || !IsWindow(message.sender) ||
+        IsSilent(message.sender))
         return;
     if (service.empty() || topic.empty()) {
         for (const std::string& offered : callback_({DdeTransactionType::WildConnect, message.sender, topic}).topics)
@@ -52,11 +54,10 @@ void DdeService::OnInitiate(const Message& message) {
     }
 }
 
-// A client that does not take the acknowledgement of its last initiation would not hear of this one either.
+// The acknowledgement is not waited for, so that a client that never takes it keeps nobody waiting; it still
+// reaches the client before the answer to the initiation.
 void DdeService::OpenConversation(WindowHandle client, const std::string& topic) {
     const DdeTransaction confirmation{DdeTransactionType::ConnectConfirm, client, topic};
-    if (!IsWindow(client) || IsSilent(client))
-        return;
     const WindowHandle window = CreateWindow({
         .className = "DdeConversation",
         .reach = WindowReach::Shared,
@@ -67,7 +68,7 @@ void DdeService::OpenConversation(WindowHandle client, const std::string& topic)
     if (window == kNoWindow)
         return;
     callback_(confirmation);
-    SendMessage(DdeMessage(client, Msg::DdeAck, window, GlobalAddAtom(name_), GlobalAddAtom(topic)), kClientPatience);
+    SendMessage(DdeMessage(client, Msg::DdeAck, window, GlobalAddAtom(name_), GlobalAddAtom(topic)), kNoWait);
 }
 
 LResult DdeService::OnConversationMessage(const Message& message, DdeTransaction transaction) {

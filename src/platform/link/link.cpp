@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "platform/dde/dde_message.h"
@@ -17,22 +18,24 @@
 namespace qv {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // What the engine holds of what its clients have sent and it has not served yet, in all. Past that, each client
 // may still bring a small packet, so that one sending a large one slowly holds nobody up.
 constexpr std::size_t kMostBuffered = 32 << 20;
 constexpr std::size_t kSmallPacket = 4 << 10;
 // What the engine holds for a client that has not read it yet, before it reads that client's questions again.
 constexpr std::size_t kMostUnsent = 1 << 20;
+// Newcomers let in at one time, so that a stream of them cannot keep the engine from its messages.
+constexpr int kMostLetInAtOnce = 64;
 
 enum class LinkId : std::uint16_t {};
 
 struct Link {
     Connection connection;
     std::map<std::uint32_t, std::optional<LResult>> awaited{};  // Replies, by serial.
+    std::set<std::uint32_t> unheeded{};  // What was sent without a wait and is not answered yet, by serial.
     LinkPacket lastMetafile{};
     bool silent = false;  // A wait for its reply has run out; it is not waited for again until it answers.
+    bool unread = true;   // Accepted, and not read from yet: what it sent at once may already be there.
 };
 
 std::unique_ptr<Listener> listener;
@@ -91,6 +94,7 @@ void Serve(Link& link, WindowHandle process, LinkPacket packet) {
     LinkPacket reply{.kind = LinkPacketKind::Reply, .serial = packet.serial};
     if (kind == LinkPacketKind::Reply) {
         link.silent = false;
+        link.unheeded.erase(packet.serial);
         if (const auto waiting = link.awaited.find(packet.serial); waiting != link.awaited.end())
             waiting->second = packet.lParam;
     } else if (kind == LinkPacketKind::Metafile) {
@@ -140,6 +144,7 @@ void ServeLink(WindowHandle process, std::size_t& bufferedInAll) {
     Connection& connection = link->connection;
     const std::size_t before = connection.Buffered();
     connection.Transfer(RoomFor(connection, bufferedInAll));
+    link->unread = false;
     while (auto packet = connection.Read(MayServe))
         Serve(*link, process, *std::move(packet));
     bufferedInAll = bufferedInAll - std::min(before, bufferedInAll) + connection.Buffered();
@@ -147,18 +152,25 @@ void ServeLink(WindowHandle process, std::size_t& bufferedInAll) {
         Drop(process);
 }
 
+void ServeLinksOf(const std::vector<WindowHandle>& processes) {
+    std::size_t bufferedInAll = BufferedInAll();
+    for (const WindowHandle process : processes)
+        ServeLink(process, bufferedInAll);
+}
+
 WindowHandle ProcessOf(LinkId id) {
     return static_cast<WindowHandle>(MakeLParam(kBroadcast, id));
 }
 
+using Since = std::optional<LinkClock::time_point> (*)(WindowHandle process, const Link& link);
+
 // The process whose link has been quiet longest, by `since`, which gives no value for a link that does not count.
 // kNoWindow when none counts.
-template <typename Since>
 WindowHandle QuietLongest(Since since) {
     WindowHandle longest = kNoWindow;
-    Clock::time_point earliest = Clock::time_point::max();
+    LinkClock::time_point earliest = LinkClock::time_point::max();
     for (const auto& [id, link] : links.All()) {
-        if (const std::optional<Clock::time_point> at = since(link->connection); at && *at < earliest) {
+        if (const std::optional<LinkClock::time_point> at = since(ProcessOf(id), *link); at && *at < earliest) {
             longest = ProcessOf(id);
             earliest = *at;
         }
@@ -166,66 +178,102 @@ WindowHandle QuietLongest(Since since) {
     return longest;
 }
 
-// The process to drop when descriptors run out: the one that has owed a packet longest, else one that has said
-// nothing for a while and is not being answered. kNoWindow when every link is busy.
-WindowHandle GivesWay() {
-    const WindowHandle owing = QuietLongest([](const Connection& connection) { return connection.OwingSince(); });
-    if (owing != kNoWindow)
-        return owing;
-    const Clock::time_point idle = Clock::now() - kOwingPatience;
-    return QuietLongest([&](const Connection& connection) -> std::optional<Clock::time_point> {
-        if (connection.HeardAt() < idle && connection.Unsent() == 0)
-            return connection.HeardAt();
+std::optional<LinkClock::time_point> OwingSince(WindowHandle /*process*/, const Link& link) {
+    return link.connection.OwingSince();
+}
+
+// A client that has just been let in is heard before it may give way.
+std::optional<LinkClock::time_point> HeardOwingSince(WindowHandle process, const Link& link) {
+    return link.unread ? std::nullopt : OwingSince(process, link);
+}
+
+// Since when a client has been idle and owed nothing: what it has sent is handled and answered, and the answers
+// have left.
+std::optional<LinkClock::time_point> OwedNothingSince(WindowHandle process, const Link& link) {
+    const Connection& connection = link.connection;
+    if (connection.Buffered() > 0 || connection.Unsent() > 0 || IsServing(process))
         return std::nullopt;
-    });
+    return connection.HeardAt();
+}
+
+// When the patience with the client that has owed a packet longest runs out. No value when none owes one, or when
+// this process is no engine.
+std::optional<LinkClock::time_point> NextDeadline() {
+    const auto link = listener ? LinkTo(QuietLongest(OwingSince)) : nullptr;
+    if (!link)
+        return std::nullopt;
+    return *link->connection.OwingSince() + kOwingPatience;
+}
+
+std::vector<WindowHandle> UnreadLinks() {
+    std::vector<WindowHandle> unread;
+    for (const auto& [id, link] : links.All()) {
+        if (link->unread)
+            unread.push_back(ProcessOf(id));
+    }
+    return unread;
+}
+
+bool HasUnservedPackets() {
+    return std::ranges::any_of(links.All(),
+                               [](const auto& entry) { return entry.second->connection.HasPacket(MayServe); });
 }
 
 void DropThoseOwingTooLong() {
-    const Clock::time_point overdue = Clock::now() - kOwingPatience;
+    const LinkClock::time_point overdue = LinkNow() - kOwingPatience;
     std::vector<WindowHandle> dropped;
     for (const auto& [id, link] : links.All()) {
-        if (const auto owing = link->connection.OwingSince(); owing && *owing < overdue)
+        if (const auto owing = link->connection.OwingSince(); owing && *owing <= overdue)
             dropped.push_back(ProcessOf(id));
     }
     for (const WindowHandle process : dropped)
         Drop(process);
 }
 
-// When descriptors run out, a client that owes a packet or has long been idle makes room for the one that waits;
-// without such a client the one that waits is turned away.
+// When descriptors run out, the client that has owed a packet longest makes room for the one that waits. Clients
+// that were just let in are heard first, as they may turn out to owe one; then the client idle longest that is owed
+// nothing makes room. Without such a client the one that waits is turned away.
 void AcceptClients() {
     std::optional<Connection> accepted;
-    for (;;) {
+    for (int letIn = 0; letIn < kMostLetInAtOnce;) {
         const Listener::Outcome outcome = listener->Accept(accepted);
         if (outcome == Listener::Outcome::NoneWaiting)
             return;
-        if (outcome == Listener::Outcome::Accepted)
+        if (outcome == Listener::Outcome::Accepted) {
             AddLink(*std::exchange(accepted, std::nullopt));
-        else if (const WindowHandle idle = GivesWay(); idle != kNoWindow)
+            ++letIn;
+        } else if (const WindowHandle owing = QuietLongest(HeardOwingSince); owing != kNoWindow)
+            Drop(owing);
+        else if (const std::vector<WindowHandle> unread = UnreadLinks(); !unread.empty())
+            ServeLinksOf(unread);
+        else if (const WindowHandle idle = QuietLongest(OwedNothingSince); idle != kNoWindow)
             Drop(idle);
         else if (!listener->TurnAway())
             return void(listenerPaused = true);
     }
 }
 
-// Writes a packet and serves the links until its reply is there. A silent peer is not waited for.
+// Writes a packet and serves the links until its reply is there, unless `patience` is zero. A silent peer is not
+// waited for.
 LResult Ask(WindowHandle process, LinkPacket packet, Timeout patience) {
     const auto link = LinkTo(process);
     packet.serial = ++lastSerial;
     if (!link || !link->connection.Write(packet))
         return 0;
-    const Clock::time_point asked = Clock::now();
+    if (patience == kNoWait) {
+        link->unheeded.insert(packet.serial);
+        return 0;
+    }
+    const LinkClock::time_point asked = LinkNow();
     const std::optional<LResult>& reply = link->awaited[packet.serial];
     const ScopedValue waiting{waits, waits + 1};
-    while (!reply && IsLinked(process) && !link->silent) {
+    while (!reply && IsLinked(process) && !IsSilent(process)) {
         Timeout left = patience;
-        if (left &&
-            (*left -= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked)).count() <= 0) {
+        if (left && (*left -= std::chrono::duration_cast<std::chrono::milliseconds>(LinkNow() - asked)).count() <= 0) {
             link->silent = true;
             break;
         }
-        if (!HasUnservedPackets())
-            WaitForAny(LinkWatches(), left);
+        WaitForAny(LinkWatches(), LinkTimeout(left));
         ServeLinks();
     }
     return link->awaited.extract(packet.serial).mapped().value_or(0);
@@ -261,6 +309,10 @@ bool ConnectToEngine() {
 
 void CloseLinks() {
     listener.reset();
+    CloseClientLinks();
+}
+
+void CloseClientLinks() {
     for (const WindowHandle process : LinkedProcesses())
         (*links.Take(LinkIdOf(process)))->connection.Flush();
 }
@@ -271,7 +323,7 @@ bool IsLinked(WindowHandle window) {
 
 bool IsSilent(WindowHandle window) {
     const auto link = LinkTo(window);
-    return link && link->silent;
+    return link && (link->silent || !link->unheeded.empty());
 }
 
 std::vector<WindowHandle> LinkedProcesses() {
@@ -338,16 +390,24 @@ std::vector<Watch> LinkWatches() {
     return watches;
 }
 
-bool HasUnservedPackets() {
-    return std::ranges::any_of(links.All(),
-                               [](const auto& entry) { return entry.second->connection.HasPacket(MayServe); });
+Timeout LinkTimeout(Timeout timeout) {
+    if (LinksAreDue())
+        return kNoWait;
+    const std::optional<LinkClock::time_point> deadline = NextDeadline();
+    if (!deadline)
+        return timeout;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - LinkNow());
+    return timeout ? std::min(*timeout, left) : left;
+}
+
+bool LinksAreDue() {
+    const std::optional<LinkClock::time_point> deadline = NextDeadline();
+    return HasUnservedPackets() || (deadline && *deadline <= LinkNow());
 }
 
 // A client is judged on what it has sent only after that has been read.
 void ServeLinks() {
-    std::size_t bufferedInAll = BufferedInAll();
-    for (const WindowHandle process : LinkedProcesses())
-        ServeLink(process, bufferedInAll);
+    ServeLinksOf(LinkedProcesses());
     if (listener) {
         DropThoseOwingTooLong();
         AcceptClients();

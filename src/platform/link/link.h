@@ -14,8 +14,7 @@ namespace qv {
 
 // The engine drops a client that has not sent a whole packet since it connected, or has stopped in the middle of
 // one, for this long. Every client speaks as soon as it connects and writes each packet at once, and one that
-// waits for an answer owes nothing. When descriptors run out, a client that has said nothing for this long gives
-// way to one that waits to connect.
+// waits for an answer owes nothing.
 constexpr std::chrono::seconds kOwingPatience{10};
 
 // Makes this process the home's engine. Zero or an errno value: EWOULDBLOCK when another process is.
@@ -27,11 +26,14 @@ bool ConnectToEngine();
 // Delivers what is still on its way, closes every link and stops listening.
 void CloseLinks();
 
+// Likewise, but goes on listening, so that the home stays this engine's.
+void CloseClientLinks();
+
 // Whether the process of a remote window is still there.
 bool IsLinked(WindowHandle window);
 
-// Whether the process of a remote window has stopped answering: a wait for it has run out, and it has not answered
-// since. It is not waited for again until it does.
+// Whether the process of a remote window has stopped answering: a wait for it has run out and it has not answered
+// since, or it has not answered yet what was sent to it without a wait. It is not waited for again until it does.
 bool IsSilent(WindowHandle window);
 
 // A broadcast handle for each linked process.
@@ -49,9 +51,11 @@ bool GiveMetafile(MetafileHandle metafile, WindowHandle receiver);
 // that is not `given`.
 MetafileHandle ClaimMetafile(MetafileHandle given, WindowHandle giver);
 
-// For a message loop: what to sleep on, whether sleep must wait, and what to do on waking.
+// For a message loop: what to sleep on, how long sleep may last, and what to do on waking. The links are due when
+// packets wait to be served or a client's patience has run out; a timeout then ends at once.
 std::vector<Watch> LinkWatches();
-bool HasUnservedPackets();
+Timeout LinkTimeout(Timeout timeout);
+bool LinksAreDue();
 void ServeLinks();
 
 }  // namespace qv

@@ -72,6 +72,8 @@ bool IsOutOfDescriptors() {
     return errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
 }
 
+LinkClock::time_point (*linkClock)() = LinkClock::now;
+
 }  // namespace
 
 bool WaitForAny(std::span<const Watch> watches, Timeout timeout) {
@@ -84,6 +86,14 @@ bool WaitForAny(std::span<const Watch> watches, Timeout timeout) {
         polled.push_back({watch.descriptor, static_cast<short>(events), 0});
     }
     return poll(polled.data(), polled.size(), milliseconds) > 0;
+}
+
+LinkClock::time_point LinkNow() {
+    return linkClock();
+}
+
+void SetLinkClock(LinkClock::time_point (*now)()) {
+    linkClock = now ? now : LinkClock::now;
 }
 
 Connection::Connection(Descriptor socket, PacketSource peer) : socket_{std::move(socket)}, peer_{peer} {}
@@ -155,7 +165,7 @@ void Connection::Break() {
     receivedBytes_ = 0;
 }
 
-std::optional<Connection::Clock::time_point> Connection::OwingSince() const {
+std::optional<LinkClock::time_point> Connection::OwingSince() const {
     if (ended_ || (spoken_ && incoming_.empty()))
         return std::nullopt;
     return heard_;
@@ -181,7 +191,7 @@ void Connection::ReceivePending(std::size_t room) {
     const ssize_t count = recv(socket_.Get(), buffer.data(), std::min(buffer.size(), room), 0);
     if (count > 0) {
         incoming_.append(buffer.data(), static_cast<std::size_t>(count));
-        heard_ = Clock::now();
+        heard_ = LinkNow();
     } else {
         ended_ = count == 0 || !ShouldTryLater();
     }

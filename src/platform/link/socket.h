@@ -18,11 +18,15 @@ namespace qv {
 // Sleeps until a watch is ready, and says whether one is.
 bool WaitForAny(std::span<const Watch> watches, Timeout timeout);
 
+// The time by which links judge how long their peers have kept them waiting: the monotonic clock, unless a test
+// has put its own in place (null puts the monotonic clock back).
+using LinkClock = std::chrono::steady_clock;
+LinkClock::time_point LinkNow();
+void SetLinkClock(LinkClock::time_point (*now)());
+
 // One end of a stream of packets. It never blocks, so a peer that has stopped holds nobody up.
 class Connection {
 public:
-    using Clock = std::chrono::steady_clock;
-
     Connection(Descriptor socket, PacketSource peer);
 
     // No value when no engine of this user listens.
@@ -56,9 +60,9 @@ public:
     std::size_t Unsent() const { return outgoing_.size() - sent_; }
 
     // Since when the peer has owed the first packet or the rest of one. No value when it owes nothing.
-    std::optional<Clock::time_point> OwingSince() const;
+    std::optional<LinkClock::time_point> OwingSince() const;
     // When the peer last sent anything.
-    Clock::time_point HeardAt() const { return heard_; }
+    LinkClock::time_point HeardAt() const { return heard_; }
 
 private:
     void SendPending();
@@ -72,8 +76,8 @@ private:
     std::string incoming_;  // The start of the next packet.
     std::deque<LinkPacket> received_;
     std::size_t receivedBytes_ = 0;
-    Clock::time_point heard_ = Clock::now();  // When bytes last came.
-    bool spoken_ = false;                     // A whole packet has come.
+    LinkClock::time_point heard_ = LinkNow();  // When bytes last came.
+    bool spoken_ = false;                      // A whole packet has come.
     bool ended_ = false;
 };
 

@@ -96,6 +96,11 @@ constexpr bool IsRemote(WindowHandle window) {
     return HighWord(static_cast<LParam>(window)) != 0;
 }
 
+// Whether both are windows of one other process.
+constexpr bool AreNeighbours(WindowHandle window, WindowHandle other) {
+    return IsRemote(window) && HighWord(static_cast<LParam>(window)) == HighWord(static_cast<LParam>(other));
+}
+
 // The window that the process of `neighbour` knows by `number`.
 constexpr WindowHandle WindowBeside(WindowHandle neighbour, std::uint16_t number) {
     if (number == 0)

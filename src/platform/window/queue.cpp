@@ -2,6 +2,7 @@
 
 #include "platform/window/queue.h"
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -15,8 +16,6 @@
 namespace qv {
 namespace {
 
-constexpr Timeout kNoWait = std::chrono::milliseconds{0};
-
 std::deque<Message> queue;
 std::optional<int> pendingQuit;
 Watch sourceWatch;
@@ -27,13 +26,12 @@ void CollectMessages(Timeout timeout) {
     std::vector<Watch> watches = LinkWatches();
     if (sourceWatch.descriptor >= 0)
         watches.push_back(sourceWatch);
-    if (HasUnservedPackets())
-        timeout = kNoWait;
+    timeout = LinkTimeout(timeout);
     if (Desktop* desktop = CurrentDesktop()) {
         desktop->ProcessInput(watches, timeout);
         timeout = kNoWait;
     }
-    if (!WaitForAny(watches, timeout) && !HasUnservedPackets())
+    if (!WaitForAny(watches, timeout) && !LinksAreDue())
         return;
     ServeLinks();
     if (sourceWatch.descriptor >= 0 && WaitForAny({&sourceWatch, 1}, kNoWait))
@@ -130,6 +128,11 @@ void PumpMessages(const std::function<void(const Message&)>& dispatch) {
     CollectMessages(kNoWait);
     while (const auto message = TakePosted())
         dispatch(*message);
+}
+
+bool IsServing(WindowHandle process) {
+    return IsDispatchingFor(process) ||
+           std::ranges::any_of(queue, [&](const Message& message) { return AreNeighbours(message.sender, process); });
 }
 
 void DropMessagesFor(WindowHandle window, std::optional<Msg> id) {

@@ -10,8 +10,12 @@
 
 namespace qv {
 
+// A timeout that does not sleep, and a patience that does not wait for another process.
+constexpr Timeout kNoWait = std::chrono::milliseconds{0};
+
 // Calls the window's procedure and returns its answer. While it waits for another process, messages that
-// are sent to this one are served. Zero when the window is gone or has not answered within `patience`.
+// are sent to this one are served. Zero when the window is gone or has not answered within `patience`; with
+// kNoWait a window of another process gets the message and its answer is not waited for.
 LResult SendMessage(Message message, Timeout patience = {});
 
 // False when the window is gone. What a DDE message carries is given up either way.
@@ -32,6 +36,9 @@ void DispatchUntil(const std::function<bool()>& done);
 
 // Dispatches messages until none is left, except Msg::Quit.
 void PumpMessages(const std::function<void(const Message&)>& dispatch = DispatchMessage);
+
+// Whether a message from a window of the process of `process` waits in the queue or is being dispatched.
+bool IsServing(WindowHandle process);
 
 // Removes the window's queued messages; with an `id`, only those.
 void DropMessagesFor(WindowHandle window, std::optional<Msg> id = {});

@@ -26,6 +26,7 @@ std::map<std::string, WindowClass, std::less<>> classes;
 HandleTable<WindowHandle, std::shared_ptr<LiveWindow>> windows;
 std::uint64_t creations = 0;
 WindowHandle focus{};
+std::vector<WindowHandle> dispatchedFor;  // The senders of the messages being dispatched, outermost first.
 
 std::shared_ptr<LiveWindow> Live(WindowHandle window) {
     const auto* found = windows.Find(window);
@@ -177,7 +178,16 @@ void SetFocus(WindowHandle window) {
 
 LResult DispatchMessage(const Message& message) {
     const auto live = Live(message.window);
-    return live ? live->procedure(message) : 0;
+    if (!live)
+        return 0;
+    dispatchedFor.push_back(message.sender);
+    const LResult result = live->procedure(message);
+    dispatchedFor.pop_back();
+    return result;
+}
+
+bool IsDispatchingFor(WindowHandle process) {
+    return std::ranges::any_of(dispatchedFor, [&](WindowHandle sender) { return AreNeighbours(sender, process); });
 }
 
 LResult DefWindowProc(const Message& message) {

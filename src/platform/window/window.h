@@ -133,6 +133,9 @@ void SetFocus(WindowHandle window);
 // Calls the procedure of a window of this process; zero for any other handle.
 LResult DispatchMessage(const Message& message);
 
+// Whether a message from a window of the process of `process` is being dispatched.
+bool IsDispatchingFor(WindowHandle process);
+
 // The handling of every message that a procedure leaves alone.
 LResult DefWindowProc(const Message& message);
 
