@@ -91,6 +91,7 @@ enum class [[nodiscard]] Status : std::int16_t {
 enum class Warning : std::int16_t {
     MaybePcl5 = 2,
     PclDefaultFontMissing = 3,
+    CgmElementSkipped = 4,
     TiffGreyAssumed = 6,
     WpgRotatedRaster = 7,
     GifText = 8,

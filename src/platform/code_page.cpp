@@ -5,6 +5,7 @@
 namespace qv {
 namespace {
 
+constexpr std::uint8_t kFirstPrintable = 0x20;
 constexpr std::uint8_t kDelete = 0x7F;
 constexpr std::uint8_t kFirstHigh = 0x80;
 
@@ -57,25 +58,13 @@ constexpr LookAlikes kLookAlikes[] = {
     {U"₤", U'£'},
 };
 
-// 0 when the page lacks the character.
-char FromUnicode(char32_t character, CodePage page) {
-    if (character < kFirstHigh)
-        return static_cast<char>(character);
-    for (int code = kFirstHigh; code <= UINT8_MAX; ++code) {
-        if (ToUnicode(static_cast<std::uint8_t>(code), page) == character)
-            return static_cast<char>(code);
-    }
-    return 0;
-}
-
 char NearestCode(char32_t character, CodePage page) {
-    if (const char code = FromUnicode(character, page))
-        return code;
+    std::optional<std::uint8_t> code = FromUnicode(character, page);
     for (const auto& [missing, standIn] : kLookAlikes) {
-        if (missing.find(character) != std::u32string_view::npos)
-            return FromUnicode(standIn, page);
+        if (!code && missing.find(character) != std::u32string_view::npos)
+            code = FromUnicode(standIn, page);
     }
-    return '_';
+    return static_cast<char>(code.value_or('_'));
 }
 
 std::string Recode(std::string_view text, CodePage from, CodePage to) {
@@ -88,6 +77,16 @@ std::string Recode(std::string_view text, CodePage from, CodePage to) {
 }
 
 }  // namespace
+
+std::optional<std::uint8_t> FromUnicode(char32_t character, CodePage page) {
+    if (character >= kFirstPrintable && character < kDelete && page != CodePage::Symbol)
+        return static_cast<std::uint8_t>(character);
+    for (int code = kFirstPrintable; code <= UINT8_MAX; ++code) {
+        if (ToUnicode(static_cast<std::uint8_t>(code), page) == character)
+            return static_cast<std::uint8_t>(code);
+    }
+    return std::nullopt;
+}
 
 char32_t ToUnicode(std::uint8_t code, CodePage page) {
     if (page == CodePage::Symbol) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ enum class CodePage { Oem, Ansi, MacRoman, Symbol, HpRoman8 };
 
 // In the OEM page, codes 1 to 31 and 127 are the pictures that a text screen shows for them.
 char32_t ToUnicode(std::uint8_t code, CodePage page);
+
+// The code of the character in the page, from the blank up; none when the page lacks it.
+std::optional<std::uint8_t> FromUnicode(char32_t character, CodePage page);
 
 // A character that the other page lacks becomes a look-alike, or '_'. ASCII is unchanged.
 std::string OemToAnsi(std::string_view text);

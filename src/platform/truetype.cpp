@@ -53,6 +53,20 @@ constexpr StandardFace kStandardFaces[] = {
     {"Symbol", kDejaVuDirectories, "DejaVuSans", kDejaVuStyles, kDecorativeFamily | kVariablePitch, CodePage::Symbol},
 };
 
+// Parts of the names of faces with serifs and of fixed faces. A sans-serif name is neither.
+constexpr std::string_view kSerifNames[] = {"SERIF",    "TIMES",   "ROMAN",  "GARAMOND",    "BOOKMAN", "GEORGIA",
+                                            "PALATINO", "CAMBRIA", "BODONI", "BASKERVILLE", "ANTIQUA", "SCHOOLBOOK"};
+constexpr std::string_view kFixedNames[] = {"COURIER", "MONOSPACE", "CONSOLE", "CONSOLAS", "TYPEWRITER", "FIXEDSYS"};
+
+// Ends the name of many a fixed face, after a blank or not (DejaVu Sans Mono, NimbusMono from a PDF); a name that
+// begins with it, such as Monotype Corsiva, need not be fixed.
+constexpr std::string_view kFixedEnding = "MONO";
+
+// The low bits of a LOGFONT's pitch and family, unlike those of the faces above.
+constexpr std::uint8_t kRequestPitchMask = 0x03;
+constexpr std::uint8_t kRequestFixedPitch = 0x01;
+constexpr std::uint8_t kFamilyMask = 0xF0;
+
 constexpr double kSubpixels = 64;    // Outline coordinates have six fraction bits.
 constexpr double kFixedOne = 65536;  // Matrices and scales have sixteen.
 constexpr double kMaxPixelsPerEm = 32767;
@@ -289,6 +303,24 @@ std::vector<InstalledFace> EnumFonts() {
     }
     AddHomeFaces(faces);
     return faces;
+}
+
+FaceFamily FamilyOfFaceName(std::string_view face) {
+    const std::string name = StrUpr(face);
+    const auto holdsAny = [&](std::span<const std::string_view> parts) {
+        return std::ranges::any_of(parts, [&](std::string_view part) { return name.find(part) != std::string::npos; });
+    };
+    if (holdsAny(kFixedNames) || name.find(kFixedEnding, 1) != std::string::npos)
+        return FaceFamily::Modern;
+    return holdsAny(kSerifNames) && name.find("SANS") == std::string::npos ? FaceFamily::Roman : FaceFamily::DontCare;
+}
+
+std::string_view SubstituteFace(std::string_view face, std::uint8_t pitchAndFamily) {
+    const auto stated = static_cast<FaceFamily>(pitchAndFamily & kFamilyMask);
+    const FaceFamily family = stated == FaceFamily::DontCare ? FamilyOfFaceName(face) : stated;
+    if ((pitchAndFamily & kRequestPitchMask) == kRequestFixedPitch || family == FaceFamily::Modern)
+        return kMonospacedName;
+    return family == FaceFamily::Roman ? "Times New Roman" : "Arial";
 }
 
 std::optional<InstalledFace> FindInstalledFace(std::string_view name) {

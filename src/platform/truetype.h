@@ -54,6 +54,24 @@ std::vector<InstalledFace> EnumFonts();
 // The name matches in any letter case, since settings may have upper-cased it.
 std::optional<InstalledFace> FindInstalledFace(std::string_view name);
 
+// The families of a LOGFONT's pitch and family.
+enum class FaceFamily : std::uint8_t {
+    DontCare = 0x00,
+    Roman = 0x10,
+    Swiss = 0x20,
+    Modern = 0x30,
+    Script = 0x40,
+    Decorative = 0x50
+};
+
+// The family that a face's name tells, as other programs know a face that they lack: Roman for faces with serifs,
+// Modern for fixed ones, DontCare for a sans-serif name or one that tells nothing.
+FaceFamily FamilyOfFaceName(std::string_view face);
+
+// The standard face that draws a font whose face is not installed: the fixed one for a fixed pitch or a modern family,
+// the one with serifs for a roman family, else the sans-serif one. A font of no stated family is known by its name.
+std::string_view SubstituteFace(std::string_view face, std::uint8_t pitchAndFamily);
+
 // A request for a face at a size.
 struct LogFont {
     std::string file;

@@ -1,5 +1,6 @@
 // The factory settings, as the real program applies them to the files it reads.
 
+#include "engine_fixture.h"
 #include "platform/text.h"
 #include "support/bytes.h"
 #include "support/metafile.h"
@@ -77,6 +78,18 @@ TEST_F(FactorySettings, AnEpsPreviewDrawsItsTextInTheFacesOfItsPicture) {
         ASSERT_EQ(Run("alone.pct alone.bmp" + tags).status, 0);
         ASSERT_EQ(Run("inside.eps inside.bmp" + tags).status, 0);
         EXPECT_EQ(dir.Read("inside.bmp"), dir.Read("alone.bmp"));
+    }
+}
+
+using FactoryFaces = EngineTest;
+
+// A face that is installed is the typeface of its own name in every source format, and a destination's font.
+TEST_F(FactoryFaces, EachInstalledFaceStandsForItself) {
+    for (const std::string_view face : {"Arial", "Times New Roman", "Courier New", "Symbol"}) {
+        for (const std::string_view format : {"WMF", "CGM", "DRW", "EPS", "GEM", "PCT", "WPG", "CLP"})
+            EXPECT_EQ(TagGet(app.tags, Concat(format, "SF", face)), face) << format;
+        for (const std::string_view format : {"WMF", "CGM"})
+            EXPECT_EQ(TagGet(app.tags, Concat(format, "DF", face)), face) << format;
     }
 }
 

@@ -159,6 +159,33 @@ TEST_F(Gdi, TextFillsItsExtentFromThePointThatItIsAlignedTo) {
     }
 }
 
+// As the readers know a face that is not installed: by the pitch and family of its font, else by its name.
+TEST_F(Gdi, AFaceThatIsNotInstalledIsDrawnInTheOneThatItsFontTells) {
+    const auto drawn = [&](std::string face, std::uint8_t pitchAndFamily) {
+        Resize(120, 60);
+        dc_.state.font = {.height = 40, .pitchAndFamily = pitchAndFamily, .face = std::move(face)};
+        dc_.TextOut({4, 4}, "Hgi");
+        return Rows();
+    };
+    const struct {
+        std::string_view face;
+        std::uint8_t pitchAndFamily;
+        std::string_view drawnIn;
+    } cases[] = {
+        {"Times", 0x00, "Times New Roman"},
+        {"Monaco Mono", 0x00, "Courier New"},
+        {"Courier", 0x02, "Courier New"},
+        {"Helvetica", 0x00, "Arial"},
+        {"No such face", 0x01, "Courier New"},
+        {"No such face", 0x30, "Courier New"},
+        {"Times", 0x20, "Arial"},
+        {"No such face", 0x12, "Times New Roman"},
+    };
+    for (const auto& [face, pitchAndFamily, drawnIn] : cases)
+        EXPECT_EQ(drawn(std::string{face}, pitchAndFamily), drawn(std::string{drawnIn}, 0))
+            << face << ", " << int{pitchAndFamily};
+}
+
 TEST_F(Gdi, TheDosFaceReadsCodePage437) {
     Resize(4, 4);
     dc_.state.font = {.height = 8, .width = 8, .face = "IBMPCDOS"};

@@ -58,5 +58,27 @@ TEST(CodePages, RecodeLettersAndFindLookAlikes) {
               U"Δρ⎛∫7");
 }
 
+// Codes from the blank up: the pictures of the OEM page's controls are not text, and the symbol set's letters are
+// Greek.
+TEST(CodePages, CharactersAreFoundInEachPage) {
+    const struct {
+        char32_t character;
+        CodePage page;
+        std::optional<std::uint8_t> code;
+    } cases[] = {
+        {U'€', CodePage::MacRoman, 0xDB},
+        {U'é', CodePage::Ansi, 0xE9},
+        {U'a', CodePage::Oem, 'a'},
+        {U'⌂', CodePage::Oem, 0x7F},
+        {U'☺', CodePage::Oem, std::nullopt},
+        {U'Δ', CodePage::Symbol, 'D'},
+        {U'D', CodePage::Symbol, std::nullopt},
+        {U'7', CodePage::Symbol, '7'},
+        {U'∞', CodePage::Ansi, std::nullopt},
+    };
+    for (const auto& [character, page, code] : cases)
+        EXPECT_EQ(FromUnicode(character, page), code) << static_cast<std::uint32_t>(character);
+}
+
 }  // namespace
 }  // namespace qv

@@ -14,23 +14,23 @@ using testing::ElementsAre;
 
 constexpr op::EdgeVisible kNoEdges{Edges::Hidden};
 
-TEST(Scan, AFillLeavesOutItsSmallestRowAndRightColumn) {
+TEST(Scan, AFillLeavesOutItsBottomRowAndRightColumn) {
     DrawingRig rig{6, 6};
     rig.Add(kNoEdges).Polygon({{0, 0}, {5, 0}, {0, 5}});
-    EXPECT_THAT(rig.Rows(), ElementsAre("......", "####..", "###...", "##....", "#.....", "......"));
+    EXPECT_THAT(rig.Rows(), ElementsAre("#####.", "####..", "###...", "##....", "#.....", "......"));
 }
 
 TEST(Scan, AFigureThatTheDrawingLeavesOpenIsStillFilled) {
     DrawingRig rig{6, 6};
     rig.Add(kNoEdges, op::PathBegin{}, op::MoveTo{{0, 0}}, op::LineTo{{5, 0}}, op::LineTo{{0, 5}});
-    EXPECT_THAT(rig.Rows(), ElementsAre("......", "####..", "###...", "##....", "#.....", "......"));
+    EXPECT_THAT(rig.Rows(), ElementsAre("#####.", "####..", "###...", "##....", "#.....", "......"));
 }
 
 TEST(Scan, TheClipRectangleHoldsUntilItIsSwitchedOff) {
     DrawingRig rig{8, 8};
     rig.Add(op::ClipRect{{2, 2}, {5, 5}}).Box({0, 0, 7, 7}).Line({0, 0}, {7, 7});
     rig.Add(op::ClipRect{{}, {}, 0}).Line({0, 7}, {1, 7});
-    EXPECT_THAT(rig.Rows(), ElementsAre("........", "........", "..#.....", "..###...", "..###...", "..####..",
+    EXPECT_THAT(rig.Rows(), ElementsAre("........", "........", "..###...", "..###...", "..###...", ".....#..",
                                         "........", "##......"))
         << "The box's edges lie beyond the rectangle, whose sides draw none";
 }

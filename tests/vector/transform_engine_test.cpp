@@ -169,7 +169,7 @@ TEST(TranslatorFigures, AMoveInAFigureStartsAContourAndTheContoursFillTogether) 
     rig.Add(op::MoveTo3F{{0, 0, 0}}, op::LineTo3F{{8, 0, 0}}, op::LineTo3F{{8, 3, 0}}, op::LineTo3F{{0, 3, 0}});
     rig.Add(op::MoveTo3F{{8, 5, 0}}, op::LineTo3F{{0, 5, 0}}, op::LineTo3F{{0, 8, 0}}, op::LineTo3F{{8, 8, 0}});
     rig.Add(op::PathEnd{});
-    EXPECT_THAT(rig.Rows(), ElementsAre("........", "########", "########", "########", "........", "........",
+    EXPECT_THAT(rig.Rows(), ElementsAre("########", "########", "########", "........", "........", "########",
                                         "########", "########"));
 }
 
@@ -180,8 +180,8 @@ TEST(TranslatorFigures, ASolidSeenFromAboveFillsItsFace) {
     rig.source.flags.Set(DeviceFlag::View3D);
     rig.Add(op::EdgeVisible{Edges::Hidden}, op::PathBegin{});
     rig.Add(op::ExtrudedQuad{0, 3, {{{1, 1, 0}, {5, 1, 0}, {5, 4, 0}, {1, 4, 0}}}}, op::PathEnd{});
-    EXPECT_THAT(rig.Rows(), ElementsAre("........", "........", "........", "........", "........", ".####...",
-                                        ".####...", ".####..."));
+    EXPECT_THAT(rig.Rows(), ElementsAre("........", "........", "........", "........", ".####...", ".####...",
+                                        ".####...", "........"));
 }
 
 // A ring drawn as a reader of rings does: two half circles about the centre, out and in. The halves of a circle are one

@@ -17,17 +17,6 @@ constexpr int kCurveChords = 6;
 constexpr double kTenthsPerHalfTurn = 1800;
 constexpr double kLargestExtent = 1 << 24;
 
-constexpr std::uint8_t kFamilyMask = 0xF0;
-constexpr std::uint8_t kRomanFamily = 0x10;
-constexpr std::uint8_t kPitchMask = 0x03;
-constexpr std::uint8_t kFixedPitch = 0x01;
-
-std::string_view SubstituteFor(const Font& font) {
-    if ((font.pitchAndFamily & kPitchMask) == kFixedPitch)
-        return "Courier New";
-    return (font.pitchAndFamily & kFamilyMask) == kRomanFamily ? "Times New Roman" : "Arial";
-}
-
 // Null when there is no such face.
 const TrueTypeFont* DesignFont(std::string_view name, CodePage page, FaceStyles style) {
     static std::map<std::tuple<std::string, CodePage, FaceStyles::Bits>, std::unique_ptr<TrueTypeFont>> fonts;
@@ -43,7 +32,7 @@ const TrueTypeFont* DesignFont(const Font& font) {
     const CodePage page = font.charSet == kWmfOemCharSet || font.face == kDosFaceName ? CodePage::Oem : CodePage::Ansi;
     const FaceStyles style = FaceStylesOf(font.weight, font.italic);
     const TrueTypeFont* named = DesignFont(font.face, page, style);
-    return named != nullptr ? named : DesignFont(SubstituteFor(font), page, style);
+    return named != nullptr ? named : DesignFont(SubstituteFace(font.face, font.pitchAndFamily), page, style);
 }
 
 // A string in a face, measured in design units, with the device pixels for each of them.

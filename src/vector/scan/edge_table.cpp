@@ -30,20 +30,20 @@ void EdgeTable::Build(std::span<const Point> polygon, int firstRow, int endRow) 
     for (std::size_t i = 0; i < polygon.size(); ++i) {
         const Point from = polygon[i];
         const Point to = polygon[i + 1 < polygon.size() ? i + 1 : 0];
-        if (from.y != to.y && std::max(from.y, to.y) >= firstRow && std::min(from.y, to.y) < endRow)
+        if (from.y != to.y && std::max(from.y, to.y) > firstRow && std::min(from.y, to.y) < endRow)
             waiting_.emplace_back(from, to);
     }
     std::sort(waiting_.begin(), waiting_.end(), [](const ScanEdge& a, const ScanEdge& b) { return a.Top() < b.Top(); });
     firstRow_ = firstRow;
-    row_ = waiting_.empty() ? firstRow : std::min(endRow, waiting_.back().Top() + 1);
+    row_ = waiting_.empty() ? firstRow : std::min(endRow, waiting_.back().Top());
 }
 
 bool EdgeTable::AdvanceRow() {
     if (--row_ < firstRow_)
         return false;
-    for (; !waiting_.empty() && waiting_.back().Top() >= row_; waiting_.pop_back())
+    for (; !waiting_.empty() && waiting_.back().Top() > row_; waiting_.pop_back())
         active_.push_back(waiting_.back());
-    std::erase_if(active_, [this](const ScanEdge& edge) { return edge.Bottom() >= row_; });
+    std::erase_if(active_, [this](const ScanEdge& edge) { return edge.Bottom() > row_; });
 
     crossings_.clear();
     for (const ScanEdge& edge : active_)

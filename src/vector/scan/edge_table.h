@@ -9,8 +9,9 @@
 
 namespace qv {
 
-// A side of a polygon that is not horizontal. It covers the rows above `bottom` up to and
-// including `top`, where `top` is the larger y.
+// A side of a polygon that is not horizontal. It covers the rows from `bottom` up to, not
+// including, `top`, where `top` is the larger y: as a span leaves out its right column, a fill
+// leaves out its largest row.
 class ScanEdge {
 public:
     ScanEdge(Point from, Point to);

@@ -372,6 +372,40 @@ TEST(Cgm, RefusesWhatItWouldMisread) {
 }
 
 // Writers leave the marker type out when it is the default.
+// Elements that would put ink on the page and are not read; the elements around them are still drawn.
+TEST(Cgm, SaysWhenItSkipsADrawingElement) {
+    constexpr CgmElement kBeginPicture{0x0003};
+    const struct {
+        CgmElement element;
+        bool warns;
+        std::string_view what;
+    } cases[] = {
+        {CgmElement{0x401A}, true, "polybezier"},
+        {CgmElement{0x4009}, true, "cell array"},
+        {CgmElement{0x400A}, true, "generalised drawing primitive"},
+        {CgmElement{0x401B}, true, "polysymbol"},
+        {CgmElement{0x5020}, false, "pattern table"},
+        {CgmElement{0x6001}, false, "escape"},
+        {Polyline, false, "a polyline, which is read"},
+    };
+    for (const auto& [element, warns, what] : cases) {
+        Cgm file;
+        file.Words(Polyline, 10, 10, 50, 10)
+            .Words(element, 1, 10, 20, 30, 40, 50, 60, 70, 80)
+            .Words(Polyline, 10, 50, 50, 50);
+        const Converted result = Convert("CGM", file);
+        EXPECT_EQ(result.warnings, warns ? std::vector{Warning::CgmElementSkipped} : std::vector<Warning>{}) << what;
+        EXPECT_EQ(Drawing("CGM", file).Ops<op::Polyline>().size(), element == Polyline ? 3U : 2U) << what;
+    }
+    const auto picturesWarn = [](CgmElement next) {
+        Cgm file;
+        file.Words(Polyline, 10, 10, 50, 10).Add(EndPicture, {}).Add(next, Big().U8(1).Text("b"));
+        return Convert("CGM", file.Words(Polyline, 10, 50, 50, 50)).warnings;
+    };
+    EXPECT_THAT(picturesWarn(kBeginPicture), ElementsAre(Warning::CgmElementSkipped)) << "a second picture";
+    EXPECT_THAT(picturesWarn(EndMetafile), ElementsAre());
+}
+
 TEST(Cgm, AMarkerOfNoStatedTypeIsAnAsterisk) {
     const Drawing drawing{"CGM", Cgm{}.Words(MarkerSize, 30).Words(Polymarker, 200, 150), "BMPW=10"};
     EXPECT_EQ(drawing.Ops<op::LineTo>().size(), 3U);

@@ -17,6 +17,7 @@ enum ShapeOpcode {
     kEraseRect,
     kInvertRect,
     kFrameSameRect = 0x38,
+    kFillRect = 0x34,
     kPaintRoundRect = 0x41,
     kFrameOval = 0x50,
     kPaintOval,
@@ -25,6 +26,7 @@ enum ShapeOpcode {
     kInvertArc = 0x63,
     kFrameSameArc = 0x68,
     kFramePoly = 0x70,
+    kPaintPoly = 0x71,
     kInvertPoly = 0x73,
     kFillPoly = 0x74,
     kFrameSamePoly = 0x78,
@@ -125,6 +127,34 @@ TEST(Pict, DrawsEachKindOfPrimitive) {
     EXPECT_GT(drawing.InkShare({120, 180, 180, 210}), 0.02);
     EXPECT_NEAR(drawing.InkShare({310, 184, 350, 216}), 0.5, 0.05);
     EXPECT_EQ(drawing.Ops<op::Text>().at(0).text, "A b");
+}
+
+// As in QuickDraw, a shape covers the rows and columns from its top and left up to, not including, its bottom and
+// right, whether it is painted, framed, or drawn as a region or a bitmap.
+TEST(Pict, ShapesCoverTheirRowsAsTheirColumns) {
+    const Rect box{20, 20, 80, 80};
+    const ByteVector corners = Box(box);
+    const struct {
+        int opcode;
+        ByteVector data;
+        Rect ink;
+        std::string_view what;
+    } cases[] = {
+        {kPaintRect, Box({0, 0, 100, 100}), {0, 0, 100, 100}, "the whole frame"},
+        {kPaintRect, corners, box, "painted rectangle"},
+        {kFillRect, corners, box, "filled rectangle"},
+        {kFrameRect, corners, box, "framed rectangle"},
+        {kPaintRoundRect, corners, box, "rounded rectangle"},
+        {kPaintArc, Big().Add(corners).U16(90, 180), {20, 50, 80, 80}, "lower half of an oval"},
+        {kPaintPoly, Big().U16(30).Add(corners).U16(20, 20, 20, 80, 80, 80, 80, 20, 20, 20), box, "polygon"},
+        {kPaintRegion, Big().U16(10).Add(corners), box, "rectangular region"},
+        {kPaintRegion, Big().U16(28).Add(corners).U16(20, 20, 80, 0x7FFF, 80, 20, 80, 0x7FFF, 0x7FFF), box, "region"},
+        {static_cast<int>(BitsRect),
+         Big().U16(8).Add(Box({0, 0, 60, 60})).Add(Box({0, 0, 60, 60})).Add(corners).U16(0).Add(ByteVector(480, 0xFF)),
+         box, "bitmap"},
+    };
+    for (const auto& [opcode, data, ink, what] : cases)
+        EXPECT_EQ(InkBounds(Convert("PCT", Pict{{0, 0, 100, 100}}.Add(opcode, data)).picture), ink) << what;
 }
 
 TEST(Pict, StripsThatCoverTheFrameAreARasterPicture) {

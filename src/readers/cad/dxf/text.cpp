@@ -52,19 +52,13 @@ constexpr std::size_t kUnicodeDigits = 4;
 
 // Code page 437's own character, a look-alike of one in code page 1252, or '_'.
 char OemCharacterFor(char32_t character) {
-    constexpr int kFirstPrintable = 0x20;
-    constexpr int kCodes = 256;
-    for (int code = kFirstPrintable; code < kCodes; ++code) {
-        if (ToUnicode(static_cast<std::uint8_t>(code), CodePage::Oem) == character)
-            return static_cast<char>(code);
-    }
-    for (int code = kFirstPrintable; code < kCodes; ++code) {
-        if (ToUnicode(static_cast<std::uint8_t>(code), CodePage::Ansi) == character) {
-            const char ansi = static_cast<char>(code);
-            return AnsiToOem({&ansi, 1}).front();
-        }
-    }
-    return '_';
+    if (const std::optional<std::uint8_t> code = FromUnicode(character, CodePage::Oem))
+        return static_cast<char>(*code);
+    const std::optional<std::uint8_t> ansi = FromUnicode(character, CodePage::Ansi);
+    if (!ansi)
+        return '_';
+    const char letter = static_cast<char>(*ansi);
+    return AnsiToOem({&letter, 1}).front();
 }
 
 std::optional<char32_t> UnicodeEscape(std::string_view text) {

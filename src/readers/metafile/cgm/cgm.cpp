@@ -67,6 +67,12 @@ struct ElementHeader {
     bool IsLong() const { return length == kLongForm; }
 };
 
+// Every element that puts ink on the page is of the class of graphical primitives.
+bool IsPrimitive(CgmElement element) {
+    constexpr unsigned kPrimitiveClass = 4;
+    return static_cast<unsigned>(element) >> 12 == kPrimitiveClass;
+}
+
 ElementHeader ReadElementHeader(FieldReader& file) {
     const unsigned word = file.U16();
     return {static_cast<CgmElement>((word & 0xF000) | (word >> 5 & 0x7F)), word & 0x1F};
@@ -95,6 +101,7 @@ public:
 
 private:
     void EmitDefaults();
+    void WarnSkipped() const;
     Status Interpret(ElementHeader header, FieldReader& in);
     void RecogniseName(ElementHeader header, std::string_view name);
     void RecogniseDescription(std::string_view description);
@@ -118,6 +125,8 @@ Status CgmParser::Parse() {
         if (!begun && header.element != CgmElement::NoOp && header.element != CgmElement::BeginMetafile)
             return Status::WrongFlavour;
         ReadParameters(file, header, parameters);
+        if (header.element == CgmElement::EndPicture && ReadElementHeader(file).element == CgmElement::BeginPicture)
+            WarnSkipped();  // The pictures after the first.
         if (!file.Ok() || header.element == CgmElement::EndPicture || header.element == CgmElement::EndMetafile)
             break;
         begun = begun || header.element == CgmElement::BeginMetafile;
@@ -142,6 +151,10 @@ void CgmParser::EmitDefaults() {
     cgm_.out.Assume(op::EdgeVisible{Edges::Visible});
 }
 
+void CgmParser::WarnSkipped() const {
+    DeviceWarn(cgm_.source, Warning::CgmElementSkipped, WarningKind::Skipped);
+}
+
 Status CgmParser::Interpret(ElementHeader header, FieldReader& in) {
     switch (header.element) {
     case CgmElement::BeginMetafile: RecogniseName(header, TakeText(in, in.U8())); break;
@@ -157,7 +170,8 @@ Status CgmParser::Interpret(ElementHeader header, FieldReader& in) {
     default:
         CgmSetColour(cgm_, header.element, in);
         CgmSetAttribute(cgm_, header.element, in);
-        CgmDrawPrimitive(cgm_, header.element, in);
+        if (!CgmDrawPrimitive(cgm_, header.element, in) && IsPrimitive(header.element))
+            WarnSkipped();
     }
     return Status::Ok;
 }

@@ -285,27 +285,28 @@ void DrawText(CgmState& cgm, CgmElement element, FieldReader& in) {
 
 }  // namespace
 
-void CgmDrawPrimitive(CgmState& cgm, CgmElement element, FieldReader& in) {
+bool CgmDrawPrimitive(CgmState& cgm, CgmElement element, FieldReader& in) {
     switch (element) {
-    case CgmElement::Polyline: return DrawPolyline(cgm, ReadAllPoints(cgm, in));
-    case CgmElement::DisjointPolyline: return DrawSegments(cgm, ReadAllPoints(cgm, in));
-    case CgmElement::Polymarker: return CgmDrawMarkers(cgm, ReadAllPoints(cgm, in));
-    case CgmElement::Polygon: return DrawPolygon(cgm, ReadAllPoints(cgm, in));
-    case CgmElement::PolygonSet: return DrawPolygonSet(cgm, ReadRings(cgm, in));
-    case CgmElement::Rectangle: return DrawRectangle(cgm, ReadAllPoints(cgm, in));
+    case CgmElement::Polyline: DrawPolyline(cgm, ReadAllPoints(cgm, in)); break;
+    case CgmElement::DisjointPolyline: DrawSegments(cgm, ReadAllPoints(cgm, in)); break;
+    case CgmElement::Polymarker: CgmDrawMarkers(cgm, ReadAllPoints(cgm, in)); break;
+    case CgmElement::Polygon: DrawPolygon(cgm, ReadAllPoints(cgm, in)); break;
+    case CgmElement::PolygonSet: DrawPolygonSet(cgm, ReadRings(cgm, in)); break;
+    case CgmElement::Rectangle: DrawRectangle(cgm, ReadAllPoints(cgm, in)); break;
     case CgmElement::Text:
     case CgmElement::RestrictedText:
-    case CgmElement::AppendText: return DrawText(cgm, element, in);
+    case CgmElement::AppendText: DrawText(cgm, element, in); break;
     case CgmElement::Circle:
     case CgmElement::CentreArc:
-    case CgmElement::CentreArcClose: return DrawCircularArc(cgm, element, in);
+    case CgmElement::CentreArcClose: DrawCircularArc(cgm, element, in); break;
     case CgmElement::ThreePointArc:
-    case CgmElement::ThreePointArcClose: return DrawThreePointArc(cgm, element, in);
+    case CgmElement::ThreePointArcClose: DrawThreePointArc(cgm, element, in); break;
     case CgmElement::Ellipse:
     case CgmElement::EllipticalArc:
-    case CgmElement::EllipticalArcClose: return DrawEllipse(cgm, element, in);
-    default: return;
+    case CgmElement::EllipticalArcClose: DrawEllipse(cgm, element, in); break;
+    default: return false;
     }
+    return true;
 }
 
 }  // namespace qv

@@ -15,6 +15,7 @@ enum class CgmElement : std::uint16_t {
     NoOp = 0x0000,
     BeginMetafile = 0x0001,
     EndMetafile = 0x0002,
+    BeginPicture = 0x0003,
     EndPicture = 0x0005,
     MetafileDescription = 0x1002,
     VdcType = 0x1003,
@@ -163,7 +164,9 @@ std::int16_t CgmCellHeight(CgmState& cgm, int capitals);
 // Each handles the elements of its kind and ignores the others.
 void CgmSetColour(CgmState& cgm, CgmElement element, FieldReader& in);
 void CgmSetAttribute(CgmState& cgm, CgmElement element, FieldReader& in);
-void CgmDrawPrimitive(CgmState& cgm, CgmElement element, FieldReader& in);
+
+// False, having read nothing, for an element that it does not draw.
+bool CgmDrawPrimitive(CgmState& cgm, CgmElement element, FieldReader& in);
 
 void CgmEmitFillColour(CgmState& cgm);
 void CgmDrawMarkers(CgmState& cgm, std::span<const Point> points);

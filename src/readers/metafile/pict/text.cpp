@@ -43,26 +43,14 @@ struct TextRun {
     Point place;
 };
 
-bool AnsiHas(char32_t character) {
-    for (int code = 0; code <= UINT8_MAX; ++code) {
-        if (ToUnicode(static_cast<std::uint8_t>(code), CodePage::Ansi) == character)
-            return true;
-    }
-    return false;
-}
-
 // The code in the symbol set of a Macintosh sign or Greek letter that the ANSI page lacks; 0 for others.
 std::uint8_t SymbolCode(std::uint8_t macCode) {
     char32_t character = ToUnicode(macCode, CodePage::MacRoman);
-    if (macCode < 0x80 || AnsiHas(character))
+    if (macCode < 0x80 || FromUnicode(character, CodePage::Ansi))
         return 0;
     if (character == U'∆')
         character = U'Δ';  // The increment sign is the Greek letter in the symbol set.
-    for (int code = ' '; code <= UINT8_MAX; ++code) {
-        if (ToUnicode(static_cast<std::uint8_t>(code), CodePage::Symbol) == character)
-            return static_cast<std::uint8_t>(code);
-    }
-    return 0;
+    return FromUnicode(character, CodePage::Symbol).value_or(0);
 }
 
 // Macintosh text, for faces that take the ANSI page: the signs and Greek letters that it lacks are drawn in the symbol

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "picture/fill_pattern.h"
-#include "platform/text.h"
+#include "platform/truetype.h"
 #include "readers/metafile/drawing.h"
 
 namespace qv {
@@ -17,18 +17,6 @@ constexpr std::size_t kMaxPaletteEntries = 256;
 constexpr std::int64_t kPatternBitsOffset = 32;
 constexpr std::int64_t kDibPatternBitsOffset = 52;
 constexpr std::size_t kMaxPatternRuns = kMaxOpLength / sizeof(std::int16_t) - 3;
-
-enum class Family : std::uint8_t { DontCare = 0x00, Roman = 0x10, Swiss = 0x20, Modern = 0x30, Script = 0x40 };
-
-// Parts of the names of faces with serifs and of fixed faces, as other programs know a face that they lack by its
-// name. A sans-serif name is neither.
-constexpr std::string_view kSerifNames[] = {"SERIF",    "TIMES",   "ROMAN",  "GARAMOND",    "BOOKMAN", "GEORGIA",
-                                            "PALATINO", "CAMBRIA", "BODONI", "BASKERVILLE", "ANTIQUA", "SCHOOLBOOK"};
-constexpr std::string_view kFixedNames[] = {"COURIER", "MONOSPACE", "CONSOLE", "CONSOLAS", "TYPEWRITER", "FIXEDSYS"};
-
-// Ends the name of many a fixed face, after a blank or not (DejaVu Sans Mono, NimbusMono from a PDF); a name that
-// begins with it, such as Monotype Corsiva, need not be fixed.
-constexpr std::string_view kFixedEnding = "MONO";
 
 // The ids of kWmfFontNames.
 enum StockFont : std::int16_t {
@@ -49,33 +37,24 @@ enum StockFont : std::int16_t {
     kArial = 17,
 };
 
-StockFont MatchAnsiFont(Family family, const WmfLogFont& font) {
+StockFont MatchAnsiFont(FaceFamily family, const WmfLogFont& font) {
     switch (family) {
-    case Family::Modern: return kCourier;
-    case Family::Roman: return kTimes;
-    case Family::Swiss: return font.face.starts_with('S') ? kSwiss : kHelvetica;
+    case FaceFamily::Modern: return kCourier;
+    case FaceFamily::Roman: return kTimes;
+    case FaceFamily::Swiss: return font.face.starts_with('S') ? kSwiss : kHelvetica;
     default: return kDontCare;
     }
 }
 
-Family FamilyOfName(std::string_view face) {
-    const std::string name = StrUpr(face);
-    const auto holdsAny = [&](std::span<const std::string_view> parts) {
-        return std::ranges::any_of(parts, [&](std::string_view part) { return name.find(part) != std::string::npos; });
-    };
-    if (holdsAny(kFixedNames) || name.find(kFixedEnding, 1) != std::string::npos)
-        return Family::Modern;
-    return holdsAny(kSerifNames) && name.find("SANS") == std::string::npos ? Family::Roman : Family::DontCare;
-}
-
-StockFont MatchOemFont(Family family, const WmfLogFont& font) {
+StockFont MatchOemFont(FaceFamily family, const WmfLogFont& font) {
     const auto byStyle = [&](StockFont plain, StockFont italic, StockFont bold) {
         return font.style.Has(FaceStyle::Italic) ? italic : font.style.Has(FaceStyle::Bold) ? bold : plain;
     };
     switch (family) {
-    case Family::Script: return kScript;
-    case Family::Roman: return byStyle(kRoman, kRomanItalic, kRomanBold);
-    case Family::Modern: return font.face.starts_with('T') ? kTerminal : byStyle(kModern, kModernItalic, kModernBold);
+    case FaceFamily::Script: return kScript;
+    case FaceFamily::Roman: return byStyle(kRoman, kRomanItalic, kRomanBold);
+    case FaceFamily::Modern:
+        return font.face.starts_with('T') ? kTerminal : byStyle(kModern, kModernItalic, kModernBold);
     default: return kDontCare;
     }
 }
@@ -152,9 +131,9 @@ std::int16_t WmfMatchFont(std::span<const FontEntry> fonts, const WmfLogFont& fo
             return symbols->id;
     }
     // A face of no stated family is known by its name, in any character set but the two of their own.
-    const auto stated = static_cast<Family>(font.pitchAndFamily & kFamilyMask);
-    if (const Family named = stated == Family::DontCare ? FamilyOfName(font.face) : Family::DontCare;
-        named != Family::DontCare && font.charSet != kWmfSymbolCharSet && font.charSet != kWmfOemCharSet)
+    const auto stated = static_cast<FaceFamily>(font.pitchAndFamily & kFamilyMask);
+    if (const FaceFamily named = stated == FaceFamily::DontCare ? FamilyOfFaceName(font.face) : FaceFamily::DontCare;
+        named != FaceFamily::DontCare && font.charSet != kWmfSymbolCharSet && font.charSet != kWmfOemCharSet)
         return MatchAnsiFont(named, font);
     if (font.pitchAndFamily & kTrueTypeBit) {
         const auto arial = std::ranges::find(fonts, WmfFontNames(kArial).faceName, &FontEntry::name);
