@@ -185,6 +185,14 @@ TEST_P(EitherStart, APageThatCannotBeReadIsNamed) {
     dir.Write("b.bmp", FlatBmp(8, 4));
     EXPECT_EQ(Run("a.dcx b.bmp 'out/*.bmp'"), lost);
     EXPECT_THAT(FindFiles(dir.Path("out"), "*"), ElementsAre("a.bmp", "b.bmp"));
+
+    // A file that ends before its third page holds two, and says what was cut off.
+    ByteVector cut = ThreePageDcx();
+    cut.resize(20 + (cut.size() - 20) * 2 / 3);
+    dir.Write("cut.dcx", cut);
+    EXPECT_EQ(Run("cut.dcx cut.bmp"),
+              (Outcome{0, "cut.dcx: Page 3 could not be read: Error -1010:  Unexpected end of source file.\n"}));
+    EXPECT_THAT(dir.Names(), AllOf(Contains("cut2.bmp"), Not(Contains("cut3.bmp"))));
 }
 
 TEST_P(EitherStart, TakesASetFileAndAnAlias) {

@@ -305,10 +305,12 @@ TEST(RasterFiles, JpegDataIsFoundInsideTiffAndACutOrCmykFileIsAnError) {
     }
     bench.Write("garbled.jpg", garbled);
     wrap(garbled, "garbled.tif");
-    // The JPEG reader reads JPEG files only.
+    // A JPEG-compressed TIFF file read as a JPEG file is the same picture.
     wrap(bench.Read("whole.jpg"), "tiff.jpg");
+    ASSERT_EQ(bench.Convert("tiff.jpg"), Outcome{});
+    bench.ExpectSamePixels("out.bmp", "in");
 
-    for (const char* rejected : {"cut.jpg", "cmyk.jpg", "garbled.jpg", "garbled.tif", "tiff.jpg"})
+    for (const char* rejected : {"cut.jpg", "cmyk.jpg", "garbled.jpg", "garbled.tif"})
         EXPECT_THAT(bench.Convert(rejected), testing::FieldsAre(1, testing::HasSubstr("-1030"))) << rejected;
 }
 

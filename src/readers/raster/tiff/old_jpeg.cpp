@@ -143,4 +143,11 @@ Status OldJpegOpen(Device& source, const TiffDirectory& directory) {
     return Status::Ok;
 }
 
+Status OldJpegFileOpen(Device& source) {
+    TiffDirectory directory;
+    if (TiffReadFirstDirectory(*source.stream, directory) != Status::Ok)
+        return Status::WrongFlavour;
+    return directory.compression == TiffCompression::Jpeg ? OldJpegOpen(source, directory) : Status::JpegFailed;
+}
+
 }  // namespace qv
