@@ -198,7 +198,7 @@ bool RunBatch(Engine& engine, Arguments files) {
         RunConvertJob(engine, JobOrigin::User);
         if (BatchStopCode(job.result))
             return false;
-        allConverted = allConverted && job.result == Status::Ok && !job.pageLost;
+        allConverted = allConverted && job.result == Status::Ok;
     }
     return allConverted;
 }

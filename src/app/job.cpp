@@ -114,7 +114,6 @@ void ClearLastJob(Engine& engine) {
     DropMessagesFor(engine.frame, kUmJobDone);
     engine.job.faulted = false;
     engine.job.quietErrors = false;
-    engine.job.pageLost = false;
 }
 
 // The queue would only defer an operation now, and answer as if it had been done.

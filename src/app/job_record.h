@@ -87,7 +87,6 @@ struct JobRecord {
     std::atomic<bool> faulted = false;  // A signal handler may set it.
     bool errorBoxes = false;            // Errors go to a message box, and not to the status text.
     bool quietErrors = false;           // The error has been shown already.
-    bool pageLost = false;              // The source had a page that could not be read; the others were converted.
 
     std::string statusText;
     StatusState statusState = StatusState::Idle;

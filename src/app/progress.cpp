@@ -192,9 +192,6 @@ void ShowWarnings(Engine& engine, JobStatus& status) {
 void ShowLostPages(Engine& engine, JobStatus& status) {
     JobRecord& job = engine.job;
     for (const LostPage& page : std::exchange(status.lostPages, {})) {
-        // A file that ends before its next page is whole was cut short, and converts to the pages it still holds, as
-        // any damaged file converts to what can be recovered. A page that is there but cannot be read fails the job.
-        job.pageLost = job.pageLost || page.reason != Status::UnexpectedEnd;
         std::string reason = StatusText(page.reason);
         if (reason.empty())
             reason = Text(TextId::ErrorCreatingImage, {std::to_string(static_cast<int>(page.reason))});

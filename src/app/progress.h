@@ -25,7 +25,8 @@ void ProgressPump(Engine& engine);
 // Shows the warnings that have not been shown yet.
 void ShowWarnings(Engine& engine, JobStatus& status);
 
-// Tells of the pages that could not be read, and marks the job for it.
+// Tells of the pages that could not be read. The pages before them were converted, as a damaged file converts to what
+// can be recovered of it, so the job does not fail for them: a failed job leaves every destination as it was.
 void ShowLostPages(Engine& engine, JobStatus& status);
 
 void StatusSetText(Engine& engine, TextId text);

@@ -173,20 +173,21 @@ TEST_P(EitherStart, NoJobWritesOverAnotherJobsPage) {
     EXPECT_EQ(WidthOf("out/a2.bmp"), 16);
 }
 
-// The pages before it are converted, and so are the other files of the line.
+// The pages before it are converted, and so are the other files of the line. A job that failed would leave its
+// destination as it was, so the job converts what it can, as of any damaged file, and says what it left out.
 TEST_P(EitherStart, APageThatCannotBeReadIsNamed) {
     dir.Run("mkdir out");
     dir.Write("a.dcx", ThreePageDcx(2));
     const Outcome lost{
-        1, "a.dcx: Page 2 could not be read: Error -1003:  Source file doesn't match type. Different flavor.\n"};
+        0, "a.dcx: Page 2 could not be read: Error -1003:  Source file doesn't match type. Different flavor.\n"};
+    dir.Write("one.bmp", "earlier");
     EXPECT_EQ(Run("a.dcx one.bmp"), lost);
-    EXPECT_THAT(dir.Names(), Contains("one.bmp"));
+    EXPECT_EQ(WidthOf("one.bmp"), 8);
     EXPECT_THAT(dir.Names(), Not(Contains("one2.bmp")));
     dir.Write("b.bmp", FlatBmp(8, 4));
     EXPECT_EQ(Run("a.dcx b.bmp 'out/*.bmp'"), lost);
     EXPECT_THAT(FindFiles(dir.Path("out"), "*"), ElementsAre("a.bmp", "b.bmp"));
 
-    // A file that ends before its third page holds two, and says what was cut off.
     ByteVector cut = ThreePageDcx();
     cut.resize(20 + (cut.size() - 20) * 2 / 3);
     dir.Write("cut.dcx", cut);
