@@ -228,6 +228,7 @@ TEST(Wpg, Version2BitmapsInEachDepthAndCoding) {
         {Data().U16(4, 3).U8(8, 1, 0x7D, 3, 0x83, 255, 0, 0, 0xFE, 0, 0x7F, 1, 0xFF, 0, 0xFD, 0),
          {"RRRR", "RRRR", "##.R"},
          "true colour in runs of samples, a repeated row, black, white and the last sample again"},
+        {Data().U16(4, 3).U8(4, 1, 0x83, 1), {"RRRR", "####", "####"}, "runs that end before the last row"},
     };
     for (const auto& [pixels, rows, what] : cases) {
         Wpg file = Version2();
@@ -247,6 +248,7 @@ TEST(Wpg, Version2DrawsBitmapsAndTextAmongItsShapes) {
     file.Add(kBrush, Data().U8(0, 255, 0, 0, 0)).Words(kPolyline2, kFilled | kClosed, 3, 10, 10, 100, 10, 10, 60);
     AddBitmap(file, {200, 0, 400, 100}, Data().U16(4, 2).U8(4, 0, 1, 1, 1, 3, 2, 2, 2, 2));
     AddBitmap(file, {250, 200, 390, 290}, Data().U16(4, 2).U8(4, 1, 0x7E, 0));  // Coded in a way not known.
+    AddBitmap(file, {110, 0, 190, 100}, Data().U16(4, 2).U8(4, 1, 0x83, 1, 0x80, 2, 0xFE, 0));  // Repeats half a row.
     file.Add(kTextLine, Data().U16(0, 0, 20, 150).U8(0, 0).U16(0)).Add(kTextData, Data().Text("Hi").U8(0));
     const Drawing drawing{"WPG", file, "WPG_DEFAULT=Arial"};
     drawing.Expect({
@@ -255,6 +257,7 @@ TEST(Wpg, Version2DrawsBitmapsAndTextAmongItsShapes) {
         {390, 75, 'G', "its last pixel"},
         {250, 25, 'B', "its bottom row"},
         {320, 250, '.', "a bitmap that cannot be decoded"},
+        {150, 75, '.', "a bitmap whose runs break after its first row"},
     });
     // 12-point text, whose capitals reach about two thirds of its 200 units above the baseline.
     EXPECT_GT(drawing.InkShare({20, 155, 200, 270}), 0.1);

@@ -151,15 +151,28 @@ public:
           direct_{bitmap.palette.empty()},
           triples_(direct_ ? bitmap.RowBytes() : 0) {}
 
-    Status Fill(MutableBytes cells) {
-        if (!direct_)
-            return ForgiveEnd(rows_.Decode(cells));
-        const Status status = rows_.Decode(triples_);
-        ToCells(triples_, cells);
-        return ForgiveEnd(status);
+    // False when the runs cannot be decoded at all. Each row is decoded and thrown away: kept, the pixels could take
+    // far more room than the runs.
+    static bool CanDecode(const Wpg2Bitmap& bitmap) {
+        Wpg2Rows trial{bitmap};
+        ByteVector discarded(bitmap.shape.RowBytes());
+        Status status = Status::Ok;
+        for (int row = 0; row < bitmap.shape.rows && status == Status::Ok; ++row)
+            status = trial.Decode(discarded);
+        return status != Status::Corrupt;
     }
 
+    Status Fill(MutableBytes cells) { return ForgiveEnd(Decode(cells)); }
+
 private:
+    Status Decode(MutableBytes cells) {
+        if (!direct_)
+            return rows_.Decode(cells);
+        const Status status = rows_.Decode(triples_);
+        ToCells(triples_, cells);
+        return status;
+    }
+
     Wpg2RowDecoder rows_;
     bool direct_;
     ByteVector triples_;
@@ -176,16 +189,6 @@ private:
     Wpg2Bitmap bitmap_;
     Wpg2Rows rows_;
 };
-
-// False when the runs cannot be decoded at all.
-bool CanDecode(const Wpg2Bitmap& bitmap) {
-    Wpg2RowDecoder trial{bitmap.data, bitmap.RowBytes(), bitmap.coding};
-    ByteVector row(bitmap.RowBytes());
-    Status status = Status::Ok;
-    for (int y = 0; y < bitmap.shape.rows && status == Status::Ok; ++y)
-        status = trial.Decode(row);
-    return status != Status::Corrupt;
-}
 
 Status OpenWholeBitmap(Device& source, Wpg2Bitmap bitmap) {
     source.flags = {};
@@ -424,7 +427,7 @@ bool Wpg2Parser::DrawBitmap(FieldReader& in) {
     else if (depth != kTrueColour)
         bitmap.palette.assign(palette_.begin(), palette_.begin() + (std::ptrdiff_t{1} << depth));
     bitmap.data = in.ReadVector(in.Remaining());
-    if (!CanDecode(bitmap))
+    if (!Wpg2Rows::CanDecode(bitmap))
         return false;
 
     source_.flags.Set(DeviceFlag::HasImages);
