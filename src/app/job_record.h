@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "app/batch_outputs.h"
 #include "base/status.h"
 #include "core/format_list.h"
-#include "picture/output_files.h"
 #include "platform/window/message.h"
 
 namespace qv {

@@ -12,7 +12,7 @@ using enum ItemType;
 
 class Conversion {
 public:
-    Conversion(Document& document, TagList& tags, const WriterRecord& writer, BatchOutputs* batch)
+    Conversion(Document& document, TagList& tags, const WriterRecord& writer, WrittenFiles* batch)
         : writer_{writer.open},
           sizeSpec_{document.sizeSpec},
           files_{batch},

@@ -19,7 +19,7 @@ constexpr std::string_view kNoFileSource = "QV!";
 struct SourceSpec {
     std::string name;
     Stream* stream = nullptr;
-    BatchOutputs* batch = nullptr;  // Of the command line whose conversion this is.
+    WrittenFiles* batch = nullptr;  // Of the command line whose conversion this is.
 };
 
 // A Document that is converted only once keeps none of its picture, so its memory does not grow with the height.
