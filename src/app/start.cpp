@@ -52,6 +52,7 @@ int RunMessageLoop() {
 int Serve() {
     CatchInterrupts();
     Engine engine{StartKind::Resident};
+    ReportUnreadableProfiles();
     WriteProfileString(kServiceName, kProgramPathKey, ProgramPath());
     LoadSettings(engine);
     DdeInit(engine);

@@ -69,6 +69,14 @@ std::vector<std::string> ListFiles(const std::string& directory, Wanted wanted) 
     return names;
 }
 
+// A CR or an LF ends a line.
+std::size_t LongestLine(std::string_view text) {
+    std::size_t longest = 0;
+    for (const std::string_view line : SplitAtAny(text, "\r\n"))
+        longest = std::max(longest, line.size());
+    return longest;
+}
+
 }  // namespace
 
 File& File::operator=(File&& other) noexcept {
@@ -89,6 +97,11 @@ int File::Open(const std::string& path, FileMode mode) {
         return EISDIR;
     }
     return 0;
+}
+
+bool File::IsOrdinary() const {
+    struct stat facts;
+    return fstat(descriptor_, &facts) == 0 && S_ISREG(facts.st_mode);
 }
 
 int File::Close() {
@@ -157,6 +170,19 @@ std::optional<ByteVector> ReadWholeFile(const std::string& path) {
     if (file.ReadAt(0, contents) != contents.size())
         return std::nullopt;
     return contents;
+}
+
+int ReadSettingsFile(const std::string& path, std::string& text) {
+    File file;
+    if (const int error = file.Open(path, FileMode::Read))
+        return error;
+    if (!file.IsOrdinary())
+        return ENODEV;
+    ByteVector contents(static_cast<std::size_t>(file.Size()));
+    if (file.ReadAt(0, contents) != contents.size())
+        return EIO;
+    text.assign(AsText(contents));
+    return LongestLine(text) > kMaxSettingsLine ? EFBIG : 0;
 }
 
 int ReplaceWholeFile(const std::string& path, Bytes contents) {
