@@ -204,10 +204,10 @@ std::vector<Tag> TagEnum(const TagList& list, std::string_view prefix) {
 Status TagListMerge(const TagList& list) {
     if (!list.parent)
         return Status::NoParentScope;
-    for (const Tag& entry : list.entries) {
-        if (!KeyHasWildcard(entry.key))
-            TagSetLocal(*list.parent, entry.key, entry.value);
-    }
+    std::vector<Tag> plain;
+    std::ranges::copy_if(list.entries, std::back_inserter(plain),
+                         [](const Tag& tag) { return !KeyHasWildcard(tag.key); });
+    SetEachLocal(*list.parent, std::move(plain));
     return Status::Ok;
 }
 
@@ -218,8 +218,7 @@ std::unique_ptr<TagList> TagListClone(const TagList& list) {
         return clone;
     }
     auto clone = TagListClone(*list.parent);
-    for (const Tag& entry : list.entries)
-        TagSetLocal(*clone, entry.key, entry.value);
+    SetEachLocal(*clone, list.entries);
     return clone;
 }
 

@@ -54,6 +54,28 @@ TEST(Tags, AScopeIsDroppedOrMergedWithoutItsWildcards) {
     EXPECT_EQ(TagListMerge(outer), Status::NoParentScope);
 }
 
+// As many keys as a settings file may hold are merged or cloned in one pass, each key in the place of its last setting.
+TEST(Tags, AScopeOfAHundredThousandKeysIsMergedAndClonedInOnePass) {
+    TagList outer;
+    SetTags(outer, "A=1 B=2 C=3");
+    auto inner = TagListPushChild(outer);
+    inner->entries = {{"b", "4"}, {"P?X", "5"}};
+    for (int key = 0; key < 100'000; ++key)
+        inner->entries.push_back({Concat("KEY", std::to_string(key)), std::to_string(key)});
+    inner->entries.push_back({"a", "6"});
+    const auto start = std::chrono::steady_clock::now();
+    const std::string cloned = Listing(*TagListClone(*inner));
+    ASSERT_OK(TagListMerge(*inner));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{3});
+    inner.reset();
+    EXPECT_EQ(cloned.substr(0, 26), "C=3 b=4 P?X=5 KEY0=0 KEY1=");
+    EXPECT_THAT(cloned, testing::EndsWith("KEY99999=99999 a=6 "));
+    const std::string merged = Listing(outer);
+    EXPECT_EQ(merged.substr(0, 20), "C=3 b=4 KEY0=0 KEY1=");
+    EXPECT_THAT(merged, testing::EndsWith("KEY99999=99999 a=6 "));
+    EXPECT_EQ(outer.entries.size(), 100'003u);
+}
+
 TEST(Tags, NumbersIgnoreWhatFollowsAndZeroRealsAreDeleted) {
     TagList tags;
     SetTags(tags, "I=+12cm R=-.5e1x HUGE=99999999999999999999999 INF=inf");
