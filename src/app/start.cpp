@@ -89,6 +89,10 @@ int WinMain(std::span<const std::string> arguments) try {
         std::fputs(Text(TextId::Usage).c_str(), stdout);
         return EXIT_SUCCESS;
     }
+    if (std::ranges::count(arguments, "--version") != 0) {
+        std::puts(Text(TextId::AboutLine).c_str());
+        return EXIT_SUCCESS;
+    }
     const DisplayScope display;
     if (arguments.empty())
         return BecomeResident();

@@ -312,8 +312,9 @@ TEST_F(CommandLine, WithoutIntregAFaultIsLeftToTheSystem) {
     EXPECT_EQ(job.Wait().status, 128 + SIGFPE);
 }
 
-TEST_F(CommandLine, HelpPrintsTheUsage) {
+TEST_F(CommandLine, HelpPrintsTheUsageAndVersionTheVersion) {
     EXPECT_THAT(Run("--help"), testing::FieldsAre(0, StartsWith("Usage: qvimport SOURCE DEST")));
+    EXPECT_THAT(Run("--version"), testing::FieldsAre(0, "Vimbra Import 1.0, the graphics import engine\n"));
 }
 
 }  // namespace
