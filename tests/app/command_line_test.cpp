@@ -5,6 +5,7 @@
 #include <list>
 
 #include "platform/file.h"
+#include "platform/link/link.h"
 #include "platform/text.h"
 #include "support/bytes.h"
 #include "support/program.h"
@@ -107,7 +108,7 @@ TEST_P(EitherStart, BadInputGivesItsErrorAndTouchesNothing) {
 
 // With nobody at a display to answer the question, a dash that names no settings file may be a mistyped option.
 TEST_P(EitherStart, ADashThatNamesNoSetFileEndsTheLineWithAPointerToTheUsage) {
-    for (const char* line : {"-h", "--version", "a.bmp out.bmp -o"}) {
+    for (const char* line : {"-h", "--verbose", "a.bmp out.bmp -o"}) {
         const Outcome outcome = Run(line);
         EXPECT_EQ(outcome.status, 1) << line;
         EXPECT_THAT(outcome.output, AllOf(HasSubstr(".SET: Error -603:"), Not(HasSubstr("proceed")),
@@ -310,6 +311,31 @@ TEST_F(CommandLine, WithoutIntregAFaultIsLeftToTheSystem) {
     ASSERT_TRUE(OutputHasBegun());
     job.Signal(SIGFPE);
     EXPECT_EQ(job.Wait().status, 128 + SIGFPE);
+}
+
+// A size that no picture may have names the tag that asks for it, however many tags the line gives.
+TEST_F(CommandLine, AValueOutOfBoundsNamesItsTag) {
+    const struct {
+        const char* tags;
+        const char* named;
+    } cases[] = {
+        {"+BMPUNITS=PIX +BMPW=70000 +BMPDEP=8 +BMPH=40 +BMPRES=96", "BMPW=70000"},
+        {"+BMPUNITS=PIX +BMPH=40000 +BMPDEP=8", "BMPH=40000"},  // The width follows the height: 80,000.
+        {"+BMPUNITS=IN +BMPW=-2", "BMPW=-2"},
+    };
+    for (const auto& [tags, named] : cases) {
+        SCOPED_TRACE(tags);
+        const std::string message = Concat("a.bmp: Error -1104:  Value out of bounds. (", named, ")\n");
+        EXPECT_EQ(Run(Concat("a.bmp b.bmp ", tags)), (Outcome{1, message}));
+        StartEngine();
+        EXPECT_EQ(Run(Concat("a.bmp b.bmp ", tags, " UNLOAD")), (Outcome{1, message}));
+        EXPECT_EQ(engine->Wait(), kSilentSuccess);
+        CloseLinks();
+        FileDelete(home.Path("qvimport.set"));  // Where the engine kept the tags.
+    }
+    home.Write("qvimport.set", "BMPUNITS=PIX\r\nBMPW=99999\r\n");
+    EXPECT_EQ(Run("a.bmp b.bmp"), (Outcome{1, "a.bmp: Error -1104:  Value out of bounds. (BMPW=99999)\n"}));
+    EXPECT_FALSE(FileExists(dir.Path("b.bmp")));
 }
 
 TEST_F(CommandLine, HelpPrintsTheUsageAndVersionTheVersion) {

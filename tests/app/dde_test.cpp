@@ -212,6 +212,14 @@ TEST_F(DdeItems, ConversionsEndOnlyTheScopeThatTheClientOpened) {
     EXPECT_FALSE(app.tags.child);
 }
 
+TEST_F(DdeItems, AValueOutOfBoundsNamesItsTag) {
+    const std::string source = dir.Write("a.bmp", FlatBmp(4, 2));
+    EXPECT_EQ(Request("SetTag (BMPUNITS,PIX)"), "1");
+    EXPECT_EQ(Request("SetTag (BMPW,70000)"), "1");
+    EXPECT_EQ(Request(Concat("Convert (", source, ",", dir.Path("b.bmp"), ")")), "-1104");
+    EXPECT_EQ(app.job.statusText, "Error -1104:  Value out of bounds. (BMPW=70000)");
+}
+
 // A request scope stands beside the active view's scope, which it gives back when it ends.
 TEST_F(DdeItems, MemorizeKeepsTheClientsTagsWhileAViewIsActive) {
     const std::string source = dir.Write("a.bmp", FlatBmp(4, 2));
