@@ -56,6 +56,13 @@ std::optional<std::int64_t> FileSizeOf(const std::string& path);
 int FileDelete(const std::string& path);
 int FileRename(const std::string& from, const std::string& to);
 
+// False for a file that is there but that the user may not write, which a new file must not replace either.
+bool MayReplace(const std::string& path);
+
+// Renames `from` over `to`. A file that was at `to` gives `from` its permission bits first, and its owner and group as
+// far as the process may set them.
+int FileReplace(const std::string& from, const std::string& to);
+
 std::optional<ByteVector> ReadWholeFile(const std::string& path);
 
 // Settings files (tag files, WIN.INI) are small text files of lines. One that is there but that the user may not
@@ -66,7 +73,8 @@ constexpr std::size_t kMaxSettingsLine = 64 * 1024;
 // long, or the error of opening or reading it.
 int ReadSettingsFile(const std::string& path, std::string& text);
 
-// Writes a new file and renames it over the old one, which a failure therefore leaves as it was.
+// Writes a new file and puts it in the place of the old one (FileReplace), which a failure therefore leaves as it was.
+// EACCES for an old one that MayReplace refuses.
 int ReplaceWholeFile(const std::string& path, Bytes contents);
 
 // Creates the directory and its missing parents, for the user alone.

@@ -1,14 +1,19 @@
 // The command line, run by the real program: alone, and handed to a resident engine.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <list>
 
 #include "platform/file.h"
+#include "platform/home.h"
 #include "platform/link/link.h"
 #include "platform/text.h"
 #include "support/bytes.h"
 #include "support/program.h"
+#include "support/qdm_file.h"
 
 namespace qv {
 namespace {
@@ -123,6 +128,64 @@ TEST_P(EitherStart, AMissingDestinationFolderStopsTheBatch) {
     const Outcome outcome = Run("a.bmp b.bmp 'nowhere/*.bmp'");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.output, "nowhere/a.bmp: Error -702:  Path doesn't exist.\n");
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat facts {};
+    stat(path.c_str(), &facts);
+    return facts.st_mode & 07777;
+}
+
+constexpr const char* kEveryWriter[] = {"bmp", "wmf", "cgm", "wpg", "qdm", "cmf"};
+
+// The user's choice of who may read a file outlives its new contents.
+TEST_P(EitherStart, AReplacedDestinationKeepsItsPermissions) {
+    for (const char* extension : kEveryWriter) {
+        SCOPED_TRACE(extension);
+        const std::string path = dir.Write(Concat("out.", extension), "old");
+        chmod(path.c_str(), 0640);
+        EXPECT_EQ(Run(Concat("a.bmp out.", extension)), kSilentSuccess);
+        EXPECT_NE(dir.ReadText(Concat("out.", extension)), "old");
+        EXPECT_EQ(ModeOf(path), 0640u);
+    }
+}
+
+// As cp does, a file that its owner made read-only is not written over. Root may write it, so root runs the line as
+// another user.
+TEST_F(CommandLine, ADestinationThatTheUserMayNotWriteIsRefusedAndStays) {
+    QdmFile twoPages = QdmFile::Raster(2, 2).AddRows({".#"});
+    twoPages.Add(op::Page{PageGeometry{3, 3}}).AddRows({"...", "...", "..."});
+    dir.Write("pages.qdm", twoPages.Data());
+    struct Case {
+        std::string line;
+        std::string taken;  // The file that it may not write.
+        std::string named;  // The destination that the line names.
+    };
+    std::vector<Case> cases;
+    for (const char* extension : kEveryWriter)
+        cases.push_back({Concat("a.bmp out.", extension), Concat("out.", extension), Concat("out.", extension)});
+    cases.push_back({"pages.qdm page.bmp", "page2.bmp", "page.bmp"});
+    const bool root = geteuid() == 0;
+    for (const auto& [line, taken, named] : cases) {
+        SCOPED_TRACE(line);
+        const std::string path = dir.Write(taken, "old");
+        chmod(path.c_str(), 0444);
+        if (root)
+            dir.Run(Concat("chown -R 65534:65534 . '", home.Path(), "' '", temp.Path(), "'"));
+        const Outcome outcome = root ? Program{dir.Path(),
+                                               Concat("--reuid=65534 --regid=65534 --clear-groups '",
+                                                      InstallDirectory(), "bin/qvimport' ", line),
+                                               "setpriv"}
+                                           .Wait()
+                                     : Run(line);
+        EXPECT_EQ(outcome,
+                  (Outcome{1, Concat(named, ": Error -213:  Attempt to open locked file or user access denied.\n")}));
+        EXPECT_EQ(dir.ReadText(taken), "old");
+        EXPECT_EQ(ModeOf(path), 0444u);
+        EXPECT_THAT(FindFiles(dir.Path(), "*.tmp"), IsEmpty());
+        FileDelete(path);
+    }
+    EXPECT_THAT(FindFiles(dir.Path(), "page*.bmp"), IsEmpty());
 }
 
 // The later of two files that come to one name is not converted, and the earlier result stays.

@@ -2,6 +2,8 @@
 
 #include "base/tag_list.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 
 #include "support/device.h"
@@ -142,6 +144,20 @@ TEST(TagFile, WritesNoEntryThatWouldReadBackAsOthers) {
     TagSet(tags, "KEPT", "x = y");
     ASSERT_OK(TagListWrite(tags, dir.Path("a.set")));
     EXPECT_EQ(dir.ReadText("a.set"), "KEPT=x = y\r\n");
+}
+
+// The settings file is replaced whole, and keeps the permissions that the user gave it.
+TEST(TagFile, ARewrittenFileKeepsItsPermissions) {
+    const ScratchDir dir;
+    const std::string path = dir.Write("a.set", "OLD=1\r\n");
+    chmod(path.c_str(), 0600);
+    TagList tags;
+    TagSet(tags, "NEW", "2");
+    ASSERT_OK(TagListWrite(tags, path));
+    EXPECT_EQ(dir.ReadText("a.set"), "NEW=2\r\n");
+    struct stat facts {};
+    stat(path.c_str(), &facts);
+    EXPECT_EQ(facts.st_mode & 07777, 0600u);
 }
 
 TEST(TagFile, AFullDiskKeepsTheOldSettings) {
