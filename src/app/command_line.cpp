@@ -79,7 +79,7 @@ std::optional<std::string> FindSetFile(const std::string& name, const Console& c
         if (!path && PathGetDir(name).empty())
             path = FindFileInAnyCase(directory + name);
     }
-    return path && FileAllows(*path, FileAccess::Read) && !IsDirectory(*path) ? path : std::nullopt;
+    return path;
 }
 
 // False when the file cannot be read and the user will not go on without it.

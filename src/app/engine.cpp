@@ -9,7 +9,8 @@
 
 namespace qv {
 
-void Engine::ReportResult(Status result) {
+void Engine::ReportResult(Status result, const JobStatus& status) {
+    job.refusedTag = status.refusedTag;
     if (job.progressDialog != kNoWindow)
         SendMessage({job.progressDialog, kUmJobResult, 0, static_cast<LParam>(result)});
     else

@@ -29,7 +29,7 @@ enum class StartKind : std::uint8_t {
 struct Engine final : DocumentHost, DisplayHost {
     explicit Engine(StartKind kind) : startKind{kind} {}
 
-    void ReportResult(Status result) override;
+    void ReportResult(Status result, const JobStatus& status) override;
     void OpAbort() override;
     bool AbortRequested() const override { return job.abortRequested; }
     bool ViewIsRendered(const DocView& view) const override { return view.flags.Has(ViewFlag::Rendered); }

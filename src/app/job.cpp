@@ -114,6 +114,7 @@ void ClearLastJob(Engine& engine) {
     DropMessagesFor(engine.frame, kUmJobDone);
     engine.job.faulted = false;
     engine.job.quietErrors = false;
+    engine.job.refusedTag.clear();
 }
 
 // The queue would only defer an operation now, and answer as if it had been done.
@@ -125,6 +126,7 @@ Status OpenAndUse(Engine& engine, const DocumentAction& action, DocumentUse use)
     QV_TRY(DocOpen(engine.documents, document, {source.workPath}, source.resolvedKey, ProgressCallbackOf(engine), use));
     DocListAdd(engine.documents, document);
     const Status result = action(document);
+    engine.job.refusedTag = document->jobStatus.refusedTag;  // Whether or not a progress dialog was told.
     ShowWarnings(engine, document->jobStatus);
     ShowLostPages(engine, document->jobStatus);
     DocListRemove(engine.documents, document);
@@ -234,7 +236,7 @@ bool ReportError(Engine& engine, Status result, TextId fallback, const std::stri
         TellConsole(engine, file, StatusText(result));
     if (result == Status::UserAbort || job.quietErrors)
         return true;
-    std::string text = StatusText(result);
+    std::string text = FailureText(job, result);
     if (text.empty())
         text = Text(fallback, {std::to_string(static_cast<int>(result))});
     TellConsole(engine, file, text);
@@ -243,6 +245,13 @@ bool ReportError(Engine& engine, Status result, TextId fallback, const std::stri
     else
         StatusSetError(engine, std::move(text));
     return true;
+}
+
+std::string FailureText(const JobRecord& job, Status result) {
+    std::string text = StatusText(result);
+    if (result == Status::OutOfBounds && !text.empty() && !job.refusedTag.empty())
+        text += Concat(" (", job.refusedTag, ')');
+    return text;
 }
 
 bool LineWasStopped(const Engine& engine) {

@@ -39,6 +39,9 @@ void JobMakeDestPath(Engine& engine);
 void JobStateSave(JobRecord& job, OpCode opCode);
 void JobStateRestore(JobRecord& job);
 
+// The text of a failure, with the setting that the job refused as out of bounds.
+std::string FailureText(const JobRecord& job, Status result);
+
 // Records the result and, if it is an error that concerns `file`, shows it. True for an error.
 bool ReportError(Engine& engine, Status result, TextId fallback, const std::string& file);
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "app/batch_outputs.h"
 #include "base/status.h"
 #include "core/format_list.h"
-#include "picture/output_files.h"
 #include "platform/window/message.h"
 
 namespace qv {
@@ -87,6 +87,7 @@ struct JobRecord {
     std::atomic<bool> faulted = false;  // A signal handler may set it.
     bool errorBoxes = false;            // Errors go to a message box, and not to the status text.
     bool quietErrors = false;           // The error has been shown already.
+    std::string refusedTag;             // KEY=VALUE of the setting that the last job refused as out of bounds.
 
     std::string statusText;
     StatusState statusState = StatusState::Idle;

@@ -18,9 +18,19 @@ constexpr char kFactoryFile[] = "qvimport.org";
 constexpr char kSetupFile[] = "qvisetup.set";
 constexpr std::string_view kAnyFormatFace = "????F";
 
-// TagFileRead alone would go on to look along PATH.
-bool ReadIfPresent(TagList& tags, const std::string& path) {
-    return FileAllows(path, FileAccess::Read) && TagFileRead(tags, path) == Status::Ok;
+void ReportUnreadable(const std::string& path, Status reason) {
+    Alert(kNoWindow, Concat(path, ": ", StatusText(reason)));
+}
+
+// Status::FileNotFound, and nothing said, when the file is not there; TagFileRead alone would go on to look along
+// PATH. One that is there but cannot be read is the user's all the same: it is reported, and left as it is.
+Status ReadIfPresent(TagList& tags, const std::string& path) {
+    if (!FileExists(path))
+        return Status::FileNotFound;
+    const Status read = TagFileRead(tags, path);
+    if (read != Status::Ok)
+        ReportUnreadable(path, read);
+    return read;
 }
 
 bool TempDirTest(const std::string& directory) {
@@ -43,28 +53,28 @@ void RegisterExtension(const std::string& extension) {
 
 }  // namespace
 
-// A settings file that is there but cannot be read is the user's all the same: the engine starts from the defaults,
-// says why, and leaves the file as it is.
+// Without its settings file the engine starts from the defaults.
 void LoadSettings(Engine& engine) {
-    const std::string path = HomeDirectory() + kSettingsFile;
-    if (!FileExists(path))
-        return LoadDefaultSettings(engine);
-    const Status read = FileAllows(path, FileAccess::Read) ? TagFileRead(engine.tags, path) : Status::TagFileOpenFailed;
+    const Status read = ReadIfPresent(engine.tags, HomeDirectory() + kSettingsFile);
     if (read == Status::Ok)
         return;
-    engine.settingsUnreadable = true;
-    Alert(kNoWindow, Concat(path, ": ", StatusText(read)));
+    engine.settingsUnreadable = read != Status::FileNotFound;
     LoadDefaultSettings(engine);
 }
 
 void LoadDefaultSettings(Engine& engine) {
     const ScopeSetAside aside{engine.tags};
     engine.tags.entries.clear();
-    if (!ReadIfPresent(engine.tags, ProgramDirectory() + kFactoryFile))
+    if (ReadIfPresent(engine.tags, ProgramDirectory() + kFactoryFile) != Status::Ok)
         return;
     const auto setup = TagListPushChild(engine.tags);
-    if (ReadIfPresent(*setup, HomeDirectory() + kSetupFile))
+    if (ReadIfPresent(*setup, HomeDirectory() + kSetupFile) == Status::Ok)
         static_cast<void>(TagListMerge(*setup));
+}
+
+void ReportUnreadableProfiles() {
+    for (const auto& [path, error] : UnreadableProfiles())
+        ReportUnreadable(path, SettingsFileStatus(error));
 }
 
 Status SaveSettings(const Engine& engine) {

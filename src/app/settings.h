@@ -15,6 +15,9 @@ void LoadSettings(Engine& engine);
 // Replaces the settings by the factory's, with the installation's own laid over them.
 void LoadDefaultSettings(Engine& engine);
 
+// WIN.INI and the registration database are left alone when they cannot be read.
+void ReportUnreadableProfiles();
+
 Status SaveSettings(const Engine& engine);
 void SaveSettingsOrAlert(const Engine& engine);
 

@@ -52,6 +52,7 @@ int RunMessageLoop() {
 int Serve() {
     CatchInterrupts();
     Engine engine{StartKind::Resident};
+    ReportUnreadableProfiles();
     WriteProfileString(kServiceName, kProgramPathKey, ProgramPath());
     LoadSettings(engine);
     DdeInit(engine);
@@ -86,6 +87,10 @@ int BecomeResident() {
 int WinMain(std::span<const std::string> arguments) try {
     if (std::ranges::count(arguments, "--help") != 0) {
         std::fputs(Text(TextId::Usage).c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
+    if (std::ranges::count(arguments, "--version") != 0) {
+        std::puts(Text(TextId::AboutLine).c_str());
         return EXIT_SUCCESS;
     }
     const DisplayScope display;

@@ -3,6 +3,7 @@
 #include "base/file_stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "base/path.h"
@@ -56,7 +57,7 @@ Status FileStream::Close() {
 
 Status FileStream::CommitAs(std::string path) {
     QV_TRY(Close());
-    if (const int error = FileRename(path_, path))
+    if (const int error = FileReplace(path_, path))
         return OpenError(error);
     Unlink();
     life_ = FileLife::Kept;
@@ -87,6 +88,8 @@ Status TempStreamCreate(std::unique_ptr<Stream>& stream, FileLife life) {
 }
 
 Status ReplacementStreamCreate(std::unique_ptr<FileStream>& stream, const std::string& destination) {
+    if (!MayReplace(destination))
+        return OpenError(EACCES);
     const std::string directory = destination.substr(0, destination.rfind('/') + 1);
     return CreateUnique(stream, directory + "wek.tmp", FileMode::CreateNew, FileLife::Temporary);
 }

@@ -17,7 +17,7 @@ public:
 
     Status Close() override;
 
-    // Closes the file and puts it in the place of `path` with one atomic rename. It allocates nothing.
+    // Closes the file and puts it in the place of `path` with one atomic rename (FileReplace). It allocates nothing.
     Status CommitAs(std::string path);
 
     const std::string& Path() const { return path_; }
@@ -44,7 +44,8 @@ private:
 // A new private file in the temporary directory.
 Status TempStreamCreate(std::unique_ptr<Stream>& stream, FileLife life = FileLife::Temporary);
 
-// A new temporary file beside `destination`, with ordinary permissions, to be committed in its place.
+// A new temporary file beside `destination`, with ordinary permissions, to be committed in its place; a
+// destination that the user may not write is refused as a file that cannot be created is.
 Status ReplacementStreamCreate(std::unique_ptr<FileStream>& stream, const std::string& destination);
 
 // Deletes every temporary file that is still open, for a program that must end at once. It allocates nothing.

@@ -29,8 +29,9 @@ FileMode FileModeFor(StreamFlags flags) {
     return flags.Has(StreamFlag::Write) ? FileMode::Update : FileMode::Read;
 }
 
-// The program's own files are found in any letter case.
-std::string Locate(const std::string& path) {
+}  // namespace
+
+std::string LocateFile(const std::string& path) {
     if (FileExists(path))
         return path;
     const std::string name = path.substr(path.rfind('/') + 1);
@@ -42,8 +43,6 @@ std::string Locate(const std::string& path) {
     }
     return FindFileInAnyCase(path).value_or(path);
 }
-
-}  // namespace
 
 std::size_t Stream::ReadInPieces(MutableBytes bytes) {
     std::size_t done = 0;
@@ -224,7 +223,7 @@ Status StreamOpen(std::unique_ptr<Stream>& stream, const std::string& path, Stre
     }
     if (flags.Has(StreamFlag::Append))
         flags.Set(StreamFlag::Write);
-    const std::string found = flags.Has(StreamFlag::Search) && !flags.Has(StreamFlag::Create) ? Locate(path) : path;
+    const std::string found = flags.Has(StreamFlag::Search) && !flags.Has(StreamFlag::Create) ? LocateFile(path) : path;
     File file;
     if (const int error = file.Open(found, FileModeFor(flags)))
         return OpenError(error);

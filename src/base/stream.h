@@ -163,4 +163,8 @@ int StreamProgress(const Stream& stream);
 // The directories that StreamFlag::Search tries: the program's data directory, then PATH.
 std::vector<std::string> SearchPathCurrent();
 
+// The path itself when there is a file there; else one of its name in the program's directory or along the search
+// path. The program's own files are found in any letter case.
+std::string LocateFile(const std::string& path);
+
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "base/tag_list.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <unordered_map>
 
@@ -15,9 +16,6 @@ namespace {
 constexpr int kNoMatch = INT_MAX;
 constexpr int kAnyDistance = kNoMatch - 1;
 constexpr std::string_view kTagBlanks = " \t\r\n\x1A";
-
-// Far longer than any setting; a longer line means that the path names no tag file.
-constexpr std::size_t kMaxTagLine = 64 * 1024;
 
 // The number of places where a '?' faces another character.
 int TagKeyDistance(std::string_view a, std::string_view b) {
@@ -206,10 +204,10 @@ std::vector<Tag> TagEnum(const TagList& list, std::string_view prefix) {
 Status TagListMerge(const TagList& list) {
     if (!list.parent)
         return Status::NoParentScope;
-    for (const Tag& entry : list.entries) {
-        if (!KeyHasWildcard(entry.key))
-            TagSetLocal(*list.parent, entry.key, entry.value);
-    }
+    std::vector<Tag> plain;
+    std::ranges::copy_if(list.entries, std::back_inserter(plain),
+                         [](const Tag& tag) { return !KeyHasWildcard(tag.key); });
+    SetEachLocal(*list.parent, std::move(plain));
     return Status::Ok;
 }
 
@@ -220,8 +218,7 @@ std::unique_ptr<TagList> TagListClone(const TagList& list) {
         return clone;
     }
     auto clone = TagListClone(*list.parent);
-    for (const Tag& entry : list.entries)
-        TagSetLocal(*clone, entry.key, entry.value);
+    SetEachLocal(*clone, list.entries);
     return clone;
 }
 
@@ -244,21 +241,21 @@ void TagLineParse(TagList& list, std::string_view line) {
 }
 
 Status TagFileRead(TagList& list, const std::string& path) {
-    std::unique_ptr<Stream> file;
-    if (StreamOpen(file, path, StreamFlag::Search) != Status::Ok)
-        return Status::TagFileOpenFailed;
+    std::string text;
+    if (const int error = ReadSettingsFile(LocateFile(path), text))
+        return SettingsFileStatus(error);
     std::vector<Tag> tags;
-    std::string line;
-    while (StrmGets(*file, line, kMaxTagLine + 1) == Status::Ok) {
-        if (line.size() > kMaxTagLine)
-            return Status::ReadFailed;
+    for (const std::string_view line : SplitAtAny(text, "\r\n")) {
         if (auto tag = ParseTagLine(TextBeforeZero(AsBytes(line))))
             tags.push_back(std::move(*tag));
     }
-    if (!IsEndOfData(file->Error()))
-        return file->Error();
     SetEachLocal(InnermostScope(list), std::move(tags));
     return Status::Ok;
+}
+
+// A file that opens but holds no settings is one that could not be read.
+Status SettingsFileStatus(int error) {
+    return error == ENODEV || error == EFBIG || error == EIO ? Status::ReadFailed : Status::TagFileOpenFailed;
 }
 
 Status TagListWrite(const TagList& list, const std::string& path) {

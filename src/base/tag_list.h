@@ -86,9 +86,12 @@ bool KeyHasWildcard(std::string_view key);
 // A line without '=' is ignored.
 void TagLineParse(TagList& list, std::string_view line);
 
-// Looks along the search list when the path itself does not open. A file that cannot be read to its end, or that has
-// a line of over 64 KiB, sets nothing.
+// Looks along the search list when there is no file at the path itself. A file that is no readable settings file
+// (ReadSettingsFile) sets nothing.
 Status TagFileRead(TagList& list, const std::string& path);
+
+// What a settings file that ReadSettingsFile refused with that error is reported as.
+Status SettingsFileStatus(int error);
 
 // Writes the list's own entries; a failure leaves the old file.
 Status TagListWrite(const TagList& list, const std::string& path);

@@ -3,6 +3,7 @@
 #include "core/conversion.h"
 #include "core/document.h"
 #include "core/operation.h"
+#include "picture/geometry.h"
 #include "picture/output_files.h"
 
 namespace qv {
@@ -12,7 +13,7 @@ using enum ItemType;
 
 class Conversion {
 public:
-    Conversion(Document& document, TagList& tags, const WriterRecord& writer, BatchOutputs* batch)
+    Conversion(Document& document, TagList& tags, const WriterRecord& writer, WrittenFiles* batch)
         : writer_{writer.open},
           sizeSpec_{document.sizeSpec},
           files_{batch},
@@ -25,7 +26,18 @@ public:
         layout_.destination = &destination_;
     }
 
+    // A picture too large for any band was asked for by the size tags, which the message names.
     Status Run(const SourceSpec& target) {
+        const Status result = Write(target);
+        if (result == Status::OutOfBounds && destination_.jobStatus && destination_.jobStatus->refusedTag.empty() &&
+            destination_.IsRaster() &&
+            CheckRasterSize(destination_.width, destination_.height, destination_.bits, BandForm::Packed) != Status::Ok)
+            NoteRefusedSize(destination_, destination_.width, destination_.height);
+        return result;
+    }
+
+private:
+    Status Write(const SourceSpec& target) {
         destination_.path = target.name;
         destination_.stream = target.stream;
         DeviceSetPageFromName(destination_);
@@ -38,7 +50,6 @@ public:
         return target.stream ? target.stream->Flush() : files_.Commit();
     }
 
-private:
     // Only a trial open tells whether the writer wants a raster picture or a drawing.
     Status SizeDestination() {
         QV_TRY(SetupDestGeometry(source_, destination_));
@@ -78,6 +89,7 @@ Status Convert(DocList& list, Document& document, TagList& tags, const SourceSpe
         return Status::UnsupportedDestination;
     document.flags.Assign(DocumentFlag::CallersStream, target.stream != nullptr);
     document.jobStatus.pageIndex = 0;
+    document.jobStatus.refusedTag.clear();
     return Conversion{document, tags, *writer, target.batch}.Run(target);
 }
 

@@ -203,7 +203,7 @@ void DocSetProgress(Document& document, CancelCallback progress) {
 Status DocReportError(DocList& list, const Document& document, Status status) {
     list.queue.EndCurrent();
     if (document.progress)
-        list.host.ReportResult(status);
+        list.host.ReportResult(status, document.jobStatus);
     return status;
 }
 

@@ -19,7 +19,7 @@ constexpr std::string_view kNoFileSource = "QV!";
 struct SourceSpec {
     std::string name;
     Stream* stream = nullptr;
-    BatchOutputs* batch = nullptr;  // Of the command line whose conversion this is.
+    WrittenFiles* batch = nullptr;  // Of the command line whose conversion this is.
 };
 
 // A Document that is converted only once keeps none of its picture, so its memory does not grow with the height.
@@ -64,8 +64,9 @@ using DocumentPtr = std::shared_ptr<Document>;
 // What the Documents need of the application. As it stands it serves a program without windows.
 class DocumentHost : public OpQueueHost {
 public:
-    // The result of a conversion or of a failed open, for the progress dialog or else the main window.
-    virtual void ReportResult(Status) {}
+    // The result of a conversion or of a failed open, for the progress dialog or else the main window, with the
+    // job's status, which names the setting that was refused.
+    virtual void ReportResult(Status, const JobStatus&) {}
 
     // Another picture is coming, for which a shared display palette must be built anew.
     virtual void DisplayPaletteReset() {}

@@ -199,8 +199,10 @@ private:
 
 Status SetSize(Device& destination, RealSize size) {
     const auto isSound = [](double side) { return side >= 0 && side <= kLongestSide; };
-    if (!isSound(size.width) || !isSound(size.height))
+    if (!isSound(size.width) || !isSound(size.height)) {
+        NoteRefusedSize(destination, size.width, size.height);
         return Status::OutOfBounds;
+    }
     destination.width = std::max(static_cast<int>(size.width), 1);
     destination.height = std::max(static_cast<int>(size.height), 1);
     destination.extentSize.x = static_cast<float>(destination.width);
@@ -310,6 +312,22 @@ Status ComputeUnscaledExtents(Device& source, Device& destination) {
         status = ComputeDestExtents(source, destination);
     spec = asked;
     return status;
+}
+
+// A side follows the other when only that one is asked for.
+void NoteRefusedSize(const Device& destination, double width, double height) {
+    const SizeSpec& spec = *destination.sizeSpec;
+    const auto fits = [](double side) { return side >= 0 && side <= kMaxPictureSide; };
+    const bool heightOut = fits(width) && !fits(height);
+    std::string_view tag = "A";
+    if (spec.width || spec.height)
+        tag = heightOut == (heightOut ? spec.height : spec.width).has_value() ? "H" : "W";
+    else if (!spec.aspect)
+        return;
+    if (!destination.jobStatus)
+        return;
+    const std::string key = Concat(destination.key, tag);
+    destination.jobStatus->refusedTag = Concat(key, '=', TagGet(*destination.tags, key).value_or(""));
 }
 
 Status ComputeDestExtents(Device& source, Device& destination) {

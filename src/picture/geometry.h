@@ -79,6 +79,10 @@ Status ComputeUnscaledExtents(Device& source, Device& destination);
 // The destination's width and height from its SizeSpec; OutOfBounds for a side that is negative or beyond all reason.
 Status ComputeDestExtents(Device& source, Device& destination);
 
+// Notes in the job status the size tag (W, H or A) that asks for a destination of that size, which is more than a
+// picture may have.
+void NoteRefusedSize(const Device& destination, double width, double height);
+
 // Fills in the float extents of both, and scales a raster picture's origin.
 void InitFloatExtents(Device& source, Device& destination);
 

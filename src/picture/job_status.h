@@ -6,6 +6,7 @@
 #include <functional>
 #include <list>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/status.h"
@@ -68,6 +69,7 @@ struct JobStatus {
     PageLayout* layout = nullptr;
     Pipeline* pipeline = nullptr;
     std::optional<std::array<std::uint8_t, 256>> lut;  // The Document's histogram equalisation, once it is known.
+    std::string refusedTag;  // KEY=VALUE of the setting that a conversion refused with Status::OutOfBounds.
 };
 
 // Whatever `percent` refers to must live until the source is removed or the list is refilled for the next run.

@@ -6,10 +6,8 @@ namespace qv {
 
 Status OutputFiles::Start(Device& destination) {
     QV_TRY(CloseLast());
-    if (batch_ && batch_->sources.contains(destination.path)) {
-        batch_->refused = destination.path;
-        return Status::FileExists;
-    }
+    if (batch_)
+        QV_TRY(batch_->Claim(destination.path));
     Output output{destination.path, nullptr};
     QV_TRY(ReplacementStreamCreate(output.stream, output.path));
     destination.stream = outputs_.emplace_back(std::move(output)).stream.get();
@@ -19,16 +17,17 @@ Status OutputFiles::Start(Device& destination) {
 Status OutputFiles::Commit() {
     QV_TRY(CloseLast());
     // Noted before anything is renamed, since the memory for it may run out; handing it over takes none.
-    std::map<std::string, std::string> written;
-    for (const Output& output : outputs_) {
-        if (batch_)
-            written.emplace(output.path, batch_->source);
+    if (batch_) {
+        std::vector<std::string> paths;
+        for (const Output& output : outputs_)
+            paths.push_back(output.path);
+        batch_->Prepare(paths);
     }
     // The file that was asked for by name comes last, so that it stays as it was if any rename fails.
     for (; !outputs_.empty(); outputs_.pop_back())
         QV_TRY(outputs_.back().stream->CommitAs(std::move(outputs_.back().path)));
     if (batch_)
-        batch_->sources.merge(written);
+        batch_->Record();
     return Status::Ok;
 }
 

@@ -3,23 +3,29 @@
 
 #pragma once
 
-#include <map>
+#include <span>
 
 #include "base/file_stream.h"
 #include "picture/device.h"
 
 namespace qv {
 
-// The files that the conversions of one command line have written, so that none of them writes over another's.
-struct BatchOutputs {
-    std::map<std::string, std::string> sources;  // Each file written, and the source that it came from.
-    std::string source;                          // The source of the conversion under way.
-    std::string refused;                         // The file that it would have written over, and so did not.
+// The files that earlier conversions wrote, which a conversion must not write over.
+class WrittenFiles {
+public:
+    // Status::FileExists for a file that is taken.
+    [[nodiscard]] virtual Status Claim(const std::string& path) = 0;
+    // Notes the files of a conversion before they take their names, so that recording them then takes no memory.
+    virtual void Prepare(std::span<const std::string> paths) = 0;
+    virtual void Record() = 0;
+
+protected:
+    ~WrittenFiles() = default;
 };
 
 class OutputFiles {
 public:
-    explicit OutputFiles(BatchOutputs* batch = nullptr) : batch_{batch} {}
+    explicit OutputFiles(WrittenFiles* batch = nullptr) : batch_{batch} {}
 
     // Fails with Status::FileExists for a file that the batch has written already.
     // Closes the file before, and gives the Device a Stream for the file that its path names.
@@ -35,7 +41,7 @@ private:
 
     Status CloseLast();
 
-    BatchOutputs* batch_;
+    WrittenFiles* batch_;
     std::vector<Output> outputs_;
 };
 

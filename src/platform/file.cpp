@@ -69,6 +69,14 @@ std::vector<std::string> ListFiles(const std::string& directory, Wanted wanted) 
     return names;
 }
 
+// A CR or an LF ends a line.
+std::size_t LongestLine(std::string_view text) {
+    std::size_t longest = 0;
+    for (const std::string_view line : SplitAtAny(text, "\r\n"))
+        longest = std::max(longest, line.size());
+    return longest;
+}
+
 }  // namespace
 
 File& File::operator=(File&& other) noexcept {
@@ -89,6 +97,11 @@ int File::Open(const std::string& path, FileMode mode) {
         return EISDIR;
     }
     return 0;
+}
+
+bool File::IsOrdinary() const {
+    struct stat facts;
+    return fstat(descriptor_, &facts) == 0 && S_ISREG(facts.st_mode);
 }
 
 int File::Close() {
@@ -149,6 +162,21 @@ int FileRename(const std::string& from, const std::string& to) {
     return ErrorOf(std::rename(from.c_str(), to.c_str()));
 }
 
+bool MayReplace(const std::string& path) {
+    return !FileExists(path) || FileAllows(path, FileAccess::Write);
+}
+
+int FileReplace(const std::string& from, const std::string& to) {
+    if (struct stat old; stat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        const bool ownerKept = chown(from.c_str(), old.st_uid, old.st_gid) == 0;
+        if (!ownerKept)
+            static_cast<void>(chown(from.c_str(), static_cast<uid_t>(-1), old.st_gid));
+        // Another's set-user and set-group bits would be the user's.
+        static_cast<void>(chmod(from.c_str(), old.st_mode & (ownerKept ? 07777 : 0777)));
+    }
+    return FileRename(from, to);
+}
+
 std::optional<ByteVector> ReadWholeFile(const std::string& path) {
     File file;
     if (file.Open(path, FileMode::Read) != 0)
@@ -159,7 +187,22 @@ std::optional<ByteVector> ReadWholeFile(const std::string& path) {
     return contents;
 }
 
+int ReadSettingsFile(const std::string& path, std::string& text) {
+    File file;
+    if (const int error = file.Open(path, FileMode::Read))
+        return error;
+    if (!file.IsOrdinary())
+        return ENODEV;
+    ByteVector contents(static_cast<std::size_t>(file.Size()));
+    if (file.ReadAt(0, contents) != contents.size())
+        return EIO;
+    text.assign(AsText(contents));
+    return LongestLine(text) > kMaxSettingsLine ? EFBIG : 0;
+}
+
 int ReplaceWholeFile(const std::string& path, Bytes contents) {
+    if (!MayReplace(path))
+        return EACCES;
     File file;
     std::string temporary;
     int error = EEXIST;
@@ -171,7 +214,7 @@ int ReplaceWholeFile(const std::string& path, Bytes contents) {
         return error;
     error = file.WriteAt(0, contents) == contents.size() ? file.Close() : ENOSPC;
     if (error == 0)
-        error = FileRename(temporary, path);
+        error = FileReplace(temporary, path);
     if (error != 0)
         FileDelete(temporary);
     return error;

@@ -31,6 +31,7 @@ public:
     int Open(const std::string& path, FileMode mode);
     int Close();
     bool IsOpen() const { return descriptor_ >= 0; }
+    bool IsOrdinary() const;  // Not a directory, a pipe or a device.
 
     // The count moved, which is short at the end of the file or of the disk; nothing when the call failed.
     std::optional<std::size_t> ReadAt(std::int64_t offset, MutableBytes bytes) const;
@@ -55,9 +56,25 @@ std::optional<std::int64_t> FileSizeOf(const std::string& path);
 int FileDelete(const std::string& path);
 int FileRename(const std::string& from, const std::string& to);
 
+// False for a file that is there but that the user may not write, which a new file must not replace either.
+bool MayReplace(const std::string& path);
+
+// Renames `from` over `to`. A file that was at `to` gives `from` its permission bits first, and its owner and group as
+// far as the process may set them.
+int FileReplace(const std::string& from, const std::string& to);
+
 std::optional<ByteVector> ReadWholeFile(const std::string& path);
 
-// Writes a new file and renames it over the old one, which a failure therefore leaves as it was.
+// Settings files (tag files, WIN.INI) are small text files of lines. One that is there but that the user may not
+// read, that is no ordinary file, or that has a line longer than this, is not the program's to read or to write over.
+constexpr std::size_t kMaxSettingsLine = 64 * 1024;
+
+// 0 and the whole text; ENOENT when there is no file, ENODEV for a pipe or a device, EFBIG for a line that is too
+// long, or the error of opening or reading it.
+int ReadSettingsFile(const std::string& path, std::string& text);
+
+// Writes a new file and puts it in the place of the old one (FileReplace), which a failure therefore leaves as it was.
+// EACCES for an old one that MayReplace refuses.
 int ReplaceWholeFile(const std::string& path, Bytes contents);
 
 // Creates the directory and its missing parents, for the user alone.

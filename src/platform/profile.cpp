@@ -3,6 +3,7 @@
 #include "platform/profile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 #include "platform/file.h"
@@ -21,12 +22,19 @@ class IniFile {
 public:
     explicit IniFile(std::string_view name) : path_{Concat(HomeDirectory(), name)} {
         path_ = FindFileInAnyCase(path_).value_or(path_);
-        const ByteVector contents = ReadWholeFile(path_).value_or(ByteVector{});
-        for (const std::string_view line : Split(AsText(contents), '\n'))
+        std::string text;
+        if (error_ = ReadSettingsFile(path_, text); error_ == ENOENT)
+            error_ = 0;
+        else if (error_ != 0)
+            return;
+        for (const std::string_view line : Split(text, '\n'))
             lines_.emplace_back(line);
         if (lines_.back().empty())
             lines_.pop_back();
     }
+
+    const std::string& Path() const { return path_; }
+    int Error() const { return error_; }
 
     std::optional<std::string> Get(std::string_view section, std::string_view key) {
         const Place place = Find(section, key);
@@ -37,7 +45,7 @@ public:
 
     bool Set(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
         const std::string entry = Concat(key, '=', value.value_or(""));
-        if (Concat(section, entry).find_first_of("\r\n") != std::string::npos)
+        if (error_ != 0 || Concat(section, entry).find_first_of("\r\n") != std::string::npos)
             return false;
         if (Get(section, key) == value)
             return true;
@@ -80,6 +88,7 @@ private:
     }
 
     std::string path_;
+    int error_ = 0;  // Of a file that is there but cannot be read, and so is left alone.
     std::vector<std::string> lines_;
 };
 
@@ -96,6 +105,15 @@ int GetProfileInt(std::string_view section, std::string_view key, int fallback) 
 
 bool WriteProfileString(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
     return IniFile{kProfileFile}.Set(section, key, value);
+}
+
+std::vector<std::pair<std::string, int>> UnreadableProfiles() {
+    std::vector<std::pair<std::string, int>> unreadable;
+    for (const std::string_view name : {kProfileFile, kRegistryFile}) {
+        if (const IniFile file{name}; file.Error() != 0)
+            unreadable.emplace_back(file.Path(), file.Error());
+    }
+    return unreadable;
 }
 
 std::optional<std::string> RegQueryValue(std::string_view key) {

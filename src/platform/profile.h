@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -13,6 +15,10 @@ int GetProfileInt(std::string_view section, std::string_view key, int fallback);
 
 // No value deletes the key. False when the file could not be written.
 bool WriteProfileString(std::string_view section, std::string_view key, std::optional<std::string_view> value);
+
+// WIN.INI and the registration database, each when it is there but is no readable settings file, with the error of
+// reading it (ReadSettingsFile). Such a file is neither read nor written.
+std::vector<std::pair<std::string, int>> UnreadableProfiles();
 
 // A key is a path of names joined by '\'.
 std::optional<std::string> RegQueryValue(std::string_view key);

@@ -86,9 +86,13 @@ std::string_view Trim(std::string_view text, std::string_view blanks) {
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
+    return SplitAtAny(text, {&separator, 1});
+}
+
+std::vector<std::string_view> SplitAtAny(std::string_view text, std::string_view separators) {
     std::vector<std::string_view> pieces;
     for (;;) {
-        const std::size_t end = text.find(separator);
+        const std::size_t end = text.find_first_of(separators);
         pieces.push_back(text.substr(0, end));
         if (end == std::string_view::npos)
             return pieces;

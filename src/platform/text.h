@@ -37,6 +37,7 @@ std::string_view Trim(std::string_view text, std::string_view blanks = " \t\r\n"
 
 // The pieces between separators, empty ones included.
 std::vector<std::string_view> Split(std::string_view text, char separator);
+std::vector<std::string_view> SplitAtAny(std::string_view text, std::string_view separators);
 
 template <class... Pieces>
 std::string Concat(const Pieces&... pieces) {

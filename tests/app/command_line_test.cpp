@@ -1,13 +1,19 @@
 // The command line, run by the real program: alone, and handed to a resident engine.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <list>
 
 #include "platform/file.h"
+#include "platform/home.h"
+#include "platform/link/link.h"
 #include "platform/text.h"
 #include "support/bytes.h"
 #include "support/program.h"
+#include "support/qdm_file.h"
 
 namespace qv {
 namespace {
@@ -107,7 +113,7 @@ TEST_P(EitherStart, BadInputGivesItsErrorAndTouchesNothing) {
 
 // With nobody at a display to answer the question, a dash that names no settings file may be a mistyped option.
 TEST_P(EitherStart, ADashThatNamesNoSetFileEndsTheLineWithAPointerToTheUsage) {
-    for (const char* line : {"-h", "--version", "a.bmp out.bmp -o"}) {
+    for (const char* line : {"-h", "--verbose", "a.bmp out.bmp -o"}) {
         const Outcome outcome = Run(line);
         EXPECT_EQ(outcome.status, 1) << line;
         EXPECT_THAT(outcome.output, AllOf(HasSubstr(".SET: Error -603:"), Not(HasSubstr("proceed")),
@@ -122,6 +128,64 @@ TEST_P(EitherStart, AMissingDestinationFolderStopsTheBatch) {
     const Outcome outcome = Run("a.bmp b.bmp 'nowhere/*.bmp'");
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.output, "nowhere/a.bmp: Error -702:  Path doesn't exist.\n");
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat facts {};
+    stat(path.c_str(), &facts);
+    return facts.st_mode & 07777;
+}
+
+constexpr const char* kEveryWriter[] = {"bmp", "wmf", "cgm", "wpg", "qdm", "cmf"};
+
+// The user's choice of who may read a file outlives its new contents.
+TEST_P(EitherStart, AReplacedDestinationKeepsItsPermissions) {
+    for (const char* extension : kEveryWriter) {
+        SCOPED_TRACE(extension);
+        const std::string path = dir.Write(Concat("out.", extension), "old");
+        chmod(path.c_str(), 0640);
+        EXPECT_EQ(Run(Concat("a.bmp out.", extension)), kSilentSuccess);
+        EXPECT_NE(dir.ReadText(Concat("out.", extension)), "old");
+        EXPECT_EQ(ModeOf(path), 0640u);
+    }
+}
+
+// As cp does, a file that its owner made read-only is not written over. Root may write it, so root runs the line as
+// another user.
+TEST_F(CommandLine, ADestinationThatTheUserMayNotWriteIsRefusedAndStays) {
+    QdmFile twoPages = QdmFile::Raster(2, 2).AddRows({".#"});
+    twoPages.Add(op::Page{PageGeometry{3, 3}}).AddRows({"...", "...", "..."});
+    dir.Write("pages.qdm", twoPages.Data());
+    struct Case {
+        std::string line;
+        std::string taken;  // The file that it may not write.
+        std::string named;  // The destination that the line names.
+    };
+    std::vector<Case> cases;
+    for (const char* extension : kEveryWriter)
+        cases.push_back({Concat("a.bmp out.", extension), Concat("out.", extension), Concat("out.", extension)});
+    cases.push_back({"pages.qdm page.bmp", "page2.bmp", "page.bmp"});
+    const bool root = geteuid() == 0;
+    for (const auto& [line, taken, named] : cases) {
+        SCOPED_TRACE(line);
+        const std::string path = dir.Write(taken, "old");
+        chmod(path.c_str(), 0444);
+        if (root)
+            dir.Run(Concat("chown -R 65534:65534 . '", home.Path(), "' '", temp.Path(), "'"));
+        const Outcome outcome = root ? Program{dir.Path(),
+                                               Concat("--reuid=65534 --regid=65534 --clear-groups '",
+                                                      InstallDirectory(), "bin/qvimport' ", line),
+                                               "setpriv"}
+                                           .Wait()
+                                     : Run(line);
+        EXPECT_EQ(outcome,
+                  (Outcome{1, Concat(named, ": Error -213:  Attempt to open locked file or user access denied.\n")}));
+        EXPECT_EQ(dir.ReadText(taken), "old");
+        EXPECT_EQ(ModeOf(path), 0444u);
+        EXPECT_THAT(FindFiles(dir.Path(), "*.tmp"), IsEmpty());
+        FileDelete(path);
+    }
+    EXPECT_THAT(FindFiles(dir.Path(), "page*.bmp"), IsEmpty());
 }
 
 // The later of two files that come to one name is not converted, and the earlier result stays.
@@ -337,8 +401,34 @@ TEST_F(CommandLine, WithoutIntregAFaultIsLeftToTheSystem) {
     EXPECT_EQ(job.Wait().status, 128 + SIGFPE);
 }
 
-TEST_F(CommandLine, HelpPrintsTheUsage) {
+// A size that no picture may have names the tag that asks for it, however many tags the line gives.
+TEST_F(CommandLine, AValueOutOfBoundsNamesItsTag) {
+    const struct {
+        const char* tags;
+        const char* named;
+    } cases[] = {
+        {"+BMPUNITS=PIX +BMPW=70000 +BMPDEP=8 +BMPH=40 +BMPRES=96", "BMPW=70000"},
+        {"+BMPUNITS=PIX +BMPH=40000 +BMPDEP=8", "BMPH=40000"},  // The width follows the height: 80,000.
+        {"+BMPUNITS=IN +BMPW=-2", "BMPW=-2"},
+    };
+    for (const auto& [tags, named] : cases) {
+        SCOPED_TRACE(tags);
+        const std::string message = Concat("a.bmp: Error -1104:  Value out of bounds. (", named, ")\n");
+        EXPECT_EQ(Run(Concat("a.bmp b.bmp ", tags)), (Outcome{1, message}));
+        StartEngine();
+        EXPECT_EQ(Run(Concat("a.bmp b.bmp ", tags, " UNLOAD")), (Outcome{1, message}));
+        EXPECT_EQ(engine->Wait(), kSilentSuccess);
+        CloseLinks();
+        FileDelete(home.Path("qvimport.set"));  // Where the engine kept the tags.
+    }
+    home.Write("qvimport.set", "BMPUNITS=PIX\r\nBMPW=99999\r\n");
+    EXPECT_EQ(Run("a.bmp b.bmp"), (Outcome{1, "a.bmp: Error -1104:  Value out of bounds. (BMPW=99999)\n"}));
+    EXPECT_FALSE(FileExists(dir.Path("b.bmp")));
+}
+
+TEST_F(CommandLine, HelpPrintsTheUsageAndVersionTheVersion) {
     EXPECT_THAT(Run("--help"), testing::FieldsAre(0, StartsWith("Usage: qvimport SOURCE DEST")));
+    EXPECT_THAT(Run("--version"), testing::FieldsAre(0, "Vimbra Import 1.0, the graphics import engine\n"));
 }
 
 }  // namespace

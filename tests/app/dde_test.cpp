@@ -1,6 +1,7 @@
 // The DDE server of a real engine, driven from this process.
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -210,6 +211,25 @@ TEST_F(DdeItems, ConversionsEndOnlyTheScopeThatTheClientOpened) {
     EXPECT_FALSE(TagGet(app.tags, "SECOND"));
     EXPECT_FALSE(TagGet(app.tags, "MINE"));
     EXPECT_FALSE(app.tags.child);
+}
+
+TEST_F(DdeItems, AReplacedDestinationKeepsItsPermissions) {
+    const std::string source = dir.Write("a.bmp", FlatBmp(4, 2));
+    const std::string dest = dir.Write("b.bmp", "old");
+    chmod(dest.c_str(), 0640);
+    EXPECT_EQ(Request(Concat("Convert (", source, ",", dest, ")")), "0");
+    struct stat facts {};
+    stat(dest.c_str(), &facts);
+    EXPECT_EQ(facts.st_mode & 07777, 0640u);
+    EXPECT_NE(dir.ReadText("b.bmp"), "old");
+}
+
+TEST_F(DdeItems, AValueOutOfBoundsNamesItsTag) {
+    const std::string source = dir.Write("a.bmp", FlatBmp(4, 2));
+    EXPECT_EQ(Request("SetTag (BMPUNITS,PIX)"), "1");
+    EXPECT_EQ(Request("SetTag (BMPW,70000)"), "1");
+    EXPECT_EQ(Request(Concat("Convert (", source, ",", dir.Path("b.bmp"), ")")), "-1104");
+    EXPECT_EQ(app.job.statusText, "Error -1104:  Value out of bounds. (BMPW=70000)");
 }
 
 // A request scope stands beside the active view's scope, which it gives back when it ends.

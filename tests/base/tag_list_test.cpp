@@ -2,6 +2,8 @@
 
 #include "base/tag_list.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 
 #include "support/device.h"
@@ -52,6 +54,28 @@ TEST(Tags, AScopeIsDroppedOrMergedWithoutItsWildcards) {
     inner.reset();
     EXPECT_EQ(Listing(outer), "B=2 a=DELETEME C=3 ");
     EXPECT_EQ(TagListMerge(outer), Status::NoParentScope);
+}
+
+// As many keys as a settings file may hold are merged or cloned in one pass, each key in the place of its last setting.
+TEST(Tags, AScopeOfAHundredThousandKeysIsMergedAndClonedInOnePass) {
+    TagList outer;
+    SetTags(outer, "A=1 B=2 C=3");
+    auto inner = TagListPushChild(outer);
+    inner->entries = {{"b", "4"}, {"P?X", "5"}};
+    for (int key = 0; key < 100'000; ++key)
+        inner->entries.push_back({Concat("KEY", std::to_string(key)), std::to_string(key)});
+    inner->entries.push_back({"a", "6"});
+    const auto start = std::chrono::steady_clock::now();
+    const std::string cloned = Listing(*TagListClone(*inner));
+    ASSERT_OK(TagListMerge(*inner));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{3});
+    inner.reset();
+    EXPECT_EQ(cloned.substr(0, 26), "C=3 b=4 P?X=5 KEY0=0 KEY1=");
+    EXPECT_THAT(cloned, testing::EndsWith("KEY99999=99999 a=6 "));
+    const std::string merged = Listing(outer);
+    EXPECT_EQ(merged.substr(0, 20), "C=3 b=4 KEY0=0 KEY1=");
+    EXPECT_THAT(merged, testing::EndsWith("KEY99999=99999 a=6 "));
+    EXPECT_EQ(outer.entries.size(), 100'003u);
 }
 
 TEST(Tags, NumbersIgnoreWhatFollowsAndZeroRealsAreDeleted) {
@@ -120,6 +144,20 @@ TEST(TagFile, WritesNoEntryThatWouldReadBackAsOthers) {
     TagSet(tags, "KEPT", "x = y");
     ASSERT_OK(TagListWrite(tags, dir.Path("a.set")));
     EXPECT_EQ(dir.ReadText("a.set"), "KEPT=x = y\r\n");
+}
+
+// The settings file is replaced whole, and keeps the permissions that the user gave it.
+TEST(TagFile, ARewrittenFileKeepsItsPermissions) {
+    const ScratchDir dir;
+    const std::string path = dir.Write("a.set", "OLD=1\r\n");
+    chmod(path.c_str(), 0600);
+    TagList tags;
+    TagSet(tags, "NEW", "2");
+    ASSERT_OK(TagListWrite(tags, path));
+    EXPECT_EQ(dir.ReadText("a.set"), "NEW=2\r\n");
+    struct stat facts {};
+    stat(path.c_str(), &facts);
+    EXPECT_EQ(facts.st_mode & 07777, 0600u);
 }
 
 TEST(TagFile, AFullDiskKeepsTheOldSettings) {

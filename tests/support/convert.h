@@ -35,7 +35,7 @@ ByteVector MakeBmp(int width, int height, int bits, const std::vector<std::uint3
 struct TestDocuments : DocumentHost {
     explicit TestDocuments(std::string_view settings = {});
 
-    void ReportResult(Status status) override { results.push_back(status); }
+    void ReportResult(Status status, const JobStatus&) override { results.push_back(status); }
 
     TagList tags;
     DocList list{*this, tags};

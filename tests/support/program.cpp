@@ -20,9 +20,10 @@ void PrintTo(const Outcome& outcome, std::ostream* out) {
     *out << "status " << outcome.status << ", output \"" << outcome.output << '"';
 }
 
-Program::Program(const std::string& directory, const std::string& arguments) {
-    const std::string command = Concat("cd '", directory, "' && exec '", InstallDirectory(), "bin/qvimport' ",
-                                       arguments, " >'", log_.Path("output"), "' 2>&1");
+Program::Program(const std::string& directory, const std::string& arguments, const std::string& program) {
+    const std::string command =
+        Concat("cd '", directory, "' && exec '", program.empty() ? InstallDirectory() + "bin/qvimport" : program, "' ",
+               arguments, " >'", log_.Path("output"), "' 2>&1");
     id_ = fork();
     if (id_ == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);

@@ -23,8 +23,8 @@ void PrintTo(const Outcome& outcome, std::ostream* out);
 // A process that has not ended is killed when this goes.
 class Program {
 public:
-    // `arguments` is a piece of shell command line.
-    Program(const std::string& directory, const std::string& arguments);
+    // `arguments` is a piece of shell command line. By default the program is the one that was built.
+    Program(const std::string& directory, const std::string& arguments, const std::string& program = {});
     ~Program();
 
     void Signal(int signal) const;

@@ -3,6 +3,7 @@
 #include "app/dialogs/control_ids.h"
 #include "app/dialogs/procedures.h"
 #include "app/dialogs/tag_controls.h"
+#include "app/job.h"
 #include "app/messages.h"
 #include "app/progress.h"
 #include "platform/system.h"
@@ -17,9 +18,9 @@ bool IsFailure(Status result) {
     return result != Status::Ok && result != Status::UserAbort;
 }
 
-void ListFailure(Dialog& dialog, ControlId list, Status result) {
+void ListFailure(Dialog& dialog, ControlId list, const JobRecord& job, Status result) {
     dialog.AddItem(list, Text(TextId::ConversionFailed, {std::to_string(static_cast<int>(result))}));
-    if (std::string text = StatusText(result); !text.empty())
+    if (std::string text = FailureText(job, result); !text.empty())
         dialog.AddItem(list, std::move(text));
 }
 
@@ -100,7 +101,7 @@ private:
 
     void OnFailure(Dialog& dialog, Status result) override {
         Beep();
-        ListFailure(dialog, id::import::Lines, result);
+        ListFailure(dialog, id::import::Lines, job_, result);
         dialog.SetText(id::import::Cancel, Text(TextId::Ok));
         job_.quietErrors = true;
     }
@@ -116,7 +117,7 @@ public:
             dialog.SetText(id::details::Source, job_.source.workPath);
             dialog.SetText(id::details::Dest, job_.dest.workPath);
         }
-        ListFailure(dialog, id::details::Lines, result_);
+        ListFailure(dialog, id::details::Lines, job_, result_);
         job_.quietErrors = true;
     }
 
@@ -153,7 +154,7 @@ private:
             CvtDetailsDlgProc details{job_, result};
             RunDialog(engine_, DialogId::FailureDetails, details);
         } else {
-            StatusSetError(engine_, StatusText(result));
+            StatusSetError(engine_, FailureText(job_, result));
         }
         dialog.End(false);
     }

@@ -272,7 +272,7 @@ TEST_F(JobProgress, AFailureBesideARestoredFrameShowsItsDetails) {
     });
     app.job.errorBoxes = true;
     const WindowHandle dialog = app.connections.createConvertDialog();
-    app.ReportResult(Status::Corrupt);
+    app.ReportResult(Status::Corrupt, {});
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_TRUE(app.job.quietErrors);
 }
