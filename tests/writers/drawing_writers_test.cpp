@@ -154,7 +154,8 @@ TEST(WmfWriter, HeadersHoldTheBoxTheChecksumAndTheSize) {
     EXPECT_EQ(Words(head.begin() + 3, head.begin() + 8), (Words{-24, -12, 2448, 1224, 606}));
     EXPECT_EQ(std::accumulate(head.begin(), head.begin() + 11, 0, std::bit_xor{}), 0);
     EXPECT_EQ(Words(head.begin() + 11, head.begin() + 18),
-              (Words{1, 9, 0x300, (static_cast<int>(file.size()) - 22) / 2, 0, 1, 54}));
+              (Words{1, 9, 0x300, (static_cast<int>(file.size()) - 22) / 2, 0, 1, 8}))
+        << "The largest record of an empty picture is its first pen.";
     EXPECT_EQ(Drawing("WMF", "WMFFLAV=ventura").File(), ByteVector(file.begin() + 22, file.end()));
 
     // The largest record: a polygon of 100 points, closed by a 101st, takes 6 + 2 + 404 bytes.
@@ -162,7 +163,7 @@ TEST(WmfWriter, HeadersHoldTheBoxTheChecksumAndTheSize) {
     for (int i = 0; i < 100; ++i)
         points[i] = MakePoint(i, i % 2);
     const Words large = WordsOf(Drawing{"WMF"}.Add(op::Polygon{{}, points}).File());
-    EXPECT_EQ(large.at(11 + 6) | large.at(11 + 7) << 16, 206 + 4);
+    EXPECT_EQ(large.at(11 + 6) | large.at(11 + 7) << 16, 206);
 }
 
 TEST(WmfWriter, MergesLinesAndReplacesItsPenOnlyForANewColour) {
