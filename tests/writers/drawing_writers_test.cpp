@@ -283,6 +283,42 @@ TEST(WmfWriter, BackgroundModesAndTheOpaqueModeAfterText) {
     EXPECT_THAT(records.Of(0x201), ElementsAre(Words{-1, 255}, Words{-1, 255}, Words{0x201, 3}));
 }
 
+// Players that ignore the text and background colours still see a pattern's two colours in its own table.
+TEST(WmfWriter, APatternOfOneColourIsSolidAndOneOfTwoStatesItsColours) {
+    const Rgb red{200, 0, 0};
+    const Rgb blue{0, 0, 150};
+    const op::FillPattern pattern{1, 8, {3, 5}};
+    const op::Polygon square{{}, {{0, 0}, {9, 0}, {9, 9}, {0, 9}}};
+    struct Case {
+        Rgb fill;
+        std::optional<Rgb> background;
+        Words table;    // Blue and green, then red, of each entry; empty for a solid brush.
+        Words brushes;  // Style and colour of each plain brush.
+    };
+    for (const auto& [fill, background, table, brushes] :
+         {Case{red, std::nullopt, {0, 200, -1, 255}, {}}, Case{red, blue, {0, 200, 150, 0}, {}},
+          Case{blue, blue, {}, {0, 0, 150}}}) {
+        Drawing drawing{"WMF"};
+        drawing.Add(op::FillColor{fill});
+        if (background)
+            drawing.Add(op::BkColor{*background});
+        drawing.Add(pattern, square);
+        const Records records = WmfRecordsOf(drawing.File());
+        const auto patterns = records.Of(0x142);
+        Words plain;
+        for (const Words& brush : records.Of(0x2FC))
+            plain.insert(plain.end(), brush.begin(), brush.begin() + 3);
+        EXPECT_EQ(plain, brushes);
+        if (table.empty()) {
+            EXPECT_THAT(patterns, IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(patterns.size(), 1U);
+        EXPECT_EQ(Words(patterns[0].begin() + 22, patterns[0].begin() + 26), table);
+        EXPECT_THAT(records.Of(0x209), ElementsAre(Words{fill.red | fill.green << 8, fill.blue}));
+    }
+}
+
 TEST(WmfWriter, FontsOfTheStockIdsAndOfOthers) {
     Drawing drawing{"WMF"};
     drawing.Add(op::CharSize{7, 100});

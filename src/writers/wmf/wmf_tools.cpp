@@ -41,7 +41,10 @@ std::optional<ByteVector> PatternBits(const op::FillPattern& pattern) {
 }  // namespace
 
 WmfTools::WmfTools(WmfRecords& records, const Device& destination, WmfTarget target)
-    : records_{records}, destination_{destination}, target_{target} {
+    : records_{records},
+      destination_{destination},
+      target_{target},
+      firstBkColour_{ElementOr(destination.palette, destination.paletteInfo.whiteIndex, kWhite)} {
     // A view starts with the brush of its background.
     if (target_.view) {
         brush_.colour = kWhite;
@@ -74,16 +77,23 @@ void WmfTools::Set(op::FillStyle style) {
     brushWanted_ = true;
 }
 
-// A player paints the pattern's 0 bits in the text colour.
+// A pattern of one colour is a solid brush. Players differ in how they colour a two-colour one: some take the text
+// and background colours, others the bitmap's own table, so both say the same: 0 bits in the fill colour.
 void WmfTools::Set(const op::FillPattern& pattern) {
     const std::optional<ByteVector> bits = PatternBits(pattern);
     if (!bits)
         return records_.Fail(Status::BadPattern);
+    const Rgb background = bkColour_.value_or(firstBkColour_);
+    if (brush_.colour == background) {
+        brush_.style = WmfBrushStyle::Solid;
+        brushWanted_ = true;
+        return;
+    }
     textColour_.reset();
     UseTextColour(brush_.colour);
     records_.Build(WmfFunction::DibCreatePatternBrush, [&](FieldWriter& out) {
         out.U16(Word(WmfBrushStyle::Pattern)).U16(0);
-        const Palette colours{kBlack, kWhite};
+        const Palette colours{brush_.colour, background};
         WriteInfoHeader(out, {pattern.width, pattern.rows, 1},
                         {.imageSize = std::ssize(*bits), .coloursUsed = colours.size()});
         WriteColourTable(out, colours, kColourQuadSize);

@@ -119,6 +119,7 @@ private:
     bool textIsCentredOnItsHeight_ = false;
     std::optional<Rgb> textColour_;
     std::optional<Rgb> bkColour_;
+    Rgb firstBkColour_;  // That of the set-up records.
     WmfBkMode bkMode_ = WmfBkMode::Opaque;
     WmfBkMode wantedBkMode_ = WmfBkMode::Opaque;  // Only a view returns to it.
 };
