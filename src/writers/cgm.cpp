@@ -310,6 +310,8 @@ public:
         : out_{out}, options_{options}, destination_{destination}, fonts_{fonts} {
         PutWidths(1);
         out_.Put(Element::InteriorStyle, {kSolid});
+        // Readers differ in the colours that they start with; a drawing starts in black.
+        PutLineColours(kBlack, false);
     }
 
     // Lines are collected until some other operator comes.

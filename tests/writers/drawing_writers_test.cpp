@@ -1,5 +1,6 @@
 // The records that the WMF, CGM, WPG and CMF writers make of given operators.
 
+#include <map>
 #include <numeric>
 #include <sstream>
 
@@ -546,6 +547,22 @@ TEST(CgmWriter, TheHeaderOfEachColourMode) {
     EXPECT_EQ(records.Of(111).at(0).at(0), 63);
 }
 
+// Readers' own defaults differ, and some draw lines in the background colour.
+TEST(CgmWriter, EveryPictureStatesItsColoursBeforeItsFirstPrimitive) {
+    for (const auto& [settings, black] : {std::pair{"", Words{0, 0, 0}}, {"CGM16COL=ON", Words{0}}}) {
+        Drawing drawing{"CGM", settings};
+        const Records records = CgmRecordsOf(drawing.AddLines(1).File());
+        std::map<int, Words> stated;
+        for (const auto& [type, words] : records) {
+            if (type == 401)
+                break;
+            stated[type] = words;
+        }
+        for (const int colour : {504, 508, 514, 523, 529})
+            EXPECT_EQ(stated[colour], black) << settings << " " << colour;
+    }
+}
+
 TEST(CgmWriter, LongListsAreCutAndLinesGoOnFromThePolygonBefore) {
     Drawing drawing{"CGM"};
     drawing.Add(op::Polygon{{}, std::vector<Point>(9000, {7, 7})}).AddLines(250).Add(op::Text{std::string(256, 'x')});
@@ -579,7 +596,12 @@ TEST(CgmWriter, WholeEllipsesLineTypesAndEdges) {
 
 TEST(CgmWriter, ASourceWithoutFillColoursFillsInTheColourOfItsLines) {
     static constexpr Cap kFillColours[] = {{Gop::FillColorIndex}, {Gop::FillColor}};
-    for (const auto& [settings, colour] : {std::pair{"", Words{170, 0, 0}}, {"CGM16COL=ON", Words{4}}}) {
+    struct Case {
+        const char* settings;
+        Words colour;
+        Words black;  // Each picture's first colour.
+    };
+    for (const auto& [settings, colour, black] : {Case{"", {170, 0, 0}, {0, 0, 0}}, Case{"CGM16COL=ON", {4}, {0}}}) {
         for (const bool sourceFills : {false, true}) {
             Drawing drawing{"CGM", settings};
             if (sourceFills) {
@@ -589,8 +611,9 @@ TEST(CgmWriter, ASourceWithoutFillColoursFillsInTheColourOfItsLines) {
             }
             const Records records = CgmRecordsOf(drawing.Add(op::LineColorIndex{4}).File());
             for (const int element : {504, 508, 529, 514})
-                EXPECT_THAT(records.Of(element), ElementsAre(colour)) << element << " " << settings;
-            EXPECT_EQ(records.Of(523), sourceFills ? std::vector<Words>{} : std::vector<Words>{colour}) << settings;
+                EXPECT_THAT(records.Of(element), ElementsAre(black, colour)) << element << " " << settings;
+            EXPECT_EQ(records.Of(523), (sourceFills ? std::vector<Words>{black} : std::vector<Words>{black, colour}))
+                << settings;
         }
     }
 }
