@@ -342,12 +342,12 @@ TEST(WmfWriter, FontsOfTheStockIdsAndOfOthers) {
 
 // A metafile of one line of text, in a level font of that face and character set, 60 units high.
 ByteVector OneLine(std::string_view face, int charSet, std::string_view text, int weight = 400, bool italic = false,
-                   int pitchAndFamily = 0) {
+                   int pitchAndFamily = 0, int escapement = 0) {
     using F = WmfFunction;
     Metafile file{{0, 0, 400, 100}, 100};
     file(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 100, 400);
     file.Raw(F::CreateFontIndirect, ByteBuilder{}
-                                        .U16(-60, 0, 0, 0, weight)
+                                        .U16(-60, 0, escapement, escapement, weight)
                                         .U8(italic, 0, 0, charSet, 0, 0, 0, pitchAndFamily)
                                         .Text(face)
                                         .U8(0)
@@ -669,10 +669,23 @@ TEST(CgmWriter, StringsOfEveryLengthAndThePolygonsShortForm) {
     EXPECT_NE(std::ranges::search(file, longPolygon).begin(), file.end());
 }
 
-TEST(CgmWriter, TurnedTextKeepsItsRightAngle) {
+TEST(CgmWriter, SlantedTextKeepsItsUpVectorOnALevelBase) {
     Drawing drawing{"CGM"};
-    drawing.Add(op::CharSize{0, 1000}, op::TextAngle{kQuarterTurn / 2});
-    EXPECT_THAT(CgmRecordsOf(drawing.File()).Of(516), ElementsAre(Words{-707, 707, 707, 707}));
+    drawing.Add(op::CharSize{0, 1000}, op::CharUpAngle{kQuarterTurn + kQuarterTurn / 2});
+    EXPECT_THAT(CgmRecordsOf(drawing.File()).Of(516), ElementsAre(Words{-707, 707, 1000, 0}));
+}
+
+// Some readers refuse a whole file when the base of its characters is not level.
+TEST(CgmWriter, LevelTextIsTextAndTurnedTextIsDrawn) {
+    for (const int escapement : {0, 300, 900}) {
+        const Converted cgm = Convert("WMF", OneLine("Arial", 0, "Turned", 400, false, 0, escapement), "CGM");
+        ASSERT_OK(cgm.status);
+        const Records records = CgmRecordsOf(cgm.bytes);
+        for (const Words& orientation : records.Of(516))
+            EXPECT_TRUE(orientation.at(2) > 0 && orientation.at(3) == 0) << escapement;
+        EXPECT_EQ(records.Of(404).empty(), escapement != 0) << escapement;
+        EXPECT_EQ(records.Of(401).size() + records.Of(407).size() > 6, escapement != 0) << escapement;
+    }
 }
 
 // The format's character height is that of the capitals, which in a sans-serif face fill less than two thirds of
