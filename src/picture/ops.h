@@ -295,6 +295,8 @@ struct ImageArea {
     std::int16_t columns = 0;
     std::int16_t rows = 0;
 
+    friend bool operator==(const ImageArea&, const ImageArea&) = default;
+
     static void Fields(auto& area, auto& io) { io(area.box, area.columns, area.rows); }
 };
 
@@ -304,6 +306,8 @@ struct PixelSize {
     std::uint16_t x = 0;
     std::uint16_t y = 0;
     std::optional<ImageArea> area;
+
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
 
     static constexpr OpWord kWord = Gop::PixelSize;
     static void Fields(auto& op, auto& io) {

@@ -237,10 +237,40 @@ TEST(WmfWriter, TextPatternsAndTransparentBands) {
     EXPECT_THAT(records.Of(0x521), ElementsAre(Words{1, 'A', 20, 75}));
     EXPECT_THAT(records.Of(0x12E), ElementsAre(Words{24}, Words{6 + 8}));
     EXPECT_EQ(records.Of(0x142).at(0).at(26) & 0xFF, 0x1F);
-    const auto passes = records.Of(0xF43);
-    ASSERT_EQ(passes.size(), 2U);
-    EXPECT_EQ(Words(passes[0].begin(), passes[0].begin() + 11), (Words{0xC6, 0x88, 0, 1, 8, 0, 0, 1, 8, 6, 4}));
-    EXPECT_EQ(passes[1][1], 0xEE);
+    // Only the opaque half of the band is drawn, whatever a player makes of raster operations.
+    const auto images = records.Of(0xF43);
+    ASSERT_EQ(images.size(), 1U);
+    EXPECT_EQ(Words(images[0].begin(), images[0].begin() + 11), (Words{0x20, 0xCC, 0, 1, 4, 0, 0, 1, 4, 6, 4}));
+}
+
+// Players that paint every pixel of a record, as ours does, show what lies under a transparent colour only when it is
+// left out; bands that continue one another are drawn together.
+TEST(WmfWriter, ImagesLeaveOutTheirTransparentColourAndGoOutInFewRecords) {
+    constexpr Rgb kGreen{0, 255, 0};
+    const std::vector<Point> ground{{0, 0}, {30, 0}, {30, 20}, {0, 20}};
+    for (const int bits : {24, 8}) {
+        QdmFile file = QdmFile::Drawing(30, 20);
+        file.description.flags.Set(DeviceFlag::HasImages);
+        file.description.bits = bits;
+        file.description.pitchX = file.description.pitchY = kPitch100Dpi;
+        file.caps.insert(file.caps.end(),
+                         {{Gop::PixmapBand}, {Gop::PixelSize}, {Gop::Palette}, {Gop::ColorMap}, {Gop::FillStyle}});
+        file.Add(op::FillStyle{FillStyle::Solid}).Add(op::FillColor{kGreen}).Add(op::Polygon{BoundsOf(ground), ground});
+        file.Add(op::Palette{{kWhite, kBlack, {255, 0, 0}, {0, 0, 255}}});
+        file.Add(op::PixelSize{kPitch100Dpi / 10, kPitch100Dpi / 10}).Add(op::ColorMap{0, Opacity::Transparent});
+        file.AddRows({"R.#"}).AddRows({"R.#"}, 1).Add(op::ColorMap{0, Opacity::Opaque});
+        const Converted wmf = Convert("QDM", file.Data(), "WMF");
+        ASSERT_OK(wmf.status);
+        const auto images = WmfRecordsOf(wmf.bytes).Of(0xF43);
+        Words heights;
+        for (const Words& image : images)
+            heights.push_back(image.at(3));
+        EXPECT_THAT(heights, ElementsAre(2, 2)) << bits;
+        const Converted back = Convert("WMF", wmf.bytes, "BMP", "BMPUNITS=PIX BMPW=30 BMPDEP=24");
+        ASSERT_OK(back.status);
+        EXPECT_EQ(back.picture.At(15, 10), kGreen) << bits;
+        EXPECT_EQ(back.picture.At(5, 5), (Rgb{255, 0, 0})) << bits;
+    }
 }
 
 TEST(WmfWriter, BandsOverlapByLessThanARowAndNeverStretch) {
@@ -249,9 +279,11 @@ TEST(WmfWriter, BandsOverlapByLessThanARowAndNeverStretch) {
          {std::pair{419, Words{2, 2, 0, 2, 2, 2}}, {20, Words{52, 42, -5, 52, 42, 37}}}) {
         Drawing drawing{"WMF"};
         drawing.Add(op::PixelSize{static_cast<std::uint16_t>(pixelSize), static_cast<std::uint16_t>(pixelSize)});
-        for (const int firstRow : {0, 2})
+        for (const int firstRow : {0, 2}) {
+            drawing.Add(op::MoveTo{});  // Which keeps the bands apart.
             ASSERT_OK(
                 drawing.dest.ops.WriteData(Gop::PixmapBand, ByteBuilder{}.U16(0, firstRow, 2, 2, 1, 0, 0xC0, 0xC0)));
+        }
         Words written;
         for (const Words& band : WmfRecordsOf(drawing.File()).Of(0xF43))
             written.insert(written.end(), {band.at(7), band.at(8), band.at(9)});
@@ -264,6 +296,7 @@ TEST(WmfWriter, BandsCoverTheUnitsThatTheirPixelsSpan) {
     Drawing drawing{"WMF"};
     drawing.Add(op::PixelSize{995, 995});
     for (const int firstRow : {0, 47}) {
+        drawing.Add(op::MoveTo{});  // Which keeps the bands apart.
         GraphOp op;
         MutableBand band;
         ASSERT_OK(BandAlloc({BandForm::Packed, 1, 71, 47, firstRow, 0}, op, band));
