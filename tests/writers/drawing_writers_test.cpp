@@ -231,16 +231,21 @@ TEST(WmfWriter, TextPatternsAndTransparentBands) {
                 op::TextAlign{HorizontalAlign::Centre, VerticalAlign::Middle}, op::MoveTo{{10, 20}}, op::Text{"A"},
                 op::FillPattern{1, 8, {3, 5}}, op::ColorMap{0, Opacity::Transparent});
     ASSERT_OK(drawing.dest.ops.WriteData(Gop::PixmapBand, ByteBuilder{}.U16(4, 6, 8, 1, 1, 0, 0x00F0)));
+    drawing.Add(op::Polygon{{}, {{0, 0}, {9, 0}, {0, 9}}});
     const Records records = WmfRecordsOf(drawing.File());
     const Words font = records.Of(0x2FB).at(0);
     EXPECT_EQ(Words(font.begin(), font.begin() + 7), (Words{100, 7, 900, 900, 700, 0, -256}));
     EXPECT_THAT(records.Of(0x521), ElementsAre(Words{1, 'A', 20, 75}));
     EXPECT_THAT(records.Of(0x12E), ElementsAre(Words{24}, Words{6 + 8}));
     EXPECT_EQ(records.Of(0x142).at(0).at(26) & 0xFF, 0x1F);
-    // Only the opaque half of the band is drawn, whatever a player makes of raster operations.
-    const auto images = records.Of(0xF43);
-    ASSERT_EQ(images.size(), 1U);
-    EXPECT_EQ(Words(images[0].begin(), images[0].begin() + 11), (Words{0x20, 0xCC, 0, 1, 4, 0, 0, 1, 4, 6, 4}));
+    // Only the opaque half of the band is drawn, whatever a player makes of raster operations: in one colour, it is
+    // a shape of that colour. The pattern is the brush again for the polygon after it.
+    EXPECT_THAT(records.Of(0xF43), IsEmpty());
+    EXPECT_THAT(records.Of(0x538), ElementsAre(Words{1, 4, 4, 6, 8, 6, 8, 7, 4, 7}));
+    const Words after = records.Types(std::ranges::find(records, 0x538, &Records::value_type::first) - records.begin());
+    EXPECT_EQ(Words(after.begin(), after.begin() + 6), (Words{0x538, 0x2FA, 0x12D, 0x1F0, 0x12D, 0x324}));
+    const std::size_t pattern = std::ranges::find(records, 0x142, &Records::value_type::first) - records.begin();
+    EXPECT_EQ(records.at(pattern + 1).second, records.Of(0x12D).back());
 }
 
 // Players that paint every pixel of a record, as ours does, show what lies under a transparent colour only when it is

@@ -3,6 +3,7 @@
 #include "writers/wmf/wmf.h"
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "picture/geometry.h"
@@ -35,8 +36,14 @@ constexpr Cap kWmfCaps[] = {
 // pieces that show where some colours are transparent.
 class WmfImages {
 public:
-    WmfImages(WmfRecords& records, const Device& destination)
-        : records_{records}, destination_{destination}, pixelSize_{destination.pitchX, destination.pitchY} {}
+    // Fills rectangles of units in one colour.
+    using FillRects = std::function<void(Rgb, std::span<const Rect>)>;
+
+    WmfImages(WmfRecords& records, const Device& destination, FillRects fill)
+        : records_{records},
+          destination_{destination},
+          fill_{std::move(fill)},
+          pixelSize_{destination.pitchX, destination.pitchY} {}
 
     // What changes how the bands look ends the rows collected so far.
     void Set(op::PixelSize size) {
@@ -98,9 +105,36 @@ private:
             SelectPalette();
         Palette colours = destination_.IsIndexed() ? destination_.palette : bandColours_;
         colours.resize(std::size_t{1} << band.bits);
-        if (std::ranges::any_of(transparent_, [&](std::int16_t index) { return index < std::ssize(colours); }))
-            return DrawOpaqueParts(band, colours);
-        Stretch(band, colours, kSourceCopy);
+        if (std::ranges::none_of(transparent_, [&](std::int16_t index) { return index < std::ssize(colours); }))
+            return Stretch(band, colours, kSourceCopy);
+        if (const std::optional<Pixel> ink = OnlyOpaqueValue(band))
+            return FillOpaqueParts(band, colours[*ink]);
+        ForEachOpaquePart(band, [&](Rect part) { DrawPart(band, colours, part); });
+    }
+
+    // The one value of the band's pixels that is not transparent; nothing when there are more, or none.
+    std::optional<Pixel> OnlyOpaqueValue(const Band& band) const {
+        std::optional<Pixel> found;
+        RunList runs;
+        for (int row = band.firstRow; row < band.EndRow(); ++row) {
+            PixReadRuns(band, runs, band.x, row, band.width);
+            for (const Run& run : runs) {
+                if (!IsTransparent(run.value) && std::exchange(found, run.value).value_or(run.value) != run.value)
+                    return std::nullopt;
+            }
+        }
+        return found;
+    }
+
+    // An image of one colour where it is not transparent, such as a page of text, is a shape in that colour.
+    void FillOpaqueParts(const Band& band, Rgb colour) {
+        std::vector<Rect> rects;
+        ForEachOpaquePart(band, [&](Rect part) {
+            const BandShape shape{
+                .bits = band.bits, .width = part.Width(), .rows = part.Height(), .firstRow = part.top, .x = part.left};
+            rects.push_back(PlaceOf(Band{shape, 0, {}}));
+        });
+        fill_(colour, rects);
     }
 
     bool IsTransparent(Pixel value) const {
@@ -128,8 +162,8 @@ private:
     }
 
     // Players that paint every pixel of a record, whatever its raster operation, would cover the picture with the
-    // transparent ones; so only rectangles of opaque pixels are written, each as tall as its columns stay opaque.
-    void DrawOpaqueParts(const Band& band, const Palette& colours) {
+    // transparent ones; so only rectangles of opaque pixels are drawn, each as tall as its columns stay opaque.
+    void ForEachOpaquePart(const Band& band, const std::function<void(Rect)>& draw) const {
         Spans above;
         int firstRow = band.firstRow;
         for (int row = band.firstRow; row <= band.EndRow(); ++row) {
@@ -139,14 +173,14 @@ private:
             for (const auto& [left, right] : above) {
                 const Point from = MakePoint(left, firstRow);
                 const Point to = MakePoint(right, row);
-                DrawPiece(band, colours, {from.x, from.y, to.x, to.y});
+                draw({from.x, from.y, to.x, to.y});
             }
             above = spans;
             firstRow = row;
         }
     }
 
-    void DrawPiece(const Band& band, const Palette& colours, Rect piece) {
+    void DrawPart(const Band& band, const Palette& colours, Rect piece) {
         records_.Fail(RowConvertCrop(band, piece, [&](GraphOp& op) {
             Band part;
             QV_TRY(ReadBand(op, part));
@@ -211,6 +245,7 @@ private:
 
     WmfRecords& records_;
     const Device& destination_;
+    FillRects fill_;
     op::PixelSize pixelSize_;
     std::set<std::int16_t> transparent_;
     Palette bandColours_;
@@ -222,7 +257,9 @@ private:
 class WmfPicture : public WmfDrawing {
 public:
     WmfPicture(WmfRecords& records, const Device& destination, WmfTarget target)
-        : WmfDrawing{records, destination, target}, images_{records, destination} {}
+        : WmfDrawing{records, destination, target},
+          images_{records, destination, [this](Rgb colour, std::span<const Rect> rects) { FillRects(colour, rects); }} {
+    }
 
     void Prepare(Gop next) {
         if (next != Gop::PixmapBand && next != Gop::PixelSize && next != Gop::ColorMap && next != Gop::Palette)

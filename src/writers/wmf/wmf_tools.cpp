@@ -158,14 +158,32 @@ void WmfTools::UseEdgePen() {
     UsePen(edgesHidden_ ? Pen{WmfPenStyle::Null, pen_.width, pen_.colour} : pen_);
 }
 
+// Until a fill attribute comes, the brush is the player's own: a white one.
 void WmfTools::UseBrush() {
-    if (!brushWanted_ || std::exchange(selectedBrush_.object, brush_) == brush_)
+    if (brushWanted_)
+        return SelectBrush(brush_);
+    if (!std::exchange(patternDisplaced_, false)) {
+        if (selectedBrush_.object)
+            SelectBrush({.colour = kWhite});
+        return;
+    }
+    records_.Put(WmfFunction::SelectObject, {*patternSlot_});
+    selectedBrush_.object.reset();
+}
+
+void WmfTools::UseSolidFill(Rgb colour) {
+    UsePen(Pen{WmfPenStyle::Null, 0, colour});
+    patternDisplaced_ = patternDisplaced_ || (!brushWanted_ && patternSlot_ && !selectedBrush_.object);
+    SelectBrush({.colour = colour});
+}
+
+void WmfTools::SelectBrush(const Brush& brush) {
+    if (std::exchange(selectedBrush_.object, brush) == brush)
         return;
     records_.Build(WmfFunction::CreateBrushIndirect, [&](FieldWriter& out) {
-        out.U16(Word(brush_.style));
-        brush_.style == WmfBrushStyle::Solid ? records_.PutColour(out, brush_.colour)
-                                             : WmfPutColour(out, brush_.colour);
-        out.U16(Word(brush_.hatch));
+        out.U16(Word(brush.style));
+        brush.style == WmfBrushStyle::Solid ? records_.PutColour(out, brush.colour) : WmfPutColour(out, brush.colour);
+        out.U16(Word(brush.hatch));
     });
     records_.SelectNewObject(selectedBrush_.slot);
 }
