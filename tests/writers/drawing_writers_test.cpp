@@ -353,6 +353,7 @@ TEST(WmfWriter, APatternOfOneColourIsSolidAndOneOfTwoStatesItsColours) {
             continue;
         }
         ASSERT_EQ(patterns.size(), 1U);
+        EXPECT_EQ(patterns[0].at(0), 5) << "A bitmap with its own colours";
         EXPECT_EQ(Words(patterns[0].begin() + 22, patterns[0].begin() + 26), table);
         EXPECT_THAT(records.Of(0x209), ElementsAre(Words{fill.red | fill.green << 8, fill.blue}));
     }

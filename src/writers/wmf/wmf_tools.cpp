@@ -92,7 +92,7 @@ void WmfTools::Set(const op::FillPattern& pattern) {
     textColour_.reset();
     UseTextColour(brush_.colour);
     records_.Build(WmfFunction::DibCreatePatternBrush, [&](FieldWriter& out) {
-        out.U16(Word(WmfBrushStyle::Pattern)).U16(0);
+        out.U16(Word(WmfBrushStyle::DibPattern)).U16(0);  // The style of a bitmap that has its own colours.
         const Palette colours{brush_.colour, background};
         WriteInfoHeader(out, {pattern.width, pattern.rows, 1},
                         {.imageSize = std::ssize(*bits), .coloursUsed = colours.size()});
