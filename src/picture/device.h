@@ -27,6 +27,10 @@ using CapList = std::span<const Cap>;
 constexpr Cap kPackedBandCaps[] = {{Gop::PixmapBand}};
 constexpr Cap kPlanarBandCaps[] = {{Gop::BitmapBand}};
 
+// How a drawing destination places the bands of an image: each by the pixel size in force, or all of them by the
+// area of the whole image, which it keeps exactly whatever its pixels.
+enum class ImagePlacement { ByPixelSize, ByArea };
+
 // The values are those stored in QDM files.
 enum class DeviceFlag : std::uint16_t {
     Raster = 0x0001,
@@ -153,7 +157,8 @@ struct DeviceFields {
     Flags<PaletteState> paletteState;
     Flags<RunFlag> runFlags;
     std::size_t bandBudget = kDefaultBandBudget;  // Bytes of pixels in one band.
-    bool end = false;                             // The reader has delivered its last band.
+    ImagePlacement imagePlacement = ImagePlacement::ByPixelSize;
+    bool end = false;  // The reader has delivered its last band.
     int page = 1;
 
     // In pixels, or in the units of a drawing.

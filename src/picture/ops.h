@@ -51,6 +51,9 @@ struct PageGeometry {
 // The most points that one Polygon or Polyline holds.
 constexpr std::size_t kMaxPolyPoints = (kMaxOpLength - sizeof(std::uint16_t) - sizeof(Rect)) / sizeof(Point);
 
+// Of a text whose characters carry their advances: each takes a byte and an advance, and the text ends in a zero.
+constexpr std::size_t kMaxSpacedText = (kMaxOpLength - 1) / (1 + sizeof(std::int16_t));
+
 namespace op {
 
 template <Gop code>
@@ -187,15 +190,16 @@ struct ClipRect {
 };
 
 // Drawn at the current point. The characters advance by their typeface's widths, unless the text carries an advance
-// for each of them: the distance along the baseline to the next one's start.
+// for each of them: the distance along the baseline to the next one's start. Any other number of advances is no text:
+// it is not written, and not read.
 struct Text {
     std::string text;
     std::vector<std::int16_t> advances;  // In the Device's units.
 
+    bool IsWhole() const { return advances.empty() || advances.size() == text.size(); }
+
     // The advances, when there is one for each character; none otherwise.
-    std::span<const std::int16_t> Spacing() const {
-        return advances.size() == text.size() ? std::span{advances} : std::span<const std::int16_t>{};
-    }
+    std::span<const std::int16_t> Spacing() const { return advances; }
 
     static constexpr OpWord kWord = Gop::Text;
     static void Fields(auto& op, auto& io) {
@@ -295,6 +299,8 @@ struct ImageArea {
     std::int16_t columns = 0;
     std::int16_t rows = 0;
 
+    friend bool operator==(const ImageArea&, const ImageArea&) = default;
+
     static void Fields(auto& area, auto& io) { io(area.box, area.columns, area.rows); }
 };
 
@@ -304,6 +310,8 @@ struct PixelSize {
     std::uint16_t x = 0;
     std::uint16_t y = 0;
     std::optional<ImageArea> area;
+
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
 
     static constexpr OpWord kWord = Gop::PixelSize;
     static void Fields(auto& op, auto& io) {

@@ -167,9 +167,19 @@ auto WithEncodedOp(const Payload& payload, auto use) {
                                : use(OpView{Payload::kWord, EncodeOp(payload)});
 }
 
-// OutOfBounds when the payload is too long for one operator.
+// A payload that can be malformed says whether it is whole.
+template <class Payload>
+bool IsWholePayload(const Payload& payload) {
+    if constexpr (requires { payload.IsWhole(); })
+        return payload.IsWhole();
+    return true;
+}
+
+// OutOfBounds when the payload is too long for one operator, Internal when it is not whole.
 template <class Payload>
 Status WriteOp(OpStream& stream, const Payload& payload) {
+    if (!IsWholePayload(payload))
+        return Status::Internal;
     return WithEncodedOp(payload, [&](OpView op) { return stream.Write(op); });
 }
 
@@ -178,7 +188,8 @@ template <class Payload>
 Status ReadOp(OpView op, Payload& payload) {
     PayloadReader reader{op.data};
     Payload::Fields(payload, reader);
-    return reader.Result();
+    QV_TRY(reader.Result());
+    return IsWholePayload(payload) ? Status::Ok : Status::Corrupt;
 }
 
 // Reads `op` as the one of the payloads that has its word, and hands that to `visit`. Any other operator is passed

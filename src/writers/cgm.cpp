@@ -91,7 +91,9 @@ constexpr Cap kCgmCaps[] = {
     {Gop::SelectFont},
     {Gop::CharSize},
     {Gop::AltCharSize},
-    {Gop::TextAngle, 3},
+    // Level text only: readers refuse whole files whose characters have a base that is not level, so the translator
+    // draws turned text in strokes, and the text that comes is level.
+    {Gop::TextAngle, 1},
     {Gop::CharUpAngle},
     // Every flavour
     {Gop::MoveTo},
@@ -310,6 +312,8 @@ public:
         : out_{out}, options_{options}, destination_{destination}, fonts_{fonts} {
         PutWidths(1);
         out_.Put(Element::InteriorStyle, {kSolid});
+        // Readers differ in the colours that they start with; a drawing starts in black.
+        PutLineColours(kBlack, false);
     }
 
     // Lines are collected until some other operator comes.
@@ -354,7 +358,7 @@ public:
 
     void Draw(const op::Text& text) {
         constexpr int kFinal = 1;
-        DrawSpacedText(text, current_, AngleToRadians(textAngle_), [&](Point at, std::string_view characters) {
+        DrawSpacedText(text, current_, 0, [&](Point at, std::string_view characters) {
             out_.PutString(Element::Text, characters, {at.x, at.y, kFinal});
         });
     }
@@ -364,11 +368,6 @@ public:
         charSize_ = {size.width, static_cast<std::int16_t>(std::abs(size.height))};
         const double capitals = face_->IsOpen() ? FontCapitalsAtSize(*face_, size.width, size.height) : 0;
         out_.Put(Element::CharacterHeight, {capitals > 0 ? static_cast<int>(std::lround(capitals)) : charSize_.height});
-    }
-
-    void Draw(op::TextAngle angle) {
-        textAngle_ = angle.value;
-        PutOrientation();
     }
 
     void Draw(op::CharUpAngle angle) {
@@ -446,8 +445,8 @@ private:
         const auto vector = [](Angle angle, int length) {
             return MakePoint(length * std::cos(AngleToRadians(angle)), length * std::sin(AngleToRadians(angle)));
         };
-        const Point up = vector(static_cast<Angle>(upAngle_ + textAngle_), charSize_.height);
-        const Point base = vector(textAngle_, charSize_.width != 0 ? charSize_.width : charSize_.height);
+        const Point up = vector(upAngle_, charSize_.height);
+        const Point base = vector(0, charSize_.width != 0 ? charSize_.width : charSize_.height);
         out_.PutPoints(Element::CharacterOrientation, std::array{up, base});
     }
 
@@ -476,7 +475,6 @@ private:
     Point current_;
     std::vector<Point> lineRun_;
     op::CharSize charSize_{100, 100};
-    Angle textAngle_ = 0;
     Angle upAngle_ = kQuarterTurn;
 };
 
@@ -492,9 +490,10 @@ public:
     Status Next(Device& destination) override {
         using namespace op;
         CgmPicture picture{out_, options_, destination, fonts_};
-        const Status played = PlayDrawing<LineTo, MoveTo, Polygon, Polyline, Arc, SelectFont, Text, CharSize, TextAngle,
-                                          CharUpAngle, LineWidth, LineStyle, op::FillStyle, EdgeVisible, LineColorIndex,
-                                          LineColor, FillColorIndex, FillColor>(destination, picture);
+        const Status played =
+            PlayDrawing<LineTo, MoveTo, Polygon, Polyline, Arc, SelectFont, Text, CharSize, CharUpAngle, LineWidth,
+                        LineStyle, op::FillStyle, EdgeVisible, LineColorIndex, LineColor, FillColorIndex, FillColor>(
+                destination, picture);
         QV_TRY(destination.opStream->Error() == Status::Ok ? played : Status::WriteFailed);
         picture.Prepare(Gop::End);
         return out_.Result();

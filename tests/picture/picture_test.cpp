@@ -38,6 +38,24 @@ TEST(Payloads, OneByteShortOfTheirOwnCountsIsCorrupt) {
     }
 }
 
+// A text's advances are one for each character, or none.
+TEST(Payloads, TextWithAnotherNumberOfAdvancesIsNeitherWrittenNorRead) {
+    OpStream ops;
+    ASSERT_OK(WriteOp(ops, op::Text{"ab", {7, 9}}));
+    EXPECT_EQ(WriteOp(ops, op::Text{"ab", {7}}), Status::Internal);
+    op::Text read;
+    EXPECT_OK(ReadOp(OpView{Gop::Text, ByteBuilder{}.Text("ab").U8(0).U16(7, 9).Data()}, read));
+    EXPECT_EQ(read.advances, (std::vector<std::int16_t>{7, 9}));
+    for (const ByteVector& data :
+         {ByteBuilder{}.Text("ab").U8(0).U16(7).Data(), ByteBuilder{}.Text("ab").U8(0).U16(7, 9, 11).Data()})
+        EXPECT_EQ(ReadOp(OpView{Gop::Text, data}, read), Status::Corrupt);
+    // The longest text whose characters carry advances fits one operator.
+    const op::Text longest{std::string(kMaxSpacedText, 'x'), std::vector<std::int16_t>(kMaxSpacedText, 1)};
+    EXPECT_OK(WriteOp(ops, longest));
+    EXPECT_EQ(WriteOp(ops, op::Text{longest.text + "x", std::vector<std::int16_t>(kMaxSpacedText + 1, 1)}),
+              Status::OutOfBounds);
+}
+
 TEST(Bands, HoldAtLeastOneRowAndRefuseWhatTheirFieldsCannot) {
     EXPECT_EQ((BandShape{BandForm::Planar, 1, 576}.RowsPerBand(kDefaultBandBudget)), 227);
     EXPECT_EQ((BandShape{BandForm::Packed, 24, 6000}.RowsPerBand(kDefaultBandBudget)), 1);

@@ -1,5 +1,6 @@
 // The records that the WMF, CGM, WPG and CMF writers make of given operators.
 
+#include <map>
 #include <numeric>
 #include <sstream>
 
@@ -154,7 +155,8 @@ TEST(WmfWriter, HeadersHoldTheBoxTheChecksumAndTheSize) {
     EXPECT_EQ(Words(head.begin() + 3, head.begin() + 8), (Words{-24, -12, 2448, 1224, 606}));
     EXPECT_EQ(std::accumulate(head.begin(), head.begin() + 11, 0, std::bit_xor{}), 0);
     EXPECT_EQ(Words(head.begin() + 11, head.begin() + 18),
-              (Words{1, 9, 0x300, (static_cast<int>(file.size()) - 22) / 2, 0, 1, 54}));
+              (Words{1, 9, 0x300, (static_cast<int>(file.size()) - 22) / 2, 0, 1, 8}))
+        << "The largest record of an empty picture is its first pen.";
     EXPECT_EQ(Drawing("WMF", "WMFFLAV=ventura").File(), ByteVector(file.begin() + 22, file.end()));
 
     // The largest record: a polygon of 100 points, closed by a 101st, takes 6 + 2 + 404 bytes.
@@ -162,7 +164,7 @@ TEST(WmfWriter, HeadersHoldTheBoxTheChecksumAndTheSize) {
     for (int i = 0; i < 100; ++i)
         points[i] = MakePoint(i, i % 2);
     const Words large = WordsOf(Drawing{"WMF"}.Add(op::Polygon{{}, points}).File());
-    EXPECT_EQ(large.at(11 + 6) | large.at(11 + 7) << 16, 206 + 4);
+    EXPECT_EQ(large.at(11 + 6) | large.at(11 + 7) << 16, 206);
 }
 
 TEST(WmfWriter, MergesLinesAndReplacesItsPenOnlyForANewColour) {
@@ -229,16 +231,51 @@ TEST(WmfWriter, TextPatternsAndTransparentBands) {
                 op::TextAlign{HorizontalAlign::Centre, VerticalAlign::Middle}, op::MoveTo{{10, 20}}, op::Text{"A"},
                 op::FillPattern{1, 8, {3, 5}}, op::ColorMap{0, Opacity::Transparent});
     ASSERT_OK(drawing.dest.ops.WriteData(Gop::PixmapBand, ByteBuilder{}.U16(4, 6, 8, 1, 1, 0, 0x00F0)));
+    drawing.Add(op::Polygon{{}, {{0, 0}, {9, 0}, {0, 9}}});
     const Records records = WmfRecordsOf(drawing.File());
     const Words font = records.Of(0x2FB).at(0);
     EXPECT_EQ(Words(font.begin(), font.begin() + 7), (Words{100, 7, 900, 900, 700, 0, -256}));
     EXPECT_THAT(records.Of(0x521), ElementsAre(Words{1, 'A', 20, 75}));
     EXPECT_THAT(records.Of(0x12E), ElementsAre(Words{24}, Words{6 + 8}));
     EXPECT_EQ(records.Of(0x142).at(0).at(26) & 0xFF, 0x1F);
-    const auto passes = records.Of(0xF43);
-    ASSERT_EQ(passes.size(), 2U);
-    EXPECT_EQ(Words(passes[0].begin(), passes[0].begin() + 11), (Words{0xC6, 0x88, 0, 1, 8, 0, 0, 1, 8, 6, 4}));
-    EXPECT_EQ(passes[1][1], 0xEE);
+    // Only the opaque half of the band is drawn, whatever a player makes of raster operations: in one colour, it is
+    // a shape of that colour. The pattern is the brush again for the polygon after it.
+    EXPECT_THAT(records.Of(0xF43), IsEmpty());
+    EXPECT_THAT(records.Of(0x538), ElementsAre(Words{1, 4, 4, 6, 8, 6, 8, 7, 4, 7}));
+    const Words after = records.Types(std::ranges::find(records, 0x538, &Records::value_type::first) - records.begin());
+    EXPECT_EQ(Words(after.begin(), after.begin() + 6), (Words{0x538, 0x2FA, 0x12D, 0x1F0, 0x12D, 0x324}));
+    const std::size_t pattern = std::ranges::find(records, 0x142, &Records::value_type::first) - records.begin();
+    EXPECT_EQ(records.at(pattern + 1).second, records.Of(0x12D).back());
+}
+
+// Players that paint every pixel of a record, as ours does, show what lies under a transparent colour only when it is
+// left out; bands that continue one another are drawn together.
+TEST(WmfWriter, ImagesLeaveOutTheirTransparentColourAndGoOutInFewRecords) {
+    constexpr Rgb kGreen{0, 255, 0};
+    const std::vector<Point> ground{{0, 0}, {30, 0}, {30, 20}, {0, 20}};
+    for (const int bits : {24, 8}) {
+        QdmFile file = QdmFile::Drawing(30, 20);
+        file.description.flags.Set(DeviceFlag::HasImages);
+        file.description.bits = bits;
+        file.description.pitchX = file.description.pitchY = kPitch100Dpi;
+        file.caps.insert(file.caps.end(),
+                         {{Gop::PixmapBand}, {Gop::PixelSize}, {Gop::Palette}, {Gop::ColorMap}, {Gop::FillStyle}});
+        file.Add(op::FillStyle{FillStyle::Solid}).Add(op::FillColor{kGreen}).Add(op::Polygon{BoundsOf(ground), ground});
+        file.Add(op::Palette{{kWhite, kBlack, {255, 0, 0}, {0, 0, 255}}});
+        file.Add(op::PixelSize{kPitch100Dpi / 10, kPitch100Dpi / 10}).Add(op::ColorMap{0, Opacity::Transparent});
+        file.AddRows({"R.#"}).AddRows({"R.#"}, 1).Add(op::ColorMap{0, Opacity::Opaque});
+        const Converted wmf = Convert("QDM", file.Data(), "WMF");
+        ASSERT_OK(wmf.status);
+        const auto images = WmfRecordsOf(wmf.bytes).Of(0xF43);
+        Words heights;
+        for (const Words& image : images)
+            heights.push_back(image.at(3));
+        EXPECT_THAT(heights, ElementsAre(2, 2)) << bits;
+        const Converted back = Convert("WMF", wmf.bytes, "BMP", "BMPUNITS=PIX BMPW=30 BMPDEP=24");
+        ASSERT_OK(back.status);
+        EXPECT_EQ(back.picture.At(15, 10), kGreen) << bits;
+        EXPECT_EQ(back.picture.At(5, 5), (Rgb{255, 0, 0})) << bits;
+    }
 }
 
 TEST(WmfWriter, BandsOverlapByLessThanARowAndNeverStretch) {
@@ -247,9 +284,11 @@ TEST(WmfWriter, BandsOverlapByLessThanARowAndNeverStretch) {
          {std::pair{419, Words{2, 2, 0, 2, 2, 2}}, {20, Words{52, 42, -5, 52, 42, 37}}}) {
         Drawing drawing{"WMF"};
         drawing.Add(op::PixelSize{static_cast<std::uint16_t>(pixelSize), static_cast<std::uint16_t>(pixelSize)});
-        for (const int firstRow : {0, 2})
+        for (const int firstRow : {0, 2}) {
+            drawing.Add(op::MoveTo{});  // Which keeps the bands apart.
             ASSERT_OK(
                 drawing.dest.ops.WriteData(Gop::PixmapBand, ByteBuilder{}.U16(0, firstRow, 2, 2, 1, 0, 0xC0, 0xC0)));
+        }
         Words written;
         for (const Words& band : WmfRecordsOf(drawing.File()).Of(0xF43))
             written.insert(written.end(), {band.at(7), band.at(8), band.at(9)});
@@ -262,6 +301,7 @@ TEST(WmfWriter, BandsCoverTheUnitsThatTheirPixelsSpan) {
     Drawing drawing{"WMF"};
     drawing.Add(op::PixelSize{995, 995});
     for (const int firstRow : {0, 47}) {
+        drawing.Add(op::MoveTo{});  // Which keeps the bands apart.
         GraphOp op;
         MutableBand band;
         ASSERT_OK(BandAlloc({BandForm::Packed, 1, 71, 47, firstRow, 0}, op, band));
@@ -280,6 +320,43 @@ TEST(WmfWriter, BackgroundModesAndTheOpaqueModeAfterText) {
     const Records records = WmfRecordsOf(drawing.File());
     EXPECT_THAT(records.Of(0x102), ElementsAre(Words{2}, Words{1}, Words{2}));
     EXPECT_THAT(records.Of(0x201), ElementsAre(Words{-1, 255}, Words{-1, 255}, Words{0x201, 3}));
+}
+
+// Players that ignore the text and background colours still see a pattern's two colours in its own table.
+TEST(WmfWriter, APatternOfOneColourIsSolidAndOneOfTwoStatesItsColours) {
+    const Rgb red{200, 0, 0};
+    const Rgb blue{0, 0, 150};
+    const op::FillPattern pattern{1, 8, {3, 5}};
+    const op::Polygon square{{}, {{0, 0}, {9, 0}, {9, 9}, {0, 9}}};
+    struct Case {
+        Rgb fill;
+        std::optional<Rgb> background;
+        Words table;    // Blue and green, then red, of each entry; empty for a solid brush.
+        Words brushes;  // Style and colour of each plain brush.
+    };
+    for (const auto& [fill, background, table, brushes] :
+         {Case{red, std::nullopt, {0, 200, -1, 255}, {}}, Case{red, blue, {0, 200, 150, 0}, {}},
+          Case{blue, blue, {}, {0, 0, 150}}}) {
+        Drawing drawing{"WMF"};
+        drawing.Add(op::FillColor{fill});
+        if (background)
+            drawing.Add(op::BkColor{*background});
+        drawing.Add(pattern, square);
+        const Records records = WmfRecordsOf(drawing.File());
+        const auto patterns = records.Of(0x142);
+        Words plain;
+        for (const Words& brush : records.Of(0x2FC))
+            plain.insert(plain.end(), brush.begin(), brush.begin() + 3);
+        EXPECT_EQ(plain, brushes);
+        if (table.empty()) {
+            EXPECT_THAT(patterns, IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(patterns.size(), 1U);
+        EXPECT_EQ(patterns[0].at(0), 5) << "A bitmap with its own colours";
+        EXPECT_EQ(Words(patterns[0].begin() + 22, patterns[0].begin() + 26), table);
+        EXPECT_THAT(records.Of(0x209), ElementsAre(Words{fill.red | fill.green << 8, fill.blue}));
+    }
 }
 
 TEST(WmfWriter, FontsOfTheStockIdsAndOfOthers) {
@@ -304,12 +381,12 @@ TEST(WmfWriter, FontsOfTheStockIdsAndOfOthers) {
 
 // A metafile of one line of text, in a level font of that face and character set, 60 units high.
 ByteVector OneLine(std::string_view face, int charSet, std::string_view text, int weight = 400, bool italic = false,
-                   int pitchAndFamily = 0) {
+                   int pitchAndFamily = 0, int escapement = 0) {
     using F = WmfFunction;
     Metafile file{{0, 0, 400, 100}, 100};
     file(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 100, 400);
     file.Raw(F::CreateFontIndirect, ByteBuilder{}
-                                        .U16(-60, 0, 0, 0, weight)
+                                        .U16(-60, 0, escapement, escapement, weight)
                                         .U8(italic, 0, 0, charSet, 0, 0, 0, pitchAndFamily)
                                         .Text(face)
                                         .U8(0)
@@ -509,6 +586,22 @@ TEST(CgmWriter, TheHeaderOfEachColourMode) {
     EXPECT_EQ(records.Of(111).at(0).at(0), 63);
 }
 
+// Readers' own defaults differ, and some draw lines in the background colour.
+TEST(CgmWriter, EveryPictureStatesItsColoursBeforeItsFirstPrimitive) {
+    for (const auto& [settings, black] : {std::pair{"", Words{0, 0, 0}}, {"CGM16COL=ON", Words{0}}}) {
+        Drawing drawing{"CGM", settings};
+        const Records records = CgmRecordsOf(drawing.AddLines(1).File());
+        std::map<int, Words> stated;
+        for (const auto& [type, words] : records) {
+            if (type == 401)
+                break;
+            stated[type] = words;
+        }
+        for (const int colour : {504, 508, 514, 523, 529})
+            EXPECT_EQ(stated[colour], black) << settings << " " << colour;
+    }
+}
+
 TEST(CgmWriter, LongListsAreCutAndLinesGoOnFromThePolygonBefore) {
     Drawing drawing{"CGM"};
     drawing.Add(op::Polygon{{}, std::vector<Point>(9000, {7, 7})}).AddLines(250).Add(op::Text{std::string(256, 'x')});
@@ -542,7 +635,12 @@ TEST(CgmWriter, WholeEllipsesLineTypesAndEdges) {
 
 TEST(CgmWriter, ASourceWithoutFillColoursFillsInTheColourOfItsLines) {
     static constexpr Cap kFillColours[] = {{Gop::FillColorIndex}, {Gop::FillColor}};
-    for (const auto& [settings, colour] : {std::pair{"", Words{170, 0, 0}}, {"CGM16COL=ON", Words{4}}}) {
+    struct Case {
+        const char* settings;
+        Words colour;
+        Words black;  // Each picture's first colour.
+    };
+    for (const auto& [settings, colour, black] : {Case{"", {170, 0, 0}, {0, 0, 0}}, Case{"CGM16COL=ON", {4}, {0}}}) {
         for (const bool sourceFills : {false, true}) {
             Drawing drawing{"CGM", settings};
             if (sourceFills) {
@@ -552,8 +650,9 @@ TEST(CgmWriter, ASourceWithoutFillColoursFillsInTheColourOfItsLines) {
             }
             const Records records = CgmRecordsOf(drawing.Add(op::LineColorIndex{4}).File());
             for (const int element : {504, 508, 529, 514})
-                EXPECT_THAT(records.Of(element), ElementsAre(colour)) << element << " " << settings;
-            EXPECT_EQ(records.Of(523), sourceFills ? std::vector<Words>{} : std::vector<Words>{colour}) << settings;
+                EXPECT_THAT(records.Of(element), ElementsAre(black, colour)) << element << " " << settings;
+            EXPECT_EQ(records.Of(523), (sourceFills ? std::vector<Words>{black} : std::vector<Words>{black, colour}))
+                << settings;
         }
     }
 }
@@ -609,10 +708,23 @@ TEST(CgmWriter, StringsOfEveryLengthAndThePolygonsShortForm) {
     EXPECT_NE(std::ranges::search(file, longPolygon).begin(), file.end());
 }
 
-TEST(CgmWriter, TurnedTextKeepsItsRightAngle) {
+TEST(CgmWriter, SlantedTextKeepsItsUpVectorOnALevelBase) {
     Drawing drawing{"CGM"};
-    drawing.Add(op::CharSize{0, 1000}, op::TextAngle{kQuarterTurn / 2});
-    EXPECT_THAT(CgmRecordsOf(drawing.File()).Of(516), ElementsAre(Words{-707, 707, 707, 707}));
+    drawing.Add(op::CharSize{0, 1000}, op::CharUpAngle{kQuarterTurn + kQuarterTurn / 2});
+    EXPECT_THAT(CgmRecordsOf(drawing.File()).Of(516), ElementsAre(Words{-707, 707, 1000, 0}));
+}
+
+// Some readers refuse a whole file when the base of its characters is not level.
+TEST(CgmWriter, LevelTextIsTextAndTurnedTextIsDrawn) {
+    for (const int escapement : {0, 300, 900}) {
+        const Converted cgm = Convert("WMF", OneLine("Arial", 0, "Turned", 400, false, 0, escapement), "CGM");
+        ASSERT_OK(cgm.status);
+        const Records records = CgmRecordsOf(cgm.bytes);
+        for (const Words& orientation : records.Of(516))
+            EXPECT_TRUE(orientation.at(2) > 0 && orientation.at(3) == 0) << escapement;
+        EXPECT_EQ(records.Of(404).empty(), escapement != 0) << escapement;
+        EXPECT_EQ(records.Of(401).size() + records.Of(407).size() > 6, escapement != 0) << escapement;
+    }
 }
 
 // The format's character height is that of the capitals, which in a sans-serif face fill less than two thirds of

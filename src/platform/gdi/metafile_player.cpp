@@ -64,9 +64,12 @@ Pen ReadPen(Parameters& in) {
     return pen;
 }
 
+// The bits of a monochrome pattern choose between the text and the background colour, whatever its table says.
 Brush ReadPatternBrush(Parameters& in) {
     in.Take(2 * kWordSize);  // The style, and the kind of colour table.
-    const std::optional<Dib> dib = ParsePackedDib(in.Rest());
+    std::optional<Dib> dib = ParsePackedDib(in.Rest());
+    if (dib && dib->bits == 1)
+        dib->colours = {kBlack, kWhite};
     const bool fits = dib && std::max(dib->width, dib->height) <= kLargestPattern;
     std::optional<Bitmap> pattern = fits ? CreateDIBitmap(*dib, 1) : std::nullopt;
     if (!pattern)

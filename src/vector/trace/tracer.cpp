@@ -19,10 +19,11 @@ constexpr Cap kTracedCaps[] = {{Gop::Polygon},   {Gop::Polyline}, {Gop::LineColo
 constexpr std::size_t kFewestPointsToSimplify = 6;
 constexpr int kProgressWeight = 20;
 
+// Outlines run down the rows as they are stored, top row first, whichever way the reader found them in its file.
 void DescribeTraced(const Device& image, Device& traced) {
     traced = DeviceClone(image);
-    traced.flags.Clear(DeviceFlag::Raster);
-    traced.flags.Set(DeviceFlag::Vector);
+    traced.flags.Clear({DeviceFlag::Raster, DeviceFlag::YUp});
+    traced.flags.Set({DeviceFlag::Vector, DeviceFlag::YDown});
     traced.capList = kTracedCaps;
 }
 

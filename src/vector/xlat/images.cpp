@@ -257,9 +257,47 @@ Status StgRasterDepth(XlatState& state, OwnBand& source) {
     return Repack(band, CommonDepth(band), DestinationOf(state));
 }
 
-// A metafile scales bands itself, but has one depth and one palette for all of them.
+// A metafile of direct colour draws a band that lets the picture through in its own indices and palette, and is told
+// which of them are transparent: those of the colours that the source made transparent.
+bool IsDirectMetafile(const Device& dest) {
+    return dest.key == "WMF" && !dest.IsIndexed();
+}
+
+std::vector<std::int16_t> SeeThroughIndices(const XlatState& state, const Band& band) {
+    std::vector<std::int16_t> indices;
+    if (state.seeThrough.empty() || !IsIndexed(band))
+        return indices;
+    const Palette colours = ClrMapPalette(state.source, state.dest, state.plan->correction);
+    for (std::size_t index = 0; index < colours.size() && index < std::size_t{1} << band.bits; ++index) {
+        if (std::ranges::find(state.seeThrough, colours[index]) != state.seeThrough.end())
+            indices.push_back(static_cast<std::int16_t>(index));
+    }
+    return indices;
+}
+
+Status PassSeeThrough(XlatState& state, const Band& band, std::span<const std::int16_t> transparent) {
+    Palette colours = ClrMapPalette(state.source, state.dest, state.plan->correction);
+    colours.resize(std::size_t{1} << CommonDepth(band));
+    QV_TRY(state.Write(op::Palette{std::move(colours)}));
+    std::vector<std::int16_t>& told = state.toldSeeThrough;
+    for (const std::int16_t index : told) {
+        if (std::ranges::find(transparent, index) == transparent.end())
+            QV_TRY(state.Write(op::ColorMap{index, Opacity::Opaque}));
+    }
+    for (const std::int16_t index : transparent) {
+        if (std::ranges::find(told, index) == told.end())
+            QV_TRY(state.Write(op::ColorMap{index, Opacity::Transparent}));
+    }
+    told.assign(transparent.begin(), transparent.end());
+    return Repack(band, CommonDepth(band), DestinationOf(state));
+}
+
+// A metafile scales bands itself, but has one depth and one palette for all of them, but for those that let the
+// picture through.
 Status StgRasterWmf(XlatState& state, OwnBand& source) {
     const Band band = source.band;
+    if (const std::vector<std::int16_t> transparent = SeeThroughIndices(state, band); !transparent.empty())
+        return PassSeeThrough(state, band, transparent);
     if (IsIndexed(band) && state.dest.IsIndexed() && (band.bits == 1 || state.plan->method == ColourMethod::Snap)) {
         EnsureIndexMap(state);
         return RemapIndices(state, band, state.dest.bits, DestinationOf(state));
@@ -361,10 +399,10 @@ bool Takes(const Device& dest, const BandShape& band) {
     return depths == 0 || (depths & bit) != 0;
 }
 
-// The metafile writers place each band by the area of its image; every other destination gets band pixels no larger
-// than a unit of the drawing.
+// Some drawing destinations place each band by the area of its image; every other gets band pixels no larger than a
+// unit of the drawing.
 bool PlacesByArea(const Device& dest) {
-    return !IsDisplayImage(dest) && !dest.IsRaster() && (dest.key == "WMF" || dest.key == "CMF");
+    return !IsDisplayImage(dest) && !dest.IsRaster() && dest.imagePlacement == ImagePlacement::ByArea;
 }
 
 Status TakePixelSize(XlatState& state, const op::PixelSize& size) {
@@ -469,10 +507,21 @@ Status StgPaletteMap(XlatState& state, op::Palette palette) {
     return Status::Ok;
 }
 
-// A destination that follows the source's palettes shares its indices.
+// A destination that follows the source's palettes shares its indices. Transparency goes by colour: that of the
+// index in the palette now in force.
 Status StgColorIndex(XlatState& state, op::ColorMap entry) {
     if (IsDisplayImage(state.dest) || state.DestHas(Gop::Palette))
         return state.Write(entry);
+    if (IsDirectMetafile(state.dest)) {
+        const Palette colours = ClrMapPalette(state.source, state.dest, state.plan->correction);
+        const auto index = static_cast<std::size_t>(entry.index);
+        if (index >= colours.size())
+            return Status::Ok;
+        std::erase(state.seeThrough, colours[index]);
+        if (entry.opacity != Opacity::Opaque)
+            state.seeThrough.push_back(colours[index]);
+        return Status::Ok;
+    }
     EnsureIndexMap(state);
     const std::vector<std::uint16_t>& remap = state.plan->remap;
     const auto index = static_cast<std::size_t>(entry.index);

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "picture/device.h"
 #include "picture/ops.h"
@@ -107,7 +108,9 @@ struct XlatState {
     std::unique_ptr<XfState> engine;  // Only in transform mode.
 
     std::unique_ptr<RasterPlan> plan;
-    op::PixelSize pixelSize;          // As the source gave it, or as it is resampled here.
+    op::PixelSize pixelSize;      // As the source gave it, or as it is resampled here.
+    std::vector<Rgb> seeThrough;  // Colours that bands leave transparent, for a destination that is told by band,
+    std::vector<std::int16_t> toldSeeThrough;  // and the indices that it was last told.
     std::optional<ImageFit> unitFit;  // Of an image that is resampled here to band pixels no larger than a unit.
 };
 

@@ -481,6 +481,7 @@ Status BeginDrawing(Device& source, Device& destination) {
     destination.key = "CMF";
     destination.capList = kCmfCaps;
     destination.flags = {DeviceFlag::Vector, DeviceFlag::YUp};
+    destination.imagePlacement = ImagePlacement::ByArea;
     destination.end = false;
     QV_TRY(SetUpDrawingUnits(source, destination, kCmfPitch));
     Rect place;

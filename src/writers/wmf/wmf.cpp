@@ -3,10 +3,13 @@
 #include "writers/wmf/wmf.h"
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "picture/geometry.h"
+#include "raster/band_access.h"
 #include "raster/palette.h"
+#include "raster/resample.h"
 #include "readers/metafile/wmf/wmf.h"
 #include "writers/bitmap_parts.h"
 #include "writers/dib.h"
@@ -18,8 +21,6 @@ namespace {
 
 constexpr std::uint16_t kWmfPitch = 419;
 constexpr int kUnitsPerInch = 606;
-constexpr std::uint32_t kSourceAnd = 0x008800C6;
-constexpr std::uint32_t kSourcePaint = 0x00EE0086;
 
 constexpr Cap kWmfCaps[] = {
     {Gop::MoveTo},       {Gop::LineTo},         {Gop::Polygon},           {Gop::Polyline},
@@ -31,39 +32,162 @@ constexpr Cap kWmfCaps[] = {
     {Gop::PixelSize},    {Gop::PixmapBand, 31}, {Gop::Pie, 11},           {Gop::ColorMap},
 };
 
-// Draws bands, each as one StretchDIB record, or as two when it has a transparent colour.
+// Draws images. The rows of bands that continue one another go out together, as one StretchDIB record, or as the
+// pieces that show where some colours are transparent.
 class WmfImages {
 public:
-    WmfImages(WmfRecords& records, const Device& destination)
-        : records_{records}, destination_{destination}, pixelSize_{destination.pitchX, destination.pitchY} {}
+    // Fills rectangles of units in one colour.
+    using FillRects = std::function<void(Rgb, std::span<const Rect>)>;
 
-    void Set(op::PixelSize size) { pixelSize_ = size; }
+    WmfImages(WmfRecords& records, const Device& destination, FillRects fill)
+        : records_{records},
+          destination_{destination},
+          fill_{std::move(fill)},
+          pixelSize_{destination.pitchX, destination.pitchY} {}
+
+    // What changes how the bands look ends the rows collected so far.
+    void Set(op::PixelSize size) {
+        if (size != pixelSize_)
+            Flush();
+        pixelSize_ = size;
+    }
 
     void Set(op::ColorMap entry) {
+        if (transparent_.contains(entry.index) != (entry.opacity == Opacity::Transparent))
+            Flush();
         if (entry.opacity == Opacity::Transparent)
             transparent_.insert(entry.index);
         else
             transparent_.erase(entry.index);
     }
 
-    void Draw(const Band& band) {
-        if (band.bits > kMaxPaletteDepth)
-            return Stretch(band, {}, kSourceCopy);
-        SelectPalette();
-        Palette colours = destination_.palette;
-        colours.resize(std::size_t{1} << band.bits);
-        if (transparent_.empty())
-            return Stretch(band, colours, kSourceCopy);
-        Palette mask(colours.size(), kBlack);
-        if (const auto index = static_cast<std::size_t>(*transparent_.begin()); index < mask.size())
-            mask[index] = kWhite;
-        Stretch(band, mask, kSourceAnd);
-        Stretch(band, colours, kSourcePaint);
+    // The colours of the indexed bands that follow, for a destination of direct colour.
+    void Set(const op::Palette& palette) {
+        if (palette.colours != bandColours_)
+            Flush();
+        bandColours_ = palette.colours;
+    }
+
+    void Collect(const Band& band) {
+        if (!Continues(band))
+            Flush();
+        if (pending_.rows == 0)
+            pending_ = {band, band.rowBytes, {}};
+        else
+            pending_.rows += band.rows;
+        const Bytes rows = band.pixels.first(band.rowBytes * static_cast<std::size_t>(band.rows));
+        pendingRows_.insert(pendingRows_.end(), rows.begin(), rows.end());
+    }
+
+    void Flush() {
+        if (pending_.rows > 0)
+            Draw(Band{pending_, pending_.rowBytes, pendingRows_});
+        pending_ = {};
+        pendingRows_.clear();
     }
 
 private:
     // Bands overlap, so that no player's rounding leaves a seam; by no more than half a row, so that none is stretched.
     static constexpr int kOverlap = 10;
+    static constexpr std::size_t kLargestImageRecord = std::size_t{16} << 20;  // In bytes, held until written.
+
+    bool Continues(const Band& band) const {
+        return pending_.rows > 0 && band.form == BandForm::Packed && pending_.x == band.x &&
+               pending_.width == band.width && pending_.bits == band.bits && pending_.EndRow() == band.firstRow &&
+               pending_.rowBytes == band.rowBytes &&
+               pendingRows_.size() + band.rowBytes * static_cast<std::size_t>(band.rows) <= kLargestImageRecord;
+    }
+
+    void Draw(const Band& band) {
+        if (band.bits > kMaxPaletteDepth)
+            return Stretch(band, {}, kSourceCopy);
+        if (destination_.IsIndexed())
+            SelectPalette();
+        Palette colours = destination_.IsIndexed() ? destination_.palette : bandColours_;
+        colours.resize(std::size_t{1} << band.bits);
+        if (std::ranges::none_of(transparent_, [&](std::int16_t index) { return index < std::ssize(colours); }))
+            return Stretch(band, colours, kSourceCopy);
+        if (const std::optional<Pixel> ink = OnlyOpaqueValue(band))
+            return FillOpaqueParts(band, colours[*ink]);
+        ForEachOpaquePart(band, [&](Rect part) { DrawPart(band, colours, part); });
+    }
+
+    // The one value of the band's pixels that is not transparent; nothing when there are more, or none.
+    std::optional<Pixel> OnlyOpaqueValue(const Band& band) const {
+        std::optional<Pixel> found;
+        RunList runs;
+        for (int row = band.firstRow; row < band.EndRow(); ++row) {
+            PixReadRuns(band, runs, band.x, row, band.width);
+            for (const Run& run : runs) {
+                if (!IsTransparent(run.value) && std::exchange(found, run.value).value_or(run.value) != run.value)
+                    return std::nullopt;
+            }
+        }
+        return found;
+    }
+
+    // An image of one colour where it is not transparent, such as a page of text, is a shape in that colour.
+    void FillOpaqueParts(const Band& band, Rgb colour) {
+        std::vector<Rect> rects;
+        ForEachOpaquePart(band, [&](Rect part) {
+            const BandShape shape{
+                .bits = band.bits, .width = part.Width(), .rows = part.Height(), .firstRow = part.top, .x = part.left};
+            rects.push_back(PlaceOf(Band{shape, 0, {}}));
+        });
+        fill_(colour, rects);
+    }
+
+    bool IsTransparent(Pixel value) const {
+        return value <= INT16_MAX && transparent_.contains(static_cast<std::int16_t>(value));
+    }
+
+    // From left column to end column.
+    using Spans = std::vector<std::pair<int, int>>;
+
+    Spans OpaqueSpans(const Band& band, int row) const {
+        RunList runs;
+        PixReadRuns(band, runs, band.x, row, band.width);
+        Spans spans;
+        int x = band.x;
+        for (const Run& run : runs) {
+            if (!IsTransparent(run.value)) {
+                if (!spans.empty() && spans.back().second == x)
+                    spans.back().second += run.count;
+                else
+                    spans.emplace_back(x, x + run.count);
+            }
+            x += run.count;
+        }
+        return spans;
+    }
+
+    // Players that paint every pixel of a record, whatever its raster operation, would cover the picture with the
+    // transparent ones; so only rectangles of opaque pixels are drawn, each as tall as its columns stay opaque.
+    void ForEachOpaquePart(const Band& band, const std::function<void(Rect)>& draw) const {
+        Spans above;
+        int firstRow = band.firstRow;
+        for (int row = band.firstRow; row <= band.EndRow(); ++row) {
+            const Spans spans = row < band.EndRow() ? OpaqueSpans(band, row) : Spans{};
+            if (row > band.firstRow && spans == above)
+                continue;
+            for (const auto& [left, right] : above) {
+                const Point from = MakePoint(left, firstRow);
+                const Point to = MakePoint(right, row);
+                draw({from.x, from.y, to.x, to.y});
+            }
+            above = spans;
+            firstRow = row;
+        }
+    }
+
+    void DrawPart(const Band& band, const Palette& colours, Rect piece) {
+        records_.Fail(RowConvertCrop(band, piece, [&](GraphOp& op) {
+            Band part;
+            QV_TRY(ReadBand(op, part));
+            Stretch(part, colours, kSourceCopy);
+            return Status::Ok;
+        }));
+    }
 
     void SelectPalette() {
         if (paletteSlot_)
@@ -121,20 +245,33 @@ private:
 
     WmfRecords& records_;
     const Device& destination_;
+    FillRects fill_;
     op::PixelSize pixelSize_;
     std::set<std::int16_t> transparent_;
+    Palette bandColours_;
     std::optional<int> paletteSlot_;
+    Band pending_;
+    ByteVector pendingRows_;
 };
 
 class WmfPicture : public WmfDrawing {
 public:
     WmfPicture(WmfRecords& records, const Device& destination, WmfTarget target)
-        : WmfDrawing{records, destination, target}, images_{records, destination} {}
+        : WmfDrawing{records, destination, target},
+          images_{records, destination, [this](Rgb colour, std::span<const Rect> rects) { FillRects(colour, rects); }} {
+    }
+
+    void Prepare(Gop next) {
+        if (next != Gop::PixmapBand && next != Gop::PixelSize && next != Gop::ColorMap && next != Gop::Palette)
+            images_.Flush();
+        WmfDrawing::Prepare(next);
+    }
 
     using WmfDrawing::Draw;
     void Draw(op::PixelSize size) { images_.Set(size); }
     void Draw(op::ColorMap entry) { images_.Set(entry); }
-    void Draw(const Band& band) { images_.Draw(band); }
+    void Draw(const op::Palette& palette) { images_.Set(palette); }
+    void Draw(const Band& band) { images_.Collect(band); }
 
 private:
     WmfImages images_;
@@ -185,8 +322,8 @@ private:
         WmfPicture picture{records, destination, {.sourceIsWmf = sourceIsWmf_}};
         QV_TRY(PlayDrawing<LineTo, MoveTo, Polygon, Polyline, Text, Arc, Pie, ArcClosed, PathBegin, PathEnd, LineWidth,
                            LineStyle, LineColor, EdgeVisible, FillColor, op::FillStyle, FillPattern, BkColor, BkMode,
-                           SelectFont, CharSize, TextAngle, CharAngle, TextAlign, PixelSize, ColorMap>(destination,
-                                                                                                       picture));
+                           SelectFont, CharSize, TextAngle, CharAngle, TextAlign, PixelSize, ColorMap, op::Palette>(
+            destination, picture));
         picture.Prepare(Gop::End);
         records.Put(WmfFunction::End, std::initializer_list<int>{});
         return records.Result();
@@ -238,6 +375,7 @@ Status WmfBegin(Device& source, Device& destination) {
     destination.key = "WMF";
     destination.capList = kWmfCaps;
     destination.flags = {DeviceFlag::Vector, DeviceFlag::YDown};
+    destination.imagePlacement = ImagePlacement::ByArea;
     destination.end = false;
     QV_TRY(source.flags.Has(DeviceFlag::HasImages) ? SetUpForImages(source, destination)
                                                    : SetUpDrawingUnits(source, destination, kWmfPitch));

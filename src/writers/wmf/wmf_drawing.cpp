@@ -129,6 +129,32 @@ void WmfDrawing::Draw(op::ArcClosed ellipse) {
     PutEllipse({.rotation = ellipse.rotation, .rx = ellipse.rx, .ry = ellipse.ry});
 }
 
+// A player's PolyPolygon counts its polygons in a word; this many keeps a record of moderate size.
+void WmfDrawing::FillRects(Rgb colour, std::span<const Rect> rects) {
+    constexpr std::size_t kRectsPerRecord = 8192;
+    constexpr std::size_t kCorners = 4;
+    if (rects.empty())
+        return;
+    tools_.UseSolidFill(colour);
+    for (std::size_t first = 0; first < rects.size(); first += kRectsPerRecord) {
+        const std::span<const Rect> some = rects.subspan(first, std::min(kRectsPerRecord, rects.size() - first));
+        records_.Build(WmfFunction::PolyPolygon, [&](FieldWriter& out) {
+            out.U16(std::ssize(some));
+            for (std::size_t i = 0; i < some.size(); ++i)
+                out.U16(kCorners);
+            for (const Rect& rect : some)
+                out.I16(rect.left)
+                    .I16(rect.top)
+                    .I16(rect.right)
+                    .I16(rect.top)
+                    .I16(rect.right)
+                    .I16(rect.bottom)
+                    .I16(rect.left)
+                    .I16(rect.bottom);
+        });
+    }
+}
+
 void WmfDrawing::GoTo(Point point) {
     current_ = point;
     moveIsDue_ = true;

@@ -29,6 +29,9 @@ public:
     void Draw(op::Pie pie);
     void Draw(op::ArcClosed ellipse);
 
+    // Rectangles filled in a colour without an edge, whatever the pen and brush.
+    void FillRects(Rgb colour, std::span<const Rect> rects);
+
     Point CurrentPoint() const { return current_; }
     Status Result() const { return records_.Result(); }
 

@@ -64,8 +64,7 @@ void WmfRecords::SelectNewObject(std::optional<int>& slot) {
 }
 
 void WmfRecords::PutHeader(FieldWriter& out) const {
-    constexpr int kSpareWords = 4;
-    WmfPutHeader(out, byteCount_, static_cast<int>(slotIsTaken_.size()), largestRecord_ / 2 + kSpareWords);
+    WmfPutHeader(out, byteCount_, static_cast<int>(slotIsTaken_.size()), largestRecord_ / 2);
 }
 
 void WmfRecords::Commit(WmfFunction function, Status filled) {

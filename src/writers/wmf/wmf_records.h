@@ -67,7 +67,7 @@ private:
     ByteVector parameters_;
     std::vector<bool> slotIsTaken_;
     std::int64_t byteCount_ = kWmfHeaderSize;
-    std::int64_t largestRecord_ = 100;  // In bytes.
+    std::int64_t largestRecord_ = 0;  // In bytes; players size their buffer by it.
     Status result_ = Status::Ok;
 };
 

@@ -41,7 +41,10 @@ std::optional<ByteVector> PatternBits(const op::FillPattern& pattern) {
 }  // namespace
 
 WmfTools::WmfTools(WmfRecords& records, const Device& destination, WmfTarget target)
-    : records_{records}, destination_{destination}, target_{target} {
+    : records_{records},
+      destination_{destination},
+      target_{target},
+      firstBkColour_{ElementOr(destination.palette, destination.paletteInfo.whiteIndex, kWhite)} {
     // A view starts with the brush of its background.
     if (target_.view) {
         brush_.colour = kWhite;
@@ -74,16 +77,23 @@ void WmfTools::Set(op::FillStyle style) {
     brushWanted_ = true;
 }
 
-// A player paints the pattern's 0 bits in the text colour.
+// A pattern of one colour is a solid brush. Players differ in how they colour a two-colour one: some take the text
+// and background colours, others the bitmap's own table, so both say the same: 0 bits in the fill colour.
 void WmfTools::Set(const op::FillPattern& pattern) {
     const std::optional<ByteVector> bits = PatternBits(pattern);
     if (!bits)
         return records_.Fail(Status::BadPattern);
+    const Rgb background = bkColour_.value_or(firstBkColour_);
+    if (brush_.colour == background) {
+        brush_.style = WmfBrushStyle::Solid;
+        brushWanted_ = true;
+        return;
+    }
     textColour_.reset();
     UseTextColour(brush_.colour);
     records_.Build(WmfFunction::DibCreatePatternBrush, [&](FieldWriter& out) {
-        out.U16(Word(WmfBrushStyle::Pattern)).U16(0);
-        const Palette colours{kBlack, kWhite};
+        out.U16(Word(WmfBrushStyle::DibPattern)).U16(0);  // The style of a bitmap that has its own colours.
+        const Palette colours{brush_.colour, background};
         WriteInfoHeader(out, {pattern.width, pattern.rows, 1},
                         {.imageSize = std::ssize(*bits), .coloursUsed = colours.size()});
         WriteColourTable(out, colours, kColourQuadSize);
@@ -148,14 +158,32 @@ void WmfTools::UseEdgePen() {
     UsePen(edgesHidden_ ? Pen{WmfPenStyle::Null, pen_.width, pen_.colour} : pen_);
 }
 
+// Until a fill attribute comes, the brush is the player's own: a white one.
 void WmfTools::UseBrush() {
-    if (!brushWanted_ || std::exchange(selectedBrush_.object, brush_) == brush_)
+    if (brushWanted_)
+        return SelectBrush(brush_);
+    if (!std::exchange(patternDisplaced_, false)) {
+        if (selectedBrush_.object)
+            SelectBrush({.colour = kWhite});
+        return;
+    }
+    records_.Put(WmfFunction::SelectObject, {*patternSlot_});
+    selectedBrush_.object.reset();
+}
+
+void WmfTools::UseSolidFill(Rgb colour) {
+    UsePen(Pen{WmfPenStyle::Null, 0, colour});
+    patternDisplaced_ = patternDisplaced_ || (!brushWanted_ && patternSlot_ && !selectedBrush_.object);
+    SelectBrush({.colour = colour});
+}
+
+void WmfTools::SelectBrush(const Brush& brush) {
+    if (std::exchange(selectedBrush_.object, brush) == brush)
         return;
     records_.Build(WmfFunction::CreateBrushIndirect, [&](FieldWriter& out) {
-        out.U16(Word(brush_.style));
-        brush_.style == WmfBrushStyle::Solid ? records_.PutColour(out, brush_.colour)
-                                             : WmfPutColour(out, brush_.colour);
-        out.U16(Word(brush_.hatch));
+        out.U16(Word(brush.style));
+        brush.style == WmfBrushStyle::Solid ? records_.PutColour(out, brush.colour) : WmfPutColour(out, brush.colour);
+        out.U16(Word(brush.hatch));
     });
     records_.SelectNewObject(selectedBrush_.slot);
 }

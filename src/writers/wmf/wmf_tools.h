@@ -42,6 +42,9 @@ public:
     void UseLinePen() { UsePen(pen_); }
     void UseEdgePen();
     void UseBrush();
+
+    // A null pen and a solid brush of that colour, until the next figure asks for its own.
+    void UseSolidFill(Rgb colour);
     void UseTextColour(Rgb colour);
 
     Rgb LineColour() const { return pen_.colour; }
@@ -99,6 +102,7 @@ private:
     static Face StockFace(int id);
     Face InstalledFace(std::int16_t id) const;
     void UsePen(const Pen& pen);
+    void SelectBrush(const Brush& brush);
     void UseFont();
     void SetBkMode(WmfBkMode mode);
     Point TextOrigin(Point at) const;
@@ -114,11 +118,13 @@ private:
     Selected<Brush> selectedBrush_;
     Selected<Font> selectedFont_;
     std::optional<int> patternSlot_;
-    bool brushWanted_ = false;  // Not before the first fill attribute, nor while a pattern is in force.
+    bool patternDisplaced_ = false;  // Another brush is selected in place of the pattern in force.
+    bool brushWanted_ = false;       // Not before the first fill attribute, nor while a pattern is in force.
     bool edgesHidden_ = false;
     bool textIsCentredOnItsHeight_ = false;
     std::optional<Rgb> textColour_;
     std::optional<Rgb> bkColour_;
+    Rgb firstBkColour_;  // That of the set-up records.
     WmfBkMode bkMode_ = WmfBkMode::Opaque;
     WmfBkMode wantedBkMode_ = WmfBkMode::Opaque;  // Only a view returns to it.
 };

@@ -62,6 +62,20 @@ TEST(Tracer, ALonePixelIsAClosedSquareInItsColour) {
     EXPECT_EQ(ops[2].As<op::Polygon>().points, (Outline{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}));
 }
 
+// Readers of files stored bottom row first say so in their flags; their rows still come top row first.
+TEST(Tracer, OutlinesGoDownTheRowsWhateverTheReaderSaysOfItsFile) {
+    for (const bool storedUpwards : {false, true}) {
+        StoredImage image{{{1}}, 1, {kBlack, kWhite}};
+        if (storedUpwards)
+            image.flags.Clear(DeviceFlag::YDown);
+        Device traced;
+        OpStream ops;
+        AppendStep append{ops};
+        ASSERT_OK(TraceRun(image, traced, append));
+        EXPECT_TRUE(traced.flags.Has(DeviceFlag::YDown) && !traced.flags.Has(DeviceFlag::YUp)) << storedUpwards;
+    }
+}
+
 TEST(Tracer, OutlinesRunClockwiseAlongPixelEdges) {
     EXPECT_THAT(Outlines({{5, 7, 7}, {5, 5, 5}}), ElementsAre(Outline{{0, 0}, {1, 0}, {1, 1}, {3, 1}, {3, 2}, {0, 2}},
                                                               Outline{{1, 0}, {3, 0}, {3, 1}, {1, 1}}));

@@ -91,11 +91,10 @@ void WmfPlayer::PlaceSpacedText(Point start, std::string_view text, std::span<co
     textAlign_.horizontal = HorizontalAlign::Left;
     if (align.horizontal != HorizontalAlign::Left)
         out_.Emit(textAlign_);
-    // A text operator holds so many characters with their advances; a longer string goes on in the next.
-    constexpr std::size_t kMostPerText = 8192;
+    // A string longer than a text operator holds goes on in the next.
     std::int64_t distance = 0;
-    for (std::size_t from = 0; from < text.size(); from += kMostPerText) {
-        op::Text spaced{.text = std::string{text.substr(from, kMostPerText)}};
+    for (std::size_t from = 0; from < text.size(); from += kMaxSpacedText) {
+        op::Text spaced{.text = std::string{text.substr(from, kMaxSpacedText)}};
         const std::int64_t pieceStart = distance;
         for (const int advance : spacing.subspan(from, spaced.text.size())) {
             const double before = MappedDistance(distance);
