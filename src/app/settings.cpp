@@ -119,10 +119,12 @@ void ClearPclFontTags(TagList& tags) {
 
 void RegisterTrueTypeTags(TagList& tags) {
     if (!IsOff(tags, "CLEANTRUETYPE")) {
+        std::vector<Tag> selfMapped;
         for (const Tag& face : TagEnum(tags, kAnyFormatFace)) {
             if (EqualsIgnoringCase(face.key, face.value))
-                TagSetLocal(tags, Concat(kAnyFormatFace, face.key), "");
+                selfMapped.push_back({Concat(kAnyFormatFace, face.key), ""});
         }
+        TagSetEachLocal(tags, std::move(selfMapped));
     }
     if (IsOff(tags, "SETUPTRUETYPE"))
         return;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <unordered_map>
+#include <utility>
 
 #include "base/file_stream.h"
 #include "base/numeric.h"
@@ -177,6 +178,14 @@ void TagSetLocal(TagList& list, std::string_view key, std::string_view value) {
     list.entries.push_back(std::move(tag));
 }
 
+void TagSetEachLocal(TagList& list, std::vector<Tag> tags) {
+    for (Tag& tag : tags) {
+        if (tag.value.empty())
+            tag.value = kDeletedTag;
+    }
+    SetEachLocal(list, std::move(tags));
+}
+
 void TagSetInt(TagList& list, std::string_view key, std::int64_t value) {
     TagSet(list, key, std::to_string(value));
 }
@@ -186,10 +195,31 @@ void TagSetDouble(TagList& list, std::string_view key, double value, int signifi
 }
 
 void TagDeleteMatching(TagList& list, std::string_view prefix) {
-    for (const Tag& tag : TagEnum(list, prefix)) {
-        if (const std::string key = Concat(prefix, tag.key); TagGet(list, key))
-            TagSet(list, key, "");
+    const std::vector<Tag> matching = TagEnum(list, prefix);
+    if (std::ranges::any_of(matching, [](const Tag& tag) { return KeyHasWildcard(tag.key); }) ||
+        KeyHasWildcard(prefix)) {
+        for (const Tag& tag : matching) {
+            if (const std::string key = Concat(prefix, tag.key); TagGet(list, key))
+                TagSet(list, key, "");
+        }
+        return;
     }
+    // Without a '?', the value in force is that of the first entry of the key in the innermost scope that has one.
+    TagList& innermost = InnermostScope(list);
+    std::unordered_map<std::string, bool> inForce;
+    for (const TagList* scope = &innermost; scope; scope = scope->parent) {
+        for (const Tag& entry : scope->entries) {
+            if (StartsWithIgnoringCase(entry.key, prefix))
+                inForce.try_emplace(StrUpr(entry.key), !IsDeleted(entry.value));
+        }
+    }
+    std::vector<Tag> deleted;
+    for (const Tag& tag : matching) {
+        const std::string key = Concat(prefix, tag.key);
+        if (const auto found = inForce.find(StrUpr(key)); found != inForce.end() && std::exchange(found->second, false))
+            deleted.push_back({key, std::string{kDeletedTag}});
+    }
+    SetEachLocal(innermost, std::move(deleted));
 }
 
 std::vector<Tag> TagEnum(const TagList& list, std::string_view prefix) {

@@ -63,6 +63,9 @@ void TagSet(TagList& list, std::string_view key, std::string_view value);
 void TagSetLocal(TagList& list, std::string_view key, std::string_view value);
 void TagSetInt(TagList& list, std::string_view key, std::int64_t value);
 
+// TagSetLocal of each tag in turn, in one pass over the list.
+void TagSetEachLocal(TagList& list, std::vector<Tag> tags);
+
 // A value that rounds to 0 deletes the key.
 void TagSetDouble(TagList& list, std::string_view key, double value, int significantDigits);
 void TagDeleteMatching(TagList& list, std::string_view prefix);

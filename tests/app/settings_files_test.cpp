@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -136,6 +137,27 @@ TEST_F(SettingsFiles, OneThatCannotBeReadIsNamedAndLeftAsItWas) {
             std::filesystem::remove(home.Path("qvimport.set"));
             std::filesystem::remove(dir.Path("b.bmp"));
         }
+    }
+}
+
+// Faces mapped to themselves and PCL fonts are cleared at start-up; neither takes longer with more keys than a read.
+TEST_F(SettingsFiles, AHundredThousandKeysInAnyOfThemLoadAtOnce) {
+    std::string many = "CLEARPCL=ON\n";
+    for (int key = 0; key < 50'000; ++key)
+        many += Concat("????FFACE", std::to_string(key), "=FACE", std::to_string(key), "\nPCLLF", std::to_string(key),
+                       "=x\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {home.Path("qvimport.set"), "a.bmp b.bmp"},
+        {home.Path("qvisetup.set"), "a.bmp b.bmp"},
+        {dir.Path("many.set"), "-many a.bmp b.bmp"},
+    };
+    for (const auto& [path, line] : cases) {
+        SCOPED_TRACE(path);
+        WriteText(path, many);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Run(line), (Outcome{0, ""}));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{3});
+        std::filesystem::remove(path);
     }
 }
 

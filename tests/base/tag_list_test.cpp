@@ -78,6 +78,16 @@ TEST(Tags, AScopeOfAHundredThousandKeysIsMergedAndClonedInOnePass) {
     EXPECT_EQ(outer.entries.size(), 100'003u);
 }
 
+// Each key of the prefix that has a value where lookups start is deleted there, once, in the order met.
+TEST(Tags, DeletingByPrefixLeavesTheOuterScopesAndWhatIsDeletedAlready) {
+    TagList outer;
+    SetTags(outer, "PCLLFA=1 PCLLFB=2 OTHER=3");
+    auto inner = TagListPushChild(outer);
+    SetTags(*inner, "pcllfb= PCLLFC=4");
+    TagDeleteMatching(outer, "PCLLF");
+    EXPECT_EQ(Listing(*inner), "PCLLFA=1 PCLLFB=2 OTHER=3 pcllfb=DELETEME PCLLFC=4 PCLLFA=DELETEME ");
+}
+
 TEST(Tags, NumbersIgnoreWhatFollowsAndZeroRealsAreDeleted) {
     TagList tags;
     SetTags(tags, "I=+12cm R=-.5e1x HUGE=99999999999999999999999 INF=inf");
