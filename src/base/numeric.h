@@ -46,6 +46,10 @@ constexpr double DegreesToRadians(double degrees) {
     return degrees * std::numbers::pi / 180;
 }
 
+constexpr double RadiansToDegrees(double radians) {
+    return radians * 180 / std::numbers::pi;
+}
+
 // The table's element, or `fallback` for an index outside the table.
 template <class Element>
 constexpr Element ElementOr(const auto& table, std::int64_t index, Element fallback) {

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <numbers>
 
+#include "base/numeric.h"
 #include "fonts/text_measure.h"
 #include "platform/code_page.h"
 #include "readers/cad/dxf/state.h"
@@ -342,7 +342,7 @@ void FitBetweenPoints(DxfState& state, TextStyle& style, std::string_view text) 
         std::swap(from.x, to.x);
         std::swap(from.y, to.y);
     }
-    style.degrees = std::atan2(to.y - from.y, to.x - from.x) * 180 / std::numbers::pi;
+    style.degrees = RadiansToDegrees(std::atan2(to.y - from.y, to.x - from.x));
     style.span = span;
     style.from = from;
 }

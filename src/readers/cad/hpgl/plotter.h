@@ -65,10 +65,12 @@ struct UserSpan {
 // The user window of isotropic scaling, placed within P1 and P2 by the percentages of the room left over that lie
 // to its left and below it.
 struct IsotropicScale {
+    static constexpr int kCentred = 50;
+
     UserSpan x;
     UserSpan y;
-    int left = 50;
-    int bottom = 50;
+    int left = kCentred;  // Percent.
+    int bottom = kCentred;
 };
 
 // What DF resets.
