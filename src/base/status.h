@@ -99,6 +99,7 @@ enum class Warning : std::int16_t {
     RasterDataLost = 11,
     EpsPreviewOnly = 12,
     DamagedFaxCoding = 13,
+    CutShort = 14,  // The file ends before the picture it describes; the rest was left blank.
 };
 
 // The Status of a file that could not be opened, created or renamed.
