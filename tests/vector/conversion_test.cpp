@@ -192,8 +192,10 @@ bool FrameKept(const Picture& picture) {
 std::string DxfSquare(std::string_view header) {
     std::string file = header.empty() ? "" : Concat("0\nSECTION\n2\nHEADER\n", header, "0\nENDSEC\n");
     file += "0\nSECTION\n2\nENTITIES\n";
-    for (const auto& [from, to] : {std::pair{"0\n20\n0", "100\n21\n0"}, {"100\n20\n0", "100\n21\n100"},
-                                   {"100\n20\n100", "0\n21\n100"}, {"0\n20\n100", "0\n21\n0"}})
+    for (const auto& [from, to] : {std::pair{"0\n20\n0", "100\n21\n0"},
+                                   {"100\n20\n0", "100\n21\n100"},
+                                   {"100\n20\n100", "0\n21\n100"},
+                                   {"0\n20\n100", "0\n21\n0"}})
         file += Concat("0\nLINE\n8\n0\n10\n", from, "\n11\n", to, "\n");
     return file + "0\nENDSEC\n0\nEOF\n";
 }
@@ -202,7 +204,8 @@ std::string DxfSquare(std::string_view header) {
 std::string Tektronix(std::initializer_list<Point> points) {
     std::string file = "\x1D";
     for (const Point point : points) {
-        for (const int bits : {0x20 + (point.y >> 5), 0x60 + (point.y & 31), 0x20 + (point.x >> 5), 0x40 + (point.x & 31)})
+        for (const int bits :
+             {0x20 + (point.y >> 5), 0x60 + (point.y & 31), 0x20 + (point.x >> 5), 0x40 + (point.x & 31)})
             file += static_cast<char>(bits);
     }
     return file;
@@ -223,6 +226,8 @@ TEST(Drawing, ASquareThatIsTheWholeDrawingKeepsItsFourSides) {
     cgm.U16(0x4034, 1000, 1000, 5000, 1000, 5000, 4000, 1000, 4000, 1000, 1000).U16(0x0040);
     Metafile wmf;
     wmf(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 700, 1000)(F::Polyline, 5, 0, 0, 1000, 0, 1000, 700, 0, 700, 0, 0);
+    Metafile windowless;  // Framed by what it draws.
+    windowless(F::Polyline, 5, 100, 100, 900, 100, 900, 700, 100, 700, 100, 100);
     const struct {
         const char* key;
         ByteVector file;
@@ -237,6 +242,7 @@ TEST(Drawing, ASquareThatIsTheWholeDrawingKeepsItsFourSides) {
         {"P10", TextFile(Tektronix({{0, 0}, {1023, 0}, {1023, 779}, {0, 779}, {0, 0}})), ""},
         {"PIC", lotus, ""},
         {"WMF", wmf.Data(), ""},
+        {"WMF", windowless.Data(), ""},
     };
     for (const auto& [key, file, settings] : cases) {
         for (const char* width : {"BMPW=97", "BMPW=640"}) {
@@ -249,7 +255,8 @@ TEST(Drawing, ASquareThatIsTheWholeDrawingKeepsItsFourSides) {
 
 // The sheet grows to hold a line left of the page, which then lies on the picture's left edge.
 TEST(Drawing, ALineOnTheEdgeOfAGrownSheetIsDrawn) {
-    const Converted result = Convert("PGL", TextFile("IN;SP1;PU-500,1000;PD-500,5000;"), "BMP", "BMPUNITS=PIX BMPDEP=24");
+    const Converted result =
+        Convert("PGL", TextFile("IN;SP1;PU-500,1000;PD-500,5000;"), "BMP", "BMPUNITS=PIX BMPDEP=24");
     ASSERT_OK(result.status);
     int inked = 0;
     for (int y = 0; y < result.picture.height; ++y)
