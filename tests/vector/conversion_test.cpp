@@ -148,12 +148,17 @@ TEST(Drawing, AFillOverTheWholeFrameCoversItAtEverySize) {
     Metafile wmf;
     wmf(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 1000, 1000)(F::CreatePenIndirect, 5, 0, 0, 0, 0)(F::SelectObject, 0);
     wmf(F::CreateBrushIndirect, 0, 0, 0, 0)(F::SelectObject, 1)(F::Polygon, 4, 0, 0, 1000, 0, 1000, 1000, 0, 1000);
+    Metafile image;  // Of one black pixel, stretched over the window.
+    image(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 1000, 1000)
+        .Bitmap({0, 0, 1, 1}, {0, 0, 1000, 1000}, 1, 1, {0, 0, 0, 0});
     for (const int side : {73, 99, 101, 333}) {
         const std::string size = std::to_string(side);
-        const Converted result =
-            Convert("WMF", wmf.Data(), "BMP", Concat("BMPUNITS=PIX BMPDEP=24 BMPW=", size, " BMPH=", size));
-        ASSERT_OK(result.status) << side;
-        EXPECT_TRUE(Covered(result.picture)) << side;
+        for (const Metafile* file : {&wmf, &image}) {
+            const Converted result =
+                Convert("WMF", file->Data(), "BMP", Concat("BMPUNITS=PIX BMPDEP=24 BMPW=", size, " BMPH=", size));
+            ASSERT_OK(result.status) << side;
+            EXPECT_TRUE(Covered(result.picture)) << side << (file == &image ? " image" : " polygon");
+        }
     }
     // A QuickDraw picture of 317 x 233 points, painted all over.
     ByteBuilder pict{std::endian::big};
