@@ -135,6 +135,140 @@ TEST(Drawing, LinesOnTheEdgesOfTheBoxShow) {
     }
 }
 
+ByteVector TextFile(std::string_view text) {
+    return ByteBuilder{}.Text(text);
+}
+
+// Whether the picture holds no white at all.
+bool Covered(const Picture& picture) {
+    return std::ranges::count(picture.pixels, kWhite) == 0;
+}
+
+TEST(Drawing, AFillOverTheWholeFrameCoversItAtEverySize) {
+    Metafile wmf;
+    wmf(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 1000, 1000)(F::CreatePenIndirect, 5, 0, 0, 0, 0)(F::SelectObject, 0);
+    wmf(F::CreateBrushIndirect, 0, 0, 0, 0)(F::SelectObject, 1)(F::Polygon, 4, 0, 0, 1000, 0, 1000, 1000, 0, 1000);
+    Metafile image;  // Of one black pixel, stretched over the window.
+    image(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 1000, 1000)
+        .Bitmap({0, 0, 1, 1}, {0, 0, 1000, 1000}, 1, 1, {0, 0, 0, 0});
+    for (const int side : {73, 99, 101, 333}) {
+        const std::string size = std::to_string(side);
+        for (const Metafile* file : {&wmf, &image}) {
+            const Converted result =
+                Convert("WMF", file->Data(), "BMP", Concat("BMPUNITS=PIX BMPDEP=24 BMPW=", size, " BMPH=", size));
+            ASSERT_OK(result.status) << side;
+            EXPECT_TRUE(Covered(result.picture)) << side << (file == &image ? " image" : " polygon");
+        }
+    }
+    // A QuickDraw picture of 317 x 233 points, painted all over.
+    ByteBuilder pict{std::endian::big};
+    pict.Fill(514).U16(0, 0, 233, 317).U16(0x0011, 0x02FF, 0x0031, 0, 0, 233, 317, 0x00FF);
+    const Converted result = Convert("PCT", pict, "BMP", "BMPUNITS=PIX BMPDEP=24 BMPW=1200");
+    ASSERT_OK(result.status);
+    EXPECT_TRUE(Covered(result.picture));
+}
+
+// Whether the ink reaches within a hundredth of every edge of the picture, and crosses at least three quarters of
+// each side of its own box: a frame round the picture with none of its sides lost.
+bool FrameKept(const Picture& picture) {
+    int left = picture.width, top = picture.height, right = -1, bottom = -1;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.At(x, y) != kWhite) {
+                left = std::min(left, x), top = std::min(top, y);
+                right = std::max(right, x), bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const int slack = std::max(picture.width, picture.height) / 100;
+    if (left > slack || top > slack || right < picture.width - 1 - slack || bottom < picture.height - 1 - slack)
+        return false;
+    int inked[4]{};
+    for (int x = left; x <= right; ++x)
+        inked[0] += picture.At(x, top) != kWhite, inked[1] += picture.At(x, bottom) != kWhite;
+    for (int y = top; y <= bottom; ++y)
+        inked[2] += picture.At(left, y) != kWhite, inked[3] += picture.At(right, y) != kWhite;
+    const int across = right - left + 1;
+    const int down = bottom - top + 1;
+    return inked[0] * 4 >= across * 3 && inked[1] * 4 >= across * 3 && inked[2] * 4 >= down * 3 &&
+           inked[3] * 4 >= down * 3;
+}
+
+std::string DxfSquare(std::string_view header) {
+    std::string file = header.empty() ? "" : Concat("0\nSECTION\n2\nHEADER\n", header, "0\nENDSEC\n");
+    file += "0\nSECTION\n2\nENTITIES\n";
+    for (const auto& [from, to] : {std::pair{"0\n20\n0", "100\n21\n0"},
+                                   {"100\n20\n0", "100\n21\n100"},
+                                   {"100\n20\n100", "0\n21\n100"},
+                                   {"0\n20\n100", "0\n21\n0"}})
+        file += Concat("0\nLINE\n8\n0\n10\n", from, "\n11\n", to, "\n");
+    return file + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Plot 10 addresses: high y, low y, high x, low x, five bits each.
+std::string Tektronix(std::initializer_list<Point> points) {
+    std::string file = "\x1D";
+    for (const Point point : points) {
+        for (const int bits :
+             {0x20 + (point.y >> 5), 0x60 + (point.y & 31), 0x20 + (point.x >> 5), 0x40 + (point.x & 31)})
+            file += static_cast<char>(bits);
+    }
+    return file;
+}
+
+// Whatever frames the picture, the lines on its four edges are drawn: the stated extents, the drawn ones, a sheet
+// that grows to hold the drawing, a window that ends on it.
+TEST(Drawing, ASquareThatIsTheWholeDrawingKeepsItsFourSides) {
+    constexpr std::string_view kSquarePlot = "IN;SP1;PU1000,1000;PD2000,1000,2000,2000,1000,2000,1000,1000;";
+    ByteBuilder lotus{std::endian::big};
+    lotus.U8(1, 0, 0, 0, 1, 0, 8, 0, 0x44, 0, 0, 0, 0, 0x0C, 0x7F, 9, 6).U8(0xA0).U16(0, 0);
+    for (const auto& [x, y] : {std::pair{4000, 0}, {4000, 3000}, {0, 3000}, {0, 0}})
+        lotus.U8(0xA2).U16(x, y);
+    lotus.U8(0x60);
+    // A CGM whose stated extent is far larger than the square drawn in it.
+    ByteBuilder cgm{std::endian::big};
+    cgm.U16(0x0022).U8(1, 'a').U16(0x1044).Text("\x03tst").U16(0x20C8, 0, 0, 30000, 30000);
+    cgm.U16(0x4034, 1000, 1000, 5000, 1000, 5000, 4000, 1000, 4000, 1000, 1000).U16(0x0040);
+    Metafile wmf;
+    wmf(F::SetWindowOrg, 0, 0)(F::SetWindowExt, 700, 1000)(F::Polyline, 5, 0, 0, 1000, 0, 1000, 700, 0, 700, 0, 0);
+    Metafile windowless;  // Framed by what it draws.
+    windowless(F::Polyline, 5, 100, 100, 900, 100, 900, 700, 100, 700, 100, 100);
+    const struct {
+        const char* key;
+        ByteVector file;
+        std::string_view settings;
+    } cases[] = {
+        {"DXF", TextFile(DxfSquare("")), ""},
+        {"DXF", TextFile(DxfSquare("9\n$EXTMIN\n10\n0\n20\n0\n9\n$EXTMAX\n10\n100\n20\n100\n")), ""},
+        {"PGL", TextFile(kSquarePlot), "PGLMINMAX=ON"},
+        {"PGL", TextFile("IN;SP1;PU0,0;PD10365,0,10365,7962,0,7962,0,0;"), ""},
+        {"PGL", TextFile("IN;SP1;PU-500,-300;PD10365,-300,10365,7962,-500,7962,-500,-300;"), ""},
+        {"CGM", cgm, "CGMMINMAX=ON"},
+        {"P10", TextFile(Tektronix({{0, 0}, {1023, 0}, {1023, 779}, {0, 779}, {0, 0}})), ""},
+        {"PIC", lotus, ""},
+        {"WMF", wmf.Data(), ""},
+        {"WMF", windowless.Data(), ""},
+    };
+    for (const auto& [key, file, settings] : cases) {
+        for (const char* width : {"BMPW=97", "BMPW=640"}) {
+            const Converted result = Convert(key, file, "BMP", Concat("BMPUNITS=PIX BMPDEP=24 ", width, " ", settings));
+            ASSERT_OK(result.status) << key << " " << settings;
+            EXPECT_TRUE(FrameKept(result.picture)) << key << " " << settings << " " << width;
+        }
+    }
+}
+
+// The sheet grows to hold a line left of the page, which then lies on the picture's left edge.
+TEST(Drawing, ALineOnTheEdgeOfAGrownSheetIsDrawn) {
+    const Converted result =
+        Convert("PGL", TextFile("IN;SP1;PU-500,1000;PD-500,5000;"), "BMP", "BMPUNITS=PIX BMPDEP=24");
+    ASSERT_OK(result.status);
+    int inked = 0;
+    for (int y = 0; y < result.picture.height; ++y)
+        inked += result.picture.At(0, y) != kWhite;
+    EXPECT_GT(inked * 2, result.picture.height);
+}
+
 // "HHH" in a TrueType face, 600 units (60 pixels) to the em, on a baseline at 700. The symbol face has an Eta for H.
 Picture PaintedHs(std::string_view face, int weight, bool italic) {
     const int charSet = face == "Symbol" ? 2 : 0;

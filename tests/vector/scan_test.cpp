@@ -1,5 +1,6 @@
 // The scan converter and the step that drives it.
 
+#include <cmath>
 #include <random>
 #include <set>
 
@@ -67,16 +68,14 @@ TEST(Scan, ThePageColourCoversTheFirstRowToo) {
     EXPECT_THAT(rig.Add(op::PageColor{{255, 0, 0}}).Rows(), ElementsAre("RRR", "RRR"));
 }
 
-TEST(Scan, EdgesAreWhereSteppingRowByRowPutsThem) {
-    for (const Point end : {Point{7, -3}, {-7, -3}, {2, -9}, {-5, -8}, {30000, -29999}}) {
+// The first column whose centre lies at or right of the side's crossing of the row's centre.
+TEST(Scan, EdgesAreTheFirstColumnAtOrPastTheirCrossing) {
+    for (const Point end : {Point{7, -3}, {-7, -3}, {2, -9}, {-5, -8}, {30000, -29999}, {-30000, -29999}}) {
         const int height = -end.y;
-        const int remainder = end.x % height;
         const ScanEdge edge{{0, 0}, end};
-        for (int row = 0, x = 0, error = remainder; row < height; ++row) {
-            ASSERT_EQ(edge.XAt(-row), x);
-            const int carry = error / height + (error % height >= height / 2 ? 1 : 0);
-            x += end.x / height + carry;
-            error += remainder - carry * height;
+        for (int row = 0; row < height; ++row) {
+            const auto crossing = std::ceil(static_cast<double>(end.x) * row / height - 1e-9);
+            ASSERT_EQ(edge.XAt(-row), static_cast<int>(crossing)) << end.x << ", " << end.y << " row " << row;
         }
     }
 }
@@ -88,16 +87,17 @@ TEST(Scan, LinesHaveBothEndsAndTheirWidth) {
                                         "####.......", "####.......", "####.......", "####......."));
 }
 
-// A far edge of the drawing's box maps onto the row or column just past the picture.
-TEST(Scan, AThinLineJustPastTheFarEdgesIsDrawnOnThem) {
+// A far edge of the drawing's box maps onto the row or column just past the picture; a point on it belongs to the
+// last one, whatever the line's width or direction, and a point beyond it to none.
+TEST(Scan, APointOnTheFarEdgesIsDrawnOnTheLastRowOrColumn) {
     DrawingRig lines{7, 5};
     lines.Line({0, 5}, {2, 5}).Line({7, 0}, {7, 1}).Line({0, 6}, {6, 6}).Line({2, 1}, {3, 5});
     lines.Add(op::LineWidth{2}).Line({7, 3}, {7, 3}).Add(op::LineWidth{3}).Line({5, 5}, {6, 5});
-    EXPECT_THAT(lines.Rows(), ElementsAre("......#", "..#...#", "..#....", "..#...#", "####.##"));
+    EXPECT_THAT(lines.Rows(), ElementsAre("......#", "..#...#", "..#....", "...#.##", "####.##"));
 
     DrawingRig frame{6, 4};
-    frame.Add(op::FillStyle{FillStyle::Hollow}).Box({0, 0, 6, 4});
-    EXPECT_THAT(frame.Rows(), ElementsAre("######", "#....#", "#....#", "######"));
+    frame.Add(op::FillStyle{FillStyle::Hollow}).Box({0, 0, 6, 4}).Line({0, 0}, {6, 4});
+    EXPECT_THAT(frame.Rows(), ElementsAre("######", "###..#", "#..###", "######"));
 }
 
 TEST(Scan, DashesKeepTheirPeriodAndRestartAtEverySegment) {

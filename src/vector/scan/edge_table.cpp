@@ -15,11 +15,11 @@ ScanEdge::ScanEdge(Point from, Point to)
 }
 
 // Computed from the top, not stepped, so that a strip of the page need not walk the rows beyond
-// it. A fraction is rounded on an edge that leans right and dropped on one that leans left.
+// it. The crossing is rounded up: a pixel whose centre lies on the edge is on its right.
 int ScanEdge::XAt(int y) const {
     const int rows = top_ - y;
     const int height = top_ - bottom_;
-    const int rounding = remainder_ > 0 ? height - height / 2 : 0;
+    const int rounding = remainder_ > 0 ? height - 1 : 0;
     const std::int64_t fraction = (std::int64_t{rows} * remainder_ + rounding) / height;
     return x_ + rows * step_ + static_cast<int>(fraction);
 }

@@ -10,14 +10,16 @@
 namespace qv {
 
 // A side of a polygon that is not horizontal. It covers the rows from `bottom` up to, not
-// including, `top`, where `top` is the larger y: as a span leaves out its right column, a fill
-// leaves out its largest row.
+// including, `top`, where `top` is the larger y. A pixel is filled when its centre, the point of its
+// coordinates, lies inside the polygon; one on a left or upper side is inside, one on a right or lower
+// side is not, so that neighbours neither overlap nor leave a gap.
 class ScanEdge {
 public:
     ScanEdge(Point from, Point to);
 
     [[nodiscard]] int Top() const { return top_; }
     [[nodiscard]] int Bottom() const { return bottom_; }
+    // The first column at or right of the side's crossing of row y.
     [[nodiscard]] int XAt(int y) const;
 
 private:

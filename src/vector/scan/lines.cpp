@@ -1,7 +1,6 @@
 // Lines of any width and dash pattern, by Bresenham's rule.
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -73,20 +72,21 @@ void Walk(const Axis& major, const Axis& minor, int first, int last, const DashP
         plot(*run, last, minor.At(offset));
 }
 
-// Where the pen keeps the far edges, a thin line along one is drawn on the last row or column.
-void OntoLastPixels(const Canvas& canvas, const Pen& pen, Point& from, Point& to) {
-    if (pen.farEdges == FarEdges::Past || pen.width > kWidestHiddenLine)
-        return;
-    std::array ends{from, to};
-    OntoFarEdges(std::span<Point>{ends}, MakePoint(canvas.Width(), canvas.Height()));
-    from = ends[0];
-    to = ends[1];
+// The frame of a picture of w x h pixels runs from 0 to w and from 0 to h, and a point names the pixel whose centre
+// it is; so the far edges, which name no pixel, belong to the last column and row, and a line along any edge shows.
+Point OnThePicture(const Canvas& canvas, Point point) {
+    if (point.x == canvas.Width())
+        point.x = static_cast<std::int16_t>(point.x - 1);
+    if (point.y == canvas.Height())
+        point.y = static_cast<std::int16_t>(point.y - 1);
+    return point;
 }
 
 }  // namespace
 
 void ScanDrawLine(Canvas& canvas, const Pen& pen, Point from, Point to) {
-    OntoLastPixels(canvas, pen, from, to);
+    from = OnThePicture(canvas, from);
+    to = OnThePicture(canvas, to);
     const int margin = std::max(pen.width, 1);
     if (std::max(from.y, to.y) + margin < canvas.FirstRow() || std::min(from.y, to.y) - margin >= canvas.EndRow())
         return;

@@ -12,12 +12,9 @@
 
 namespace qv {
 
-// The far edges of a drawing's box map onto the row and column just past the picture. A pen that keeps them draws a
-// thin line that lies wholly on one of them on the last row or column instead, where it shows.
-enum class FarEdges { Past, Kept };
-
-// In pixels: a wider line already shows on the last row or column.
-constexpr int kWidestHiddenLine = 2;
+// The far edges of a drawing's box map onto the row and column just past the picture. A view keeps a thin line that
+// lies wholly on one of them on the last row or column instead, where it shows.
+constexpr int kWidestHiddenLine = 2;  // In pixels: a wider line already shows on the last row or column.
 
 // Moves each point that lies on a far edge together with a neighbour, so on a line along it, onto the last column or
 // row; `end` holds the column and the row past the picture. Says whether any point moved.
@@ -45,7 +42,6 @@ struct Pen {
     ColourIndex colour = 0;
     int width = 1;
     const DashPattern* dashes = nullptr;
-    FarEdges farEdges = FarEdges::Past;
 };
 
 struct Brush {
@@ -54,12 +50,12 @@ struct Brush {
     std::optional<ColourIndex> background;  // Of the pattern; without it, what is there shows through.
 };
 
-// Both ends are drawn, and the dashes start anew.
+// Both ends are drawn, and the dashes start anew. A point on the picture's far edge is drawn on its last column or row.
 void ScanDrawLine(Canvas& canvas, const Pen& pen, Point from, Point to);
 void ScanDrawPolyline(Canvas& canvas, const Pen& pen, std::span<const Point> points);
 void ScanDrawOutline(Canvas& canvas, const Pen& pen, std::span<const Point> polygon);
 
-// Leaves out the polygon's smallest row and its right column, so that neighbours do not overlap.
+// Fills the pixels whose centres lie inside the polygon: of a box, its smallest row and column but not its largest.
 void ScanConvFillPolygon(Canvas& canvas, const Brush& brush, std::span<const Point> polygon, EdgeTable& edges);
 
 // The band's pixels are colour indexes. Those with a set entry in `transparent` are not painted.

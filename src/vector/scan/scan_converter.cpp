@@ -138,7 +138,7 @@ Status ScanConverter::SetAttribute(OpView op) {
 }
 
 Pen ScanConverter::CurrentPen() const {
-    return {now_.lineColour, now_.lineWidth, now_.dashes, FarEdges::Kept};
+    return {now_.lineColour, now_.lineWidth, now_.dashes};
 }
 
 void ScanConverter::DrawLine(op::LineTo line) {

@@ -3,6 +3,7 @@
 #include "vector/xform/xform.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "vector/geometry/angles.h"
 
@@ -35,6 +36,9 @@ void Multiply(Xform& xform, double xx, double yx, double xy, double yy) {
         Store(row->x, a * xx + b * yx);
         Store(row->y, a * xy + b * yy);
     }
+    XformReal& real = xform.real;
+    for (auto [a, b] : {std::pair{&real.xx, &real.xy}, {&real.yx, &real.yy}, {&real.tx, &real.ty}})
+        std::tie(*a, *b) = std::pair{*a * xx + *b * yx, *a * xy + *b * yy};
 }
 
 void Scale(Xform& xform, const XformSteps& steps) {
@@ -57,6 +61,12 @@ void Rotate(Xform& xform, const XformSteps& steps) {
 void Translate(Xform& xform, const XformSteps& steps) {
     Store(xform.translation.x, XformElemToFloat(xform.translation.x) + steps.moveX);
     Store(xform.translation.y, XformElemToFloat(xform.translation.y) + steps.moveY);
+    xform.real.tx += steps.moveX;
+    xform.real.ty += steps.moveY;
+}
+
+std::int64_t Nearest(double value) {
+    return Saturate<std::int64_t>(std::floor(value + 0.5));
 }
 
 }  // namespace
@@ -106,11 +116,26 @@ float XformElemToFloat(XformElem elem) {
 }
 
 WidePoint XformVector(const Xform& xform, WidePoint vector) {
+    if (xform.precision == XformPrecision::Real) {
+        const XformReal& real = xform.real;
+        const auto x = static_cast<double>(vector.x);
+        const auto y = static_cast<double>(vector.y);
+        return {Nearest(x * real.xx + y * real.yx), Nearest(x * real.xy + y * real.yy)};
+    }
     return {Times(vector.x, xform.fromX.x) + Times(vector.y, xform.fromY.x),
             Times(vector.x, xform.fromX.y) + Times(vector.y, xform.fromY.y)};
 }
 
+std::pair<double, double> XformRealPoint(const Xform& xform, double x, double y) {
+    const XformReal& real = xform.real;
+    return {x * real.xx + y * real.yx + real.tx, x * real.xy + y * real.yy + real.ty};
+}
+
 WidePoint XformPointWide(const Xform& xform, Point point) {
+    if (xform.precision == XformPrecision::Real) {
+        const auto [x, y] = XformRealPoint(xform, point.x, point.y);
+        return {Nearest(x), Nearest(y)};
+    }
     const WidePoint translation{Times(1, xform.translation.x), Times(1, xform.translation.y)};
     return XformVector(xform, Widen(point)) + translation;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "picture/primitives.h"
 
@@ -22,12 +23,29 @@ struct XformRow {
     XformElem y;
 };
 
+// The coefficients as composed, which the elements approximate: x' = xx x + yx y + tx, y' = xy x + yy y + ty.
+struct XformReal {
+    double xx = 1;
+    double xy = 0;
+    double yx = 0;
+    double yy = 1;
+    double tx = 0;
+    double ty = 0;
+};
+
+// How a transform maps points. Fixed: with its elements, each term rounded toward minus infinity. Real: with the
+// coefficients as composed, the sum rounded to the nearest unit, so that the ends of a range map onto the ends of the
+// range it is scaled to.
+enum class XformPrecision { Fixed, Real };
+
 // The identity by default.
 struct Xform {
     XformRow fromX{.x = {1, 0}, .y = {}};
     XformRow fromY{.x = {}, .y = {1, 0}};
     XformRow translation;
     Angle angle = 0;  // The rotation asked for at creation, for those who need it as a number.
+    XformReal real;
+    XformPrecision precision = XformPrecision::Fixed;
 };
 
 // Operations on a point, in the order in which XformCompose applies them.
@@ -70,8 +88,11 @@ constexpr Point Narrow(WidePoint point) {
     return MakePoint(point.x, point.y);
 }
 
-// The image of a displacement: the translation is left out. Each term rounds toward minus infinity.
+// The image of a displacement: the translation is left out. Rounded as the transform's precision says.
 WidePoint XformVector(const Xform& xform, WidePoint vector);
+
+// The image of a point with the real coefficients, unrounded, whatever the precision.
+std::pair<double, double> XformRealPoint(const Xform& xform, double x, double y);
 
 WidePoint XformPointWide(const Xform& xform, Point point);
 

@@ -341,9 +341,8 @@ op::PixelSize DestPixelSize(const XlatState& state) {
 
 // The image of a point of the source that need not be whole, rounded only at the end.
 Point MapExactly(const Xform& xform, double x, double y) {
-    const auto times = [](double value, XformElem elem) { return value * XformElemToFloat(elem); };
-    return MakePoint(std::lround(times(x, xform.fromX.x) + times(y, xform.fromY.x) + times(1, xform.translation.x)),
-                     std::lround(times(x, xform.fromX.y) + times(y, xform.fromY.y) + times(1, xform.translation.y)));
+    const auto [mappedX, mappedY] = XformRealPoint(xform, x, y);
+    return MakePoint(std::lround(mappedX), std::lround(mappedY));
 }
 
 // The source point where a band pixel's top left corner lies; band rows count from the top.

@@ -44,6 +44,7 @@ Xform PictureXform(const XlatState& state) {
     const Device& dest = state.dest;
     const double degrees = std::fmod(TagGetDouble(*dest.tags, Concat(dest.key, "ROT")), 360);
     Xform xform;
+    xform.precision = XformPrecision::Real;
     if (source.flags.Has(DeviceFlag::YDown))
         XformCompose(xform, MirrorAbout(degrees != 0 ? 2.0 * source.centreY : 2.0 * source.y + source.height));
     XformCompose(xform, FitExtents(state));
