@@ -110,6 +110,13 @@ Status SetDrawingArea(Device& source, int x, int y, int width, int height) {
     return width > 0 && height > 0 ? Status::Ok : Status::Corrupt;
 }
 
+Status KeepCutDrawing(const Device& source, bool drawn, Status nothingDrawn) {
+    if (!drawn)
+        return nothingDrawn;
+    DeviceWarn(source, Warning::CutShort);
+    return Status::Ok;
+}
+
 Rgb Blend(Rgb from, Rgb to, int part, int whole) {
     const auto mix = [&](int a, int b) { return Saturate<std::uint8_t>(a + (b - a) * part / std::max(whole, 1)); };
     return {mix(from.red, to.red), mix(from.green, to.green), mix(from.blue, to.blue)};

@@ -33,6 +33,11 @@ constexpr Status ForgiveEnd(Status status) {
     return status == Status::UnexpectedEnd || IsEndOfData(status) ? Status::Ok : status;
 }
 
+// For data that stops before the end that its format states: the picture drawn from what was read is kept, and the
+// run is told that the file is cut short. Of a picture with nothing drawn, nothing is kept and `nothingDrawn` is the
+// result.
+Status KeepCutDrawing(const Device& source, bool drawn, Status nothingDrawn = Status::UnexpectedEnd);
+
 constexpr Edges EdgesIf(bool visible) {
     return visible ? Edges::Visible : Edges::Hidden;
 }
