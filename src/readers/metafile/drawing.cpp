@@ -157,6 +157,20 @@ void EmitImage(Emitter& out, const Device& source, const BandShape& part, const 
         }));
 }
 
+Status EmitImageRead(Emitter& out, const Device& source, const BandShape& part, const ImageFit& fit,
+                     const RowFiller& fillRow) {
+    if (!out.Ok())
+        return Status::Ok;
+    const Status status = EmitImage(part, fit, source.bandBudget, fillRow, [&](GraphOp& band) {
+        out.Emit(band);
+        return out.Checkpoint();
+    });
+    if (ForgiveEnd(status) == Status::Ok)
+        return status;
+    out.Keep(status);
+    return Status::Ok;
+}
+
 void CopyBytes(Bytes from, MutableBytes to) {
     std::copy_n(from.begin(), std::min(from.size(), to.size()), to.begin());
 }

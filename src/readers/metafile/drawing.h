@@ -131,6 +131,12 @@ ImageFit PlaceImage(Emitter& out, const Device& source, const BandShape& image, 
 void EmitImage(Emitter& out, const Device& source, const BandShape& part, const ImageFit& fit,
                const RowFiller& fillRow);
 
+// As EmitImage, for rows read from the file as they are emitted: where the data ends within them, the rest of the image
+// is left out and the end is returned rather than kept as the emitter's failure, so that the picture may be kept as
+// cut short.
+[[nodiscard]] Status EmitImageRead(Emitter& out, const Device& source, const BandShape& part, const ImageFit& fit,
+                                   const RowFiller& fillRow);
+
 // Copies as much as both have room for.
 void CopyBytes(Bytes from, MutableBytes to);
 
