@@ -160,7 +160,13 @@ TEST(Wpg, BitmapRowsRepeatAcrossBands) {
     ASSERT_OK(result.status);
     EXPECT_THAT(result.pages.at(0).Rows(), ElementsAre("................", "....########....", "....########....",
                                                        "....########....", "#.#.#.#.#.#.#.#."));
-    EXPECT_EQ(ReadRaster("WPG", Version1().Add(kBitmap, Bytes{rows}.first(14))).status, Status::UnexpectedEnd);
+    const RasterResult cut = ReadRaster("WPG", Version1().Add(kBitmap, Bytes{rows}.first(14)));
+    ASSERT_OK(cut.status);
+    EXPECT_EQ(cut.pages.at(0).Rows().at(0), "................") << "the row that the file holds";
+    EXPECT_THAT(Convert("WPG", Version1().Add(kBitmap, Bytes{rows}.first(14))).warnings,
+                ElementsAre(Warning::CutShort));
+    EXPECT_EQ(ReadRaster("WPG", Version1().Add(kBitmap, Bytes{rows}.first(10))).status, Status::UnexpectedEnd)
+        << "no row";
 }
 
 TEST(Wpg, ALoneUprightBitmapIsTheWholePicture) {

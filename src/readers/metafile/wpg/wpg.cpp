@@ -91,12 +91,21 @@ void FindBlackAndWhite(Device& source) {
     source.paletteInfo.whiteIndex = PaletteNearest(kWhite, source);
 }
 
+// A bitmap cut short keeps the rows that it holds.
 class WpgBitmapReader final : public RowReader {
 public:
-    WpgBitmapReader(Stream& stream, const BandShape& shape) : stream_{stream}, rows_{shape.width, shape.bits} {}
+    WpgBitmapReader(Stream& stream, const BandShape& shape)
+        : RowReader{CutFile::Kept}, stream_{stream}, rows_{shape.width, shape.bits} {}
 
 private:
     Status ReadRow(const MutableBand& band, int row) override { return rows_.Decode(stream_, band.Row(row)); }
+
+    Status ReadBand(Device& source, MutableBand& band) override {
+        QV_TRY(RowReader::ReadBand(source, band));
+        if (PageCut())
+            WarnWithBand(Warning::CutShort);
+        return Status::Ok;
+    }
 
     Stream& stream_;
     WpgRowDecoder rows_;
