@@ -163,7 +163,8 @@ TEST(Wmf, DamageEndsOrSkipsAsItShould) {
 }
 
 TEST(Wmf, AFileCutShortKeepsWhatWasDrawnAndSaysSo) {
-    const Metafile file = Metafile{}(F::SetWindowExt, 100, 100)(F::MoveTo, 10, 10)(F::LineTo, 10, 90)(F::LineTo, 90, 90);
+    const Metafile file =
+        Metafile{}(F::SetWindowExt, 100, 100)(F::MoveTo, 10, 10)(F::LineTo, 10, 90)(F::LineTo, 90, 90);
     const auto without = [](ByteVector bytes, std::size_t missing) {
         bytes.resize(bytes.size() - missing);
         return bytes;
