@@ -13,6 +13,32 @@ constexpr std::pair<Gop, Gop> kRivals[] = {
     {Gop::FillStyle, Gop::FillPattern},
 };
 
+bool Marks(Gop code) {
+    using enum Gop;
+    switch (code) {
+    case LineTo:
+    case Polygon:
+    case Polyline:
+    case Pie:
+    case Arc:
+    case ArcClosed:
+    case Bezier:
+    case BezierTo:
+    case ExtrudedQuad:
+    case Cylinder:
+    case ExtrudedPoly:
+    case Mesh:
+    case Text:
+    case CellText:
+    case BitmapBand:
+    case PixmapBand:
+    case BlockInsert:
+    case PolyMarker:
+    case Marker: return true;
+    default: return false;
+    }
+}
+
 std::size_t SlotOf(OpView attribute) {
     return static_cast<std::size_t>(attribute.Code());
 }
@@ -24,6 +50,7 @@ void Emitter::Emit(OpView op) {
         return;
     Keep(Ops().Write(op));
     ++emitted_;
+    marked_ = marked_ || Marks(op.Code());
     if (op.Code() == Gop::PathBegin || op.Code() == Gop::PathEnd)
         inFigure_ = op.Code() == Gop::PathBegin;
     if (SlotOf(op) < kGopCount && !inForce_[SlotOf(op)].empty())
@@ -36,12 +63,14 @@ void Emitter::Line(Point from, Point to) {
 }
 
 void Emitter::Polyline(std::span<const Point> points) {
+    marked_ = marked_ || !points.empty();
     for (; points.size() > kMaxPolyPoints; points = points.subspan(kMaxPolyPoints - 1))
         Keep(WritePoly(Ops(), Gop::Polyline, points.first(kMaxPolyPoints)));
     Keep(WritePoly(Ops(), Gop::Polyline, points));
 }
 
 void Emitter::Polygon(std::span<const Point> points) {
+    marked_ = marked_ || !points.empty();
     if (points.size() <= kMaxPolyPoints)
         return Keep(WritePoly(Ops(), Gop::Polygon, points));
     const bool isOwnFigure = !inFigure_;

@@ -58,6 +58,9 @@ public:
     // How many operators have gone out.
     std::int64_t Emitted() const { return emitted_; }
 
+    // Whether any of them puts ink on the page, rather than only saying how.
+    bool HasMarked() const { return marked_; }
+
     Status Result() const { return result_; }
     bool Ok() const { return result_ == Status::Ok; }
 
@@ -75,6 +78,7 @@ private:
     std::array<ByteVector, kGopCount> inForce_;  // Empty where that is not known.
     bool inFigure_ = false;                      // Between a PathBegin and its PathEnd.
     std::int64_t emitted_ = 0;
+    bool marked_ = false;
     Status result_ = Status::Ok;
 };
 

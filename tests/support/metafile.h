@@ -41,7 +41,10 @@ public:
         return Raw(WmfFunction::StretchDib, record);
     }
 
-    ByteVector Data() const { return bytes_; }
+    // With the end record.
+    ByteVector Data() const { return ByteBuilder{bytes_}.U32(3).U16(WmfFunction::End); }
+    // The records so far, without the end record.
+    ByteVector Unended() const { return bytes_; }
 
 private:
     void AddHeader() { bytes_.U16(1, 9, 0x300).U32(0).U16(8).U32(0).U16(0); }

@@ -110,6 +110,13 @@ Status SetDrawingArea(Device& source, int x, int y, int width, int height) {
     return width > 0 && height > 0 ? Status::Ok : Status::Corrupt;
 }
 
+Status KeepCutDrawing(const Device& source, bool drawn, Status nothingDrawn) {
+    if (!drawn)
+        return nothingDrawn;
+    DeviceWarn(source, Warning::CutShort);
+    return Status::Ok;
+}
+
 Rgb Blend(Rgb from, Rgb to, int part, int whole) {
     const auto mix = [&](int a, int b) { return Saturate<std::uint8_t>(a + (b - a) * part / std::max(whole, 1)); };
     return {mix(from.red, to.red), mix(from.green, to.green), mix(from.blue, to.blue)};
@@ -148,6 +155,20 @@ void EmitImage(Emitter& out, const Device& source, const BandShape& part, const 
             out.Emit(band);
             return out.Checkpoint();
         }));
+}
+
+Status EmitImageRead(Emitter& out, const Device& source, const BandShape& part, const ImageFit& fit,
+                     const RowFiller& fillRow) {
+    if (!out.Ok())
+        return Status::Ok;
+    const Status status = EmitImage(part, fit, source.bandBudget, fillRow, [&](GraphOp& band) {
+        out.Emit(band);
+        return out.Checkpoint();
+    });
+    if (ForgiveEnd(status) == Status::Ok)
+        return status;
+    out.Keep(status);
+    return Status::Ok;
 }
 
 void CopyBytes(Bytes from, MutableBytes to) {

@@ -33,6 +33,11 @@ constexpr Status ForgiveEnd(Status status) {
     return status == Status::UnexpectedEnd || IsEndOfData(status) ? Status::Ok : status;
 }
 
+// For data that stops before the end that its format states: the picture drawn from what was read is kept, and the
+// run is told that the file is cut short. Of a picture with nothing drawn, nothing is kept and `nothingDrawn` is the
+// result.
+Status KeepCutDrawing(const Device& source, bool drawn, Status nothingDrawn = Status::UnexpectedEnd);
+
 constexpr Edges EdgesIf(bool visible) {
     return visible ? Edges::Visible : Edges::Hidden;
 }
@@ -125,6 +130,12 @@ ImageFit PlaceImage(Emitter& out, const Device& source, const BandShape& image, 
 // in turn, before the band pixels that show it. When a packed image fails, the rows before are still emitted.
 void EmitImage(Emitter& out, const Device& source, const BandShape& part, const ImageFit& fit,
                const RowFiller& fillRow);
+
+// As EmitImage, for rows read from the file as they are emitted: where the data ends within them, the rest of the image
+// is left out and the end is returned rather than kept as the emitter's failure, so that the picture may be kept as
+// cut short.
+[[nodiscard]] Status EmitImageRead(Emitter& out, const Device& source, const BandShape& part, const ImageFit& fit,
+                                   const RowFiller& fillRow);
 
 // Copies as much as both have room for.
 void CopyBytes(Bytes from, MutableBytes to);

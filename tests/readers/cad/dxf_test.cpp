@@ -55,6 +55,12 @@ TEST(Dxf, ReadsGroupsHoweverTheyAreWritten) {
         EXPECT_EQ(ReadDrawing("DXF", file).Marks(), "M0,0 L1,2");
 }
 
+TEST(Dxf, DrawsTheEntitiesOfEverySection) {
+    const std::string file = Section("ENTITIES", kLine) + Section("BLOCKS", "0 BLOCK 2 B 0 ENDBLK") +
+                             Section("ENTITIES", "0 LINE 10 5 20 5 11 6 21 7") + "0\nEOF";
+    EXPECT_EQ(ReadDrawing("DXF", file).Marks(), "M0,0 L1,2 M5,5 L6,7");
+}
+
 TEST(Dxf, RefusesWhatItCannotRead) {
     std::string manyValues = "9 $X";
     for (int i = 0; i < 30; ++i)

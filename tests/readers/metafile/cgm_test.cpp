@@ -38,7 +38,13 @@ public:
     Cgm& Colour(CgmElement element, char letter) {
         return Add(element, Big().U8(std::string_view{"#RGB"}.find(letter)));
     }
-    operator ByteVector() const { return bytes_; }
+    // The whole file, with its end.
+    operator ByteVector() const { return Cgm{*this}.Add(EndMetafile, {}).bytes_; }
+    // Without its end, and without the last `missing` bytes.
+    ByteVector Cut(std::size_t missing = 0) const {
+        const ByteVector bytes = bytes_;
+        return {bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(missing)};
+    }
 
 private:
     ByteBuilder bytes_{std::endian::big};
@@ -432,6 +438,30 @@ TEST(Cgm, ProducersHaveTheirOwnHatchesAndMarkers) {
         EXPECT_EQ(drawing.Ops<op::LineTo>().size(), test.lines) << test.producer;
         EXPECT_EQ(drawing.Ops<op::Polygon>().size(), test.polygons) << test.producer;
     }
+}
+
+TEST(Cgm, AFileCutShortKeepsWhatWasDrawnAndSaysSo) {
+    Cgm file;
+    file.Colour(LineColour, 'R').Words(Polyline, 10, 10, 200, 10).Words(Polyline, 10, 100, 200, 100);
+    const struct {
+        ByteVector file;
+        Status status;
+        std::vector<Warning> warnings;
+        std::string_view what;
+    } cases[] = {
+        {file, Status::Ok, {}, "whole"},
+        {file.Cut(), Status::Ok, {Warning::CutShort}, "without its end"},
+        {file.Cut(4), Status::Ok, {Warning::CutShort}, "cut in its last polyline"},
+        {Cgm{file}.Add(EndPicture, {}).Cut(), Status::Ok, {}, "its picture whole, without the end of the file"},
+        {Cgm{}.Colour(LineColour, 'R').Cut(), Status::UnexpectedEnd, {}, "nothing drawn"},
+    };
+    for (const auto& test : cases) {
+        const Converted converted = Convert("CGM", test.file);
+        EXPECT_EQ(converted.status, test.status) << test.what;
+        EXPECT_EQ(converted.warnings, test.warnings) << test.what;
+    }
+    const Drawing cut{"CGM", file.Cut(4)};
+    cut.Expect({{100, 10, 'R', "the polyline read"}, {100, 100, '.', "the one cut"}});
 }
 
 }  // namespace

@@ -35,7 +35,13 @@ public:
     Gem& Draw(int primitive, List coordinates, List integers = {}) {
         return Add(Primitive, coordinates, integers, primitive);
     }
-    operator ByteVector() const { return bytes_; }
+    // The whole file, with its end.
+    operator ByteVector() const { return Gem{*this}.Set(End).bytes_; }
+    // Without its end, and without the last `missing` bytes.
+    ByteVector Cut(std::size_t missing = 0) const {
+        const ByteVector bytes = bytes_;
+        return {bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(missing)};
+    }
 
 private:
     ByteBuilder bytes_;
@@ -88,10 +94,10 @@ TEST(Gem, DrawsEachKindOfPrimitive) {
 TEST(Gem, AnAreaTooLongForOneOperatorIsStillFilled) {
     const std::vector<Point> outline = LongRectangle();
     ByteBuilder file;
-    file.Add(ByteVector{Gem{}.Set(FillColour, kRed).Set(FillInterior, 1)}).U16(FilledArea, outline.size(), 0, 0);
+    file.Add(Gem{}.Set(FillColour, kRed).Set(FillInterior, 1).Cut()).U16(FilledArea, outline.size(), 0, 0);
     for (const Point point : outline)
         file.U16(point.x, point.y);
-    Drawing{"GEM", file}.Expect({{200, 150, 'R', "inside"}, {200, 250, '.', "below"}});
+    Drawing{"GEM", file.U16(End, 0, 0, 0)}.Expect({{200, 150, 'R', "inside"}, {200, 250, '.', "below"}});
 }
 
 TEST(Gem, FillsWithTintsAndSixteenDistinctPatterns) {
@@ -189,6 +195,29 @@ TEST(Gem, SlidingGradientsMoveTheirCopiesAndFadeByTenths) {
     EXPECT_EQ(copies.back().bounds, (Rect{80, 0, 100, 50}));
     EXPECT_EQ(drawing.At(30, 25), (Rgb{230, 0, 25}));
     EXPECT_EQ(drawing.At(50, 25), (Rgb{207, 0, 48}));
+}
+
+TEST(Gem, AFileCutShortKeepsWhatWasDrawnAndSaysSo) {
+    Gem file;
+    file.Set(LineColour, kRed).Add(Polyline, {10, 10, 390, 10}).Add(Polyline, {10, 100, 390, 100});
+    const struct {
+        ByteVector file;
+        Status status;
+        std::vector<Warning> warnings;
+        std::string_view what;
+    } cases[] = {
+        {file, Status::Ok, {}, "whole"},
+        {file.Cut(), Status::Ok, {Warning::CutShort}, "without its end"},
+        {file.Cut(2), Status::Ok, {Warning::CutShort}, "in its last polyline"},
+        {Gem{}.Set(LineColour, kRed).Cut(), Status::UnexpectedEnd, {}, "nothing drawn"},
+    };
+    for (const auto& test : cases) {
+        const Converted converted = Convert("GEM", test.file);
+        EXPECT_EQ(converted.status, test.status) << test.what;
+        EXPECT_EQ(converted.warnings, test.warnings) << test.what;
+    }
+    const Drawing cut{"GEM", file.Cut(2)};
+    cut.Expect({{200, 10, 'R', "the polyline read"}, {200, 100, '.', "the one cut"}});
 }
 
 }  // namespace

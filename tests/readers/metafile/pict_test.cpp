@@ -52,7 +52,13 @@ public:
     }
 
     Pict& Words(auto opcode, auto... words) { return Add(opcode, Big().U16(words...)); }
-    operator ByteVector() const { return bytes_; }
+    // The whole file, with its end opcode.
+    operator ByteVector() const { return Pict{*this}.Words(EndPicture).bytes_; }
+    // Without its end opcode, and without the last `missing` bytes.
+    ByteVector Cut(std::size_t missing = 0) const {
+        const ByteVector bytes = bytes_;
+        return {bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(missing)};
+    }
 
 private:
     ByteBuilder bytes_{std::endian::big};
@@ -479,6 +485,32 @@ TEST(Pict, RefusesWhatItCannotDraw) {
     for (int region = 0; region < 3; ++region)
         regions.Words(kPaintRegion, 12, 0, 0, 4000, 4000, 0x7FFF);
     EXPECT_EQ(OpenStatus("PCT", regions), Status::OutOfBounds) << "Masks of 6 MB from a file of 70 bytes";
+}
+
+TEST(Pict, AFileCutShortKeepsWhatWasDrawnAndSaysSo) {
+    Pict file;
+    file.Words(kPaintRect, 10, 10, 50, 50).Words(kPaintRect, 100, 100, 150, 150);
+    const Pixels pixels{4, 8, {0, 0, 4, 2}};
+    const Pict bitmap = Pict{{0, 0, 4, 2}}.Add(BitsRect, pixels.With(Big().U8(1, 1, 2, 2, 3, 3, 1, 1)));
+    const struct {
+        ByteVector file;
+        Status status;
+        std::vector<Warning> warnings;
+        std::string_view what;
+    } cases[] = {
+        {file, Status::Ok, {}, "whole"},
+        {file.Cut(), Status::Ok, {Warning::CutShort}, "without its end opcode"},
+        {file.Cut(3), Status::Ok, {Warning::CutShort}, "in its last rectangle"},
+        {bitmap.Cut(4), Status::Ok, {Warning::CutShort}, "in the rows of its pixel map"},
+        {Pict{}.Words(PnSize, 3, 3).Cut(), Status::UnexpectedEnd, {}, "nothing drawn"},
+    };
+    for (const auto& test : cases) {
+        const Converted converted = Convert("PCT", test.file);
+        EXPECT_EQ(converted.status, test.status) << test.what;
+        EXPECT_EQ(converted.warnings, test.warnings) << test.what;
+    }
+    const Drawing cut{"PCT", file.Cut(3)};
+    cut.Expect({{30, 30, '#', "the rectangle read"}, {125, 125, '.', "the one cut"}});
 }
 
 }  // namespace

@@ -155,11 +155,39 @@ TEST(Wmf, DamageEndsOrSkipsAsItShould) {
     file(F::MoveTo, 1, 1)(F::Polygon, 9, 0, 0)(F::MoveTo, 2, 2);
     EXPECT_THAT(CodesOf(Played{file}.ops), ElementsAre(Gop::MoveTo));
 
-    ByteVector cut = Metafile{}(F::MoveTo, 1, 1)(F::LineTo, 2, 2).Data();
+    ByteVector cut = Metafile{}(F::MoveTo, 1, 1)(F::LineTo, 2, 2)(F::LineTo, 3, 3).Unended();
     cut.pop_back();
     const Played played{cut};
     EXPECT_OK(played.status);
-    EXPECT_THAT(played.Path(), ElementsAre(Point{1, 1}));
+    EXPECT_THAT(played.Path(), ElementsAre(Point{1, 1}, Point{2, 2}));
+}
+
+TEST(Wmf, AFileCutShortKeepsWhatWasDrawnAndSaysSo) {
+    const Metafile file =
+        Metafile{}(F::SetWindowExt, 100, 100)(F::MoveTo, 10, 10)(F::LineTo, 10, 90)(F::LineTo, 90, 90);
+    const auto without = [](ByteVector bytes, std::size_t missing) {
+        bytes.resize(bytes.size() - missing);
+        return bytes;
+    };
+    const struct {
+        ByteVector file;
+        Status status;
+        std::vector<Warning> warnings;
+        std::string_view what;
+    } cases[] = {
+        {file.Data(), Status::Ok, {}, "whole"},
+        {file.Unended(), Status::Ok, {Warning::CutShort}, "without its end record"},
+        {without(file.Unended(), 2), Status::Ok, {Warning::CutShort}, "shorter than its last record says"},
+        {without(file.Data(), 2), Status::Ok, {Warning::CutShort}, "in its end record"},
+        {Metafile{}(F::SetBkMode, 1).Unended(), Status::UnexpectedEnd, {}, "nothing drawn"},
+    };
+    for (const auto& test : cases) {
+        const Converted converted = Convert("WMF", test.file);
+        EXPECT_EQ(converted.status, test.status) << test.what;
+        EXPECT_EQ(converted.warnings, test.warnings) << test.what;
+    }
+    EXPECT_THAT(Played{without(file.Unended(), 2)}.Path(), ElementsAre(Point{10, 10}, Point{90, 10}))
+        << "the lines read";
 }
 
 TEST(Wmf, ObjectsTakeTheLowestFreeSlotAndAttributesGoOutOnce) {
@@ -654,7 +682,7 @@ TEST(Wmf, BadBitmapsAreErrors) {
     EXPECT_EQ(status(INT32_MAX, INT32_MAX, 0), Status::MetafileEndedEarly);
 
     // Where other records that the file cuts short just end the picture.
-    const ByteVector whole = Metafile{}.Bitmap({0, 0, 4, 1}, {0, 0, 9, 9}, 4, 1, ByteVector(4)).Data();
+    const ByteVector whole = Metafile{}.Bitmap({0, 0, 4, 1}, {0, 0, 9, 9}, 4, 1, ByteVector(4)).Unended();
     for (const std::size_t cut : {2, 30})  // In the rows, and in the header.
         EXPECT_EQ(Played{ByteVector(whole.begin(), whole.end() - cut)}.status, Status::MetafileEndedEarly) << cut;
 }

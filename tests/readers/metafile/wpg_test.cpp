@@ -11,6 +11,8 @@ ByteBuilder Data() {
     return ByteBuilder{};
 }
 
+constexpr int kEnd2 = 16;
+
 class Wpg {
 public:
     // The records start after a gap.
@@ -25,7 +27,13 @@ public:
     }
 
     Wpg& Words(int type, auto... words) { return Add(type, Data().U16(words...)); }
-    operator ByteVector() const { return bytes_; }
+    // Version 2 files get their end record here, version 1 files where a test adds it.
+    operator ByteVector() const { return version_ == 2 ? Wpg{*this}.Add(kEnd2).bytes_ : bytes_; }
+    // Without the end record that the conversion adds, and without the last `missing` bytes.
+    ByteVector Cut(std::size_t missing = 0) const {
+        const ByteVector bytes = bytes_;
+        return {bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(missing)};
+    }
 
 private:
     int version_;
@@ -152,7 +160,13 @@ TEST(Wpg, BitmapRowsRepeatAcrossBands) {
     ASSERT_OK(result.status);
     EXPECT_THAT(result.pages.at(0).Rows(), ElementsAre("................", "....########....", "....########....",
                                                        "....########....", "#.#.#.#.#.#.#.#."));
-    EXPECT_EQ(ReadRaster("WPG", Version1().Add(kBitmap, Bytes{rows}.first(14))).status, Status::UnexpectedEnd);
+    const RasterResult cut = ReadRaster("WPG", Version1().Add(kBitmap, Bytes{rows}.first(14)));
+    ASSERT_OK(cut.status);
+    EXPECT_EQ(cut.pages.at(0).Rows().at(0), "................") << "the row that the file holds";
+    EXPECT_THAT(Convert("WPG", Version1().Add(kBitmap, Bytes{rows}.first(14))).warnings,
+                ElementsAre(Warning::CutShort));
+    EXPECT_EQ(ReadRaster("WPG", Version1().Add(kBitmap, Bytes{rows}.first(10))).status, Status::UnexpectedEnd)
+        << "no row";
 }
 
 TEST(Wpg, ALoneUprightBitmapIsTheWholePicture) {
@@ -298,6 +312,35 @@ TEST(Wpg, NeedsItsStartAndEnd) {
     EXPECT_EQ(OpenStatus("WPG", Version1()), Status::WrongFlavour);
     EXPECT_EQ(OpenStatus("WPG", Wpg{1}.Add(kEnd)), Status::Corrupt);
     EXPECT_EQ(OpenStatus("WPG", Wpg{2}.Add(kBrush)), Status::Corrupt);
+}
+
+TEST(Wpg, AFileCutShortKeepsWhatWasDrawnAndSaysSo) {
+    const Wpg lines =
+        Version1().Add(kLine, Data().U8(1, 1).U16(3)).Words(kSegment, 10, 10, 390, 10).Words(kSegment, 10, 50, 390, 50);
+    const Wpg bitmap = Version1().Add(kLine, Data().U8(1, 1).U16(3)).Add(kPlacedBitmap, PlacedBitmap(20, 20));
+    Wpg version2 = Version2();
+    version2.Words(kPolyline2, 0x8000, 2, 10, 10, 100, 100).Words(kPolyline2, 0x8000, 2, 10, 50, 100, 50);
+    const struct {
+        ByteVector file;
+        Status status;
+        std::vector<Warning> warnings;
+        std::string_view what;
+    } cases[] = {
+        {Wpg{lines}.Add(kEnd), Status::Ok, {}, "version 1, whole"},
+        {lines.Cut(), Status::Ok, {Warning::CutShort}, "version 1, without its end record"},
+        {lines.Cut(2), Status::Ok, {Warning::CutShort}, "version 1, in its last record"},
+        {bitmap.Cut(4), Status::Ok, {Warning::CutShort}, "version 1, in the rows of a bitmap"},
+        {Version1().Cut(), Status::WrongFlavour, {}, "version 1, nothing drawn"},
+        {version2, Status::Ok, {}, "version 2, whole"},
+        {version2.Cut(), Status::Ok, {Warning::CutShort}, "version 2, without its end record"},
+        {version2.Cut(2), Status::Ok, {Warning::CutShort}, "version 2, in its last record"},
+        {Version2().Cut(), Status::UnexpectedEnd, {}, "version 2, nothing drawn"},
+    };
+    for (const auto& test : cases) {
+        const Converted converted = Convert("WPG", test.file);
+        EXPECT_EQ(converted.status, test.status) << test.what;
+        EXPECT_EQ(converted.warnings, test.warnings) << test.what;
+    }
 }
 
 }  // namespace

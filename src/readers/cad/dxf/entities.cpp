@@ -352,8 +352,8 @@ Status DxfReadDrawing(DxfState& state, Extents& drawn) {
         QV_TRY(reader.ReadSection(*state.sections.blocks, Section::Blocks));
     state.out.ForgetAll();
     reader.DxfEntitiesBegin();
-    if (state.sections.entities)
-        QV_TRY(reader.ReadSection(*state.sections.entities, Section::Entities));
+    for (const std::int64_t section : state.sections.entities)
+        QV_TRY(reader.ReadSection(section, Section::Entities));
     drawn = reader.Drawing().box;
     return reader.Drawing().draws || !reader.HasSkipped() ? Status::Ok : Status::WrongFlavour;
 }

@@ -38,17 +38,18 @@ std::optional<std::int64_t>* SectionNamed(DxfSections& sections, std::string_vie
         return &sections.header;
     if (name == "TABLES")
         return &sections.tables;
-    if (name == "BLOCKS")
-        return &sections.blocks;
-    return name == "ENTITIES" ? &sections.entities : nullptr;
+    return name == "BLOCKS" ? &sections.blocks : nullptr;
 }
 
 Status ScanSections(Stream& stream, DxfGroups& in, DxfSections& sections) {
-    while (!in.IsRecord("EOF") && !(sections.header && sections.tables && sections.blocks && sections.entities)) {
+    while (!in.IsRecord("EOF")) {
         const bool opening = in.IsRecord("SECTION");
         QV_TRY(in.Next());
-        auto* section = opening && in.Code() == group::kName ? SectionNamed(sections, in.Name()) : nullptr;
-        if (section && !*section)
+        if (!opening || in.Code() != group::kName)
+            continue;
+        if (in.Name() == "ENTITIES")
+            sections.entities.push_back(stream.Position());
+        else if (auto* section = SectionNamed(sections, in.Name()); section && !*section)
             *section = stream.Position();
     }
     return Status::Ok;
@@ -118,7 +119,7 @@ Status DxfFindSections(Stream& stream, DxfSections& sections) {
     const bool whole = isDxf && ScanSections(stream, in, sections) == Status::Ok;
     QV_TRY(ReadFailure(stream));
     // Damage inside the entities is met again when they are read; what follows them does not matter.
-    return whole || sections.entities ? Status::Ok : Status::WrongFlavour;
+    return whole || !sections.entities.empty() ? Status::Ok : Status::WrongFlavour;
 }
 
 Status DxfRecord::Read(DxfGroups& in, Bytes classes) {

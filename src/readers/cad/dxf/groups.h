@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "base/stream.h"
 #include "picture/primitives.h"
@@ -70,12 +71,12 @@ private:
     std::size_t length_ = 0;
 };
 
-// Where the contents of each section start.
+// Where the contents of each section start. Entities may be held in more than one section, which are read in turn.
 struct DxfSections {
     std::optional<std::int64_t> header;
     std::optional<std::int64_t> tables;
     std::optional<std::int64_t> blocks;
-    std::optional<std::int64_t> entities;
+    std::vector<std::int64_t> entities;
 };
 
 // WrongFlavour for what does not start as a DXF file does, or breaks off before it has entities or an end.

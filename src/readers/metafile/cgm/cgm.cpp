@@ -118,6 +118,7 @@ Status CgmParser::Parse() {
     FieldReader file{*cgm_.source.stream, std::endian::big};
     ByteVector parameters;
     bool begun = false;
+    bool ended = false;  // The file holds the end of the picture.
     EmitDefaults();
     for (;;) {
         QV_TRY(cgm_.out.Checkpoint());
@@ -125,9 +126,11 @@ Status CgmParser::Parse() {
         if (!begun && header.element != CgmElement::NoOp && header.element != CgmElement::BeginMetafile)
             return Status::WrongFlavour;
         ReadParameters(file, header, parameters);
-        if (header.element == CgmElement::EndPicture && ReadElementHeader(file).element == CgmElement::BeginPicture)
+        ended = file.Ok() && (header.element == CgmElement::EndPicture || header.element == CgmElement::EndMetafile);
+        if (ended && header.element == CgmElement::EndPicture &&
+            ReadElementHeader(file).element == CgmElement::BeginPicture)
             WarnSkipped();  // The pictures after the first.
-        if (!file.Ok() || header.element == CgmElement::EndPicture || header.element == CgmElement::EndMetafile)
+        if (!file.Ok() || ended)
             break;
         begun = begun || header.element == CgmElement::BeginMetafile;
         FieldReader in{parameters, std::endian::big};
@@ -136,6 +139,8 @@ Status CgmParser::Parse() {
     QV_TRY(ForgiveEnd(file.Result()));
     if (!begun)
         return Status::WrongFlavour;
+    if (!ended)
+        QV_TRY(KeepCutDrawing(cgm_.source, cgm_.out.HasMarked()));
     QV_TRY(SetArea());
     return cgm_.out.Finish();
 }

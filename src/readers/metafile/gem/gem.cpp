@@ -120,11 +120,16 @@ Status GemOpen(Device& source) {
         FontAdd(source, name, ++fontId, weight, italic);
 
     gem.out.Emit(op::BkColorIndex{kWhiteIndex});
-    for (GemRecord record; ReadRecord(in, record);) {
+    GemRecord record;
+    while (ReadRecord(in, record)) {
         QV_TRY(gem.out.Checkpoint());
         GemSetAttribute(gem, record);
         GemSetGradient(gem, record);
         GemDraw(gem, record);
+    }
+    if (record.opcode != GemOpcode::End) {
+        QV_TRY(ForgiveEnd(in.Result()));
+        QV_TRY(KeepCutDrawing(source, gem.out.HasMarked()));
     }
     return gem.out.Finish();
 }

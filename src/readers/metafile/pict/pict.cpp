@@ -238,7 +238,10 @@ Status PictOpen(Device& source) {
             break;
     }
     QV_TRY(TempSpaceError(source.opStream->WriteData(Gop::End)));
-    QV_TRY(ForgiveEnd(pict.Result()));
+    if (const Status ending = pict.Result(); ending != Status::Ok) {
+        QV_TRY(ForgiveEnd(ending));
+        QV_TRY(KeepCutDrawing(source, pict.out.HasMarked()));
+    }
     QV_TRY(pict.strips && pict.strips->area == frame ? DescribeStrips(pict, frame) : DescribeVectors(pict, frame));
     source.flags.Set(DeviceFlag::PitchFromFile);
     return source.opStream->Finish();

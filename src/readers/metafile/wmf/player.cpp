@@ -105,8 +105,13 @@ Status WmfPlayer::Play() {
         if (handler && in.Remaining() >= 2 * handler->words)
             (this->*handler->play)(in);
     }
+    if (record_.unallocated)
+        return Status::NoWorkMemory;
+    QV_TRY(out_.Result());
+    if (record_.unended)
+        QV_TRY(KeepCutDrawing(source_, out_.HasMarked()));
     FrameOnDrawing();
-    return record_.unallocated ? Status::NoWorkMemory : out_.Finish();
+    return out_.Finish();
 }
 
 void WmfPlayer::FrameOnDrawing() {

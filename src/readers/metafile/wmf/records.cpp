@@ -43,12 +43,14 @@ bool NextRecord(Stream& stream, WmfRecord& record, Bitmaps bitmaps) {
     FieldReader in{stream};
     const std::int64_t words = in.U32();
     record.function = WmfFunction{in.U16()};
-    if (!in.Ok() || record.function == WmfFunction::End)
+    record.unended = !in.Ok();
+    if (record.unended || record.function == WmfFunction::End)
         return false;
 
     const std::int64_t claimed = 2 * std::max<std::int64_t>(words - kWmfRecordHeaderWords, 0);
     const std::int64_t length = std::min(claimed, stream.Remaining());
     record.cut = length < claimed;
+    record.unended = record.cut;
     if (record.cut && !HoldsBitmap(record.function))
         return false;
     if (bitmaps == Bitmaps::Skip && HoldsBitmap(record.function)) {
@@ -57,7 +59,11 @@ bool NextRecord(Stream& stream, WmfRecord& record, Bitmaps bitmaps) {
     }
     if (!TakeRoom(record, static_cast<std::size_t>(length)))
         return false;
-    return stream.ReadExactly(record.parameters) == Status::Ok && HasSoundCount(record);
+    if (stream.ReadExactly(record.parameters) != Status::Ok) {
+        record.unended = true;
+        return false;
+    }
+    return HasSoundCount(record);
 }
 
 }  // namespace

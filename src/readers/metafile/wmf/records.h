@@ -23,6 +23,7 @@ struct WmfRecord {
     WmfFunction function = WmfFunction::End;
     ByteVector parameters;
     bool cut = false;          // A bitmap record that the file does not hold in full.
+    bool unended = false;      // The file stops before its end record, within this record or before it.
     bool unallocated = false;  // There was no memory for its parameters.
 };
 

@@ -91,12 +91,21 @@ void FindBlackAndWhite(Device& source) {
     source.paletteInfo.whiteIndex = PaletteNearest(kWhite, source);
 }
 
+// A bitmap cut short keeps the rows that it holds.
 class WpgBitmapReader final : public RowReader {
 public:
-    WpgBitmapReader(Stream& stream, const BandShape& shape) : stream_{stream}, rows_{shape.width, shape.bits} {}
+    WpgBitmapReader(Stream& stream, const BandShape& shape)
+        : RowReader{CutFile::Kept}, stream_{stream}, rows_{shape.width, shape.bits} {}
 
 private:
     Status ReadRow(const MutableBand& band, int row) override { return rows_.Decode(stream_, band.Row(row)); }
+
+    Status ReadBand(Device& source, MutableBand& band) override {
+        QV_TRY(RowReader::ReadBand(source, band));
+        if (PageCut())
+            WarnWithBand(Warning::CutShort);
+        return Status::Ok;
+    }
 
     Stream& stream_;
     WpgRowDecoder rows_;
@@ -125,6 +134,7 @@ private:
     void Interpret(Record record, FieldReader& in);
     void Draw(Record record, FieldReader& in);
     Status Finish();
+    Status FinishCut(Status ending);
 
     Rgb Colour(std::uint8_t index);
     void ReadColourMap(FieldReader& in);
@@ -163,7 +173,7 @@ Status WpgParser::Parse() {
         const Record record{file.U8()};
         const std::uint32_t length = WpgReadLength(file);
         if (!file.Ok())
-            return FirstError(ForgiveEnd(file.Result()), Status::WrongFlavour);
+            return FinishCut(file.Result());
         if (skipping) {
             file.Skip(length);
             skipping = record != Record::EndSkipped;
@@ -173,7 +183,12 @@ Status WpgParser::Parse() {
         case Record::BeginSkipped: skipping = true; break;
         case Record::End: return Finish();
         case Record::Bitmap: return OpenWholeBitmap(file);
-        case Record::PlacedBitmap: QV_TRY(DrawPlacedBitmap(file, file.Position() + length)); break;
+        case Record::PlacedBitmap:
+            if (const Status ending = DrawPlacedBitmap(file, file.Position() + length); ending != Status::Ok) {
+                uprightBitmap_.reset();  // The picture is as much of it as was drawn.
+                return FinishCut(ending);
+            }
+            break;
         default:
             const ByteVector data = file.ReadVector(length);
             FieldReader in{data};
@@ -224,6 +239,13 @@ void WpgParser::Draw(Record record, FieldReader& in) {
     default: return;
     }
     ++objects_;
+}
+
+// The data ends before the end record.
+Status WpgParser::FinishCut(Status ending) {
+    QV_TRY(ForgiveEnd(ending));
+    QV_TRY(KeepCutDrawing(source_, out_.HasMarked(), Status::WrongFlavour));
+    return Finish();
 }
 
 Status WpgParser::Finish() {
@@ -392,10 +414,11 @@ Status WpgParser::DrawPlacedBitmap(FieldReader& file, std::int64_t end) {
 
     WindowStream data{*source_.stream, bitmap.rowsOffset, std::max<std::int64_t>(end - bitmap.rowsOffset, 0)};
     WpgRowDecoder rows{bitmap.shape.width, bitmap.shape.bits};
-    EmitImage(out_, source_, bitmap.shape, fit,
-              [&](const MutableBand& band, int row) { return rows.Decode(data, band.Row(row)); });
+    const Status ending = EmitImageRead(out_, source_, bitmap.shape, fit, [&](const MutableBand& band, int row) {
+        return rows.Decode(data, band.Row(row));
+    });
     file.Seek(end);
-    return out_.Result();
+    return FirstError(out_.Result(), ending);
 }
 
 Status Wpg1Read(Device& source) {

@@ -23,6 +23,7 @@ enum class Record : std::uint8_t {
     Palette = 12,
     BitmapData = 14,
     TextData = 15,
+    End = 16,
     Polyline = 21,
     Polyspline = 22,
     Polycurve = 23,
@@ -245,6 +246,7 @@ private:
 
 Status Wpg2Parser::Parse() {
     FieldReader file{*source_.stream};
+    bool ended = false;  // The last record read is the end record.
     for (;;) {
         QV_TRY(out_.Checkpoint());
         file.Skip(1);  // The class.
@@ -253,12 +255,15 @@ Status Wpg2Parser::Parse() {
         const ByteVector data = file.ReadVector(WpgReadLength(file));
         if (!file.Ok())
             break;
+        ended = record == Record::End;
         FieldReader in{data};
         Interpret(record, in);
     }
     QV_TRY(ForgiveEnd(file.Result()));
     if (!started_ || (objects_ == 0 && undrawn_))
         return Status::Corrupt;
+    if (!ended)
+        QV_TRY(KeepCutDrawing(source_, out_.HasMarked()));
     if (objects_ == 1 && first_ && first_->upright)
         return OpenWholeBitmap(source_, *std::move(first_));
     return out_.Finish();
