@@ -23,6 +23,21 @@ namespace {
 
 constexpr WindowHandle kPeer{0x0003FFFF};
 
+bool AnyPacket(const LinkPacket&) {
+    return true;
+}
+
+// A client's initiation of a conversation with the engine's service.
+LinkPacket Initiation(std::uint32_t serial) {
+    return {.kind = LinkPacketKind::Send,
+            .window = static_cast<std::uint16_t>(kBroadcast),
+            .sender = 7,
+            .id = static_cast<std::uint16_t>(Msg::DdeInitiate),
+            .serial = serial,
+            .low = "QVImport",
+            .high = "Request"};
+}
+
 // This process is the engine, and raw connections are its clients. The links' clock runs with the real one until
 // a test moves it on.
 class LinkServer : public testing::Test {
@@ -68,6 +83,38 @@ protected:
         return ServeUntil([&] { return client.Transfer(), client.IsOver(); });
     }
 
+    // Opens a conversation with the service, and answers its acknowledgement.
+    static void Converse(Connection& client) {
+        client.Write(Initiation(1));
+        ASSERT_TRUE(ServeUntil([&] {
+            client.Transfer();
+            while (const auto packet = client.Read(AnyPacket)) {
+                if (packet->kind == LinkPacketKind::Send)
+                    client.Write({.kind = LinkPacketKind::Reply, .serial = packet->serial});
+                else if (packet->kind == LinkPacketKind::Reply && packet->serial == 1)
+                    return true;
+            }
+            return false;
+        }));
+    }
+
+    // Whether the engine closes the connection after it has ended a conversation.
+    static bool IsClosedAfterATerminate(Connection& client) {
+        bool terminated = false;
+        return ServeUntil([&] {
+                   client.Transfer();
+                   while (const auto packet = client.Read(AnyPacket))
+                       terminated = terminated || packet->id == static_cast<std::uint16_t>(Msg::DdeTerminate);
+                   return client.IsOver();
+               }) &&
+               terminated;
+    }
+
+    static std::ptrdiff_t Conversations() {
+        return std::ranges::count_if(
+            SharedWindows(), [](WindowHandle window) { return GetWindow(window)->className == "DdeConversation"; });
+    }
+
     // The bytes that got out before the engine stopped taking them.
     static std::size_t Push(const Connection& client, std::string_view bytes) {
         std::size_t sent = 0;
@@ -96,17 +143,6 @@ std::string AnnouncedPacket(LinkPacketKind kind, std::uint64_t textSize, std::ui
     std::memcpy(&bytes[40], &lowSize, 8);
     std::memcpy(&bytes[48], &highSize, 8);
     return bytes;
-}
-
-// A client's initiation of a conversation with the engine's service.
-LinkPacket Initiation(std::uint32_t serial) {
-    return {.kind = LinkPacketKind::Send,
-            .window = static_cast<std::uint16_t>(kBroadcast),
-            .sender = 7,
-            .id = static_cast<std::uint16_t>(Msg::DdeInitiate),
-            .serial = serial,
-            .low = "QVImport",
-            .high = "Request"};
 }
 
 TEST_F(LinkServer, AClientThatInitiatesAgainAndAgainAndNeverAnswersHoldsUpNobody) {
@@ -158,6 +194,53 @@ TEST_F(LinkServer, ClientsThatNeverTakeTheirAcknowledgementsKeepNobodyWaiting) {
     const auto conversations = std::ranges::count_if(
         SharedWindows(), [](WindowHandle window) { return GetWindow(window)->className == "DdeConversation"; });
     EXPECT_EQ(conversations, 5);
+}
+
+// However the engine comes to let a client go, each of its conversations ends with a terminate first.
+TEST_F(LinkServer, AClientThatIsLetGoHearsTheEndOfItsConversation) {
+    const DdeService service{"QVImport", [](const DdeTransaction&) { return DdeAnswer{.accepted = true}; }};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        LinkClock::duration wait;
+    };
+    const Case cases[] = {
+        {"half a packet", PacketBytes({.kind = LinkPacketKind::Post}).substr(0, 20),
+         kOwingPatience + std::chrono::milliseconds{200}},
+        {"a metafile", AnnouncedPacket(LinkPacketKind::Metafile, 1), {}},
+        {"a message that may not cross", PacketBytes({.kind = LinkPacketKind::Send, .window = 1, .id = 2}), {}},
+    };
+    for (const Case& sent : cases) {
+        Connection client = Client();
+        Converse(client);
+        send(client.Watched().descriptor, sent.bytes.data(), sent.bytes.size(), 0);
+        ServeLinks();
+        MoveClock(sent.wait);
+        EXPECT_TRUE(IsClosedAfterATerminate(client)) << sent.name;
+    }
+    EXPECT_EQ(Conversations(), 0);
+}
+
+// Only the windows that talked with a client hear that it has gone, so that closing many links together costs each
+// no more than closing one.
+TEST_F(LinkServer, ClientsThatGoAreToldOnlyToTheirPartners) {
+    const DdeService service{"QVImport", [](const DdeTransaction&) { return DdeAnswer{.accepted = true}; }};
+    int heard = 0;
+    OwnedWindow bystander;
+    bystander.Create({.className = "Bystander", .reach = WindowReach::Shared, .procedure = [&](const Message& message) {
+                          heard += message.id == Msg::LinkLost;
+                          return LResult{0};
+                      }});
+    std::vector<Connection> clients;
+    for (int client = 0; client < 20; ++client) {
+        clients.push_back(Client());
+        Converse(clients.back());
+    }
+    ASSERT_EQ(Conversations(), 20);
+    clients.clear();
+    EXPECT_TRUE(ServeUntil([] { return LinkedProcesses().empty(); }));
+    EXPECT_EQ(Conversations(), 0);
+    EXPECT_EQ(heard, 0);
 }
 
 TEST_F(LinkServer, WhatAClientMayNotSendEndsItsLink) {

@@ -109,7 +109,7 @@ std::optional<Connection> Connection::ToEngine() {
 }
 
 bool Connection::Write(const LinkPacket& packet) {
-    if (ended_ || !AppendPacket(outgoing_, packet))
+    if (hungUp_ || !AppendPacket(outgoing_, packet))
         return false;
     SendPending();
     return true;
@@ -193,7 +193,7 @@ void Connection::ReceivePending(std::size_t room) {
         incoming_.append(buffer.data(), static_cast<std::size_t>(count));
         heard_ = LinkNow();
     } else {
-        ended_ = count == 0 || !ShouldTryLater();
+        hungUp_ = ended_ = count == 0 || !ShouldTryLater();
     }
 }
 

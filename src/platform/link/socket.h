@@ -45,7 +45,7 @@ public:
     // answering a reply never waits.
     std::optional<LinkPacket> Read(bool (*mayTake)(const LinkPacket&));
 
-    // Drops what has not been read yet, and reads no more.
+    // Drops what has not been read yet, and reads no more. What is written still goes out.
     void Break();
 
     // Whether Read would give a packet.
@@ -78,7 +78,8 @@ private:
     std::size_t receivedBytes_ = 0;
     LinkClock::time_point heard_ = LinkNow();  // When bytes last came.
     bool spoken_ = false;                      // A whole packet has come.
-    bool ended_ = false;
+    bool ended_ = false;                       // Nothing more is read.
+    bool hungUp_ = false;                      // The peer has closed its end.
 };
 
 // The engine's listening socket. Only one process at a time can have it.
