@@ -329,7 +329,8 @@ TEST_F(LinkServer, AnIdleEngineLetsGoOfAClientThatOwesAPacketWhenItsPatienceRuns
     EXPECT_TRUE(IsClosedByEngine(halfway));
 }
 
-// Every client connects while descriptors last; then the engine has room for the idle clients' ends alone.
+// Every client connects while descriptors last; then the engine has room for the idle clients' ends alone, beside
+// those that it keeps back for its files.
 TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "The sanitizers check memory through a pipe, and take any descriptor to be left as a fault.";
@@ -339,7 +340,7 @@ TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
         idle.push_back(Client());
     Connection good = Client();
     {
-        const ScarceDescriptors scarce{3};
+        const ScarceDescriptors scarce{kDescriptorsKeptBack + 3};
         EXPECT_TRUE(Answers(good));
         EXPECT_TRUE(IsClosedByEngine(idle[0]));
     }
@@ -350,7 +351,7 @@ TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
         EXPECT_TRUE(Answers(client));
     Connection newcomer = Client();
     {
-        const ScarceDescriptors scarce{0};
+        const ScarceDescriptors scarce{kDescriptorsKeptBack};
         EXPECT_TRUE(Answers(newcomer));
         EXPECT_TRUE(IsClosedByEngine(good));
         EXPECT_TRUE(Answers(idle[0]));
@@ -365,7 +366,7 @@ TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
                         if (message.id != Msg::User || ++handled > 1)
                             return LResult{0};
                         Connection late = Client();
-                        const ScarceDescriptors scarce{0};
+                        const ScarceDescriptors scarce{kDescriptorsKeptBack};
                         EXPECT_TRUE(IsClosedByEngine(late));
                         EXPECT_FALSE(WaitForAny(LinkWatches(), std::chrono::milliseconds{0}));
                         return LResult{0};
@@ -395,7 +396,7 @@ TEST_F(LinkServer, WhenDescriptorsRunOutANewcomerIsHeardBeforeItGivesWay) {
     std::vector<Connection> mute;
     for (int client = 0; client < 3; ++client)
         mute.push_back(Client());
-    const ScarceDescriptors scarce{0};
+    const ScarceDescriptors scarce{kDescriptorsKeptBack};
     EXPECT_TRUE(ServeUntil([&] {
         good.Transfer();
         const auto reply = good.Read([](const LinkPacket&) { return true; });

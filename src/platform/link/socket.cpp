@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -70,6 +71,16 @@ bool ShouldTryLater() {
 
 bool IsOutOfDescriptors() {
     return errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
+}
+
+// Every call that makes a descriptor takes the lowest free number, and the limit bounds numbers; so while the
+// lowest free number lies below the last kDescriptorsKeptBack, those stay free for whatever is not a link.
+bool HasRoomForALink(const Descriptor& any) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    const Descriptor lowestFree{fcntl(any.Get(), F_DUPFD_CLOEXEC, 0)};
+    return lowestFree && static_cast<rlim_t>(lowestFree.Get()) + kDescriptorsKeptBack < limit.rlim_cur;
 }
 
 LinkClock::time_point (*linkClock)() = LinkClock::now;
@@ -220,6 +231,8 @@ Listener::~Listener() {
 
 Listener::Outcome Listener::Accept(std::optional<Connection>& accepted) {
     for (;;) {
+        if (!HasRoomForALink(socket_))
+            return IsWaiting() ? Outcome::OutOfDescriptors : Outcome::NoneWaiting;
         Descriptor socket{accept4(socket_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)};
         if (!socket && IsOutOfDescriptors())
             return IsWaiting() ? Outcome::OutOfDescriptors : Outcome::NoneWaiting;

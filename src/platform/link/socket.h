@@ -15,6 +15,10 @@
 
 namespace qv {
 
+// Descriptors that links leave free, for the engine's own files: a job's source and its companions, the
+// destination, the temporary and swap files and up to seven soft-font typefaces, or the settings being saved.
+constexpr int kDescriptorsKeptBack = 16;
+
 // Sleeps until a watch is ready, and says whether one is.
 bool WaitForAny(std::span<const Watch> watches, Timeout timeout);
 
@@ -94,7 +98,7 @@ public:
     Outcome Accept(std::optional<Connection>& accepted);
 
     // Closes the connection of the process that waits longest, so that it is not offered again and again while
-    // every descriptor is in use. False when even that cannot be done.
+    // every descriptor that a link may have is in use. False when even that cannot be done.
     bool TurnAway();
 
     Watch Watched() const { return {socket_.Get()}; }
