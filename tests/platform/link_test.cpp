@@ -1,12 +1,15 @@
 // Packets, and the checks on what another process sends.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/timerfd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "platform/dde/dde_message.h"
 #include "platform/dde/ddeml.h"
@@ -241,6 +244,32 @@ TEST_F(LinkServer, ClientsThatGoAreToldOnlyToTheirPartners) {
     EXPECT_TRUE(ServeUntil([] { return LinkedProcesses().empty(); }));
     EXPECT_EQ(Conversations(), 0);
     EXPECT_EQ(heard, 0);
+}
+
+// At the end, clients that do not read are given one patience in all, which passes in poll; one that reads gets
+// everything.
+TEST_F(LinkServer, TheEndWaitsForAllClientsTogetherAndForOnePatience) {
+    std::vector<Connection> clients;
+    for (int client = 0; client < 9; ++client) {
+        clients.push_back(Client());
+        ASSERT_TRUE(Answers(clients.back()));
+    }
+    const std::string answer(2 << 20, 'x');
+    for (const WindowHandle process : LinkedProcesses())
+        PostMessage({.window = WindowBeside(process, 7), .id = Msg::User, .text = answer});
+    std::size_t taken = 0;
+    std::thread reader{[&taken, descriptor = clients.back().Watched().descriptor] {
+        fcntl(descriptor, F_SETFL, 0);
+        std::array<char, 1 << 16> buffer{};
+        for (ssize_t count = 0; (count = recv(descriptor, buffer.data(), buffer.size(), 0)) > 0;)
+            taken += static_cast<std::size_t>(count);
+    }};
+    const auto start = std::chrono::steady_clock::now();
+    CloseLinks();
+    const auto took = std::chrono::steady_clock::now() - start;
+    reader.join();
+    EXPECT_LT(took, 2 * kFlushPatience);
+    EXPECT_EQ(taken, PacketSize({.text = answer}));
 }
 
 TEST_F(LinkServer, WhatAClientMayNotSendEndsItsLink) {

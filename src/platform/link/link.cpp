@@ -341,8 +341,13 @@ void CloseLinks() {
 }
 
 void CloseClientLinks() {
-    for (const WindowHandle process : LinkedProcesses())
-        (*links.Take(LinkIdOf(process)))->connection.Flush();
+    std::vector<std::shared_ptr<Link>> closing;
+    std::vector<Connection*> connections;
+    for (const WindowHandle process : LinkedProcesses()) {
+        closing.push_back(*links.Take(LinkIdOf(process)));
+        connections.push_back(&closing.back()->connection);
+    }
+    Connection::FlushTogether(connections);
 }
 
 bool IsLinked(WindowHandle window) {

@@ -25,7 +25,6 @@ namespace {
 constexpr char kDirectoryName[] = "run";
 constexpr char kSocketName[] = "engine";
 constexpr std::size_t kReceiveSize = 64 << 10;
-constexpr int kFlushPatienceMs = 1000;
 
 std::string DirectoryPath() {
     return HomeDirectory() + kDirectoryName;
@@ -142,10 +141,28 @@ void Connection::Transfer(std::size_t room) {
         Break();
 }
 
-void Connection::Flush() {
-    pollfd writable{socket_.Get(), POLLOUT, 0};
-    while (!outgoing_.empty() && poll(&writable, 1, kFlushPatienceMs) > 0)
-        SendPending();
+void Connection::FlushTogether(std::span<Connection* const> connections) {
+    const LinkClock::time_point deadline = LinkNow() + kFlushPatience;
+    for (;;) {
+        std::vector<Connection*> pending;
+        std::vector<pollfd> polled;
+        for (Connection* connection : connections) {
+            if (connection->Unsent() > 0) {
+                pending.push_back(connection);
+                polled.push_back({connection->socket_.Get(), POLLOUT, 0});
+            }
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - LinkNow());
+        if (pending.empty() || left.count() <= 0)
+            return;
+        const int ready = poll(polled.data(), polled.size(), static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR)
+            return;
+        for (std::size_t index = 0; index < pending.size(); ++index) {
+            if (polled[index].revents != 0)
+                pending[index]->SendPending();
+        }
+    }
 }
 
 std::optional<LinkPacket> Connection::Read(bool (*mayTake)(const LinkPacket&)) {

@@ -19,6 +19,9 @@ namespace qv {
 // destination, the temporary and swap files and up to seven soft-font typefaces, or the settings being saved.
 constexpr int kDescriptorsKeptBack = 16;
 
+// How long the end of a process waits, in all, for its peers to take what it has written to them.
+constexpr std::chrono::seconds kFlushPatience{1};
+
 // Sleeps until a watch is ready, and says whether one is.
 bool WaitForAny(std::span<const Watch> watches, Timeout timeout);
 
@@ -42,8 +45,9 @@ public:
     // breaks the connection.
     void Transfer(std::size_t room = SIZE_MAX);
 
-    // Waits until everything written has left, for as long as the peer keeps reading.
-    void Flush();
+    // Waits until everything written to them has left, for as long as their peers keep reading, and for
+    // kFlushPatience at most in all.
+    static void FlushTogether(std::span<Connection* const> connections);
 
     // The next packet that has arrived, when `mayTake` allows it; otherwise the first reply behind it, since
     // answering a reply never waits.
