@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "platform/dde/dde_message.h"
 #include "platform/dde/ddeml.h"
@@ -246,8 +247,15 @@ TEST_F(LinkServer, ClientsThatGoAreToldOnlyToTheirPartners) {
     EXPECT_EQ(heard, 0);
 }
 
-// At the end, clients that do not read are given one patience in all, which passes in poll; one that reads gets
-// everything.
+// The real clock, but its first reading after a start lies most of a patience back, so that a patience that is
+// counted from it ends soon.
+bool firstReadingTaken = false;
+LinkClock::time_point EarlyFirstReading() {
+    const LinkClock::duration back = kFlushPatience - std::chrono::milliseconds{100};
+    return LinkClock::now() - (std::exchange(firstReadingTaken, true) ? LinkClock::duration{} : back);
+}
+
+// At the end, clients that do not read are given one patience in all; one that reads gets everything.
 TEST_F(LinkServer, TheEndWaitsForAllClientsTogetherAndForOnePatience) {
     std::vector<Connection> clients;
     for (int client = 0; client < 9; ++client) {
@@ -264,11 +272,13 @@ TEST_F(LinkServer, TheEndWaitsForAllClientsTogetherAndForOnePatience) {
         for (ssize_t count = 0; (count = recv(descriptor, buffer.data(), buffer.size(), 0)) > 0;)
             taken += static_cast<std::size_t>(count);
     }};
+    firstReadingTaken = false;
+    SetLinkClock(EarlyFirstReading);
     const auto start = std::chrono::steady_clock::now();
     CloseLinks();
     const auto took = std::chrono::steady_clock::now() - start;
     reader.join();
-    EXPECT_LT(took, 2 * kFlushPatience);
+    EXPECT_LT(took, std::chrono::milliseconds{kFlushPatience} / 2);
     EXPECT_EQ(taken, PacketSize({.text = answer}));
 }
 
