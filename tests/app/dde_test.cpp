@@ -1,5 +1,6 @@
 // The DDE server of a real engine, driven from this process.
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -187,6 +188,59 @@ TEST_F(Dde, GarbledPeersAreDroppedAndAnIdleEngineSleeps) {
         usleep(100'000);
         return processorTime() == before;
     }));
+}
+
+// A client of a link of its own, which opens a conversation and holds it.
+Connection Holder() {
+    Connection holder = Connection::ToEngine().value();
+    holder.Write({.kind = LinkPacketKind::Send,
+                  .window = static_cast<std::uint16_t>(kBroadcast),
+                  .sender = 7,
+                  .id = static_cast<std::uint16_t>(Msg::DdeInitiate),
+                  .serial = 1,
+                  .low = "QVImport",
+                  .high = "Request"});
+    EXPECT_TRUE(Eventually([&] {
+        holder.Transfer();
+        while (const auto packet = holder.Read([](const LinkPacket&) { return true; })) {
+            if (packet->kind == LinkPacketKind::Send)
+                holder.Write({.kind = LinkPacketKind::Reply, .serial = packet->serial});
+            else if (packet->kind == LinkPacketKind::Reply)
+                return true;
+        }
+        return false;
+    }));
+    return holder;
+}
+
+// The engine keeps back the descriptors that a job needs, and lets the holder idle longest go to make room for a
+// newcomer; that one is told first that its conversation ends.
+TEST_F(Dde, AJobConvertsThoughHoldersTakeEveryDescriptorThatLinksMay) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "The sanitizers check memory through a pipe, and take any descriptor to be left as a fault.";
+#endif
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 64;
+    ASSERT_EQ(prlimit(engine->Id(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    std::vector<Connection> holders;
+    for (int holder = 0; holder < 60; ++holder)
+        holders.push_back(Holder());
+
+    EXPECT_EQ(TestClient{}.Ask(Convert()), "0");
+    EXPECT_THAT(dir.Names(), ElementsAre("A b.bmp", "out.bmp"));
+    int letGo = 0;
+    for (Connection& holder : holders) {
+        bool terminated = false;
+        for (int helping = 0; helping < 3; ++helping) {
+            holder.Transfer();
+            while (const auto packet = holder.Read([](const LinkPacket&) { return true; }))
+                terminated = terminated || packet->id == static_cast<std::uint16_t>(Msg::DdeTerminate);
+        }
+        letGo += holder.IsOver();
+        EXPECT_EQ(terminated, holder.IsOver());
+    }
+    EXPECT_GT(letGo, 0);
 }
 
 using DdeItems = EngineTest;

@@ -143,7 +143,7 @@ TEST_F(Frame, SavesItsSettingsThoughClientsHoldEveryDescriptor) {
         clients.push_back(Connection::ToEngine().value());
     TagSet(app.tags, "MINE", "1");
     {
-        const ScarceDescriptors scarce{3};
+        const ScarceDescriptors scarce{kDescriptorsKeptBack + 3};
         for (int round = 0; round < 100 && LinkedProcesses().size() < clients.size(); ++round)
             ServeLinks();
         ASSERT_EQ(LinkedProcesses().size(), clients.size());

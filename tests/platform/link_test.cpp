@@ -1,12 +1,16 @@
 // Packets, and the checks on what another process sends.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/timerfd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
+#include <thread>
+#include <utility>
 
 #include "platform/dde/dde_message.h"
 #include "platform/dde/ddeml.h"
@@ -22,6 +26,21 @@ namespace qv {
 namespace {
 
 constexpr WindowHandle kPeer{0x0003FFFF};
+
+bool AnyPacket(const LinkPacket&) {
+    return true;
+}
+
+// A client's initiation of a conversation with the engine's service.
+LinkPacket Initiation(std::uint32_t serial) {
+    return {.kind = LinkPacketKind::Send,
+            .window = static_cast<std::uint16_t>(kBroadcast),
+            .sender = 7,
+            .id = static_cast<std::uint16_t>(Msg::DdeInitiate),
+            .serial = serial,
+            .low = "QVImport",
+            .high = "Request"};
+}
 
 // This process is the engine, and raw connections are its clients. The links' clock runs with the real one until
 // a test moves it on.
@@ -68,6 +87,38 @@ protected:
         return ServeUntil([&] { return client.Transfer(), client.IsOver(); });
     }
 
+    // Opens a conversation with the service, and answers its acknowledgement.
+    static void Converse(Connection& client) {
+        client.Write(Initiation(1));
+        ASSERT_TRUE(ServeUntil([&] {
+            client.Transfer();
+            while (const auto packet = client.Read(AnyPacket)) {
+                if (packet->kind == LinkPacketKind::Send)
+                    client.Write({.kind = LinkPacketKind::Reply, .serial = packet->serial});
+                else if (packet->kind == LinkPacketKind::Reply && packet->serial == 1)
+                    return true;
+            }
+            return false;
+        }));
+    }
+
+    // Whether the engine closes the connection after it has ended a conversation.
+    static bool IsClosedAfterATerminate(Connection& client) {
+        bool terminated = false;
+        return ServeUntil([&] {
+                   client.Transfer();
+                   while (const auto packet = client.Read(AnyPacket))
+                       terminated = terminated || packet->id == static_cast<std::uint16_t>(Msg::DdeTerminate);
+                   return client.IsOver();
+               }) &&
+               terminated;
+    }
+
+    static std::ptrdiff_t Conversations() {
+        return std::ranges::count_if(
+            SharedWindows(), [](WindowHandle window) { return GetWindow(window)->className == "DdeConversation"; });
+    }
+
     // The bytes that got out before the engine stopped taking them.
     static std::size_t Push(const Connection& client, std::string_view bytes) {
         std::size_t sent = 0;
@@ -96,17 +147,6 @@ std::string AnnouncedPacket(LinkPacketKind kind, std::uint64_t textSize, std::ui
     std::memcpy(&bytes[40], &lowSize, 8);
     std::memcpy(&bytes[48], &highSize, 8);
     return bytes;
-}
-
-// A client's initiation of a conversation with the engine's service.
-LinkPacket Initiation(std::uint32_t serial) {
-    return {.kind = LinkPacketKind::Send,
-            .window = static_cast<std::uint16_t>(kBroadcast),
-            .sender = 7,
-            .id = static_cast<std::uint16_t>(Msg::DdeInitiate),
-            .serial = serial,
-            .low = "QVImport",
-            .high = "Request"};
 }
 
 TEST_F(LinkServer, AClientThatInitiatesAgainAndAgainAndNeverAnswersHoldsUpNobody) {
@@ -158,6 +198,88 @@ TEST_F(LinkServer, ClientsThatNeverTakeTheirAcknowledgementsKeepNobodyWaiting) {
     const auto conversations = std::ranges::count_if(
         SharedWindows(), [](WindowHandle window) { return GetWindow(window)->className == "DdeConversation"; });
     EXPECT_EQ(conversations, 5);
+}
+
+// However the engine comes to let a client go, each of its conversations ends with a terminate first.
+TEST_F(LinkServer, AClientThatIsLetGoHearsTheEndOfItsConversation) {
+    const DdeService service{"QVImport", [](const DdeTransaction&) { return DdeAnswer{.accepted = true}; }};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        LinkClock::duration wait;
+    };
+    const Case cases[] = {
+        {"half a packet", PacketBytes({.kind = LinkPacketKind::Post}).substr(0, 20),
+         kOwingPatience + std::chrono::milliseconds{200}},
+        {"a metafile", AnnouncedPacket(LinkPacketKind::Metafile, 1), {}},
+        {"a message that may not cross", PacketBytes({.kind = LinkPacketKind::Send, .window = 1, .id = 2}), {}},
+    };
+    for (const Case& sent : cases) {
+        Connection client = Client();
+        Converse(client);
+        send(client.Watched().descriptor, sent.bytes.data(), sent.bytes.size(), 0);
+        ServeLinks();
+        MoveClock(sent.wait);
+        EXPECT_TRUE(IsClosedAfterATerminate(client)) << sent.name;
+    }
+    EXPECT_EQ(Conversations(), 0);
+}
+
+// Only the windows that talked with a client hear that it has gone, so that closing many links together costs each
+// no more than closing one.
+TEST_F(LinkServer, ClientsThatGoAreToldOnlyToTheirPartners) {
+    const DdeService service{"QVImport", [](const DdeTransaction&) { return DdeAnswer{.accepted = true}; }};
+    int heard = 0;
+    OwnedWindow bystander;
+    bystander.Create({.className = "Bystander", .reach = WindowReach::Shared, .procedure = [&](const Message& message) {
+                          heard += message.id == Msg::LinkLost;
+                          return LResult{0};
+                      }});
+    std::vector<Connection> clients;
+    for (int client = 0; client < 20; ++client) {
+        clients.push_back(Client());
+        Converse(clients.back());
+    }
+    ASSERT_EQ(Conversations(), 20);
+    clients.clear();
+    EXPECT_TRUE(ServeUntil([] { return LinkedProcesses().empty(); }));
+    EXPECT_EQ(Conversations(), 0);
+    EXPECT_EQ(heard, 0);
+}
+
+// The real clock, but its first reading after a start lies most of a patience back, so that a patience that is
+// counted from it ends soon.
+bool firstReadingTaken = false;
+LinkClock::time_point EarlyFirstReading() {
+    const LinkClock::duration back = kFlushPatience - std::chrono::milliseconds{100};
+    return LinkClock::now() - (std::exchange(firstReadingTaken, true) ? LinkClock::duration{} : back);
+}
+
+// At the end, clients that do not read are given one patience in all; one that reads gets everything.
+TEST_F(LinkServer, TheEndWaitsForAllClientsTogetherAndForOnePatience) {
+    std::vector<Connection> clients;
+    for (int client = 0; client < 9; ++client) {
+        clients.push_back(Client());
+        ASSERT_TRUE(Answers(clients.back()));
+    }
+    const std::string answer(2 << 20, 'x');
+    for (const WindowHandle process : LinkedProcesses())
+        PostMessage({.window = WindowBeside(process, 7), .id = Msg::User, .text = answer});
+    std::size_t taken = 0;
+    std::thread reader{[&taken, descriptor = clients.back().Watched().descriptor] {
+        fcntl(descriptor, F_SETFL, 0);
+        std::array<char, 1 << 16> buffer{};
+        for (ssize_t count = 0; (count = recv(descriptor, buffer.data(), buffer.size(), 0)) > 0;)
+            taken += static_cast<std::size_t>(count);
+    }};
+    firstReadingTaken = false;
+    SetLinkClock(EarlyFirstReading);
+    const auto start = std::chrono::steady_clock::now();
+    CloseLinks();
+    const auto took = std::chrono::steady_clock::now() - start;
+    reader.join();
+    EXPECT_LT(took, std::chrono::milliseconds{kFlushPatience} / 2);
+    EXPECT_EQ(taken, PacketSize({.text = answer}));
 }
 
 TEST_F(LinkServer, WhatAClientMayNotSendEndsItsLink) {
@@ -246,7 +368,8 @@ TEST_F(LinkServer, AnIdleEngineLetsGoOfAClientThatOwesAPacketWhenItsPatienceRuns
     EXPECT_TRUE(IsClosedByEngine(halfway));
 }
 
-// Every client connects while descriptors last; then the engine has room for the idle clients' ends alone.
+// Every client connects while descriptors last; then the engine has room for the idle clients' ends alone, beside
+// those that it keeps back for its files.
 TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "The sanitizers check memory through a pipe, and take any descriptor to be left as a fault.";
@@ -256,7 +379,7 @@ TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
         idle.push_back(Client());
     Connection good = Client();
     {
-        const ScarceDescriptors scarce{3};
+        const ScarceDescriptors scarce{kDescriptorsKeptBack + 3};
         EXPECT_TRUE(Answers(good));
         EXPECT_TRUE(IsClosedByEngine(idle[0]));
     }
@@ -267,7 +390,7 @@ TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
         EXPECT_TRUE(Answers(client));
     Connection newcomer = Client();
     {
-        const ScarceDescriptors scarce{0};
+        const ScarceDescriptors scarce{kDescriptorsKeptBack};
         EXPECT_TRUE(Answers(newcomer));
         EXPECT_TRUE(IsClosedByEngine(good));
         EXPECT_TRUE(Answers(idle[0]));
@@ -282,7 +405,7 @@ TEST_F(LinkServer, WhenDescriptorsRunOutAClientThatSaysNothingMakesRoom) {
                         if (message.id != Msg::User || ++handled > 1)
                             return LResult{0};
                         Connection late = Client();
-                        const ScarceDescriptors scarce{0};
+                        const ScarceDescriptors scarce{kDescriptorsKeptBack};
                         EXPECT_TRUE(IsClosedByEngine(late));
                         EXPECT_FALSE(WaitForAny(LinkWatches(), std::chrono::milliseconds{0}));
                         return LResult{0};
@@ -312,7 +435,7 @@ TEST_F(LinkServer, WhenDescriptorsRunOutANewcomerIsHeardBeforeItGivesWay) {
     std::vector<Connection> mute;
     for (int client = 0; client < 3; ++client)
         mute.push_back(Client());
-    const ScarceDescriptors scarce{0};
+    const ScarceDescriptors scarce{kDescriptorsKeptBack};
     EXPECT_TRUE(ServeUntil([&] {
         good.Transfer();
         const auto reply = good.Read([](const LinkPacket&) { return true; });

@@ -33,10 +33,18 @@ struct Link {
     Connection connection;
     std::map<std::uint32_t, std::optional<LResult>> awaited{};  // Replies, by serial.
     std::set<std::uint32_t> unheeded{};  // What was sent without a wait and is not answered yet, by serial.
+    // The windows here that have exchanged messages with the process: they are told when it goes. Those that
+    // have gone are swept out whenever the set has doubled since the last sweep.
+    std::set<WindowHandle> partners{};
+    std::size_t partnersSwept = 0;
     LinkPacket lastMetafile{};
-    bool silent = false;  // A wait for its reply has run out; it is not waited for again until it answers.
-    bool unread = true;   // Accepted, and not read from yet: what it sent at once may already be there.
+    bool silent = false;   // A wait for its reply has run out; it is not waited for again until it answers.
+    bool unread = true;    // Accepted, and not read from yet: what it sent at once may already be there.
+    bool leaving = false;  // Its process counts as gone, while the last words to it go out.
 };
+
+// Below this many partners, those that have gone are not swept out.
+constexpr std::size_t kFewestPartnersSwept = 16;
 
 std::unique_ptr<Listener> listener;
 // Shared, so that a link outlives a wait during which it is dropped.
@@ -50,9 +58,18 @@ LinkId LinkIdOf(WindowHandle window) {
     return HighWord<LinkId>(static_cast<LParam>(window));
 }
 
+// Also a link that is leaving, which may still be written to.
 std::shared_ptr<Link> LinkTo(WindowHandle window) {
     const auto* found = links.Find(LinkIdOf(window));
     return found ? *found : nullptr;
+}
+
+void AddPartner(Link& link, WindowHandle window) {
+    if (window == kNoWindow || IsRemote(window) || !link.partners.insert(window).second ||
+        link.partners.size() < std::max(2 * link.partnersSwept, kFewestPartnersSwept))
+        return;
+    std::erase_if(link.partners, [](WindowHandle partner) { return GetWindow(partner) == nullptr; });
+    link.partnersSwept = link.partners.size();
 }
 
 void AddLink(Connection connection) {
@@ -103,9 +120,11 @@ void Serve(Link& link, WindowHandle process, LinkPacket packet) {
         reply.lParam = static_cast<LResult>(FindLocalWindow(packet.low, packet.high));
     } else if (auto message = UnpackMessage(std::move(packet), process)) {
         const ScopedValue inside{sendsInsideWaits, sendsInsideWaits + (waits > 0 && kind == LinkPacketKind::Send)};
+        if (message->window != kBroadcast)
+            AddPartner(link, message->window);
         reply.lParam = DeliverHere(*std::move(message));
     } else {
-        link.connection.Break();
+        return link.connection.Break();
     }
     if (kind == LinkPacketKind::Send || kind == LinkPacketKind::FindWindow)
         link.connection.Write(reply);
@@ -131,10 +150,16 @@ std::size_t RoomFor(const Connection& connection, std::size_t bufferedInAll) {
     return std::max(kMostBuffered - std::min(bufferedInAll, kMostBuffered), kSmallPacket - std::min(own, kSmallPacket));
 }
 
+// Only the partners hear of it, so that closing a link costs the same however many others there are. They hear
+// while the link can still carry what they say in answer, such as a terminate for each conversation; then it closes.
 void Drop(WindowHandle process) {
+    const auto link = LinkTo(process);
+    if (!link || std::exchange(link->leaving, true))
+        return;
     listenerPaused = false;
-    if (links.Take(LinkIdOf(process)))
-        DeliverHere({kBroadcast, Msg::LinkLost});
+    for (const WindowHandle partner : std::vector<WindowHandle>{link->partners.begin(), link->partners.end()})
+        SendMessage({partner, Msg::LinkLost});
+    links.Take(LinkIdOf(process));
 }
 
 void ServeLink(WindowHandle process, std::size_t& bufferedInAll) {
@@ -170,6 +195,8 @@ WindowHandle QuietLongest(Since since) {
     WindowHandle longest = kNoWindow;
     LinkClock::time_point earliest = LinkClock::time_point::max();
     for (const auto& [id, link] : links.All()) {
+        if (link->leaving)
+            continue;
         if (const std::optional<LinkClock::time_point> at = since(ProcessOf(id), *link); at && *at < earliest) {
             longest = ProcessOf(id);
             earliest = *at;
@@ -208,15 +235,16 @@ std::optional<LinkClock::time_point> NextDeadline() {
 std::vector<WindowHandle> UnreadLinks() {
     std::vector<WindowHandle> unread;
     for (const auto& [id, link] : links.All()) {
-        if (link->unread)
+        if (link->unread && !link->leaving)
             unread.push_back(ProcessOf(id));
     }
     return unread;
 }
 
 bool HasUnservedPackets() {
-    return std::ranges::any_of(links.All(),
-                               [](const auto& entry) { return entry.second->connection.HasPacket(MayServe); });
+    return std::ranges::any_of(links.All(), [](const auto& entry) {
+        return !entry.second->leaving && entry.second->connection.HasPacket(MayServe);
+    });
 }
 
 void DropThoseOwingTooLong() {
@@ -313,12 +341,18 @@ void CloseLinks() {
 }
 
 void CloseClientLinks() {
-    for (const WindowHandle process : LinkedProcesses())
-        (*links.Take(LinkIdOf(process)))->connection.Flush();
+    std::vector<std::shared_ptr<Link>> closing;
+    std::vector<Connection*> connections;
+    for (const WindowHandle process : LinkedProcesses()) {
+        closing.push_back(*links.Take(LinkIdOf(process)));
+        connections.push_back(&closing.back()->connection);
+    }
+    Connection::FlushTogether(connections);
 }
 
 bool IsLinked(WindowHandle window) {
-    return links.Find(LinkIdOf(window)) != nullptr;
+    const auto link = LinkTo(window);
+    return link && !link->leaving;
 }
 
 bool IsSilent(WindowHandle window) {
@@ -328,18 +362,25 @@ bool IsSilent(WindowHandle window) {
 
 std::vector<WindowHandle> LinkedProcesses() {
     std::vector<WindowHandle> processes;
-    for (const auto& [id, link] : links.All())
-        processes.push_back(ProcessOf(id));
+    for (const auto& [id, link] : links.All()) {
+        if (!link->leaving)
+            processes.push_back(ProcessOf(id));
+    }
     return processes;
 }
 
 bool PostAcrossLink(const Message& message) {
     const LinkPacket packet = PackAndRelease(message);
     const auto link = LinkTo(message.window);
-    return link && link->connection.Write(packet);
+    if (!link)
+        return false;
+    AddPartner(*link, message.sender);
+    return link->connection.Write(packet);
 }
 
 LResult SendAcrossLink(const Message& message, Timeout patience) {
+    if (const auto link = LinkTo(message.window))
+        AddPartner(*link, message.sender);
     return Ask(message.window, PackAndRelease(message), patience);
 }
 
@@ -382,6 +423,8 @@ std::vector<Watch> LinkWatches() {
         watches.push_back(listener->Watched());
     const std::size_t bufferedInAll = BufferedInAll();
     for (const auto& [id, link] : links.All()) {
+        if (link->leaving)
+            continue;
         Watch watch = link->connection.Watched();
         watch.readable = RoomFor(link->connection, bufferedInAll) > 0;
         if (watch.readable || watch.writable)

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,7 +25,6 @@ namespace {
 constexpr char kDirectoryName[] = "run";
 constexpr char kSocketName[] = "engine";
 constexpr std::size_t kReceiveSize = 64 << 10;
-constexpr int kFlushPatienceMs = 1000;
 
 std::string DirectoryPath() {
     return HomeDirectory() + kDirectoryName;
@@ -72,6 +72,16 @@ bool IsOutOfDescriptors() {
     return errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
 }
 
+// Every call that makes a descriptor takes the lowest free number, and the limit bounds numbers; so while the
+// lowest free number lies below the last kDescriptorsKeptBack, those stay free for whatever is not a link.
+bool HasRoomForALink(const Descriptor& any) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    const Descriptor lowestFree{fcntl(any.Get(), F_DUPFD_CLOEXEC, 0)};
+    return lowestFree && static_cast<rlim_t>(lowestFree.Get()) + kDescriptorsKeptBack < limit.rlim_cur;
+}
+
 LinkClock::time_point (*linkClock)() = LinkClock::now;
 
 }  // namespace
@@ -109,7 +119,7 @@ std::optional<Connection> Connection::ToEngine() {
 }
 
 bool Connection::Write(const LinkPacket& packet) {
-    if (ended_ || !AppendPacket(outgoing_, packet))
+    if (hungUp_ || !AppendPacket(outgoing_, packet))
         return false;
     SendPending();
     return true;
@@ -131,10 +141,28 @@ void Connection::Transfer(std::size_t room) {
         Break();
 }
 
-void Connection::Flush() {
-    pollfd writable{socket_.Get(), POLLOUT, 0};
-    while (!outgoing_.empty() && poll(&writable, 1, kFlushPatienceMs) > 0)
-        SendPending();
+void Connection::FlushTogether(std::span<Connection* const> connections) {
+    const LinkClock::time_point deadline = LinkNow() + kFlushPatience;
+    for (;;) {
+        std::vector<Connection*> pending;
+        std::vector<pollfd> polled;
+        for (Connection* connection : connections) {
+            if (connection->Unsent() > 0) {
+                pending.push_back(connection);
+                polled.push_back({connection->socket_.Get(), POLLOUT, 0});
+            }
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - LinkNow());
+        if (pending.empty() || left.count() <= 0)
+            return;
+        const int ready = poll(polled.data(), polled.size(), static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR)
+            return;
+        for (std::size_t index = 0; index < pending.size(); ++index) {
+            if (polled[index].revents != 0)
+                pending[index]->SendPending();
+        }
+    }
 }
 
 std::optional<LinkPacket> Connection::Read(bool (*mayTake)(const LinkPacket&)) {
@@ -193,7 +221,7 @@ void Connection::ReceivePending(std::size_t room) {
         incoming_.append(buffer.data(), static_cast<std::size_t>(count));
         heard_ = LinkNow();
     } else {
-        ended_ = count == 0 || !ShouldTryLater();
+        hungUp_ = ended_ = count == 0 || !ShouldTryLater();
     }
 }
 
@@ -220,6 +248,8 @@ Listener::~Listener() {
 
 Listener::Outcome Listener::Accept(std::optional<Connection>& accepted) {
     for (;;) {
+        if (!HasRoomForALink(socket_))
+            return IsWaiting() ? Outcome::OutOfDescriptors : Outcome::NoneWaiting;
         Descriptor socket{accept4(socket_.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)};
         if (!socket && IsOutOfDescriptors())
             return IsWaiting() ? Outcome::OutOfDescriptors : Outcome::NoneWaiting;

@@ -15,6 +15,13 @@
 
 namespace qv {
 
+// Descriptors that links leave free, for the engine's own files: a job's source and its companions, the
+// destination, the temporary and swap files and up to seven soft-font typefaces, or the settings being saved.
+constexpr int kDescriptorsKeptBack = 16;
+
+// How long the end of a process waits, in all, for its peers to take what it has written to them.
+constexpr std::chrono::seconds kFlushPatience{1};
+
 // Sleeps until a watch is ready, and says whether one is.
 bool WaitForAny(std::span<const Watch> watches, Timeout timeout);
 
@@ -38,14 +45,15 @@ public:
     // breaks the connection.
     void Transfer(std::size_t room = SIZE_MAX);
 
-    // Waits until everything written has left, for as long as the peer keeps reading.
-    void Flush();
+    // Waits until everything written to them has left, for as long as their peers keep reading, and for
+    // kFlushPatience at most in all.
+    static void FlushTogether(std::span<Connection* const> connections);
 
     // The next packet that has arrived, when `mayTake` allows it; otherwise the first reply behind it, since
     // answering a reply never waits.
     std::optional<LinkPacket> Read(bool (*mayTake)(const LinkPacket&));
 
-    // Drops what has not been read yet, and reads no more.
+    // Drops what has not been read yet, and reads no more. What is written still goes out.
     void Break();
 
     // Whether Read would give a packet.
@@ -78,7 +86,8 @@ private:
     std::size_t receivedBytes_ = 0;
     LinkClock::time_point heard_ = LinkNow();  // When bytes last came.
     bool spoken_ = false;                      // A whole packet has come.
-    bool ended_ = false;
+    bool ended_ = false;                       // Nothing more is read.
+    bool hungUp_ = false;                      // The peer has closed its end.
 };
 
 // The engine's listening socket. Only one process at a time can have it.
@@ -93,7 +102,7 @@ public:
     Outcome Accept(std::optional<Connection>& accepted);
 
     // Closes the connection of the process that waits longest, so that it is not offered again and again while
-    // every descriptor is in use. False when even that cannot be done.
+    // every descriptor that a link may have is in use. False when even that cannot be done.
     bool TurnAway();
 
     Watch Watched() const { return {socket_.Get()}; }

@@ -45,7 +45,7 @@ enum class Msg : std::uint16_t {
     MdiActivate = 0x0222,
     RenderFormat = 0x0305,
     DestroyClipboard = 0x0307,
-    LinkLost = 0x03D0,  // Another process has gone, and its windows with it.
+    LinkLost = 0x03D0,  // Another process has gone, and its windows with it; sent to the windows that talked to it.
     DdeInitiate = 0x03E0,
     DdeTerminate = 0x03E1,
     DdeAdvise = 0x03E2,
