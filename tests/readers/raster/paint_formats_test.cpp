@@ -192,6 +192,26 @@ TEST(Gif, EachImageIsAPageAndTwoColoursAreNoNegative) {
     EXPECT_EQ(Convert("GIF", file).warnings, std::vector{Warning::GifText});
 }
 
+// The images after it are read all the same.
+TEST(Gif, AnImageWhoseCodesCannotBeDecodedIsLeftOut) {
+    const ByteVector images[] = {GifImage(2, 1, 0, {}, {0, 1}), GifImage(1, 2, 0, {}, {2, 3}),
+                                 GifImage(2, 1, 0, {}, {1, 0})};
+    const Rows pages[] = {{"#."}, {"R", "B"}, {".#"}};
+    for (const int damaged : {2, 3}) {
+        ByteBuilder file = GifScreen();
+        std::vector<Rows> kept;
+        for (int image = 1; image <= 3; ++image) {
+            file.Add(image == damaged ? GifImage(2, 1, 0, {}, {0, 200, 1}) : images[image - 1]);
+            if (image != damaged)
+                kept.push_back(pages[image - 1]);
+        }
+        TestDevice source{"GIF", file.U8(';')};
+        ASSERT_OK(OpenReader(source));
+        EXPECT_EQ(PagesOf(ReadPages(source)), kept) << damaged;
+        EXPECT_THAT(source.jobStatus->lostPages, testing::ElementsAre(testing::FieldsAre(damaged, Status::Corrupt)));
+    }
+}
+
 ByteBuilder Targa(int type, int depth, int descriptor, int mapLength = 0, int entryBits = 0) {
     return ByteBuilder{}
         .U8(1, 0, type)

@@ -299,6 +299,35 @@ TEST(Tiff, PagesEndQuietlyAtALoopOrAfterTellingOfAnUnreadableDirectory) {
     EXPECT_FALSE(declaresPages(Tiff({})));
 }
 
+// The pages after it are read all the same.
+TEST(Tiff, APageThatCannotBeReadIsLeftOut) {
+    const struct {
+        const char* what;
+        Entries entries;
+        ByteVector strip;
+    } cases[] = {
+        {"Deflate", {{kCompression, {8}}}, {}},
+        {"LZW codes that no table holds", {{kCompression, {5}}}, {255, 255, 255, 255}},
+    };
+    for (const auto& [what, entries, strip] : cases) {
+        ByteBuilder file = Tiff({});
+        std::size_t next = file.Size() - 4;
+        const auto addPage = [&](Entries page, const ByteVector& pixels) {
+            if (!pixels.empty())
+                page[kStrips] = {static_cast<int>(file.Size())};
+            file.Add(pixels).Patch(next, 4, file.Size());
+            AddDirectory(file, std::move(page));
+            next = file.Size() - 4;
+        };
+        addPage(entries, strip);
+        addPage({{kWidth, {1}}, {kHeight, {1}}, {kSamples, {3}}, {kPhotometric, {2}}}, {});
+        TestDevice source{"TIF", file};
+        ASSERT_OK(OpenReader(source));
+        EXPECT_EQ(PagesOf(ReadPages(source)), (std::vector<Rows>{{"#.", ".#"}, {"C"}})) << what;
+        EXPECT_THAT(source.jobStatus->lostPages, testing::ElementsAre(testing::FieldsAre(2, Status::Corrupt))) << what;
+    }
+}
+
 TEST(Tiff, ARenderersNumberedFilesAreItsPages) {
     const char software[] = "GoScript 3.00";
     const Entries entries{{kSoftware, {std::begin(software), std::end(software)}}, {kHeight, {1}}};
