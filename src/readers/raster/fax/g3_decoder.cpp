@@ -392,9 +392,14 @@ Status G3Decoder::DecodeRow2D(int width) {
         }
     }
     bit_ = bit;
-    irregular_ = !row.Finish() || irregular_ || mode == kIrregularMode;
+    // An end-of-line code ends a row early only where the data ends; within a row it is damage.
+    const bool cutShort = mode == kEndOfLineMode && row.A0() > 0 && row.A0() < width;
+    const bool fits = row.Finish();
+    irregular_ = !fits || irregular_ || mode == kIrregularMode;
     if (mode == kIrregularMode)
         EndDamagedRow(runs_);
+    else if (!fits || cutShort)
+        ++damagedRows_;
     endedAtEndOfLine_ = mode == kEndOfLineMode;
     return mode == kNoMode ? error_ : Status::Ok;
 }
