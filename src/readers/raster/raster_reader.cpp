@@ -78,8 +78,9 @@ Status RasterReader::Next(Device& source) {
 // The Device must describe a page until its last band has been taken, so the next page is sought in a call of its own.
 // It is delivered whole in that call, as it was read.
 Status RasterReader::NextBand(Device& source) {
-    if (std::exchange(pageDone_, false)) {
+    if (pageDone_) {
         QV_TRY(FindNextPage(source));
+        pageDone_ = false;
         source.end = !std::exchange(pageToAnnounce_, false);
         if (source.end)
             return source.opStream->WriteData(Gop::Nop);
@@ -96,17 +97,26 @@ Status RasterReader::NextBand(Device& source) {
 }
 
 // A page that cannot be read is left out, and the job is told which one it was and why. The pages after it keep their
-// numbers. A reader that cannot even find its next page ends the picture there.
+// numbers. A reader that cannot even find its next page ends the picture there. After a cancel, the page that was
+// being read is read on.
 Status RasterReader::FindNextPage(Device& source) {
     for (bool afterLoss = false;; afterLoss = true) {
-        const DeviceFields lastPage = source;
-        Status status = NextPage(source);
+        Status status = Status::Ok;
+        if (!held_) {
+            beforePage_ = source;
+            status = NextPage(source);
+            if (status == Status::Ok && pageToAnnounce_) {
+                held_ = std::make_unique<OpStream>();
+                heldWhole_ = false;
+            }
+        }
         const bool found = pageToAnnounce_;
-        if (status == Status::Ok && found)
+        if (held_)
             status = HoldPage(source);
         if (status == Status::Ok || status == Status::UserAbort)
             return status;
-        static_cast<DeviceFields&>(source) = lastPage;
+        held_.reset();
+        static_cast<DeviceFields&>(source) = beforePage_;
         pageToAnnounce_ = false;
         warning_.reset();
         if (!found && afterLoss)
@@ -119,11 +129,10 @@ Status RasterReader::FindNextPage(Device& source) {
 
 // Its bands wait in a stream of their own until it is known that the whole page can be read.
 Status RasterReader::HoldPage(Device& source) {
-    held_ = std::make_unique<OpStream>();
     OpStream* own = std::exchange(source.opStream, held_.get());
     Status status = Status::Ok;
-    for (bool done = false; status == Status::Ok && !done;) {
-        status = DeliverBand(source, done);
+    while (status == Status::Ok && !heldWhole_) {
+        status = DeliverBand(source, heldWhole_);
         if (status == Status::Ok)
             status = CheckCancel(source);
     }

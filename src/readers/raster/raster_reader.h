@@ -100,7 +100,9 @@ private:
     std::optional<Warning> warning_;
     GraphOp band_;
     std::unique_ptr<OpStream> held_;  // The bands of a later page, until it has been read whole.
-    int rowsDelivered_ = 0;           // Of this page.
+    bool heldWhole_ = false;
+    DeviceFields beforePage_;  // What the Device described before the page that is held.
+    int rowsDelivered_ = 0;    // Of this page.
     int page_ = 1;                    // Its place in the file.
     bool pageDone_ = false;
     bool pageToAnnounce_ = false;
