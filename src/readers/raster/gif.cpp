@@ -240,7 +240,7 @@ private:
 
     Stream& stream_;
     GifScreen screen_;
-    BandShape shape_;  // Of the whole image.
+    BandShape shape_;              // Of the whole image.
     std::int64_t dataStart_ = -1;  // Of the present image, once its descriptor has been read: its code size.
     std::unique_ptr<GifPixels> pixels_;
     ByteVector indices_;

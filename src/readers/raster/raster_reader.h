@@ -103,7 +103,7 @@ private:
     bool heldWhole_ = false;
     DeviceFields beforePage_;  // What the Device described before the page that is held.
     int rowsDelivered_ = 0;    // Of this page.
-    int page_ = 1;                    // Its place in the file.
+    int page_ = 1;             // Its place in the file.
     bool pageDone_ = false;
     bool pageToAnnounce_ = false;
 };

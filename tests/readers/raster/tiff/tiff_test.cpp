@@ -239,8 +239,9 @@ TEST(Tiff, ABadCodeSpoilsItsRowOrTheRestOfItsStrip) {
 
 TEST(Tiff, AGroup4RowThatMissesTheWidthIsDamage) {
     for (const std::string& row : {std::string{"001 0111 10 001 1111 0000110111"}, "001 0111 10" + kEol}) {
-        const ByteVector file = Tiff({{kBits, {1}}, {kWidth, {8}}, {kHeight, {2}}, {kCompression, {4}}, {kPhotometric, {0}}},
-                                     Coded(row + kShiftedRight));
+        const ByteVector file =
+            Tiff({{kBits, {1}}, {kWidth, {8}}, {kHeight, {2}}, {kCompression, {4}}, {kPhotometric, {0}}},
+                 Coded(row + kShiftedRight));
         EXPECT_EQ(PagesOf(ReadRaster("TIF", file)), (std::vector<Rows>{{"..###...", "...###.."}})) << row;
         EXPECT_EQ(Convert("TIF", file).warnings, std::vector{Warning::DamagedFaxCoding}) << row;
     }
