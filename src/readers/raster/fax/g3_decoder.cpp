@@ -332,7 +332,8 @@ Status G3Decoder::DecodeRowOfWidth(int width) {
     runs_.clear();
     QV_TRY(FindPlace());
     std::size_t bit = bit_;
-    for (int x = 0; x < width;) {
+    int x = 0;
+    while (x < width) {
         const int run = NextRun(runs_.size(), bit);
         if (run == kNoMoreData)
             return error_;
@@ -351,6 +352,8 @@ Status G3Decoder::DecodeRowOfWidth(int width) {
         }
     }
     bit_ = bit;
+    if (!lost_ && x != width)
+        ++damagedRows_;
     return Status::Ok;
 }
 

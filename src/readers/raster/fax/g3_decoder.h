@@ -56,7 +56,7 @@ public:
     Status DecodeRow1D();
 
     // A row that ends when it is `width` long, or at an end-of-line code within it; the rest of it is then white. An
-    // end-of-line code before its first run is passed over.
+    // end-of-line code before its first run is passed over. A row that runs past the width or ends early is damaged.
     Status DecodeRowOfWidth(int width);
     Status SkipToEndOfLine();
 

@@ -237,13 +237,24 @@ TEST(Tiff, ABadCodeSpoilsItsRowOrTheRestOfItsStrip) {
     }
 }
 
-TEST(Tiff, AGroup4RowThatMissesTheWidthIsDamage) {
-    for (const std::string& row : {std::string{"001 0111 10 001 1111 0000110111"}, "001 0111 10" + kEol}) {
+// It is cut to the width or completed in white, and the next row is read as usual.
+TEST(Tiff, ARowThatMissesTheWidthIsDamage) {
+    const struct {
+        int compression;
+        std::string rows;
+        Rows picture;
+    } cases[] = {
+        {4, "001 0111 10 001 1111 0000110111" + kShiftedRight, {"..###...", "...###.."}},
+        {4, "001 0111 10" + kEol + kShiftedRight, {"..###...", "...###.."}},
+        {3, kEol + "0111 10 1111" + kEol + kRuns233, {"..###...", "..###..."}},
+        {3, kEol + "0111 10" + kEol + kRuns233, {"..###...", "..###..."}},
+    };
+    for (const auto& [compression, rows, picture] : cases) {
         const ByteVector file =
-            Tiff({{kBits, {1}}, {kWidth, {8}}, {kHeight, {2}}, {kCompression, {4}}, {kPhotometric, {0}}},
-                 Coded(row + kShiftedRight));
-        EXPECT_EQ(PagesOf(ReadRaster("TIF", file)), (std::vector<Rows>{{"..###...", "...###.."}})) << row;
-        EXPECT_EQ(Convert("TIF", file).warnings, std::vector{Warning::DamagedFaxCoding}) << row;
+            Tiff({{kBits, {1}}, {kWidth, {8}}, {kHeight, {2}}, {kCompression, {compression}}, {kPhotometric, {0}}},
+                 Coded(rows));
+        EXPECT_EQ(PagesOf(ReadRaster("TIF", file)), std::vector<Rows>{picture}) << rows;
+        EXPECT_EQ(Convert("TIF", file).warnings, std::vector{Warning::DamagedFaxCoding}) << rows;
     }
 }
 
