@@ -27,8 +27,10 @@ Status BandConverter::Put(GraphOp& band) {
     return RowConvert(band, from, to, plan);
 }
 
+// A page takes the file of its place in the source, and so the file of a page that could not be read is left out.
 Status PageStep::Begin(Device& picture) {
     const bool laterPage = std::exchange(begun_, true);
+    const int filesOn = std::max(picture.pageInFile - std::exchange(pageInFile_, picture.pageInFile), 1);
     if (laterPage)
         QV_TRY(next_.EndPage());
     Device& source = pipeline_.source;
@@ -38,15 +40,15 @@ Status PageStep::Begin(Device& picture) {
     source.paletteInfo = picture.paletteInfo;
     source.palette = picture.palette;
     if (laterPage)
-        QV_TRY(PipePageStart());
+        QV_TRY(PipePageStart(filesOn));
     return next_.Begin(source);
 }
 
-Status PageStep::PipePageStart() {
+Status PageStep::PipePageStart(int filesOn) {
     Device& destination = pipeline_.destination;
     const bool sameFile = CapHasOp(destination, Gop::Page);
     if (!sameFile)
-        QV_TRY(PipeNextFile(pipeline_));
+        QV_TRY(PipeNextFile(pipeline_, filesOn));
     const int fileDepth = destination.bits;
     QV_TRY(SetupDestGeometry(pipeline_.source, destination));
     SetArea(destination, LayoutTurnedArea(pipeline_.layout, AreaOf(destination)));

@@ -38,9 +38,10 @@ public:
     Status Put(GraphOp& band) override { return next_.Put(band); }
 
 private:
-    Status PipePageStart();
+    Status PipePageStart(int filesOn);
 
     bool begun_ = false;
+    int pageInFile_ = 1;  // Of the page under way.
 };
 
 class CropStep final : public LinkedStep {

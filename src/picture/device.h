@@ -160,6 +160,7 @@ struct DeviceFields {
     ImagePlacement imagePlacement = ImagePlacement::ByPixelSize;
     bool end = false;  // The reader has delivered its last band.
     int page = 1;
+    int pageInFile = 1;  // Of the page that a reader describes. Pages that could not be read keep their numbers.
 
     // In pixels, or in the units of a drawing.
     int x = 0;

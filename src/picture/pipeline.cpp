@@ -29,14 +29,15 @@ bool PipeTakesPages(const Pipeline& pipeline) {
     return !IsDisplayImage(destination) && (pipeline.files || CapHasOp(destination, Gop::Page));
 }
 
-Status PipeNextFile(Pipeline& pipeline) {
+Status PipeNextFile(Pipeline& pipeline, int filesOn) {
     Device& destination = pipeline.destination;
     if (!pipeline.files)
         return Status::Internal;
     if (!destination.IsRaster())
         QV_TRY(PipeFlush(pipeline));
     QV_TRY(DriverClose(destination));
-    destination.path = NextSeqFileName(destination.path);
+    for (int file = 0; file < filesOn; ++file)
+        destination.path = NextSeqFileName(destination.path);
     return pipeline.files->Start(destination);
 }
 

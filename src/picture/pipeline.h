@@ -30,8 +30,9 @@ Status PipeFlush(Pipeline& pipeline);
 // Whether a page after the first has anywhere to go.
 bool PipeTakesPages(const Pipeline& pipeline);
 
-// Completes the present file, and leaves the writer closed on the next file of the numbered series.
-Status PipeNextFile(Pipeline& pipeline);
+// Completes the present file, and leaves the writer closed on a later file of the numbered series: the next one, or
+// that many names on.
+Status PipeNextFile(Pipeline& pipeline, int filesOn = 1);
 
 // Ends a page of a drawing: with a Page operator when the writer takes those, else by going on in the next file.
 Status PipeNextPage(Pipeline& pipeline, Device& source);

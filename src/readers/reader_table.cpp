@@ -13,10 +13,18 @@
 #include "readers/raster/fax/formats.h"
 #include "readers/raster/formats.h"
 #include "readers/raster/raster_reader.h"
+#include "readers/raster/tiff/old_jpeg.h"
 #include "readers/raster/tiff/tiff.h"
 
 namespace qv {
 namespace {
+
+// Document-imaging programs name their JPEG-compressed TIFF files as JPEG files.
+Status JpegFileOpen(Device& source) {
+    if (const Status tiff = OldJpegFileOpen(source); tiff != Status::WrongFlavour)
+        return tiff;
+    return JpegOpen(source);
+}
 
 constexpr ReaderRow kReaderTable[] = {
     // Raster pictures
@@ -33,7 +41,7 @@ constexpr ReaderRow kReaderTable[] = {
     {"SUN", RasterOpen<SunOpen>},
     {"CUT", RasterOpen<CutOpen>},
     {"SBP", RasterOpen<SbpOpen>},
-    {"JPG", RasterOpen<JpegOpen>},
+    {"JPG", RasterOpen<JpegFileOpen>},
     {"PCD", RasterOpen<PcdOpen>},
 
     // TIFF

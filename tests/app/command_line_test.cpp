@@ -237,8 +237,9 @@ TEST_P(EitherStart, NoJobWritesOverAnotherJobsPage) {
     EXPECT_EQ(WidthOf("out/a2.bmp"), 16);
 }
 
-// The pages before it are converted, and so are the other files of the line. A job that failed would leave its
-// destination as it was, so the job converts what it can, as of any damaged file, and says what it left out.
+// The other pages are converted, each to the file of its place, and so are the other files of the line. A job that
+// failed would leave its destination as it was, so the job converts what it can, as of any damaged file, and says what
+// it left out.
 TEST_P(EitherStart, APageThatCannotBeReadIsNamed) {
     dir.Run("mkdir out");
     dir.Write("a.dcx", ThreePageDcx(2));
@@ -247,10 +248,11 @@ TEST_P(EitherStart, APageThatCannotBeReadIsNamed) {
     dir.Write("one.bmp", "earlier");
     EXPECT_EQ(Run("a.dcx one.bmp"), lost);
     EXPECT_EQ(WidthOf("one.bmp"), 8);
+    EXPECT_EQ(WidthOf("one3.bmp"), 8);
     EXPECT_THAT(dir.Names(), Not(Contains("one2.bmp")));
     dir.Write("b.bmp", FlatBmp(8, 4));
     EXPECT_EQ(Run("a.dcx b.bmp 'out/*.bmp'"), lost);
-    EXPECT_THAT(FindFiles(dir.Path("out"), "*"), ElementsAre("a.bmp", "b.bmp"));
+    EXPECT_THAT(FindFiles(dir.Path("out"), "*"), ElementsAre("a.bmp", "a3.bmp", "b.bmp"));
 
     ByteVector cut = ThreePageDcx();
     cut.resize(20 + (cut.size() - 20) * 2 / 3);

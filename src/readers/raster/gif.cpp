@@ -96,7 +96,13 @@ public:
     }
 
     bool Exhausted() const { return exhausted_; }
-    Status SkipRest() { return lastBlockRead_ ? Status::Ok : SkipSubBlocks(stream_); }
+
+    Status SkipRest() {
+        if (!lastBlockRead_)
+            QV_TRY(SkipSubBlocks(stream_));
+        lastBlockRead_ = true;
+        return Status::Ok;
+    }
 
 private:
     Status ReadSubBlock() {
@@ -132,8 +138,13 @@ public:
     Status OpenImage(Device& source) {
         constexpr std::size_t kDescriptorSize = 9;
         std::array<std::uint8_t, kDescriptorSize> descriptor{};
+        pixels_.reset();
+        dataStart_ = -1;
         QV_TRY(ReadBytes(stream_, descriptor));
-        QV_TRY(Describe(source, descriptor));
+        Palette colours = screen_.colours;
+        QV_TRY(ReadColourTable(stream_, descriptor.back(), colours));
+        dataStart_ = stream_.Position();
+        QV_TRY(Describe(source, descriptor, std::move(colours)));
         std::uint8_t codeSize = 0;
         QV_TRY(ReadByte(stream_, codeSize));
         if (codeSize < 1 || codeSize > kWidestCodeSize)
@@ -145,15 +156,13 @@ public:
     }
 
 private:
-    Status Describe(Device& source, Bytes descriptor) {
+    Status Describe(Device& source, Bytes descriptor, Palette colours) {
         FieldReader in{descriptor};
         const int left = in.U16();
         const int top = in.U16();
         const int width = in.U16();
         const int height = in.U16();
         const std::uint8_t flags = in.U8();
-        Palette colours = screen_.colours;
-        QV_TRY(ReadColourTable(stream_, flags, colours));
         QV_TRY(DescribeRaster(source, width, height, PaletteDepth(colours.size())));
         source.x = left;
         source.y = top;
@@ -208,10 +217,20 @@ private:
         return storedRows_->ReadAt(StoredRow(PageRow(row), shape_.rows) * std::ssize(pixels), pixels);
     }
 
+    // Of the image before, whether or not it could be read.
+    Status SkipImage() {
+        if (pixels_)
+            return pixels_->SkipRest();
+        if (dataStart_ < 0)
+            return Status::Corrupt;
+        QV_TRY(stream_.Seek(dataStart_ + 1));  // Behind the code size.
+        return SkipSubBlocks(stream_);
+    }
+
     // Anything but a further image ends the file.
     Status NextPage(Device& source) override {
         std::uint8_t block = 0;
-        QV_TRY(pixels_->SkipRest());
+        QV_TRY(SkipImage());
         QV_TRY(NextBlock(stream_, block));
         if (block != kImageBlock)
             return Status::Ok;
@@ -221,7 +240,8 @@ private:
 
     Stream& stream_;
     GifScreen screen_;
-    BandShape shape_;  // Of the whole image.
+    BandShape shape_;              // Of the whole image.
+    std::int64_t dataStart_ = -1;  // Of the present image, once its descriptor has been read: its code size.
     std::unique_ptr<GifPixels> pixels_;
     ByteVector indices_;
     std::vector<Pixel> values_;

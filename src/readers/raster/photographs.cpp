@@ -5,7 +5,6 @@
 #include "platform/imaging/photo_cd.h"
 #include "readers/raster/formats.h"
 #include "readers/raster/row_reader.h"
-#include "readers/raster/tiff/old_jpeg.h"
 
 namespace qv {
 namespace {
@@ -59,9 +58,6 @@ Status JpegReader::ReadBand(Device&, MutableBand& band) {
 }
 
 Status JpegOpen(Device& source) {
-    // Document-imaging programs name their JPEG-compressed TIFF files as JPEG files.
-    if (const Status tiff = OldJpegFileOpen(source); tiff != Status::WrongFlavour)
-        return tiff;
     std::unique_ptr<JpegDecoder> decoder = JpegDecoder::Open(ReadAtOf(*source.stream), 0);
     if (!decoder)
         return Status::JpegFailed;

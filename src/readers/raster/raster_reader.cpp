@@ -76,31 +76,77 @@ Status RasterReader::Next(Device& source) {
 }
 
 // The Device must describe a page until its last band has been taken, so the next page is sought in a call of its own.
+// It is delivered whole in that call, as it was read.
 Status RasterReader::NextBand(Device& source) {
-    if (std::exchange(pageDone_, false)) {
+    if (pageDone_) {
         QV_TRY(FindNextPage(source));
+        pageDone_ = false;
         source.end = !std::exchange(pageToAnnounce_, false);
         if (source.end)
             return source.opStream->WriteData(Gop::Nop);
         QV_TRY(AnnouncePage(source));
+        QV_TRY(CopyHeldPage(source));
+        pageDone_ = true;
+    } else {
+        QV_TRY(DeliverBand(source, pageDone_));
     }
-    QV_TRY(DeliverBand(source, pageDone_));
     if (const std::optional<Warning> warning = std::exchange(warning_, std::nullopt))
         DeviceWarn(source, *warning);
     source.end = pageDone_ && !CapHasOp(source, Gop::Page);
     return CheckCancel(source);
 }
 
-// A page that cannot be read ends the picture. The pages before it stand, and the job is told which one it was.
+// A page that cannot be read is left out, and the job is told which one it was and why. The pages after it keep their
+// numbers. A reader that cannot even find its next page ends the picture there. After a cancel, the page that was
+// being read is read on.
 Status RasterReader::FindNextPage(Device& source) {
-    const DeviceFields lastPage = source;
-    const Status status = NextPage(source);
-    if (status == Status::Ok || status == Status::UserAbort)
-        return status;
-    static_cast<DeviceFields&>(source) = lastPage;
-    pageToAnnounce_ = false;
-    DeviceLosePage(source, page_ + 1, AsUnexpectedEnd(status));
-    return Status::Ok;
+    for (bool afterLoss = false;; afterLoss = true) {
+        Status status = Status::Ok;
+        if (!held_) {
+            beforePage_ = source;
+            status = NextPage(source);
+            if (status == Status::Ok && pageToAnnounce_) {
+                held_ = std::make_unique<OpStream>();
+                heldWhole_ = false;
+            }
+        }
+        const bool found = pageToAnnounce_;
+        if (held_)
+            status = HoldPage(source);
+        if (status == Status::Ok || status == Status::UserAbort)
+            return status;
+        held_.reset();
+        static_cast<DeviceFields&>(source) = beforePage_;
+        pageToAnnounce_ = false;
+        warning_.reset();
+        if (!found && afterLoss)
+            return Status::Ok;
+        DeviceLosePage(source, ++page_, AsUnexpectedEnd(status));
+        if (!found)
+            return Status::Ok;
+    }
+}
+
+// Its bands wait in a stream of their own until it is known that the whole page can be read.
+Status RasterReader::HoldPage(Device& source) {
+    OpStream* own = std::exchange(source.opStream, held_.get());
+    Status status = Status::Ok;
+    while (status == Status::Ok && !heldWhole_) {
+        status = DeliverBand(source, heldWhole_);
+        if (status == Status::Ok)
+            status = CheckCancel(source);
+    }
+    source.opStream = own;
+    return status;
+}
+
+Status RasterReader::CopyHeldPage(Device& source) {
+    const std::unique_ptr<OpStream> held = std::move(held_);
+    QV_TRY(held->Rewind());
+    GraphOp op;
+    while (held->Read(op))
+        QV_TRY(source.opStream->Write(op));
+    return held->Error();
 }
 
 void RasterReader::BeginPage() {
@@ -117,7 +163,7 @@ int RasterReader::PageHeight(const Device& source) const {
 }
 
 Status RasterReader::AnnouncePage(Device& source) {
-    ++page_;
+    source.pageInFile = ++page_;
     const PageGeometry geometry{Saturate<std::uint16_t>(source.width), Saturate<std::uint16_t>(source.height),
                                 MakePoint(source.x, source.y)};
     QV_TRY(WriteOp(*source.opStream, op::Page{geometry}));

@@ -64,7 +64,8 @@ protected:
     virtual Status ReadBand(Device& source, MutableBand& band) = 0;
 
     // Called after a page's last band if the CapList declares Gop::Page. A reader with another page describes that in
-    // the Device and calls BeginPage; otherwise the picture ends.
+    // the Device and calls BeginPage; otherwise the picture ends. A page that fails after BeginPage, here or in its
+    // bands, is left out, and the reader is called again for the one after it: so each call must move on.
     virtual Status NextPage(Device&) { return Status::Ok; }
 
     // Has the next band preceded by a Page operator, and by the palette when the page is indexed.
@@ -87,6 +88,8 @@ protected:
 private:
     Status NextBand(Device& source);
     Status FindNextPage(Device& source);
+    Status HoldPage(Device& source);
+    Status CopyHeldPage(Device& source);
     Status AnnouncePage(Device& source);
     Status DeliverBand(Device& source, bool& pageDone);
     Status KeepStoredPicture(Device& source);
@@ -96,8 +99,11 @@ private:
     bool keepingStoredRows_ = false;
     std::optional<Warning> warning_;
     GraphOp band_;
-    int rowsDelivered_ = 0;  // Of this page.
-    int page_ = 1;
+    std::unique_ptr<OpStream> held_;  // The bands of a later page, until it has been read whole.
+    bool heldWhole_ = false;
+    DeviceFields beforePage_;  // What the Device described before the page that is held.
+    int rowsDelivered_ = 0;    // Of this page.
+    int page_ = 1;             // Its place in the file.
     bool pageDone_ = false;
     bool pageToAnnounce_ = false;
 };

@@ -192,6 +192,58 @@ TEST(Gif, EachImageIsAPageAndTwoColoursAreNoNegative) {
     EXPECT_EQ(Convert("GIF", file).warnings, std::vector{Warning::GifText});
 }
 
+// The images after it are read all the same.
+TEST(Gif, AnImageWhoseCodesCannotBeDecodedIsLeftOut) {
+    const ByteVector images[] = {GifImage(2, 1, 0, {}, {0, 1}), GifImage(1, 2, 0, {}, {2, 3}),
+                                 GifImage(2, 1, 0, {}, {1, 0})};
+    const Rows pages[] = {{"#."}, {"R", "B"}, {".#"}};
+    for (const int damaged : {2, 3}) {
+        ByteBuilder file = GifScreen();
+        std::vector<Rows> kept;
+        for (int image = 1; image <= 3; ++image) {
+            file.Add(image == damaged ? GifImage(2, 1, 0, {}, {0, 200, 1}) : images[image - 1]);
+            if (image != damaged)
+                kept.push_back(pages[image - 1]);
+        }
+        TestDevice source{"GIF", file.U8(';')};
+        ASSERT_OK(OpenReader(source));
+        EXPECT_EQ(PagesOf(ReadPages(source)), kept) << damaged;
+        EXPECT_THAT(source.jobStatus->lostPages, testing::ElementsAre(testing::FieldsAre(damaged, Status::Corrupt)));
+    }
+}
+
+// Every operator that the reader writes, taken as the pipeline takes them: what a call wrote counts even when the user
+// cancelled in it, and the reader is then asked on.
+std::vector<std::pair<Gop, ByteVector>> OpsReadOn(Device& source) {
+    std::vector<std::pair<Gop, ByteVector>> ops;
+    for (Status status = Status::Ok; !source.end && (status == Status::Ok || status == Status::UserAbort);) {
+        EXPECT_OK(source.opStream->Rewind());
+        status = DriverNext(source);
+        EXPECT_TRUE(status == Status::Ok || status == Status::UserAbort) << static_cast<int>(status);
+        for (const StoredOp& op : AllOps(*source.opStream))
+            ops.emplace_back(op.word.Code(), op.data);
+        EXPECT_OK(source.opStream->Restart());
+    }
+    return ops;
+}
+
+// A later page is read whole before it is delivered, and a cancel while it is read leaves it to be read on.
+TEST(Gif, AfterACancelTheReaderGoesOnWhereItWas) {
+    ByteBuilder file = GifScreen();
+    file.Add(GifImage(2, 3, 0, {}, {0, 1, 2, 3, 1, 0})).Add(GifImage(1, 4, 0, {}, {2, 3, 2, 3}));
+    file.Add(GifImage(2, 2, 0, {}, {1, 0, 0, 1})).U8(';');
+    TestDevice plain{"GIF", file, "BUFFERSIZE=1"};
+    ASSERT_OK(OpenReader(plain));
+    const auto expected = OpsReadOn(plain);
+    for (const int every : {2, 3, 4, 5}) {
+        TestDevice source{"GIF", file, "BUFFERSIZE=1"};
+        ASSERT_OK(OpenReader(source));
+        int asked = 0;
+        source.cancel = [&asked, every](JobStatus&) { return ++asked % every == 0; };
+        EXPECT_EQ(OpsReadOn(source), expected) << every;
+    }
+}
+
 ByteBuilder Targa(int type, int depth, int descriptor, int mapLength = 0, int entryBits = 0) {
     return ByteBuilder{}
         .U8(1, 0, type)

@@ -96,8 +96,8 @@ public:
     Status OpenPage(Device& source) {
         constexpr std::size_t kFineAt = 2, kRowsAt = 5, kLengthAt = 7;
         std::array<std::uint8_t, kRecordSize> record{};
-        QV_TRY(source.stream->ReadAt(nextRecord_, record));
         const std::int64_t start = nextRecord_ + std::ssize(record);
+        QV_TRY(source.stream->ReadAt(std::exchange(nextRecord_, start), record));
         nextRecord_ = start + LongAt(record, kLengthAt);
         decoder_->Seek(start, nextRecord_ > start ? nextRecord_ : G3Decoder::kNoEnd);
         copies_ = record[kFineAt] != 0 ? 1 : 2;

@@ -332,7 +332,8 @@ Status G3Decoder::DecodeRowOfWidth(int width) {
     runs_.clear();
     QV_TRY(FindPlace());
     std::size_t bit = bit_;
-    for (int x = 0; x < width;) {
+    int x = 0;
+    while (x < width) {
         const int run = NextRun(runs_.size(), bit);
         if (run == kNoMoreData)
             return error_;
@@ -351,6 +352,8 @@ Status G3Decoder::DecodeRowOfWidth(int width) {
         }
     }
     bit_ = bit;
+    if (!lost_ && x != width)
+        ++damagedRows_;
     return Status::Ok;
 }
 
@@ -392,9 +395,14 @@ Status G3Decoder::DecodeRow2D(int width) {
         }
     }
     bit_ = bit;
-    irregular_ = !row.Finish() || irregular_ || mode == kIrregularMode;
+    // An end-of-line code ends a row early only where the data ends; within a row it is damage.
+    const bool cutShort = mode == kEndOfLineMode && row.A0() > 0 && row.A0() < width;
+    const bool fits = row.Finish();
+    irregular_ = !fits || irregular_ || mode == kIrregularMode;
     if (mode == kIrregularMode)
         EndDamagedRow(runs_);
+    else if (!fits || cutShort)
+        ++damagedRows_;
     endedAtEndOfLine_ = mode == kEndOfLineMode;
     return mode == kNoMode ? error_ : Status::Ok;
 }

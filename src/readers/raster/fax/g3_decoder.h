@@ -56,12 +56,13 @@ public:
     Status DecodeRow1D();
 
     // A row that ends when it is `width` long, or at an end-of-line code within it; the rest of it is then white. An
-    // end-of-line code before its first run is passed over.
+    // end-of-line code before its first run is passed over. A row that runs past the width or ends early is damaged.
     Status DecodeRowOfWidth(int width);
     Status SkipToEndOfLine();
 
     // A row coded against the present one, which that replaces. An end-of-line code ends it early, even with no runs;
-    // SkipToEndOfLine then has nothing to skip.
+    // SkipToEndOfLine then has nothing to skip. A row that runs past the width, goes back, or ends at such a code after
+    // it has begun is counted as damaged, and is cut or completed in white.
     Status DecodeRow2D(int width);
 
     // The latest row. Without runs it is white, as the row above a page's first is.
@@ -75,7 +76,7 @@ public:
     // Whether any code so far was invalid, or any two-dimensional row did not fit.
     bool MetIrregularCodes() const { return irregular_; }
 
-    // The rows so far that held a bad code.
+    // The rows so far that held a bad code, or did not make the width.
     std::int64_t DamagedRows() const { return damagedRows_; }
 
     // After a bad code, until an end-of-line code or a Seek gives the next row's place.

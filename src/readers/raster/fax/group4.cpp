@@ -25,9 +25,10 @@ private:
     Status ReadRow(const MutableBand& band, int row) override {
         if (decoder_->Lost())
             return Status::Ok;
+        const std::int64_t damagedBefore = decoder_->DamagedRows();
         QV_TRY(decoder_->DecodeRow2D(band.width));
         decoder_->StoreRow(band.Row(row), band.width);
-        if (decoder_->Lost())
+        if (decoder_->DamagedRows() != damagedBefore)
             WarnWithBand(Warning::DamagedFaxCoding);
         return Status::Ok;
     }

@@ -16,28 +16,32 @@ constexpr Cap kOnePageCaps[] = {{Gop::BitmapBand}, {Gop::PixmapBand}};
 constexpr Cap kPagesCaps[] = {{Gop::BitmapBand}, {Gop::PixmapBand}, {Gop::Page}, {Gop::Palette}};
 
 // A PostScript renderer writes each page to a file of its own: GSTIF001.TIF, GSTIF002.TIF...
-bool ContinuesInNextFile(const Device& source, const TiffDirectory& directory) {
-    return directory.fromGoScript && PathGetName(source.path).starts_with("GSTIF") &&
-           FileExists(NextSeqFileName(source.path));
+bool ContinuesInNextFile(const std::string& path, bool fromGoScript) {
+    return fromGoScript && PathGetName(path).starts_with("GSTIF") && FileExists(NextSeqFileName(path));
 }
 
 class TiffReader final : public RowReader {
 public:
     Status OpenFile(Device& source, Stream& stream) {
         stream_ = &stream;
+        path_ = source.path;
         TiffHeader header;
         QV_TRY(TiffReadHeader(stream, header));
+        order_ = header.order;
         visited_.clear();
-        return OpenImage(source, header.order, header.firstDirectory);
+        return OpenImage(source, header.firstDirectory);
     }
 
 private:
-    // Changes the Device only when it succeeds.
-    Status OpenImage(Device& source, std::endian order, std::uint32_t offset) {
+    // Changes the Device only when it succeeds. The directory after it is known once its own has been read.
+    Status OpenImage(Device& source, std::uint32_t offset) {
         TiffDirectory directory;
-        QV_TRY(visited_.insert(offset).second ? TiffReadDirectory(*stream_, order, offset, directory)
+        nextDirectory_ = 0;
+        QV_TRY(visited_.insert(offset).second ? TiffReadDirectory(*stream_, order_, offset, directory)
                                               : Status::Corrupt);
-        const bool pages = image_ || directory.next != 0 || ContinuesInNextFile(source, directory);
+        nextDirectory_ = directory.next;
+        fromGoScript_ = directory.fromGoScript;
+        const bool pages = image_ || directory.next != 0 || ContinuesInNextFile(path_, fromGoScript_);
         auto image = std::make_unique<TiffImage>(std::move(directory));
         Device described = DeviceClone(source);
         QV_TRY(image->Open(described, *stream_));
@@ -62,15 +66,15 @@ private:
 
     // A loop of directories ends the file after the last image that it had not read yet.
     Status NextPage(Device& source) override {
-        const TiffDirectory& directory = image_->Directory();
-        if (directory.next != 0 && !visited_.contains(directory.next)) {
-            QV_TRY(OpenImage(source, directory.order, directory.next));
+        if (nextDirectory_ != 0 && !visited_.contains(nextDirectory_)) {
             BeginPage();
-            return Status::Ok;
+            return OpenImage(source, nextDirectory_);
         }
-        if (!ContinuesInNextFile(source, directory))
+        if (!ContinuesInNextFile(path_, fromGoScript_))
             return Status::Ok;
-        source.path = NextSeqFileName(source.path);
+        source.path = NextSeqFileName(path_);
+        path_ = source.path;
+        nextDirectory_ = 0;
         QV_TRY(StreamOpen(laterFile_, source.path));
         BeginPage();
         return OpenFile(source, *laterFile_);
@@ -78,6 +82,10 @@ private:
 
     Stream* stream_ = nullptr;
     std::unique_ptr<Stream> laterFile_;
+    std::string path_;  // Of the file of the present page.
+    std::endian order_ = std::endian::little;
+    std::uint32_t nextDirectory_ = 0;
+    bool fromGoScript_ = false;
     std::set<std::uint32_t> visited_;  // Directories can form a loop.
     std::unique_ptr<TiffImage> image_;
 };

@@ -51,6 +51,19 @@ TEST(Group4, BelowABadCodeThePageIsWhite) {
     EXPECT_EQ(Convert("CAL", file).warnings, std::vector{Warning::DamagedFaxCoding});
 }
 
+// Such a row is cut to the width, or completed in white, and decoding goes on.
+TEST(Group4, ARowThatMissesTheWidthIsDamage) {
+    const std::string rows[] = {
+        "001 0111 10 001 1111 0000110111",  // Two horizontal runs too many.
+        "001 0111 10" + kEol,
+    };
+    for (const std::string& row : rows) {
+        const ByteVector file = Cals("000008,000003").PadTo(2048).Add(Coded(row + kShiftedRight + kPassed));
+        ExpectPictures("CAL", {{"", file, kPicture}});
+        EXPECT_EQ(Convert("CAL", file).warnings, std::vector{Warning::DamagedFaxCoding}) << row;
+    }
+}
+
 // Eight pixels by two in white, black, red and blue.
 ByteBuilder DataBeam(int planes) {
     ByteBuilder file = BigEndian();

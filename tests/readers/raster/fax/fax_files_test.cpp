@@ -172,6 +172,34 @@ TEST(FaxFiles, OazAndCanHoldSeveralPages) {
         (std::vector<Rows>{{kPage[0], kPage[1], kPage[2], white, white}, {kPage[0], kPage[0], kPage[1], kPage[1]}}));
 }
 
+// The pages after it are read all the same.
+TEST(FaxFiles, AMiddlePageThatCannotBeReadIsLeftOut) {
+    ByteBuilder oaz;
+    oaz.U8(15, 15, 15, 15, 1, 0, 0, 0, 3, 0).PadTo(61).U32(100).U16(0).U32(100).PadTo(1024).Add(Page(kLow));
+    std::string noRows;  // Two ends of page: one for the row that is skipped, and one for the first row.
+    for (int code = 0; code < 10; ++code)
+        noRows += kEol;
+    oaz.PadTo(1124).Add(Coded(noRows, kLow)).PadTo(1224).Add(Page(kLow, 0));
+    ByteBuilder can;
+    can.Text("FC01").PadTo(18).Add(CanRecord(1, 3, Page(kLow, 0))).Add(CanRecord(1, 0, Page(kLow, 0)));
+    can.Add(CanRecord(1, 2, Page(kLow, 0)));
+    const struct {
+        const char* key;
+        ByteVector bytes;
+        std::vector<Rows> pages;
+        Status reason;
+    } cases[] = {
+        {"OAZ", oaz, {kPage, {kPage[1], kPage[2]}}, Status::UnexpectedEnd},
+        {"CAN", can, {kPage, {kPage[0], kPage[1]}}, Status::Corrupt},
+    };
+    for (const auto& [key, bytes, pages, reason] : cases) {
+        TestDevice source{key, bytes};
+        ASSERT_OK(OpenReader(source));
+        EXPECT_EQ(PagesOf(ReadPages(source)), pages) << key;
+        EXPECT_THAT(source.jobStatus->lostPages, testing::ElementsAre(testing::FieldsAre(2, reason))) << key;
+    }
+}
+
 TEST(FaxFiles, ADamagedRowIsCompletedInWhiteAndWarnedOf) {
     const std::pair<const char*, ByteVector> cases[] = {
         {"WPF", Header().PadTo(14).U16(1).PadTo(54).Add(Page(kHigh, 1, kDamagedRowCodes))},

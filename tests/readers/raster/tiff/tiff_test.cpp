@@ -237,6 +237,27 @@ TEST(Tiff, ABadCodeSpoilsItsRowOrTheRestOfItsStrip) {
     }
 }
 
+// It is cut to the width or completed in white, and the next row is read as usual.
+TEST(Tiff, ARowThatMissesTheWidthIsDamage) {
+    const struct {
+        int compression;
+        std::string rows;
+        Rows picture;
+    } cases[] = {
+        {4, "001 0111 10 001 1111 0000110111" + kShiftedRight, {"..###...", "...###.."}},
+        {4, "001 0111 10" + kEol + kShiftedRight, {"..###...", "...###.."}},
+        {3, kEol + "0111 10 1111" + kEol + kRuns233, {"..###...", "..###..."}},
+        {3, kEol + "0111 10" + kEol + kRuns233, {"..###...", "..###..."}},
+    };
+    for (const auto& [compression, rows, picture] : cases) {
+        const ByteVector file =
+            Tiff({{kBits, {1}}, {kWidth, {8}}, {kHeight, {2}}, {kCompression, {compression}}, {kPhotometric, {0}}},
+                 Coded(rows));
+        EXPECT_EQ(PagesOf(ReadRaster("TIF", file)), std::vector<Rows>{picture}) << rows;
+        EXPECT_EQ(Convert("TIF", file).warnings, std::vector{Warning::DamagedFaxCoding}) << rows;
+    }
+}
+
 TEST(Tiff, RefusesWhatItWouldMisread) {
     const Entries unread[] = {
         {{kCompression, {8}}},
@@ -297,6 +318,35 @@ TEST(Tiff, PagesEndQuietlyAtALoopOrAfterTellingOfAnUnreadableDirectory) {
     };
     EXPECT_TRUE(declaresPages(file));
     EXPECT_FALSE(declaresPages(Tiff({})));
+}
+
+// The pages after it are read all the same.
+TEST(Tiff, APageThatCannotBeReadIsLeftOut) {
+    const struct {
+        const char* what;
+        Entries entries;
+        ByteVector strip;
+    } cases[] = {
+        {"Deflate", {{kCompression, {8}}}, {}},
+        {"LZW codes that no table holds", {{kCompression, {5}}}, {255, 255, 255, 255}},
+    };
+    for (const auto& [what, entries, strip] : cases) {
+        ByteBuilder file = Tiff({});
+        std::size_t next = file.Size() - 4;
+        const auto addPage = [&](Entries page, const ByteVector& pixels) {
+            if (!pixels.empty())
+                page[kStrips] = {static_cast<int>(file.Size())};
+            file.Add(pixels).Patch(next, 4, file.Size());
+            AddDirectory(file, std::move(page));
+            next = file.Size() - 4;
+        };
+        addPage(entries, strip);
+        addPage({{kWidth, {1}}, {kHeight, {1}}, {kSamples, {3}}, {kPhotometric, {2}}}, {});
+        TestDevice source{"TIF", file};
+        ASSERT_OK(OpenReader(source));
+        EXPECT_EQ(PagesOf(ReadPages(source)), (std::vector<Rows>{{"#.", ".#"}, {"C"}})) << what;
+        EXPECT_THAT(source.jobStatus->lostPages, testing::ElementsAre(testing::FieldsAre(2, Status::Corrupt))) << what;
+    }
 }
 
 TEST(Tiff, ARenderersNumberedFilesAreItsPages) {
