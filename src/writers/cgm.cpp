@@ -539,7 +539,8 @@ Status CgmBegin(Device& source, Device& destination) {
     destination.key = "CGM";
     destination.capList = options.Caps();
     destination.flags = {DeviceFlag::Vector, DeviceFlag::YUp, DeviceFlag::MediumCellFace};
-    LoadFontTableFromTags(destination);
+    // The faces that start-up names for every format are fonts of this one too, so that the file names them.
+    LoadFontTableFromTags(destination, PrefixMatch::Wildcards);
     FontAddDefault(destination, "CGM Default Font");
     SetUpPalette(destination, options.flavour);
     QV_TRY(SetUpSpace(source, destination));
