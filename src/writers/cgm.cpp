@@ -20,6 +20,11 @@ constexpr int kTop = 24575;
 constexpr int kPrecision = 16;
 constexpr std::size_t kLongestLineRun = 101;  // In points.
 
+// A drawing's BMP is this many pixels across (5 inches at 300 dpi). A width that it draws one pixel wide is a
+// hairline, written as width 0 for the readers' thinnest visible line: they draw so thin a width in light grey.
+constexpr int kDrawingRasterWidth = 1500;
+constexpr int kHairline = 0;
+
 constexpr std::uint16_t Code(int elementClass, int id) {
     return static_cast<std::uint16_t>(elementClass << 12 | id << 5);
 }
@@ -310,7 +315,7 @@ public:
     CgmPicture(CgmElements& out, const CgmOptions& options, const Device& destination,
                std::span<const std::string> fonts)
         : out_{out}, options_{options}, destination_{destination}, fonts_{fonts} {
-        PutWidths(1);
+        PutWidths(kHairline);
         out_.Put(Element::InteriorStyle, {kSolid});
         // Readers differ in the colours that they start with; a drawing starts in black.
         PutLineColours(kBlack, false);
@@ -377,7 +382,10 @@ public:
 
     void Draw(op::LineWidth width) {
         const int divisor = options_.flavour.widthDivisor;
-        PutWidths(divisor > 1 ? std::max(width.value / divisor, 1) : width.value);
+        if (width.value * kDrawingRasterWidth < 2 * destination_.width)
+            PutWidths(kHairline);
+        else
+            PutWidths(divisor > 1 ? std::max(width.value / divisor, 1) : width.value);
     }
 
     void Draw(op::LineStyle style) {

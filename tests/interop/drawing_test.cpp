@@ -1,4 +1,6 @@
-// The real program writes metafiles, and libwmf and libwpg read them.
+// The real program writes metafiles, and libwmf, libwpg and LibreOffice read them.
+
+#include <ranges>
 
 #include "platform/text.h"
 #include "support/convert.h"
@@ -27,6 +29,15 @@ protected:
                                  " >log 2>&1 && pngtopnm out.png | ppmtobmp -quiet -bpp 24 >out.bmp")),
                   0);
         return DecodeBmp(dir.Read("out.bmp"));
+    }
+
+    // LibreOffice's picture of the file NAME.EXTENSION, as it exports a page.
+    Picture DrawnByLibreOffice(const std::string& name, const std::string& extension) const {
+        EXPECT_EQ(dir.Run(Concat("soffice -env:UserInstallation=file://", dir.Path(), "/office --headless --convert-to png ",
+                                 name, ".", extension, " >log 2>&1 && pngtopnm ", name,
+                                 ".png | ppmtobmp -quiet -bpp 24 >drawn.bmp")),
+                  0);
+        return DecodeBmp(dir.Read("drawn.bmp"));
     }
 
     std::string ListedByLibwpg() const {
@@ -69,6 +80,15 @@ TEST_F(DrawingInterop, LibwpgReadsOurShapesAndTheirColours) {
     EXPECT_THAT(drawing, HasSubstr("<polygon"));
     EXPECT_THAT(drawing, HasSubstr("fill: #ff0000"));
     EXPECT_THAT(drawing, HasSubstr("fill: #0000ff"));
+}
+
+// Readers draw a line of the width given, so a hairline that is given a width of a few units comes out light grey.
+TEST_F(DrawingInterop, LibreOfficeDrawsTheHairlinesOfOurCgmDark) {
+    dir.Write("square.plt", "IN;SP1;PU0,4000;PD8000,4000,8000,6000,0,6000,0,4000;");
+    ASSERT_EQ(Run("square.plt square.cgm"), Outcome{});
+    const Picture drawn = DrawnByLibreOffice("square", "cgm");
+    const auto level = [](Rgb pixel) { return pixel.red + pixel.green + pixel.blue; };
+    EXPECT_LT(std::ranges::min(drawn.pixels | std::views::transform(level)), 3 * 64);
 }
 
 }  // namespace

@@ -772,15 +772,27 @@ TEST(CgmWriter, FlavoursChangeWidthsHatchesAndColours) {
         EXPECT_OK(drawing.dest.file->Truncate());
         EXPECT_OK(WriterLookup("CGM", *drawing.dest.tags)->open(drawing.source, drawing.dest));
         const Records records =
-            CgmRecordsOf(drawing.Add(op::LineWidth{7}, op::FillStyle{FillStyle{4}}, op::FillColor{{160, 0, 0}}).File());
+            CgmRecordsOf(drawing.Add(op::LineWidth{70}, op::FillStyle{FillStyle{4}}, op::FillColor{{160, 0, 0}}).File());
         return Words{records.Of(503).back()[0], records.Of(524).back()[0], records.Of(523).back()[0],
                      CapOpValue(drawing.dest, Gop::Polygon), CapHasOp(drawing.dest, Gop::Text)};
     };
-    EXPECT_EQ(written("Freelance", ""), (Words{2, 5, 160, 0, 1}));
-    EXPECT_EQ(written("FREELANCE", ""), (Words{2, 5, 160, 0, 1}));
-    EXPECT_EQ(written("Freelance", "CGMPWF=OFF"), (Words{7, 5, 160, 0, 1}));
-    EXPECT_EQ(written("Harvard Graphics", ""), (Words{7, -10, 160, 190, 1}));
-    EXPECT_EQ(written("Word Perfect", "CGM16COL=ON"), (Words{7, 4, 4, 0, 0}));
+    EXPECT_EQ(written("Freelance", ""), (Words{23, 5, 160, 0, 1}));
+    EXPECT_EQ(written("FREELANCE", ""), (Words{23, 5, 160, 0, 1}));
+    EXPECT_EQ(written("Freelance", "CGMPWF=OFF"), (Words{70, 5, 160, 0, 1}));
+    EXPECT_EQ(written("Harvard Graphics", ""), (Words{70, -10, 160, 190, 1}));
+    EXPECT_EQ(written("Word Perfect", "CGM16COL=ON"), (Words{70, 4, 4, 0, 0}));
+}
+
+// A line that the drawing's BMP draws one pixel wide is a hairline, which readers draw dark only at width 0; in this
+// space of 32767 units across, that is under 44 units. A real width stays, in every flavour.
+TEST(CgmWriter, AHairlineHasWidthZeroAndARealWidthStays) {
+    for (const auto& [flavour, width, written] : {std::tuple<const char*, std::int16_t, int>{"", 1, 0}, {"", 43, 0}, {"", 44, 44}, {"", 300, 300},
+                                                 {"Freelance", 43, 0}, {"Freelance", 45, 15}}) {
+        Drawing drawing{"CGM", Concat("CGMFLAV=", flavour)};
+        const Records records = CgmRecordsOf(drawing.Add(op::LineWidth{width}).File());
+        EXPECT_THAT(records.Of(503), ElementsAre(Words{0}, Words{written})) << flavour << " " << width;
+        EXPECT_THAT(records.Of(528), ElementsAre(Words{0}, Words{written})) << flavour << " " << width;
+    }
 }
 
 Records WpgRecordsOf(Bytes file) {
