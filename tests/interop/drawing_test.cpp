@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "support/convert.h"
 #include "support/program.h"
+#include "support/qdm_file.h"
 
 namespace qv {
 namespace {
@@ -80,6 +81,25 @@ TEST_F(DrawingInterop, LibwpgReadsOurShapesAndTheirColours) {
     EXPECT_THAT(drawing, HasSubstr("<polygon"));
     EXPECT_THAT(drawing, HasSubstr("fill: #ff0000"));
     EXPECT_THAT(drawing, HasSubstr("fill: #0000ff"));
+}
+
+// A drawing with images keeps their pixels for its units; LibreOffice sizes the picture by the header's inch.
+TEST_F(DrawingInterop, LibreOfficeGivesOurMetafileOfImagesItsTrueSize) {
+    QdmFile drawing = QdmFile::Drawing(144, 72);  // 2 by 1 inches
+    drawing.description.flags.Set(DeviceFlag::HasImages);
+    drawing.description.pitchX = drawing.description.pitchY = kPitch72Dpi;
+    drawing.caps.push_back({Gop::PixmapBand});
+    drawing.AddRows({std::string(144, '#')});
+    dir.Write("images.qdm", drawing.Data());
+    ASSERT_EQ(Run("images.qdm images.wmf"), Outcome{});
+    ASSERT_EQ(dir.Run(Concat("soffice -env:UserInstallation=file://", dir.Path(),
+                             "/office --headless --convert-to fodg images.wmf >log 2>&1")),
+              0);
+    const std::string page = dir.ReadText("images.fodg");
+    const std::size_t width = page.find("svg:width=\"", page.find("<draw:frame "));
+    ASSERT_NE(width, std::string::npos);
+    // In centimetres, give or take the margin that the header's box has.
+    EXPECT_NEAR(std::stod(page.substr(width + 11)), 2 * 2.54, 0.15);
 }
 
 // Readers draw a line of the width given, so a hairline that is given a width of a few units comes out light grey.

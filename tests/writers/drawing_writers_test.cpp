@@ -167,6 +167,22 @@ TEST(WmfWriter, HeadersHoldTheBoxTheChecksumAndTheSize) {
     EXPECT_EQ(large.at(11 + 6) | large.at(11 + 7) << 16, 206);
 }
 
+// A drawing that holds images keeps their pixels for its units, so its header states the inch of those.
+TEST(WmfWriter, TheHeaderStatesTheInchOfTheUnitsWritten) {
+    for (const auto& [pitch, unitsPerInch] :
+         {std::pair{kPitch72Dpi, 72}, {kPitch100Dpi, 100}, {kDefaultPitch, 300}, {kPitch300Dpi, 300}, {419, 606}}) {
+        QdmFile file = QdmFile::Drawing(30, 20);
+        file.description.flags.Set(DeviceFlag::HasImages);
+        file.description.pitchX = file.description.pitchY = pitch;
+        file.caps.push_back({Gop::PixmapBand});
+        file.AddRows({"R.#"});
+        const Converted wmf = Convert("QDM", file.Data(), "WMF");
+        ASSERT_OK(wmf.status);
+        const Words head = WordsOf(wmf.bytes);
+        EXPECT_EQ(Words(head.begin() + 3, head.begin() + 8), (Words{0, 0, 31, 20, unitsPerInch})) << pitch;
+    }
+}
+
 TEST(WmfWriter, MergesLinesAndReplacesItsPenOnlyForANewColour) {
     const op::LineColor red{{255, 0, 0}};
     Drawing drawing{"WMF"};
