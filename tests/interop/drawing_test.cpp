@@ -102,13 +102,17 @@ TEST_F(DrawingInterop, LibreOfficeGivesOurMetafileOfImagesItsTrueSize) {
     EXPECT_NEAR(std::stod(page.substr(width + 11)), 2 * 2.54, 0.15);
 }
 
-// Readers draw a line of the width given, so a hairline that is given a width of a few units comes out light grey.
-TEST_F(DrawingInterop, LibreOfficeDrawsTheHairlinesOfOurCgmDark) {
+// LibreOffice draws a line in the width given, so a hairline that is given a width of a few units comes out light
+// grey; our BMP draws it black.
+TEST_F(DrawingInterop, LibreOfficeDrawsTheHairlinesOfOurDrawingsDark) {
     dir.Write("square.plt", "IN;SP1;PU0,4000;PD8000,4000,8000,6000,0,6000,0,4000;");
-    ASSERT_EQ(Run("square.plt square.cgm"), Outcome{});
-    const Picture drawn = DrawnByLibreOffice("square", "cgm");
-    const auto level = [](Rgb pixel) { return pixel.red + pixel.green + pixel.blue; };
-    EXPECT_LT(std::ranges::min(drawn.pixels | std::views::transform(level)), 3 * 64);
+    for (const char* format : {"cgm", "wmf"}) {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(Run(Concat("square.plt square.", format)), Outcome{});
+        const Picture drawn = DrawnByLibreOffice("square", format);
+        const auto level = [](Rgb pixel) { return pixel.red + pixel.green + pixel.blue; };
+        EXPECT_LT(std::ranges::min(drawn.pixels | std::views::transform(level)), 3 * 64);
+    }
 }
 
 }  // namespace

@@ -183,6 +183,26 @@ TEST(WmfWriter, TheHeaderStatesTheInchOfTheUnitsWritten) {
     }
 }
 
+// A pen that our BMP draws one pixel wide, under two pixels at 300 dpi, is GDI's one-pixel pen of width 0, which every
+// player draws dark; at 606 units to the inch that is a width under 5, at 300 one under 2.
+TEST(WmfWriter, AHairlineIsAPenOfWidthZeroAndARealWidthStays) {
+    for (const auto& [images, width, written] : {std::tuple<bool, std::int16_t, int>{false, 1, 0},
+                                                 {false, 4, 0},
+                                                 {false, 5, 5},
+                                                 {true, 1, 0},
+                                                 {true, 2, 2}}) {
+        QdmFile file = QdmFile::Drawing(300, 200);
+        if (images)
+            file.description.flags.Set(DeviceFlag::HasImages);
+        file.description.pitchX = file.description.pitchY = kDefaultPitch;
+        file.caps.push_back({Gop::LineWidth});
+        file.Add(op::LineWidth{width}).Add(op::LineTo{{100, 100}});
+        const Converted wmf = Convert("QDM", file.Data(), "WMF", "WMFUNITS=PIX WMFW=300");
+        ASSERT_OK(wmf.status);
+        EXPECT_EQ(WmfRecordsOf(wmf.bytes).Of(0x2FA).back().at(1), written) << images << " " << width;
+    }
+}
+
 TEST(WmfWriter, MergesLinesAndReplacesItsPenOnlyForANewColour) {
     const op::LineColor red{{255, 0, 0}};
     Drawing drawing{"WMF"};
