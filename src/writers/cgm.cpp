@@ -25,6 +25,10 @@ constexpr std::size_t kLongestLineRun = 101;  // In points.
 constexpr int kDrawingRasterWidth = 1500;
 constexpr int kHairline = 0;
 
+// Readers that map the space onto their pixels lose a line on its far edges, so the picture leaves two pixels of its
+// BMP there.
+constexpr int kFarMargin = 2 * kRight / kDrawingRasterWidth;
+
 constexpr std::uint16_t Code(int elementClass, int id) {
     return static_cast<std::uint16_t>(elementClass << 12 | id << 5);
 }
@@ -534,8 +538,8 @@ void SetUpPalette(Device& destination, const Flavour& flavour) {
 Status SetUpSpace(Device& source, Device& destination) {
     destination.pitchX = destination.pitchY = kPitch300Dpi;
     destination.x = destination.y = 0;
-    SizeSpecSetPixWidth(destination, kRight);
-    SizeSpecSetPixHeight(destination, kTop);
+    SizeSpecSetPixWidth(destination, kRight - kFarMargin);
+    SizeSpecSetPixHeight(destination, kTop - kFarMargin);
     SizeSpecSetAspect(destination, destination.sizeSpec->aspect.value_or(1.0));
     return ComputeDestExtents(source, destination);
 }

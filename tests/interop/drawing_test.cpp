@@ -115,5 +115,35 @@ TEST_F(DrawingInterop, LibreOfficeDrawsTheHairlinesOfOurDrawingsDark) {
     }
 }
 
+// The left, right and top sides of the box of the picture's ink, each more than nine tenths inked.
+void ExpectSidesInked(const Picture& drawn) {
+    const Rect ink = InkBounds(drawn);
+    const auto inked = [&](int x, int y) { return drawn.At(x, y) != kWhite; };
+    int left = 0, right = 0, top = 0;
+    for (int y = ink.top; y < ink.bottom; ++y) {
+        left += inked(ink.left, y);
+        right += inked(ink.right - 1, y);
+    }
+    for (int x = ink.left; x < ink.right; ++x)
+        top += inked(x, ink.top);
+    EXPECT_GT(left, (ink.bottom - ink.top) * 9 / 10);
+    EXPECT_GT(right, (ink.bottom - ink.top) * 9 / 10);
+    EXPECT_GT(top, (ink.right - ink.left) * 9 / 10);
+}
+
+// A square on the drawing's edges lies inside the space that the file states, where its readers draw all of it.
+// (LibreOffice shows a CGM's space on a wider slide, cut below, so the square's bottom is not looked for.)
+TEST_F(DrawingInterop, ReadersDrawTheLinesOnTheEdgesOfOurDrawings) {
+    QdmFile square = QdmFile::Drawing(400, 300);
+    square.Add(op::MoveTo{}).Add(op::LineTo{{400, 0}}).Add(op::LineTo{{400, 300}}).Add(op::LineTo{{0, 300}});
+    dir.Write("square.qdm", square.Add(op::LineTo{}).Data());
+    for (const char* format : {"cgm", "wmf"}) {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(Run(Concat("square.qdm square.", format)), Outcome{});
+        ExpectSidesInked(DrawnByLibreOffice("square", format));
+    }
+    ExpectSidesInked(DrawnByLibwmf("square.wmf"));
+}
+
 }  // namespace
 }  // namespace qv
