@@ -4,6 +4,7 @@
 
 #include "platform/text.h"
 #include "support/convert.h"
+#include "support/metafile.h"
 #include "support/program.h"
 #include "support/qdm_file.h"
 
@@ -34,9 +35,9 @@ protected:
 
     // LibreOffice's picture of the file NAME.EXTENSION, as it exports a page.
     Picture DrawnByLibreOffice(const std::string& name, const std::string& extension) const {
-        EXPECT_EQ(dir.Run(Concat("soffice -env:UserInstallation=file://", dir.Path(), "/office --headless --convert-to png ",
-                                 name, ".", extension, " >log 2>&1 && pngtopnm ", name,
-                                 ".png | ppmtobmp -quiet -bpp 24 >drawn.bmp")),
+        EXPECT_EQ(dir.Run(Concat("soffice -env:UserInstallation=file://", dir.Path(),
+                                 "/office --headless --convert-to png ", name, ".", extension,
+                                 " >log 2>&1 && pngtopnm ", name, ".png | ppmtobmp -quiet -bpp 24 >drawn.bmp")),
                   0);
         return DecodeBmp(dir.Read("drawn.bmp"));
     }
@@ -112,6 +113,38 @@ TEST_F(DrawingInterop, LibreOfficeDrawsTheHairlinesOfOurDrawingsDark) {
         const Picture drawn = DrawnByLibreOffice("square", format);
         const auto level = [](Rgb pixel) { return pixel.red + pixel.green + pixel.blue; };
         EXPECT_LT(std::ranges::min(drawn.pixels | std::views::transform(level)), 3 * 64);
+    }
+}
+
+// A line of text in that face and character set, in the upper half of its picture, where LibreOffice shows it.
+ByteVector TextLine(std::string_view face, int charSet, std::string_view text) {
+    Metafile metafile{{0, 0, 1000, 1000}, 1000};
+    metafile(WmfFunction::SetWindowOrg, 0, 0)(WmfFunction::SetWindowExt, 1000, 1000);
+    metafile.Raw(WmfFunction::CreateFontIndirect,
+                 ByteBuilder{}.U16(-100, 0, 0, 0, 400).U8(0, 0, 0, charSet, 0, 0, 0, 0).Text(face).U8(0).Align(2));
+    metafile(WmfFunction::SelectObject, 0)(WmfFunction::SetTextAlign, 24);
+    return metafile.Raw(WmfFunction::TextOut, ByteBuilder{}.U16(std::ssize(text)).Text(text).Align(2).U16(300, 300))
+        .Data();
+}
+
+// How much of the second row of a picture's ink is ink: a delta comes to a point at its top, where a D is flat.
+double TopShare(const Picture& picture) {
+    const Rect ink = InkBounds(picture);
+    int top = 0;
+    for (int x = ink.left; x < ink.right; ++x)
+        top += picture.At(x, ink.top + 1) != kWhite;
+    return static_cast<double>(top) / (ink.right - ink.left);
+}
+
+// The CGM names the Symbol face, which LibreOffice has, so "D" is a delta there too.
+TEST_F(DrawingInterop, LibreOfficeDrawsTheSymbolTextOfOurCgmInItsFace) {
+    for (const auto& [face, charSet, isDelta] : {std::tuple{"Symbol", 2, true}, {"Arial", 0, false}}) {
+        SCOPED_TRACE(face);
+        dir.Write("text.wmf", TextLine(face, charSet, "D"));
+        ASSERT_EQ(Run("text.wmf text.cgm"), Outcome{});
+        const double share = TopShare(DrawnByLibreOffice("text", "cgm"));
+        EXPECT_EQ(share < 0.25, isDelta) << share;
+        EXPECT_EQ(share > 0.5, !isDelta) << share;
     }
 }
 

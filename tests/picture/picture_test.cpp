@@ -140,8 +140,9 @@ TEST(Device, ResolvesAliasesAndLoadsEachFontOnce) {
 
 // A key that holds '?' names a font of every format whose key a lookup would match with it.
 TEST(Device, LoadsTheFontsOfKeysForAnyFormatWhenAsked) {
-    TestDevice device{"CGM", "CGMDFSymbol=Symbol ????FArial=Arial ???DFCourier=Courier ????FSymbol=Symbol "
-                             "??MDFTimes=Other CGMDFTimes=Times CGMSF?=Sans WMFDFDuplex=Duplex"};
+    TestDevice device{"CGM",
+                      "CGMDFSymbol=Symbol ????FArial=Arial ???DFCourier=Courier ????FSymbol=Symbol "
+                      "??MDFTimes=Other CGMDFTimes=Times CGMSF?=Sans WMFDFDuplex=Duplex"};
     const auto names = [&] {
         std::vector<std::string> names;
         for (const FontEntry& font : device.fonts)

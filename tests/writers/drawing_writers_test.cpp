@@ -186,11 +186,8 @@ TEST(WmfWriter, TheHeaderStatesTheInchOfTheUnitsWritten) {
 // A pen that our BMP draws one pixel wide, under two pixels at 300 dpi, is GDI's one-pixel pen of width 0, which every
 // player draws dark; at 606 units to the inch that is a width under 5, at 300 one under 2.
 TEST(WmfWriter, AHairlineIsAPenOfWidthZeroAndARealWidthStays) {
-    for (const auto& [images, width, written] : {std::tuple<bool, std::int16_t, int>{false, 1, 0},
-                                                 {false, 4, 0},
-                                                 {false, 5, 5},
-                                                 {true, 1, 0},
-                                                 {true, 2, 2}}) {
+    for (const auto& [images, width, written] :
+         {std::tuple<bool, std::int16_t, int>{false, 1, 0}, {false, 4, 0}, {false, 5, 5}, {true, 1, 0}, {true, 2, 2}}) {
         QdmFile file = QdmFile::Drawing(300, 200);
         if (images)
             file.description.flags.Set(DeviceFlag::HasImages);
@@ -807,8 +804,8 @@ TEST(CgmWriter, FlavoursChangeWidthsHatchesAndColours) {
         TagSet(*drawing.dest.tags, "CGMFLAV", flavour);
         EXPECT_OK(drawing.dest.file->Truncate());
         EXPECT_OK(WriterLookup("CGM", *drawing.dest.tags)->open(drawing.source, drawing.dest));
-        const Records records =
-            CgmRecordsOf(drawing.Add(op::LineWidth{70}, op::FillStyle{FillStyle{4}}, op::FillColor{{160, 0, 0}}).File());
+        const Records records = CgmRecordsOf(
+            drawing.Add(op::LineWidth{70}, op::FillStyle{FillStyle{4}}, op::FillColor{{160, 0, 0}}).File());
         return Words{records.Of(503).back()[0], records.Of(524).back()[0], records.Of(523).back()[0],
                      CapOpValue(drawing.dest, Gop::Polygon), CapHasOp(drawing.dest, Gop::Text)};
     };
@@ -822,8 +819,12 @@ TEST(CgmWriter, FlavoursChangeWidthsHatchesAndColours) {
 // A line that the drawing's BMP draws one pixel wide is a hairline, which readers draw dark only at width 0; in this
 // space of 32767 units across, that is under 44 units. A real width stays, in every flavour.
 TEST(CgmWriter, AHairlineHasWidthZeroAndARealWidthStays) {
-    for (const auto& [flavour, width, written] : {std::tuple<const char*, std::int16_t, int>{"", 1, 0}, {"", 43, 0}, {"", 44, 44}, {"", 300, 300},
-                                                 {"Freelance", 43, 0}, {"Freelance", 45, 15}}) {
+    for (const auto& [flavour, width, written] : {std::tuple<const char*, std::int16_t, int>{"", 1, 0},
+                                                  {"", 43, 0},
+                                                  {"", 44, 44},
+                                                  {"", 300, 300},
+                                                  {"Freelance", 43, 0},
+                                                  {"Freelance", 45, 15}}) {
         Drawing drawing{"CGM", Concat("CGMFLAV=", flavour)};
         const Records records = CgmRecordsOf(drawing.Add(op::LineWidth{width}).File());
         EXPECT_THAT(records.Of(503), ElementsAre(Words{0}, Words{written})) << flavour << " " << width;
