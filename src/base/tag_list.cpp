@@ -222,10 +222,15 @@ void TagDeleteMatching(TagList& list, std::string_view prefix) {
     SetEachLocal(innermost, std::move(deleted));
 }
 
-std::vector<Tag> TagEnum(const TagList& list, std::string_view prefix) {
-    std::vector<Tag> tags = list.parent ? TagEnum(*list.parent, prefix) : std::vector<Tag>{};
+std::vector<Tag> TagEnum(const TagList& list, std::string_view prefix, PrefixMatch match) {
+    std::vector<Tag> tags = list.parent ? TagEnum(*list.parent, prefix, match) : std::vector<Tag>{};
+    const auto starts = [&](std::string_view key) {
+        if (match == PrefixMatch::Exact)
+            return StartsWithIgnoringCase(key, prefix);
+        return key.size() >= prefix.size() && TagKeyDistance(key.substr(0, prefix.size()), prefix) != kNoMatch;
+    };
     for (const Tag& entry : list.entries) {
-        if (StartsWithIgnoringCase(entry.key, prefix))
+        if (starts(entry.key))
             tags.push_back({entry.key.substr(prefix.size()), entry.value});
     }
     return tags;

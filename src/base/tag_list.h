@@ -70,9 +70,13 @@ void TagSetEachLocal(TagList& list, std::vector<Tag> tags);
 void TagSetDouble(TagList& list, std::string_view key, double value, int significantDigits);
 void TagDeleteMatching(TagList& list, std::string_view prefix);
 
+// How a key starts with a prefix: letter for letter in any case, or with a '?' on either side matching any one
+// character, as a lookup would match the whole key.
+enum class PrefixMatch { Exact, Wildcards };
+
 // The entries, deleted ones too, whose keys start with the prefix: of the list and its parents, outermost first, and
 // each key without the prefix.
-std::vector<Tag> TagEnum(const TagList& list, std::string_view prefix);
+std::vector<Tag> TagEnum(const TagList& list, std::string_view prefix, PrefixMatch match = PrefixMatch::Exact);
 
 // Copies the list's own entries, except those with a '?' in the key, into its parent.
 Status TagListMerge(const TagList& list);

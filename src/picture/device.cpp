@@ -84,10 +84,10 @@ ByteVector CapsToBytes(CapList caps) {
     return bytes;
 }
 
-void LoadFontTableFromTags(Device& device) {
+void LoadFontTableFromTags(Device& device, PrefixMatch match) {
     device.fonts.clear();
     const std::string prefix = device.key + "DF";
-    for (const Tag& tag : TagEnum(*device.tags, prefix)) {
+    for (const Tag& tag : TagEnum(*device.tags, prefix, match)) {
         if (const auto name = TagGet(*device.tags, prefix + tag.key))
             FontAdd(device, *name, Saturate<std::int16_t>(device.fonts.size()));
     }

@@ -252,8 +252,9 @@ void CapDisableOp(std::span<Cap> caps, OpWord op);
 std::vector<Cap> CapsFromBytes(Bytes bytes);
 ByteVector CapsToBytes(CapList caps);
 
-// Fills the font table with the values of the tags <key>DF..., numbered from 0.
-void LoadFontTableFromTags(Device& device);
+// Fills the font table with the values of the tags <key>DF..., numbered from 0; with wildcards, of the keys that a
+// lookup of such a tag would match too.
+void LoadFontTableFromTags(Device& device, PrefixMatch match = PrefixMatch::Exact);
 
 // Does nothing when the table has that name already. Names are cut to kMaxFontName and match in any letter case.
 void FontAdd(Device& device, std::string_view name, std::int16_t id, std::int16_t weight = 0, bool italic = false);

@@ -20,6 +20,15 @@ constexpr int kTop = 24575;
 constexpr int kPrecision = 16;
 constexpr std::size_t kLongestLineRun = 101;  // In points.
 
+// A drawing's BMP is this many pixels across (5 inches at 300 dpi). A width that it draws one pixel wide is a
+// hairline, written as width 0 for the readers' thinnest visible line: they draw so thin a width in light grey.
+constexpr int kDrawingRasterWidth = 1500;
+constexpr int kHairline = 0;
+
+// Readers that map the space onto their pixels lose a line on its far edges, so the picture leaves two pixels of its
+// BMP there.
+constexpr int kFarMargin = 2 * kRight / kDrawingRasterWidth;
+
 constexpr std::uint16_t Code(int elementClass, int id) {
     return static_cast<std::uint16_t>(elementClass << 12 | id << 5);
 }
@@ -310,7 +319,7 @@ public:
     CgmPicture(CgmElements& out, const CgmOptions& options, const Device& destination,
                std::span<const std::string> fonts)
         : out_{out}, options_{options}, destination_{destination}, fonts_{fonts} {
-        PutWidths(1);
+        PutWidths(kHairline);
         out_.Put(Element::InteriorStyle, {kSolid});
         // Readers differ in the colours that they start with; a drawing starts in black.
         PutLineColours(kBlack, false);
@@ -377,7 +386,10 @@ public:
 
     void Draw(op::LineWidth width) {
         const int divisor = options_.flavour.widthDivisor;
-        PutWidths(divisor > 1 ? std::max(width.value / divisor, 1) : width.value);
+        if (width.value * kDrawingRasterWidth < 2 * destination_.width)
+            PutWidths(kHairline);
+        else
+            PutWidths(divisor > 1 ? std::max(width.value / divisor, 1) : width.value);
     }
 
     void Draw(op::LineStyle style) {
@@ -526,8 +538,8 @@ void SetUpPalette(Device& destination, const Flavour& flavour) {
 Status SetUpSpace(Device& source, Device& destination) {
     destination.pitchX = destination.pitchY = kPitch300Dpi;
     destination.x = destination.y = 0;
-    SizeSpecSetPixWidth(destination, kRight);
-    SizeSpecSetPixHeight(destination, kTop);
+    SizeSpecSetPixWidth(destination, kRight - kFarMargin);
+    SizeSpecSetPixHeight(destination, kTop - kFarMargin);
     SizeSpecSetAspect(destination, destination.sizeSpec->aspect.value_or(1.0));
     return ComputeDestExtents(source, destination);
 }
@@ -539,7 +551,8 @@ Status CgmBegin(Device& source, Device& destination) {
     destination.key = "CGM";
     destination.capList = options.Caps();
     destination.flags = {DeviceFlag::Vector, DeviceFlag::YUp, DeviceFlag::MediumCellFace};
-    LoadFontTableFromTags(destination);
+    // The faces that start-up names for every format are fonts of this one too, so that the file names them.
+    LoadFontTableFromTags(destination, PrefixMatch::Wildcards);
     FontAddDefault(destination, "CGM Default Font");
     SetUpPalette(destination, options.flavour);
     QV_TRY(SetUpSpace(source, destination));

@@ -3,6 +3,7 @@
 #include "engine_fixture.h"
 #include "platform/text.h"
 #include "support/bytes.h"
+#include "support/device.h"
 #include "support/metafile.h"
 #include "support/program.h"
 
@@ -78,6 +79,64 @@ TEST_F(FactorySettings, AnEpsPreviewDrawsItsTextInTheFacesOfItsPicture) {
         ASSERT_EQ(Run("alone.pct alone.bmp" + tags).status, 0);
         ASSERT_EQ(Run("inside.eps inside.bmp" + tags).status, 0);
         EXPECT_EQ(dir.Read("inside.bmp"), dir.Read("alone.bmp"));
+    }
+}
+
+// What a QDM file draws its text with: the name of the font of each text, and the number of filled figures.
+struct TextsRead {
+    std::vector<std::string> faces;
+    int figures = 0;
+};
+
+TextsRead TextsOf(ByteVector qdm) {
+    TestDevice read{"QDM", std::move(qdm)};
+    EXPECT_OK(OpenReader(read));
+    TextsRead texts;
+    std::string face = "(none)";
+    for (const StoredOp& op : AllOps(read.ops)) {
+        if (op.word == op::SelectFont::kWord) {
+            const FontEntry* font = FontFindById(read, op.As<op::SelectFont>().value);
+            face = font ? font->name : "(unknown)";
+        }
+        if (op.word == op::Text::kWord)
+            texts.faces.push_back(face);
+        texts.figures += op.word == op::Polygon::kWord;
+    }
+    return texts;
+}
+
+// Each format that we write keeps the face of the text: it names a font of its own for it, which is read back as that
+// face, or, where it has none, draws the letters as outlines of their glyphs.
+TEST_F(FactorySettings, TextKeepsItsFaceInEveryDrawingFormat) {
+    const struct {
+        const char* face;
+        int charSet;
+        const char* corelName;
+        bool inWpgOutlines;
+    } faces[] = {{"Arial", 0, "Helvetica", false},
+                 {"Times New Roman", 0, "Times-Roman", false},
+                 {"Courier New", 0, "Courier", false},
+                 {"Symbol", 2, "Symbol", true}};
+    for (const auto& [face, charSet, corelName, inWpgOutlines] : faces) {
+        Metafile metafile{{0, 0, 1000, 500}, 1000};
+        metafile.Raw(F::CreateFontIndirect,
+                     ByteBuilder{}.U16(-100, 0, 0, 0, 400).U8(0, 0, 0, charSet, 0, 0, 0, 0).Text(face).U8(0).Align(2));
+        metafile(F::SelectObject, 0).Raw(F::TextOut, ByteBuilder{}.U16(4).Text("Dpqr").U16(100, 300));
+        dir.Write("in.wmf", metafile.Data());
+        for (const char* format : {"wmf", "cgm", "wpg"}) {
+            SCOPED_TRACE(Concat(face, " in ", format));
+            ASSERT_EQ(Run(Concat("in.wmf out.", format)).status, 0);
+            ASSERT_EQ(Run(Concat("out.", format, " back.qdm")).status, 0);
+            const TextsRead read = TextsOf(dir.Read("back.qdm"));
+            if (inWpgOutlines && std::string_view{format} == "wpg") {
+                EXPECT_THAT(read.faces, testing::IsEmpty());
+                EXPECT_GT(read.figures, 4);  // A frame, and the outlines of the four letters.
+            } else {
+                EXPECT_EQ(read.faces, std::vector<std::string>{face});
+            }
+        }
+        ASSERT_EQ(Run("in.wmf out.cmf").status, 0);
+        EXPECT_THAT(dir.ReadText("out.cmf"), testing::HasSubstr(Concat("@f \"", corelName, "\" ")));
     }
 }
 

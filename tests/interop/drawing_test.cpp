@@ -1,8 +1,12 @@
-// The real program writes metafiles, and libwmf and libwpg read them.
+// The real program writes metafiles, and libwmf, libwpg and LibreOffice read them.
+
+#include <ranges>
 
 #include "platform/text.h"
 #include "support/convert.h"
+#include "support/metafile.h"
 #include "support/program.h"
+#include "support/qdm_file.h"
 
 namespace qv {
 namespace {
@@ -27,6 +31,15 @@ protected:
                                  " >log 2>&1 && pngtopnm out.png | ppmtobmp -quiet -bpp 24 >out.bmp")),
                   0);
         return DecodeBmp(dir.Read("out.bmp"));
+    }
+
+    // LibreOffice's picture of the file NAME.EXTENSION, as it exports a page.
+    Picture DrawnByLibreOffice(const std::string& name, const std::string& extension) const {
+        EXPECT_EQ(dir.Run(Concat("soffice -env:UserInstallation=file://", dir.Path(),
+                                 "/office --headless --convert-to png ", name, ".", extension,
+                                 " >log 2>&1 && pngtopnm ", name, ".png | ppmtobmp -quiet -bpp 24 >drawn.bmp")),
+                  0);
+        return DecodeBmp(dir.Read("drawn.bmp"));
     }
 
     std::string ListedByLibwpg() const {
@@ -69,6 +82,100 @@ TEST_F(DrawingInterop, LibwpgReadsOurShapesAndTheirColours) {
     EXPECT_THAT(drawing, HasSubstr("<polygon"));
     EXPECT_THAT(drawing, HasSubstr("fill: #ff0000"));
     EXPECT_THAT(drawing, HasSubstr("fill: #0000ff"));
+}
+
+// A drawing with images keeps their pixels for its units; LibreOffice sizes the picture by the header's inch.
+TEST_F(DrawingInterop, LibreOfficeGivesOurMetafileOfImagesItsTrueSize) {
+    QdmFile drawing = QdmFile::Drawing(144, 72);  // 2 by 1 inches
+    drawing.description.flags.Set(DeviceFlag::HasImages);
+    drawing.description.pitchX = drawing.description.pitchY = kPitch72Dpi;
+    drawing.caps.push_back({Gop::PixmapBand});
+    drawing.AddRows({std::string(144, '#')});
+    dir.Write("images.qdm", drawing.Data());
+    ASSERT_EQ(Run("images.qdm images.wmf"), Outcome{});
+    ASSERT_EQ(dir.Run(Concat("soffice -env:UserInstallation=file://", dir.Path(),
+                             "/office --headless --convert-to fodg images.wmf >log 2>&1")),
+              0);
+    const std::string page = dir.ReadText("images.fodg");
+    const std::size_t width = page.find("svg:width=\"", page.find("<draw:frame "));
+    ASSERT_NE(width, std::string::npos);
+    // In centimetres, give or take the margin that the header's box has.
+    EXPECT_NEAR(std::stod(page.substr(width + 11)), 2 * 2.54, 0.15);
+}
+
+// LibreOffice draws a line in the width given, so a hairline that is given a width of a few units comes out light
+// grey; our BMP draws it black.
+TEST_F(DrawingInterop, LibreOfficeDrawsTheHairlinesOfOurDrawingsDark) {
+    dir.Write("square.plt", "IN;SP1;PU0,4000;PD8000,4000,8000,6000,0,6000,0,4000;");
+    for (const char* format : {"cgm", "wmf"}) {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(Run(Concat("square.plt square.", format)), Outcome{});
+        const Picture drawn = DrawnByLibreOffice("square", format);
+        const auto level = [](Rgb pixel) { return pixel.red + pixel.green + pixel.blue; };
+        EXPECT_LT(std::ranges::min(drawn.pixels | std::views::transform(level)), 3 * 64);
+    }
+}
+
+// A line of text in that face and character set, in the upper half of its picture, where LibreOffice shows it.
+ByteVector TextLine(std::string_view face, int charSet, std::string_view text) {
+    Metafile metafile{{0, 0, 1000, 1000}, 1000};
+    metafile(WmfFunction::SetWindowOrg, 0, 0)(WmfFunction::SetWindowExt, 1000, 1000);
+    metafile.Raw(WmfFunction::CreateFontIndirect,
+                 ByteBuilder{}.U16(-100, 0, 0, 0, 400).U8(0, 0, 0, charSet, 0, 0, 0, 0).Text(face).U8(0).Align(2));
+    metafile(WmfFunction::SelectObject, 0)(WmfFunction::SetTextAlign, 24);
+    return metafile.Raw(WmfFunction::TextOut, ByteBuilder{}.U16(std::ssize(text)).Text(text).Align(2).U16(300, 300))
+        .Data();
+}
+
+// How much of the second row of a picture's ink is ink: a delta comes to a point at its top, where a D is flat.
+double TopShare(const Picture& picture) {
+    const Rect ink = InkBounds(picture);
+    int top = 0;
+    for (int x = ink.left; x < ink.right; ++x)
+        top += picture.At(x, ink.top + 1) != kWhite;
+    return static_cast<double>(top) / (ink.right - ink.left);
+}
+
+// The CGM names the Symbol face, which LibreOffice has, so "D" is a delta there too.
+TEST_F(DrawingInterop, LibreOfficeDrawsTheSymbolTextOfOurCgmInItsFace) {
+    for (const auto& [face, charSet, isDelta] : {std::tuple{"Symbol", 2, true}, {"Arial", 0, false}}) {
+        SCOPED_TRACE(face);
+        dir.Write("text.wmf", TextLine(face, charSet, "D"));
+        ASSERT_EQ(Run("text.wmf text.cgm"), Outcome{});
+        const double share = TopShare(DrawnByLibreOffice("text", "cgm"));
+        EXPECT_EQ(share < 0.25, isDelta) << share;
+        EXPECT_EQ(share > 0.5, !isDelta) << share;
+    }
+}
+
+// The left, right and top sides of the box of the picture's ink, each more than nine tenths inked.
+void ExpectSidesInked(const Picture& drawn) {
+    const Rect ink = InkBounds(drawn);
+    const auto inked = [&](int x, int y) { return drawn.At(x, y) != kWhite; };
+    int left = 0, right = 0, top = 0;
+    for (int y = ink.top; y < ink.bottom; ++y) {
+        left += inked(ink.left, y);
+        right += inked(ink.right - 1, y);
+    }
+    for (int x = ink.left; x < ink.right; ++x)
+        top += inked(x, ink.top);
+    EXPECT_GT(left, (ink.bottom - ink.top) * 9 / 10);
+    EXPECT_GT(right, (ink.bottom - ink.top) * 9 / 10);
+    EXPECT_GT(top, (ink.right - ink.left) * 9 / 10);
+}
+
+// A square on the drawing's edges lies inside the space that the file states, where its readers draw all of it.
+// (LibreOffice shows a CGM's space on a wider slide, cut below, so the square's bottom is not looked for.)
+TEST_F(DrawingInterop, ReadersDrawTheLinesOnTheEdgesOfOurDrawings) {
+    QdmFile square = QdmFile::Drawing(400, 300);
+    square.Add(op::MoveTo{}).Add(op::LineTo{{400, 0}}).Add(op::LineTo{{400, 300}}).Add(op::LineTo{{0, 300}});
+    dir.Write("square.qdm", square.Add(op::LineTo{}).Data());
+    for (const char* format : {"cgm", "wmf"}) {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(Run(Concat("square.qdm square.", format)), Outcome{});
+        ExpectSidesInked(DrawnByLibreOffice("square", format));
+    }
+    ExpectSidesInked(DrawnByLibwmf("square.wmf"));
 }
 
 }  // namespace

@@ -138,6 +138,23 @@ TEST(Device, ResolvesAliasesAndLoadsEachFontOnce) {
     EXPECT_EQ(ParseHexRgb("ff80A0"), (Rgb{118, 128, 160}));
 }
 
+// A key that holds '?' names a font of every format whose key a lookup would match with it.
+TEST(Device, LoadsTheFontsOfKeysForAnyFormatWhenAsked) {
+    TestDevice device{"CGM",
+                      "CGMDFSymbol=Symbol ????FArial=Arial ???DFCourier=Courier ????FSymbol=Symbol "
+                      "??MDFTimes=Other CGMDFTimes=Times CGMSF?=Sans WMFDFDuplex=Duplex"};
+    const auto names = [&] {
+        std::vector<std::string> names;
+        for (const FontEntry& font : device.fonts)
+            names.push_back(Concat(std::to_string(font.id), font.name));
+        return names;
+    };
+    LoadFontTableFromTags(device);
+    EXPECT_THAT(names(), ElementsAre("0Symbol", "1Times"));
+    LoadFontTableFromTags(device, PrefixMatch::Wildcards);
+    EXPECT_THAT(names(), ElementsAre("0Symbol", "1Arial", "2Courier", "3Times"));
+}
+
 TEST(JobStatus, WeighsProgressAndHandsOutEachWarningOnce) {
     JobStatus job;
     EXPECT_EQ(JobProgressPercent(job), 0);

@@ -167,6 +167,39 @@ TEST(WmfWriter, HeadersHoldTheBoxTheChecksumAndTheSize) {
     EXPECT_EQ(large.at(11 + 6) | large.at(11 + 7) << 16, 206);
 }
 
+// A drawing that holds images keeps their pixels for its units, so its header states the inch of those.
+TEST(WmfWriter, TheHeaderStatesTheInchOfTheUnitsWritten) {
+    for (const auto& [pitch, unitsPerInch] :
+         {std::pair{kPitch72Dpi, 72}, {kPitch100Dpi, 100}, {kDefaultPitch, 300}, {kPitch300Dpi, 300}, {419, 606}}) {
+        QdmFile file = QdmFile::Drawing(30, 20);
+        file.description.flags.Set(DeviceFlag::HasImages);
+        file.description.pitchX = file.description.pitchY = pitch;
+        file.caps.push_back({Gop::PixmapBand});
+        file.AddRows({"R.#"});
+        const Converted wmf = Convert("QDM", file.Data(), "WMF");
+        ASSERT_OK(wmf.status);
+        const Words head = WordsOf(wmf.bytes);
+        EXPECT_EQ(Words(head.begin() + 3, head.begin() + 8), (Words{0, 0, 31, 20, unitsPerInch})) << pitch;
+    }
+}
+
+// A pen that our BMP draws one pixel wide, under two pixels at 300 dpi, is GDI's one-pixel pen of width 0, which every
+// player draws dark; at 606 units to the inch that is a width under 5, at 300 one under 2.
+TEST(WmfWriter, AHairlineIsAPenOfWidthZeroAndARealWidthStays) {
+    for (const auto& [images, width, written] :
+         {std::tuple<bool, std::int16_t, int>{false, 1, 0}, {false, 4, 0}, {false, 5, 5}, {true, 1, 0}, {true, 2, 2}}) {
+        QdmFile file = QdmFile::Drawing(300, 200);
+        if (images)
+            file.description.flags.Set(DeviceFlag::HasImages);
+        file.description.pitchX = file.description.pitchY = kDefaultPitch;
+        file.caps.push_back({Gop::LineWidth});
+        file.Add(op::LineWidth{width}).Add(op::LineTo{{100, 100}});
+        const Converted wmf = Convert("QDM", file.Data(), "WMF", "WMFUNITS=PIX WMFW=300");
+        ASSERT_OK(wmf.status);
+        EXPECT_EQ(WmfRecordsOf(wmf.bytes).Of(0x2FA).back().at(1), written) << images << " " << width;
+    }
+}
+
 TEST(WmfWriter, MergesLinesAndReplacesItsPenOnlyForANewColour) {
     const op::LineColor red{{255, 0, 0}};
     Drawing drawing{"WMF"};
@@ -771,16 +804,32 @@ TEST(CgmWriter, FlavoursChangeWidthsHatchesAndColours) {
         TagSet(*drawing.dest.tags, "CGMFLAV", flavour);
         EXPECT_OK(drawing.dest.file->Truncate());
         EXPECT_OK(WriterLookup("CGM", *drawing.dest.tags)->open(drawing.source, drawing.dest));
-        const Records records =
-            CgmRecordsOf(drawing.Add(op::LineWidth{7}, op::FillStyle{FillStyle{4}}, op::FillColor{{160, 0, 0}}).File());
+        const Records records = CgmRecordsOf(
+            drawing.Add(op::LineWidth{70}, op::FillStyle{FillStyle{4}}, op::FillColor{{160, 0, 0}}).File());
         return Words{records.Of(503).back()[0], records.Of(524).back()[0], records.Of(523).back()[0],
                      CapOpValue(drawing.dest, Gop::Polygon), CapHasOp(drawing.dest, Gop::Text)};
     };
-    EXPECT_EQ(written("Freelance", ""), (Words{2, 5, 160, 0, 1}));
-    EXPECT_EQ(written("FREELANCE", ""), (Words{2, 5, 160, 0, 1}));
-    EXPECT_EQ(written("Freelance", "CGMPWF=OFF"), (Words{7, 5, 160, 0, 1}));
-    EXPECT_EQ(written("Harvard Graphics", ""), (Words{7, -10, 160, 190, 1}));
-    EXPECT_EQ(written("Word Perfect", "CGM16COL=ON"), (Words{7, 4, 4, 0, 0}));
+    EXPECT_EQ(written("Freelance", ""), (Words{23, 5, 160, 0, 1}));
+    EXPECT_EQ(written("FREELANCE", ""), (Words{23, 5, 160, 0, 1}));
+    EXPECT_EQ(written("Freelance", "CGMPWF=OFF"), (Words{70, 5, 160, 0, 1}));
+    EXPECT_EQ(written("Harvard Graphics", ""), (Words{70, -10, 160, 190, 1}));
+    EXPECT_EQ(written("Word Perfect", "CGM16COL=ON"), (Words{70, 4, 4, 0, 0}));
+}
+
+// A line that the drawing's BMP draws one pixel wide is a hairline, which readers draw dark only at width 0; in this
+// space of 32767 units across, that is under 44 units. A real width stays, in every flavour.
+TEST(CgmWriter, AHairlineHasWidthZeroAndARealWidthStays) {
+    for (const auto& [flavour, width, written] : {std::tuple<const char*, std::int16_t, int>{"", 1, 0},
+                                                  {"", 43, 0},
+                                                  {"", 44, 44},
+                                                  {"", 300, 300},
+                                                  {"Freelance", 43, 0},
+                                                  {"Freelance", 45, 15}}) {
+        Drawing drawing{"CGM", Concat("CGMFLAV=", flavour)};
+        const Records records = CgmRecordsOf(drawing.Add(op::LineWidth{width}).File());
+        EXPECT_THAT(records.Of(503), ElementsAre(Words{0}, Words{written})) << flavour << " " << width;
+        EXPECT_THAT(records.Of(528), ElementsAre(Words{0}, Words{written})) << flavour << " " << width;
+    }
 }
 
 Records WpgRecordsOf(Bytes file) {

@@ -19,8 +19,7 @@
 namespace qv {
 namespace {
 
-constexpr std::uint16_t kWmfPitch = 419;
-constexpr int kUnitsPerInch = 606;
+constexpr std::uint16_t kWmfPitch = 419;  // About 606 units per inch.
 
 constexpr Cap kWmfCaps[] = {
     {Gop::MoveTo},       {Gop::LineTo},         {Gop::Polygon},           {Gop::Polyline},
@@ -277,6 +276,11 @@ private:
     WmfImages images_;
 };
 
+// The inch of the units written, so that programs that size the picture by its header give it its true size.
+std::uint16_t UnitsPerInch(std::uint16_t pitch) {
+    return Saturate<std::uint16_t>(std::lround(static_cast<double>(kPitchUnitsPerInch) / std::max<int>(pitch, 1)));
+}
+
 // The box leaves a margin of one percent on each side.
 ByteVector PlaceableHeader(const Device& destination) {
     const auto withMargin = [](int origin, int size) {
@@ -286,7 +290,7 @@ ByteVector PlaceableHeader(const Device& destination) {
     };
     const auto [left, right] = withMargin(destination.x, destination.width);
     const auto [top, bottom] = withMargin(destination.y, destination.height);
-    return WmfPlaceableHeader({left, top, right, bottom}, kUnitsPerInch);
+    return WmfPlaceableHeader({left, top, right, bottom}, UnitsPerInch(destination.pitchX));
 }
 
 void PutSetUpRecords(WmfRecords& records, const Device& destination) {

@@ -104,6 +104,13 @@ void WmfTools::Set(const op::FillPattern& pattern) {
     brushWanted_ = false;
 }
 
+// A file's pen that our BMP of the picture draws one pixel wide, under two pixels at 300 dpi, is GDI's pen of one
+// pixel, width 0: players that draw a pen in its logical width show so thin a line in light grey.
+void WmfTools::Set(op::LineWidth width) {
+    const bool hairline = !target_.view && width.value * destination_.pitchX < 2 * kDefaultPitch;
+    pen_.width = hairline ? std::int16_t{0} : width.value;
+}
+
 void WmfTools::Set(op::BkColor colour) {
     if (std::exchange(bkColour_, colour.value) != colour.value)
         records_.Put(WmfFunction::SetBkColor, colour.value);

@@ -24,7 +24,7 @@ public:
     // Writes the first pen.
     WmfTools(WmfRecords& records, const Device& destination, WmfTarget target);
 
-    void Set(op::LineWidth width) { pen_.width = width.value; }
+    void Set(op::LineWidth width);
     void Set(op::LineColor colour) { pen_.colour = colour.value; }
     void Set(op::LineStyle style);
     void Set(op::EdgeVisible edges) { edgesHidden_ = edges.value == Edges::Hidden; }
