@@ -85,8 +85,8 @@ Status RasterReader::NextBand(Device& source) {
         QV_TRY(AnnouncePage(source));
     }
     QV_TRY(DeliverBand(source, pageDone_));
-    if (const std::optional<Warning> warning = std::exchange(warning_, std::nullopt))
-        DeviceWarn(source, *warning);
+    for (const Warning warning : std::exchange(warnings_, {}))
+        DeviceWarn(source, warning);
     source.end = pageDone_ && !CapHasOp(source, Gop::Page);
     return CheckCancel(source);
 }

@@ -52,11 +52,38 @@ TEST(Pcx, ReadsEachLayoutAndFindsItsPalette) {
                    {"1 bit", Pcx{.bits = 1, .lineBytes = 4}.With({0x40, 0xC3, 9, 0xA0, 9, 9, 9}), {"#.#", ".#."}},
                    {"two planes", Pcx{1, 2, 4, 1, 1}.With({0x50, 0x30}), {"#.RB"}},
                    {"fixed colours", Pcx{2, 1, 4, 1, 1, 3}.With({0x1B}), {".MC#"}},
-                   {"cut off in the second row", Pcx{8, 3, 1, 2, 1}.With({0xC2, 255, 0, 0xC1, 255}), {"Y", "#"}},
+                   {"cut off in the second row", Pcx{8, 3, 1, 2, 1}.With({0xC2, 255, 0, 0xC1, 255}), {"Y", "#"}, Ending::Cut},
                });
+    ExpectPictures("PCX", {{"cut in the palette", CutShort(Pcx{}.With(runs).U8(12).Add(kPcxColours), 1), {"RBB", "BB."},
+                            Ending::Cut}});
     EXPECT_EQ(Described("PCC", Pcx{}.With(runs)).palette.size(), 256U);
     for (const char* key : {"PCC", "FCX"})
         EXPECT_EQ(Described(key, Pcx{}.With(runs)).key, "PCX") << key;
+}
+
+// The colours of a 256-colour picture come last, so a file that lost them converts, but says so.
+TEST(Pcx, APaletteThatTheFileLostIsReported) {
+    const ByteVector runs{2, 0xC4, 3, 1};
+    const ByteVector plain{0, 1, 2, 3, 2, 12};
+    const struct {
+        const char* what;
+        ByteVector bytes;
+        Ending ending;
+    } files[] = {
+        {"whole", Pcx{}.With(runs).U8(12).Add(kPcxColours), Ending::Whole},
+        {"no marker but the colours", Pcx{}.With(runs).Add(kPcxColours), Ending::Whole},
+        {"other data after the rows", Pcx{.version = 3}.With(runs).Fill(9), Ending::Whole},
+        {"cut after the rows", Pcx{}.With(runs), Ending::Cut},
+        {"cut after the marker", Pcx{}.With(runs).U8(12), Ending::Cut},
+        {"cut in the rows", Pcx{}.With({2, 0xC4, 3}), Ending::Cut},
+        {"a pixel like the marker where the colours would start",
+         CutShort(Pcx{.encoded = false}.With(plain).U8(12).Add(kPcxColours), 1), Ending::Cut},
+    };
+    for (const auto& file : files) {
+        const RasterResult result = ReadRaster("PCX", file.bytes);
+        EXPECT_OK(result.status) << file.what;
+        EXPECT_EQ(SaysCutShort(result), file.ending == Ending::Cut) << file.what;
+    }
 }
 
 TEST(Pcx, AHeaderPaletteOfZerosIsAGreyRamp) {
@@ -268,8 +295,8 @@ TEST(Ilbm, ReadsPlanesMasksAndChunkyRows) {
                    {
                        {"a mask plane", Body(Iff("ILBM", 2, 1), masked), {"#.RB", "BBBB"}},
                        {"chunky", Body(Iff("PBM ", 8, 0, 1), {0xFF, 2, 0x80, 1, 3, 1, 0xFD, 1}), {"RRB.", "...."}},
-                       {"cut off", Body(Iff("ILBM", 1), {0x50, 0}), {"#.#.", "####"}},
-                       {"cut inside a row", Body(Iff("ILBM", 1), {0x50, 0, 0xF0}), {"#.#.", "...."}},
+                       {"cut off", Body(Iff("ILBM", 1), {0x50, 0}), {"#.#.", "####"}, Ending::Cut},
+                       {"cut inside a row", Body(Iff("ILBM", 1), {0x50, 0, 0xF0}), {"#.#.", "...."}, Ending::Cut},
                    });
     ExpectErrors("IFF", {
                             {"form type", Body(Iff("8SVX", 2), masked), Status::Corrupt},
