@@ -42,20 +42,22 @@ const ByteVector kPcxColours = ByteBuilder{}.Add(kTriples).PadTo(768);
 TEST(Pcx, ReadsEachLayoutAndFindsItsPalette) {
     const ByteVector runs{2, 0xC4, 3, 1};
     ExpectPictures(
-        "PCX", {
-                   {"a run goes on into the next row", Pcx{}.With(runs).U8(12).Add(kPcxColours), {"RBB", "BB."}},
-                   {"other data follows the palette", Pcx{}.With(runs).U8(12).Add(kPcxColours).Fill(9), {"RBB", "BB."}},
-                   {"a wrong palette marker", Pcx{}.With(runs).U8(10).Add(kPcxColours), {"RBB", "BB."}},
-                   {"plain rows of odd size",
-                    Pcx{.encoded = false}.With({0, 1, 2, 3, 2, 1}).U8(12).Add(kPcxColours),
-                    {"#.R", "BR."}},
-                   {"1 bit", Pcx{.bits = 1, .lineBytes = 4}.With({0x40, 0xC3, 9, 0xA0, 9, 9, 9}), {"#.#", ".#."}},
-                   {"two planes", Pcx{1, 2, 4, 1, 1}.With({0x50, 0x30}), {"#.RB"}},
-                   {"fixed colours", Pcx{2, 1, 4, 1, 1, 3}.With({0x1B}), {".MC#"}},
-                   {"cut off in the second row", Pcx{8, 3, 1, 2, 1}.With({0xC2, 255, 0, 0xC1, 255}), {"Y", "#"}, Ending::Cut},
-               });
-    ExpectPictures("PCX", {{"cut in the palette", CutShort(Pcx{}.With(runs).U8(12).Add(kPcxColours), 1), {"RBB", "BB."},
-                            Ending::Cut}});
+        "PCX",
+        {
+            {"a run goes on into the next row", Pcx{}.With(runs).U8(12).Add(kPcxColours), {"RBB", "BB."}},
+            {"other data follows the palette", Pcx{}.With(runs).U8(12).Add(kPcxColours).Fill(9), {"RBB", "BB."}},
+            {"a wrong palette marker", Pcx{}.With(runs).U8(10).Add(kPcxColours), {"RBB", "BB."}},
+            {"plain rows of odd size",
+             Pcx{.encoded = false}.With({0, 1, 2, 3, 2, 1}).U8(12).Add(kPcxColours),
+             {"#.R", "BR."}},
+            {"1 bit", Pcx{.bits = 1, .lineBytes = 4}.With({0x40, 0xC3, 9, 0xA0, 9, 9, 9}), {"#.#", ".#."}},
+            {"two planes", Pcx{1, 2, 4, 1, 1}.With({0x50, 0x30}), {"#.RB"}},
+            {"fixed colours", Pcx{2, 1, 4, 1, 1, 3}.With({0x1B}), {".MC#"}},
+            {"cut off in the second row", Pcx{8, 3, 1, 2, 1}.With({0xC2, 255, 0, 0xC1, 255}), {"Y", "#"}, Ending::Cut},
+        });
+    ExpectPictures(
+        "PCX",
+        {{"cut in the palette", CutShort(Pcx{}.With(runs).U8(12).Add(kPcxColours), 1), {"RBB", "BB."}, Ending::Cut}});
     EXPECT_EQ(Described("PCC", Pcx{}.With(runs)).palette.size(), 256U);
     for (const char* key : {"PCC", "FCX"})
         EXPECT_EQ(Described(key, Pcx{}.With(runs)).key, "PCX") << key;
@@ -697,7 +699,8 @@ TEST(Storyboard, ReadsColumnsRowsAndCopiesOfTheRowAbove) {
     // Registers 1 and 11 fill entries 15 and 1. Each plane is two columns of two bytes.
     ByteBuilder planar = Storyboard(0xC184, 7, 4, 2).U8(0, 0x3F).PadTo(24).U8(0x24).PadTo(2048);
     planar.U8(2, 0xC0, 0x20, 0x83, 0, 1, 0x20, 0x83, 0, 1, 0x20, 0x83, 0, 1, 0x20);
-    ExpectPictures("SBP", {{"columns", planar, {"RR#", "##."}}});
+    ExpectPictures("SBP", {{"columns", ByteBuilder{}.Add(planar).U8(0x82, 0), {"RR#", "##."}},
+                           {"the last column cut off", planar, {"RR#", "##."}, Ending::Cut}});
 
     const Rgb red{252, 0, 0};
     const std::pair<ByteVector, std::vector<Rgb>> cases[] = {
