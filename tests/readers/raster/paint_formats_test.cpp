@@ -494,6 +494,7 @@ TEST(Sun, SkipsPaddingAndHonoursTheColourOrder) {
                        {"blue first, no last pad", Sun(1, 24, 1).U8(255, 0, 0, 9, 0, 0, 255), {"B", "R"}},
                        {"red first", Sun(1, 24, 3).U8(255, 0, 0, 9, 0, 0, 255, 9), {"R", "B"}},
                        {"1 bit", Sun(2, 1, 1).U8(0x80, 9, 0x40, 9), {"#.", ".#"}},
+                       {"cut in the last band", Sun(2, 1, 1).U8(0x80, 9), {"#.", ".."}, Ending::Cut},
                        {"runs", Sun(3, 8, 2, 6).U8(255, 0, 0, 255, 0, 0).U8(0, 0x80, 4, 1, 0x80, 0, 0), {"RGG", "GG#"}},
                    });
     ExpectErrors("SUN", {
