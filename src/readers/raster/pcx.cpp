@@ -197,12 +197,14 @@ Status SeekPaletteAfterPixels(Device& source, const PcxHeader& header, std::int6
     return Status::Ok;
 }
 
-// The 256 colours normally end the page. Other data may follow them, though, and they may be missing. `coloursAt` is
-// where the colours were found, which the rows cannot reach in a whole file.
+// The 256 colours normally end the page. Other data may follow them, though, and they may be missing, or cut short:
+// what is left of them is kept. `coloursAt` is where the colours were found, which the rows cannot reach in a whole
+// file.
 Status ReadLargePalette(Device& source, const PcxHeader& header, std::int64_t pageEnd, Palette& palette,
                         std::int64_t& coloursAt) {
     Stream& stream = *source.stream;
     const std::int64_t pixelStart = stream.Position();
+    palette.clear();
     QV_TRY(stream.Seek(std::max(pixelStart, pageEnd - kPaletteBytes - 1)));
     PaletteSearch search = stream.Position() + kPaletteBytes < pageEnd && stream.GetByte() == kPaletteMarker
                                ? PaletteSearch::Found
@@ -217,9 +219,10 @@ Status ReadLargePalette(Device& source, const PcxHeader& header, std::int64_t pa
         palette = ReadPalette(in, kPaletteBytes / 3, ColourLayout::Rgb);
         if (std::ssize(palette) * 3 < kPaletteBytes)
             DeviceWarn(source, Warning::CutShort);
-    } else {
-        if (search == PaletteSearch::CutOff && header.version == PcxVersion::Latest)
-            DeviceWarn(source, Warning::CutShort);
+    } else if (search == PaletteSearch::CutOff && header.version == PcxVersion::Latest) {
+        DeviceWarn(source, Warning::CutShort);
+    }
+    if (palette.empty()) {
         QV_TRY(PaletteLoadDefault256(source));
         palette = source.palette;
     }

@@ -86,6 +86,13 @@ TEST(Pcx, APaletteThatTheFileLostIsReported) {
         EXPECT_OK(result.status) << file.what;
         EXPECT_EQ(SaysCutShort(result), file.ending == Ending::Cut) << file.what;
     }
+    // Colours that the file still holds are kept; where it holds none, the usual ones stand in.
+    const Palette usual = Described("PCX", Pcx{}.With(runs)).palette;
+    EXPECT_EQ(Described("PCX", Pcx{}.With(runs).U8(12)).palette, usual);
+    const Palette cut = Described("PCX", CutShort(Pcx{}.With(runs).U8(12).Add(kPcxColours), 768 - 9)).palette;
+    ASSERT_EQ(cut.size(), 256U);
+    EXPECT_EQ(cut[2], (Rgb{255, 0, 0}));
+    EXPECT_EQ(cut[3], kBlack);
 }
 
 TEST(Pcx, AHeaderPaletteOfZerosIsAGreyRamp) {
