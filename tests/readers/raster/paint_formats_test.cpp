@@ -139,6 +139,17 @@ TEST(Dcx, EveryPageHasItsOwnSizeDepthAndPalette) {
     EXPECT_EQ(ConvertedPages("in.dcx", file), (std::vector<Rows>{{"#.R", "BR."}, {"G"}, {"CMC"}}));
 }
 
+TEST(Dcx, ALastPageCutShortKeepsItsRowsAndSaysSo) {
+    const ByteVector first = Pcx{8, 3, 1, 1, 1}.With({0, 0xC1, 255, 0});
+    const ByteVector second = Pcx{8, 3, 1, 2, 1}.With({0xC2, 255, 0, 0xC1, 255});
+    ByteBuilder file;
+    file.U32(0x3ADE68B1, 16, 16 + first.size(), 0).Add(first).Add(second);
+    const RasterResult read = ReadRaster("DCX", file);
+    EXPECT_EQ(PagesOf(read), (std::vector<Rows>{{"G"}, {"Y", "#"}}));
+    EXPECT_TRUE(SaysCutShort(read));
+    EXPECT_FALSE(SaysCutShort(ReadRaster("DCX", file.U8(0, 0))));
+}
+
 // The page before it stands.
 TEST(Dcx, APageBeyondTheEndOfTheFileWasCutOff) {
     const ByteVector page = Pcx{8, 3, 1, 1, 1}.With({0, 0xC1, 255, 0});
