@@ -99,7 +99,10 @@ RasterResult ReadPages(Device& source) {
 RasterResult ReadRaster(std::string_view key, ByteVector contents, std::string_view settings) {
     TestDevice source{key, std::move(contents), settings};
     const Status opened = OpenReader(source);
-    return opened == Status::Ok ? ReadPages(source) : RasterResult{opened};
+    RasterResult result = opened == Status::Ok ? ReadPages(source) : RasterResult{opened};
+    for (const JobWarning& warning : source.job.warnings)
+        result.warnings.push_back(warning.number);
+    return result;
 }
 
 }  // namespace qv

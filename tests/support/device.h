@@ -31,6 +31,7 @@ Status OpenReader(Device& source);
 struct RasterResult {
     Status status = Status::Ok;
     std::vector<Picture> pages;
+    std::vector<Warning> warnings;
 };
 
 // Drains an open raster reader as the pipeline does, and puts its bands together.

@@ -177,41 +177,59 @@ private:
     ByteVector buffer_;
 };
 
-// Leaves the Stream at the colours, if any follow the last row.
-Status SeekPaletteAfterPixels(Device& source, const PcxHeader& header, std::int64_t pageEnd, bool& found) {
+enum class PaletteSearch { Found, Absent, CutOff };
+
+// Leaves the Stream at the colours, if any follow the last row. A file that ends within the rows, or with them, has
+// lost its colours.
+Status SeekPaletteAfterPixels(Device& source, const PcxHeader& header, std::int64_t pageEnd, PaletteSearch& search) {
     Stream& stream = *source.stream;
     PcxRows rows{header};
+    search = PaletteSearch::CutOff;
     for (int row = 0; row < header.height; ++row) {
         QV_TRY(CheckCancel(source));
         if (const Status status = rows.Next(stream); status != Status::Ok)
             return status == Status::EndOfFile ? Status::Ok : status;
     }
-    found = stream.GetByte() == kPaletteMarker || stream.Position() + kPaletteBytes == pageEnd;
+    if (stream.Position() >= pageEnd)
+        return Status::Ok;
+    const bool found = stream.GetByte() == kPaletteMarker || stream.Position() + kPaletteBytes == pageEnd;
+    search = found ? PaletteSearch::Found : PaletteSearch::Absent;
     return Status::Ok;
 }
 
-// The 256 colours normally end the page. Other data may follow them, though, and they may be missing.
-Status ReadLargePalette(Device& source, const PcxHeader& header, std::int64_t pageEnd, Palette& palette) {
+// The 256 colours normally end the page. Other data may follow them, though, and they may be missing, or cut short:
+// what is left of them is kept. `coloursAt` is where the colours were found, which the rows cannot reach in a whole
+// file.
+Status ReadLargePalette(Device& source, const PcxHeader& header, std::int64_t pageEnd, Palette& palette,
+                        std::int64_t& coloursAt) {
     Stream& stream = *source.stream;
     const std::int64_t pixelStart = stream.Position();
+    palette.clear();
     QV_TRY(stream.Seek(std::max(pixelStart, pageEnd - kPaletteBytes - 1)));
-    bool found = stream.Position() + kPaletteBytes < pageEnd && stream.GetByte() == kPaletteMarker;
-    if (!found) {
+    PaletteSearch search = stream.Position() + kPaletteBytes < pageEnd && stream.GetByte() == kPaletteMarker
+                               ? PaletteSearch::Found
+                               : PaletteSearch::Absent;
+    if (search != PaletteSearch::Found) {
         QV_TRY(stream.Seek(pixelStart));
-        QV_TRY(SeekPaletteAfterPixels(source, header, pageEnd, found));
+        QV_TRY(SeekPaletteAfterPixels(source, header, pageEnd, search));
     }
-    if (found) {
-        std::array<std::uint8_t, kPaletteBytes> triples{};
-        QV_TRY(ReadBytes(stream, triples));
-        palette = PaletteFromBytes(triples);
-    } else {
+    if (search == PaletteSearch::Found) {
+        coloursAt = stream.Position() - 1;
+        FieldReader in{stream};
+        palette = ReadPalette(in, kPaletteBytes / 3, ColourLayout::Rgb);
+        if (std::ssize(palette) * 3 < kPaletteBytes)
+            DeviceWarn(source, Warning::CutShort);
+    } else if (search == PaletteSearch::CutOff && header.version == PcxVersion::Latest) {
+        DeviceWarn(source, Warning::CutShort);
+    }
+    if (palette.empty()) {
         QV_TRY(PaletteLoadDefault256(source));
         palette = source.palette;
     }
     return stream.Seek(pixelStart);
 }
 
-Status DescribePage(Device& source, const PcxHeader& header, std::int64_t pageEnd) {
+Status DescribePage(Device& source, const PcxHeader& header, std::int64_t pageEnd, std::int64_t& coloursAt) {
     const bool planar = header.planeBits == 1 && header.planes > 1;
     QV_TRY(DescribeRaster(source, header.width, header.height, header.Bits(),
                           planar ? BandForm::Planar : BandForm::Packed));
@@ -222,7 +240,7 @@ Status DescribePage(Device& source, const PcxHeader& header, std::int64_t pageEn
         return Status::Ok;
     Palette palette{kBlack, kWhite};  // The header of a 1-bit picture often holds no usable colours.
     if (source.bits == kMaxPaletteDepth)
-        QV_TRY(ReadLargePalette(source, header, pageEnd, palette));
+        QV_TRY(ReadLargePalette(source, header, pageEnd, palette, coloursAt));
     else if (source.bits > 1)
         QV_TRY(SmallPalette(header, palette));
     SetMatchedPalette(source, std::move(palette), kPaintPalette);
@@ -243,7 +261,8 @@ public:
         PcxHeader header;
         QV_TRY(stream_.Seek(start));
         QV_TRY(ReadHeader(stream_, header));
-        QV_TRY(DescribePage(source, header, followed ? pageStarts_[nextPage_] : stream_.Size()));
+        coloursAt_ = INT64_MAX;
+        QV_TRY(DescribePage(source, header, followed ? pageStarts_[nextPage_] : stream_.Size(), coloursAt_));
         source.capList = caps_;
         SetCutFile(source.Form() == BandForm::Planar ? CutFile::Fails : CutFile::Kept);
         rows_ = PcxRows{header};
@@ -253,6 +272,9 @@ public:
 private:
     Status ReadRow(const MutableBand& band, int row) override {
         QV_TRY(rows_.Next(stream_));
+        // Colours that the rows run into were found at the end of a file that had lost its own.
+        if (stream_.Position() > coloursAt_)
+            WarnWithBand(Warning::CutShort);
         if (band.bits == kDirectColourDepth) {
             CellsFromPlanes(rows_.Row(), band.Row(row));
             return Status::Ok;
@@ -276,6 +298,7 @@ private:
     CapList caps_;
     std::size_t nextPage_ = 0;
     PcxRows rows_;
+    std::int64_t coloursAt_ = INT64_MAX;
 };
 
 Status OpenPages(Device& source, std::vector<std::int64_t> pageStarts, CapList caps) {

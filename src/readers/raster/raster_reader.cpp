@@ -90,8 +90,8 @@ Status RasterReader::NextBand(Device& source) {
     } else {
         QV_TRY(DeliverBand(source, pageDone_));
     }
-    if (const std::optional<Warning> warning = std::exchange(warning_, std::nullopt))
-        DeviceWarn(source, *warning);
+    for (const Warning warning : std::exchange(warnings_, {}))
+        DeviceWarn(source, warning);
     source.end = pageDone_ && !CapHasOp(source, Gop::Page);
     return CheckCancel(source);
 }
@@ -118,7 +118,7 @@ Status RasterReader::FindNextPage(Device& source) {
         held_.reset();
         static_cast<DeviceFields&>(source) = beforePage_;
         pageToAnnounce_ = false;
-        warning_.reset();
+        warnings_.clear();
         if (!found && afterLoss)
             return Status::Ok;
         DeviceLosePage(source, ++page_, AsUnexpectedEnd(status));

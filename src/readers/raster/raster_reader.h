@@ -76,7 +76,10 @@ protected:
     void SetStoredOrientation(const BandShape& stored, Orientation orientation);
 
     // For a reader that repaired what it read: the job is warned when the band is delivered.
-    void WarnWithBand(Warning warning) { warning_ = warning; }
+    void WarnWithBand(Warning warning) {
+        if (std::ranges::find(warnings_, warning) == warnings_.end())
+            warnings_.push_back(warning);
+    }
 
     // True once ReadBand has run out of rows and fills the rest of the page with zeros.
     virtual bool PageCut() const { return false; }
@@ -97,7 +100,7 @@ private:
 
     std::unique_ptr<UprightPicture> upright_;  // Of a page stored mirrored or turned.
     bool keepingStoredRows_ = false;
-    std::optional<Warning> warning_;
+    std::vector<Warning> warnings_;  // For the band being read.
     GraphOp band_;
     std::unique_ptr<OpStream> held_;  // The bands of a later page, until it has been read whole.
     bool heldWhole_ = false;

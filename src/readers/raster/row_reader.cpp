@@ -36,6 +36,7 @@ Status RowReader::ForgiveEnd(const Device& source, const MutableBand& band, int 
     if (!forgiven)
         return Status::EndOfFile;
     pageCut_ = true;
+    WarnWithBand(Warning::CutShort);
     missingBits_ += MissingBits(std::int64_t{missingRows} * band.width, source.bits);
     return anyRow_ ? CheckMissingBits(missingBits_) : Status::UnexpectedEnd;
 }

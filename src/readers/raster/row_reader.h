@@ -7,7 +7,8 @@
 
 namespace qv {
 
-// Where EndOfFile is forgiven. The rows that are missing then hold zeros.
+// Where EndOfFile is forgiven. The rows that are missing then hold zeros, and the job is warned that the file is cut
+// short.
 enum class CutFile { Fails, KeptInLastRow, KeptInLastBand, Kept };
 
 // UnexpectedEnd when so much of a picture is missing that its header, and no data, would decide what the job costs.

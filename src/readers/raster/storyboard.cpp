@@ -110,7 +110,7 @@ private:
 
 class SbpColumnReader final : public RowReader {
 public:
-    // Columns that the data does not reach stay 0.
+    // Columns that the data does not reach stay 0, and the job is warned that the file was cut short.
     Status DecodeColumns(const Device& source) {
         height_ = source.height;
         const BandShape shape{BandForm::Planar, source.bits, source.width, source.height};
@@ -122,8 +122,11 @@ public:
         }
         if (status != Status::EndOfFile)
             return status;
+        if (columns_.size() == height_)
+            return Status::UnexpectedEnd;
+        DeviceWarn(source, Warning::CutShort);
         const auto missingBytes = static_cast<std::int64_t>(shape.PixelBytes() - columns_.size());
-        return columns_.size() == height_ ? Status::UnexpectedEnd : CheckMissingBits(8 * missingBytes);
+        return CheckMissingBits(8 * missingBytes);
     }
 
 private:

@@ -9,11 +9,19 @@ namespace qv {
 
 using Rows = std::vector<std::string>;
 
+// A file that ends before its picture converts to the rows it holds, and says so.
+enum class Ending { Whole, Cut };
+
 struct GoodFile {
     const char* what;
     ByteVector bytes;
     Rows rows;
+    Ending ending = Ending::Whole;
 };
+
+inline bool SaysCutShort(const RasterResult& result) {
+    return std::ranges::find(result.warnings, Warning::CutShort) != result.warnings.end();
+}
 
 struct BadFile {
     const char* what;
@@ -43,6 +51,7 @@ inline void ExpectPictures(std::string_view key, std::initializer_list<GoodFile>
             const RasterResult result = ReadRaster(key, file.bytes, settings);
             EXPECT_OK(result.status);
             EXPECT_EQ(result.pages.size() == 1 ? result.pages[0].Rows() : Rows{}, file.rows);
+            EXPECT_EQ(SaysCutShort(result), file.ending == Ending::Cut);
         }
     }
 }

@@ -42,21 +42,57 @@ const ByteVector kPcxColours = ByteBuilder{}.Add(kTriples).PadTo(768);
 TEST(Pcx, ReadsEachLayoutAndFindsItsPalette) {
     const ByteVector runs{2, 0xC4, 3, 1};
     ExpectPictures(
-        "PCX", {
-                   {"a run goes on into the next row", Pcx{}.With(runs).U8(12).Add(kPcxColours), {"RBB", "BB."}},
-                   {"other data follows the palette", Pcx{}.With(runs).U8(12).Add(kPcxColours).Fill(9), {"RBB", "BB."}},
-                   {"a wrong palette marker", Pcx{}.With(runs).U8(10).Add(kPcxColours), {"RBB", "BB."}},
-                   {"plain rows of odd size",
-                    Pcx{.encoded = false}.With({0, 1, 2, 3, 2, 1}).U8(12).Add(kPcxColours),
-                    {"#.R", "BR."}},
-                   {"1 bit", Pcx{.bits = 1, .lineBytes = 4}.With({0x40, 0xC3, 9, 0xA0, 9, 9, 9}), {"#.#", ".#."}},
-                   {"two planes", Pcx{1, 2, 4, 1, 1}.With({0x50, 0x30}), {"#.RB"}},
-                   {"fixed colours", Pcx{2, 1, 4, 1, 1, 3}.With({0x1B}), {".MC#"}},
-                   {"cut off in the second row", Pcx{8, 3, 1, 2, 1}.With({0xC2, 255, 0, 0xC1, 255}), {"Y", "#"}},
-               });
+        "PCX",
+        {
+            {"a run goes on into the next row", Pcx{}.With(runs).U8(12).Add(kPcxColours), {"RBB", "BB."}},
+            {"other data follows the palette", Pcx{}.With(runs).U8(12).Add(kPcxColours).Fill(9), {"RBB", "BB."}},
+            {"a wrong palette marker", Pcx{}.With(runs).U8(10).Add(kPcxColours), {"RBB", "BB."}},
+            {"plain rows of odd size",
+             Pcx{.encoded = false}.With({0, 1, 2, 3, 2, 1}).U8(12).Add(kPcxColours),
+             {"#.R", "BR."}},
+            {"1 bit", Pcx{.bits = 1, .lineBytes = 4}.With({0x40, 0xC3, 9, 0xA0, 9, 9, 9}), {"#.#", ".#."}},
+            {"two planes", Pcx{1, 2, 4, 1, 1}.With({0x50, 0x30}), {"#.RB"}},
+            {"fixed colours", Pcx{2, 1, 4, 1, 1, 3}.With({0x1B}), {".MC#"}},
+            {"cut off in the second row", Pcx{8, 3, 1, 2, 1}.With({0xC2, 255, 0, 0xC1, 255}), {"Y", "#"}, Ending::Cut},
+        });
+    ExpectPictures(
+        "PCX",
+        {{"cut in the palette", CutShort(Pcx{}.With(runs).U8(12).Add(kPcxColours), 1), {"RBB", "BB."}, Ending::Cut}});
     EXPECT_EQ(Described("PCC", Pcx{}.With(runs)).palette.size(), 256U);
     for (const char* key : {"PCC", "FCX"})
         EXPECT_EQ(Described(key, Pcx{}.With(runs)).key, "PCX") << key;
+}
+
+// The colours of a 256-colour picture come last, so a file that lost them converts, but says so.
+TEST(Pcx, APaletteThatTheFileLostIsReported) {
+    const ByteVector runs{2, 0xC4, 3, 1};
+    const ByteVector plain{0, 1, 2, 3, 2, 12};
+    const struct {
+        const char* what;
+        ByteVector bytes;
+        Ending ending;
+    } files[] = {
+        {"whole", Pcx{}.With(runs).U8(12).Add(kPcxColours), Ending::Whole},
+        {"no marker but the colours", Pcx{}.With(runs).Add(kPcxColours), Ending::Whole},
+        {"other data after the rows", Pcx{.version = 3}.With(runs).Fill(9), Ending::Whole},
+        {"cut after the rows", Pcx{}.With(runs), Ending::Cut},
+        {"cut after the marker", Pcx{}.With(runs).U8(12), Ending::Cut},
+        {"cut in the rows", Pcx{}.With({2, 0xC4, 3}), Ending::Cut},
+        {"a pixel like the marker where the colours would start",
+         CutShort(Pcx{.encoded = false}.With(plain).U8(12).Add(kPcxColours), 1), Ending::Cut},
+    };
+    for (const auto& file : files) {
+        const RasterResult result = ReadRaster("PCX", file.bytes);
+        EXPECT_OK(result.status) << file.what;
+        EXPECT_EQ(SaysCutShort(result), file.ending == Ending::Cut) << file.what;
+    }
+    // Colours that the file still holds are kept; where it holds none, the usual ones stand in.
+    const Palette usual = Described("PCX", Pcx{}.With(runs)).palette;
+    EXPECT_EQ(Described("PCX", Pcx{}.With(runs).U8(12)).palette, usual);
+    const Palette cut = Described("PCX", CutShort(Pcx{}.With(runs).U8(12).Add(kPcxColours), 768 - 9)).palette;
+    ASSERT_EQ(cut.size(), 256U);
+    EXPECT_EQ(cut[2], (Rgb{255, 0, 0}));
+    EXPECT_EQ(cut[3], kBlack);
 }
 
 TEST(Pcx, AHeaderPaletteOfZerosIsAGreyRamp) {
@@ -101,6 +137,17 @@ TEST(Dcx, EveryPageHasItsOwnSizeDepthAndPalette) {
     ByteBuilder file;
     file.U32(0x3ADE68B1, 20, 20 + first.size(), 20 + first.size() + second.size(), 0).Add(first).Add(second).Add(third);
     EXPECT_EQ(ConvertedPages("in.dcx", file), (std::vector<Rows>{{"#.R", "BR."}, {"G"}, {"CMC"}}));
+}
+
+TEST(Dcx, ALastPageCutShortKeepsItsRowsAndSaysSo) {
+    const ByteVector first = Pcx{8, 3, 1, 1, 1}.With({0, 0xC1, 255, 0});
+    const ByteVector second = Pcx{8, 3, 1, 2, 1}.With({0xC2, 255, 0, 0xC1, 255});
+    ByteBuilder file;
+    file.U32(0x3ADE68B1, 16, 16 + first.size(), 0).Add(first).Add(second);
+    const RasterResult read = ReadRaster("DCX", file);
+    EXPECT_EQ(PagesOf(read), (std::vector<Rows>{{"G"}, {"Y", "#"}}));
+    EXPECT_TRUE(SaysCutShort(read));
+    EXPECT_FALSE(SaysCutShort(ReadRaster("DCX", file.U8(0, 0))));
 }
 
 // The page before it stands.
@@ -320,8 +367,8 @@ TEST(Ilbm, ReadsPlanesMasksAndChunkyRows) {
                    {
                        {"a mask plane", Body(Iff("ILBM", 2, 1), masked), {"#.RB", "BBBB"}},
                        {"chunky", Body(Iff("PBM ", 8, 0, 1), {0xFF, 2, 0x80, 1, 3, 1, 0xFD, 1}), {"RRB.", "...."}},
-                       {"cut off", Body(Iff("ILBM", 1), {0x50, 0}), {"#.#.", "####"}},
-                       {"cut inside a row", Body(Iff("ILBM", 1), {0x50, 0, 0xF0}), {"#.#.", "...."}},
+                       {"cut off", Body(Iff("ILBM", 1), {0x50, 0}), {"#.#.", "####"}, Ending::Cut},
+                       {"cut inside a row", Body(Iff("ILBM", 1), {0x50, 0, 0xF0}), {"#.#.", "...."}, Ending::Cut},
                    });
     ExpectErrors("IFF", {
                             {"form type", Body(Iff("8SVX", 2), masked), Status::Corrupt},
@@ -517,6 +564,7 @@ TEST(Sun, SkipsPaddingAndHonoursTheColourOrder) {
                        {"blue first, no last pad", Sun(1, 24, 1).U8(255, 0, 0, 9, 0, 0, 255), {"B", "R"}},
                        {"red first", Sun(1, 24, 3).U8(255, 0, 0, 9, 0, 0, 255, 9), {"R", "B"}},
                        {"1 bit", Sun(2, 1, 1).U8(0x80, 9, 0x40, 9), {"#.", ".#"}},
+                       {"cut in the last band", Sun(2, 1, 1).U8(0x80, 9), {"#.", ".."}, Ending::Cut},
                        {"runs", Sun(3, 8, 2, 6).U8(255, 0, 0, 255, 0, 0).U8(0, 0x80, 4, 1, 0x80, 0, 0), {"RGG", "GG#"}},
                    });
     ExpectErrors("SUN", {
@@ -722,7 +770,8 @@ TEST(Storyboard, ReadsColumnsRowsAndCopiesOfTheRowAbove) {
     // Registers 1 and 11 fill entries 15 and 1. Each plane is two columns of two bytes.
     ByteBuilder planar = Storyboard(0xC184, 7, 4, 2).U8(0, 0x3F).PadTo(24).U8(0x24).PadTo(2048);
     planar.U8(2, 0xC0, 0x20, 0x83, 0, 1, 0x20, 0x83, 0, 1, 0x20, 0x83, 0, 1, 0x20);
-    ExpectPictures("SBP", {{"columns", planar, {"RR#", "##."}}});
+    ExpectPictures("SBP", {{"columns", ByteBuilder{}.Add(planar).U8(0x82, 0), {"RR#", "##."}},
+                           {"the last column cut off", planar, {"RR#", "##."}, Ending::Cut}});
 
     const Rgb red{252, 0, 0};
     const std::pair<ByteVector, std::vector<Rgb>> cases[] = {

@@ -70,7 +70,20 @@ private:
         }
         if (decoder_->DamagedRows() != damagedBefore)
             DeviceWarn(source, Warning::DamagedFaxCoding);
-        return status == Status::EndOfFile ? Status::Ok : status;
+        if (status != Status::EndOfFile)
+            return status;
+        return height > 0 ? FillStatedRows(source, row, height) : Status::Ok;
+    }
+
+    // Of a file that ends before its page does.
+    Status FillStatedRows(const Device& source, MutableBytes row, int& height) {
+        if (!layout_.statedRows || height >= *layout_.statedRows)
+            return Status::Ok;
+        DeviceWarn(source, Warning::CutShort);
+        std::ranges::fill(row, 0);
+        for (; height < *layout_.statedRows; ++height)
+            QV_TRY(page_.Write(row));
+        return Status::Ok;
     }
 
     Status ReadBand(Device&, MutableBand& band) override {

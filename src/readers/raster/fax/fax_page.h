@@ -52,6 +52,7 @@ struct FaxLayout {
     std::optional<std::int64_t> width = kFaxWidth;  // When not given, that of the first pair of equal rows.
     std::optional<std::int64_t> measureFromBit;     // Where that pair is sought, if not from the start.
     std::optional<int> mostRows;
+    std::optional<int> statedRows;  // Where the file gives the height: rows that its data lacks are white.
     std::int64_t pitchX = kPitch200Dpi;
     std::int64_t pitchY = kPitch200Dpi;
 

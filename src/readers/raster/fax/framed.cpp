@@ -85,7 +85,8 @@ Status CpfDecodeRow(FaxRows& rows) {
     return Status::Ok;
 }
 
-// Every page has a record that counts its rows; those that its data lacks are white.
+// Every page has a record that counts its rows; those that its data lacks are white. Only data that the file lacks
+// was cut off.
 class CanReader final : public RowReader {
 public:
     static constexpr std::size_t kRecordSize = 14;
@@ -100,6 +101,7 @@ public:
         QV_TRY(source.stream->ReadAt(std::exchange(nextRecord_, start), record));
         nextRecord_ = start + LongAt(record, kLengthAt);
         decoder_->Seek(start, nextRecord_ > start ? nextRecord_ : G3Decoder::kNoEnd);
+        pageHeld_ = nextRecord_ > start && nextRecord_ <= source.stream->Size();
         copies_ = record[kFineAt] != 0 ? 1 : 2;
         QV_TRY(DescribeDocument(source, kFaxWidth, WordAt(record, kRowsAt) * copies_));
         source.capList = kFaxPagesCaps;
@@ -111,7 +113,7 @@ private:
         if (PageRow(row) % copies_ == 0) {
             const std::int64_t damagedBefore = decoder_->DamagedRows();
             const Status status = decoder_->DecodeRow1D();
-            if (status != Status::EndOfFile || decoder_->Row().empty())
+            if (status != Status::EndOfFile || (decoder_->Row().empty() && !pageHeld_))
                 QV_TRY(status);
             if (decoder_->DamagedRows() != damagedBefore)
                 WarnWithBand(Warning::DamagedFaxCoding);
@@ -129,7 +131,8 @@ private:
 
     std::unique_ptr<G3Decoder> decoder_;
     std::int64_t nextRecord_;
-    int copies_ = 1;  // Of each row: a normal page is stretched to the pitch of a fine one.
+    int copies_ = 1;         // Of each row: a normal page is stretched to the pitch of a fine one.
+    bool pageHeld_ = false;  // The file holds all the data of the page's record.
 };
 
 }  // namespace
@@ -167,6 +170,7 @@ Status TgsOpen(Device& source) {
                                  .skippedRows = 0,
                                  .width = width != 0 ? width : kFaxWidth,
                                  .mostRows = height != 0 ? height : kMaxPictureSide,
+                                 .statedRows = height != 0 ? std::optional{height} : std::nullopt,
                                  .pitchY = LinePitch(header[kFineAt] == 1)});
 }
 

@@ -26,7 +26,8 @@ TEST(Group4, EveryContainerGivesTheSamePage) {
                            {"a short header", Cals("000008,000003").Add(Coded(kGroup4)).PadTo(2048), kPicture},
                            {"no last row",
                             Cals("000008,000004").PadTo(2048).Add(Coded(kGroup4)),
-                            {kPicture[0], kPicture[1], kPicture[2], kPicture[2]}}});
+                            {kPicture[0], kPicture[1], kPicture[2], kPicture[2]},
+                            Ending::Cut}});
     for (const char* key : {"ATT", "CG4"})
         ExpectPictures(key, {{"", ByteBuilder{}.U16(0, 0, 3, 0, 0, 8).PadTo(26).Add(Coded(kGroup4, BitOrder::LowFirst)),
                               kPicture}});

@@ -200,6 +200,17 @@ TEST(FaxFiles, AMiddlePageThatCannotBeReadIsLeftOut) {
     }
 }
 
+// Only a page whose height the file gives can be seen to be cut short.
+TEST(FaxFiles, RowsThatTheFileLacksAreWhiteAndWarnedOf) {
+    const std::string white(1728, '.');
+    const ByteVector can = Header().Text("FX01").PadTo(18).Add(CanRecord(1, 5, Page(kLow, 0)));
+    const ByteVector tgs = Header().PadTo(5).U16(5).PadTo(256).Add(Records(kHigh, 1));
+    ExpectPictures("CAN", {{"fewer rows than the record counts", can, {kPage[0], kPage[1], kPage[2], white, white}},
+                           {"cut off", CutShort(can, 13), {kPage[0], kPage[1], white, white, white}, Ending::Cut}});
+    ExpectPictures("TGS", {{"cut off", tgs, {kPage[0], kPage[1], kPage[2], white, white}, Ending::Cut},
+                           {"no height", Header().PadTo(256).Add(Records(kHigh, 1)), kPage}});
+}
+
 TEST(FaxFiles, ADamagedRowIsCompletedInWhiteAndWarnedOf) {
     const std::pair<const char*, ByteVector> cases[] = {
         {"WPF", Header().PadTo(14).U16(1).PadTo(54).Add(Page(kHigh, 1, kDamagedRowCodes))},

@@ -109,7 +109,7 @@ TEST(Tiff, DerivesWhatOldWritersLeaveOut) {
              Tiff({{kBits, {1}}, {kWidth, {8}}, {kHeight, {3}}, {kCompression, {3}}, {kPhotometric, {0}}},
                   Coded(kEol + kRuns233 + kRuns233 + "0000" + kEol + kRuns233)),
              {"..###...", "..###...", "..###..."}},
-            {"cut off", cut, {"..", ".#"}},
+            {"cut off", cut, {"..", ".#"}, Ending::Cut},
             {"strips coded apart and cut off, the last one with the file",
              Tiff({{kBits, {1}},
                    {kWidth, {8}},
@@ -120,7 +120,8 @@ TEST(Tiff, DerivesWhatOldWritersLeaveOut) {
                    {kStrips, {8, 10, 60010}},
                    {kStripBytes, {2, 60000, 2}}},
                   Coded(kRowAfterWhite + "000000" + kRowAfterWhite)),
-             {"..###...", "..###...", "........"}},
+             {"..###...", "..###...", "........"},
+             Ending::Cut},
             {"a doubled tag", Doubled(Tiff({{65000, {590}}}), kWidth), checks},
         });
     const DeviceFields metric = Described("TIF", Tiff({{kDpiX, {118, 1}}, {kDpiY, {1, 1}}, {kUnit, {3}}}));
@@ -174,7 +175,8 @@ TEST(Tiff, PicturesStoredMirroredOrTurnedComeOutUpright) {
                        {"no orientation", rgb(9), {"RGB", "CMY"}},
                        {"cut off and upside down",
                         Tiff({{kStrips, {200}}, {kOrientation, {3}}}, {}).PadTo(200).U8(255, 255, 255),
-                        {"#.", ".."}},
+                        {"#.", ".."},
+                        Ending::Cut},
                        {"bits on their side", bits(5), {"#.", ".#", "..", "..", "..", "..", "..", "..", ".."}},
                        {"bits on the other side", bits(7), {"..", "..", "..", "..", "..", "..", "..", "#.", ".#"}},
                    });
