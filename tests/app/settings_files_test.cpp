@@ -19,6 +19,7 @@
 namespace qv {
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -244,6 +245,27 @@ TEST_F(SettingsFiles, ASetFileThatReplacesWhatCouldNotBeReadIsSaved) {
                                     "-mine a.bmp b.bmp");
     EXPECT_THAT(outcome.output, Not(HasSubstr("Settings not saved")));
     EXPECT_THAT(home.ReadText("qvimport.set"), testing::StartsWith("BMPDEP=4\r\n"));
+}
+
+// Settings files are often links into a folder of their own: the engine writes where they lead, and they stay links.
+TEST_F(SettingsFiles, OnesThatAreLinksAreWrittenWhereTheyLead) {
+    struct Case {
+        const char* name;
+        const char* mine;
+        const char* added;  // By the engine.
+    };
+    const Case cases[] = {{"qvimport.set", "BMPDEP=1\r\n", "TEMPPATH="}, {"WIN.INI", "[Mine]\nk=v\n", "QVIMPORT="}};
+    std::filesystem::create_directory(install.Path("dots"));
+    for (const auto& [name, mine, added] : cases) {
+        SCOPED_TRACE(name);
+        const std::string target = install.Write(Concat("dots/", name), mine);
+        std::filesystem::remove(home.Path(name));
+        std::filesystem::create_symlink(target, home.Path(name));
+        RunWith({name, Place::Home}, InstallDirectory() + "bin/qvimport");
+        EXPECT_TRUE(std::filesystem::is_symlink(home.Path(name)));
+        EXPECT_THAT(ReadText(target), AllOf(HasSubstr(mine), HasSubstr(added)));
+    }
+    EXPECT_THAT(FindFiles(install.Path("dots"), "*"), testing::ElementsAre("WIN.INI", "qvimport.set"));
 }
 
 // Faces mapped to themselves and PCL fonts are cleared at start-up; neither takes longer with more keys than a read.
