@@ -206,8 +206,8 @@ std::string LinkTarget(const std::string& path) {
     for (int followed = 0; followed < kMaxLinksFollowed; ++followed) {
         char next[PATH_MAX];
         const ssize_t length = readlink(target.c_str(), next, sizeof next);
-        if (length < 0)
-            return target;
+        if (struct stat facts; length < 0)
+            return stat(target.c_str(), &facts) != 0 || S_ISREG(facts.st_mode) ? target : path;
         if (static_cast<std::size_t>(length) == sizeof next)
             break;
         const std::string_view step{next, static_cast<std::size_t>(length)};

@@ -44,6 +44,11 @@ bool IsLink(const std::string& path) {
     return lstat(path.c_str(), &facts) == 0 && S_ISLNK(facts.st_mode);
 }
 
+bool IsFifo(const std::string& path) {
+    struct stat facts {};
+    return lstat(path.c_str(), &facts) == 0 && S_ISFIFO(facts.st_mode);
+}
+
 // Settings files are often links into a folder of their own: the file at the end of the links is replaced, by one
 // made beside it, and every link stays.
 TEST(ReplaceWholeFile, WritesWhereTheLinksLead) {
@@ -69,6 +74,15 @@ TEST(ReplaceWholeFile, WritesWhereTheLinksLead) {
             EXPECT_TRUE(IsLink(dir.Path("home/" + link))) << link;
         EXPECT_EQ(FindFiles(dir.Path("dots"), "*").size(), 1 + (test.file == std::string_view{"dots/new"}));
     }
+    // What is no ordinary file is never replaced: the link to it is.
+    const ScratchDir dir;
+    ASSERT_EQ(dir.Run("mkfifo pipe && mkdir folder && ln -s pipe a && ln -s folder b"), 0);
+    for (const char* link : {"a", "b"}) {
+        ASSERT_EQ(ReplaceWholeFile(dir.Path(link), AsBytes("new\n")), 0);
+        EXPECT_EQ(dir.ReadText(link), "new\n");
+    }
+    EXPECT_TRUE(IsFifo(dir.Path("pipe")));
+    EXPECT_TRUE(IsDirectory(dir.Path("folder")));
 }
 
 TEST(CodePages, RecodeLettersAndFindLookAlikes) {
