@@ -23,7 +23,7 @@ struct SizeTag {
 
 constexpr SizeTag kSizeTags[] = {
     {"HR", TagForm::Number}, {"VR", TagForm::Number}, {"DEP", TagForm::Number}, {"UNITS", TagForm::Unit},
-    {"W", TagForm::Number}, {"H", TagForm::Number}, {"A", TagForm::Number},   {"ROT", TagForm::Number},
+    {"W", TagForm::Number},  {"H", TagForm::Number},  {"A", TagForm::Number},   {"ROT", TagForm::Number},
 };
 
 struct RealSize {
@@ -62,7 +62,8 @@ bool MatchTagIsOn(const Device& destination) {
 bool TagTakes(TagForm form, std::string_view value) {
     if (form == TagForm::Number)
         return IsNumber(value);
-    return std::ranges::any_of(kUnitNames, [&](std::string_view unit) { return EqualsIgnoringCase(Trim(value), unit); });
+    return std::ranges::any_of(kUnitNames,
+                               [&](std::string_view unit) { return EqualsIgnoringCase(Trim(value), unit); });
 }
 
 Status RefuseTag(const Device& destination, std::string_view key, std::string_view value) {

@@ -140,9 +140,10 @@ protected:
     std::string Launcher(const std::string& program) const {
         if (!AsOtherUser())
             return program;
-        const std::string script = install.Write(
-            "as-other-user", Concat("#!/bin/sh\nexec setpriv --reuid=", std::to_string(kOtherUser),
-                                    " --regid=", std::to_string(kOtherUser), " --clear-groups '", program, "' \"$@\"\n"));
+        const std::string script =
+            install.Write("as-other-user",
+                          Concat("#!/bin/sh\nexec setpriv --reuid=", std::to_string(kOtherUser),
+                                 " --regid=", std::to_string(kOtherUser), " --clear-groups '", program, "' \"$@\"\n"));
         chmod(script.c_str(), 0755);
         return script;
     }
@@ -241,8 +242,8 @@ TEST_F(SettingsFiles, WhatCouldNotBeReadIsNeverHiddenBySavedSettings) {
 TEST_F(SettingsFiles, ASetFileThatReplacesWhatCouldNotBeReadIsSaved) {
     std::filesystem::create_directory(home.Path("qvisetup.set"));
     dir.Write("mine.set", "BMPDEP=4\n");
-    const Outcome outcome = RunWith({"qvisetup.set", Place::Home}, InstallDirectory() + "bin/qvimport",
-                                    "-mine a.bmp b.bmp");
+    const Outcome outcome =
+        RunWith({"qvisetup.set", Place::Home}, InstallDirectory() + "bin/qvimport", "-mine a.bmp b.bmp");
     EXPECT_THAT(outcome.output, Not(HasSubstr("Settings not saved")));
     EXPECT_THAT(home.ReadText("qvimport.set"), testing::StartsWith("BMPDEP=4\r\n"));
 }
