@@ -96,9 +96,9 @@ Status SaveSettings(const Engine& engine) {
 
 void SaveSettingsOrAlert(const Engine& engine) {
     const Status result = SaveSettings(engine);
-    const std::string path = HomeDirectory() + kSettingsFile;
     if (result == Status::Ok)
         return;
+    const std::string path = HomeDirectory() + kSettingsFile;
     if (engine.settingsUnreadable)
         Alert(engine.frame, Text(TextId::SettingsKept, {path}));
     else if (!engine.hiddenSettingsFile.empty())
