@@ -91,6 +91,7 @@ bool LoadSetFile(Engine& engine, std::string name) {
     const Status read = path ? TagFileRead(loaded, *path) : Status::TagFileOpenFailed;
     if (read == Status::Ok) {
         engine.tags.entries = std::move(loaded.entries);
+        engine.hiddenSettingsFile.clear();  // All that it held is replaced, as the user asked.
         return true;
     }
     TellConsole(engine, name, StatusText(read));

@@ -59,6 +59,9 @@ struct Engine final : DocumentHost, DisplayHost {
     bool exitAfterCommandLine = false;
     bool closeWanted = false;         // The frame closes as soon as the engine is free.
     bool settingsUnreadable = false;  // The settings file is there but could not be read, so it is never written.
+    // The factory's or the installation's settings file, when it is there but could not be read. A saved settings
+    // file would hide it from every later start, so none is saved until the settings are wholly replaced.
+    std::string hiddenSettingsFile;
     int occupations = 0;
     int exclusiveOccupations = 0;
 

@@ -33,6 +33,14 @@ Status ReadIfPresent(TagList& tags, const std::string& path) {
     return read;
 }
 
+// False when the file has not been read.
+bool ReadDefaults(Engine& engine, TagList& tags, const std::string& path) {
+    const Status read = ReadIfPresent(tags, path);
+    if (read != Status::Ok && read != Status::FileNotFound)
+        engine.hiddenSettingsFile = path;
+    return read == Status::Ok;
+}
+
 bool TempDirTest(const std::string& directory) {
     return FileAllows(WithTrailingSlash(directory) + '.', FileAccess::Write);
 }
@@ -65,10 +73,11 @@ void LoadSettings(Engine& engine) {
 void LoadDefaultSettings(Engine& engine) {
     const ScopeSetAside aside{engine.tags};
     engine.tags.entries.clear();
-    if (ReadIfPresent(engine.tags, ProgramDirectory() + kFactoryFile) != Status::Ok)
+    engine.hiddenSettingsFile.clear();
+    if (!ReadDefaults(engine, engine.tags, ProgramDirectory() + kFactoryFile))
         return;
     const auto setup = TagListPushChild(engine.tags);
-    if (ReadIfPresent(*setup, HomeDirectory() + kSetupFile) == Status::Ok)
+    if (ReadDefaults(engine, *setup, HomeDirectory() + kSetupFile))
         static_cast<void>(TagListMerge(*setup));
 }
 
@@ -78,7 +87,7 @@ void ReportUnreadableProfiles() {
 }
 
 Status SaveSettings(const Engine& engine) {
-    if (engine.settingsUnreadable)
+    if (engine.settingsUnreadable || !engine.hiddenSettingsFile.empty())
         return Status::TagFileWriteFailed;
     std::string home;
     QV_TRY(GetWinDir(home));
@@ -86,7 +95,15 @@ Status SaveSettings(const Engine& engine) {
 }
 
 void SaveSettingsOrAlert(const Engine& engine) {
-    if (const Status result = SaveSettings(engine); result != Status::Ok)
+    const Status result = SaveSettings(engine);
+    if (result == Status::Ok)
+        return;
+    const std::string path = HomeDirectory() + kSettingsFile;
+    if (engine.settingsUnreadable)
+        Alert(engine.frame, Text(TextId::SettingsKept, {path}));
+    else if (!engine.hiddenSettingsFile.empty())
+        Alert(engine.frame, Text(TextId::SettingsWouldHide, {path, engine.hiddenSettingsFile}));
+    else
         Alert(engine.frame, StatusText(result));
 }
 

@@ -78,6 +78,8 @@ enum class TextId {
     LineWaits = 14004,
     SeeUsage = 14005,
     PageNotRead = 14006,
+    SettingsKept = 14010,
+    SettingsWouldHide = 14011,
     Smoothing = 14110,
     CannotOpenGuide = 14111,
 };

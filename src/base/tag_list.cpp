@@ -293,7 +293,8 @@ Status SettingsFileStatus(int error) {
     return error == ENODEV || error == EFBIG || error == EIO ? Status::ReadFailed : Status::TagFileOpenFailed;
 }
 
-Status TagListWrite(const TagList& list, const std::string& path) {
+Status TagListWrite(const TagList& list, const std::string& linkOrPath) {
+    const std::string path = LinkTarget(linkOrPath);
     std::unique_ptr<FileStream> file;
     if (ReplacementStreamCreate(file, path) != Status::Ok)
         return Status::TagFileCreateFailed;

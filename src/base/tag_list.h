@@ -100,7 +100,8 @@ Status TagFileRead(TagList& list, const std::string& path);
 // What a settings file that ReadSettingsFile refused with that error is reported as.
 Status SettingsFileStatus(int error);
 
-// Writes the list's own entries; a failure leaves the old file.
+// Writes the list's own entries; a failure leaves the old file. A symbolic link stays, and the file it leads to is
+// replaced.
 Status TagListWrite(const TagList& list, const std::string& path);
 
 }  // namespace qv

@@ -12,6 +12,19 @@ constexpr double kCentimetresPerInch = 2.54;  // Divided by, so that whole inche
 constexpr double kDefaultDrawingInches = 5.0;
 constexpr int kLongestSide = 1 << 30;           // Far beyond any format; keeps sums of sides in range.
 constexpr int kLongestDefaultSide = INT16_MAX;  // What the scan converter and 16-bit metafiles can draw.
+constexpr std::string_view kUnitNames[] = {"IN", "CM", "PIX", "MULT"};
+
+enum class TagForm : std::uint8_t { Number, Unit };
+
+struct SizeTag {
+    std::string_view name;  // After the destination's key.
+    TagForm form;
+};
+
+constexpr SizeTag kSizeTags[] = {
+    {"HR", TagForm::Number}, {"VR", TagForm::Number}, {"DEP", TagForm::Number}, {"UNITS", TagForm::Unit},
+    {"W", TagForm::Number},  {"H", TagForm::Number},  {"A", TagForm::Number},   {"ROT", TagForm::Number},
+};
 
 struct RealSize {
     double width;
@@ -44,6 +57,31 @@ double RealTag(const Device& destination, std::string_view name) {
 
 bool MatchTagIsOn(const Device& destination) {
     return TagIsExactlyOn(*destination.tags, Concat(destination.key, "MAT"));
+}
+
+bool TagTakes(TagForm form, std::string_view value) {
+    if (form == TagForm::Number)
+        return IsNumber(value);
+    return std::ranges::any_of(kUnitNames,
+                               [&](std::string_view unit) { return EqualsIgnoringCase(Trim(value), unit); });
+}
+
+Status RefuseTag(const Device& destination, std::string_view key, std::string_view value) {
+    if (destination.jobStatus)
+        destination.jobStatus->refusedTag = Concat(key, '=', value);
+    return Status::OutOfBounds;
+}
+
+// Read as a number, a value that is none would count as no value at all, and an unknown unit as inches.
+Status CheckSizeTags(const Device& source, const Device& destination) {
+    for (const SizeTag& tag : kSizeTags) {
+        const std::string key = Concat(destination.key, tag.name);
+        if (const auto value = TagGet(*destination.tags, key); value && !TagTakes(tag.form, *value))
+            return RefuseTag(destination, key, *value);
+    }
+    if (const auto width = TagGet(*destination.tags, "V2RDEFW"); source.IsVector() && width && !IsNumber(*width))
+        return RefuseTag(destination, "V2RDEFW", *width);
+    return Status::Ok;
 }
 
 void SetupDestPitches(const Device& source, Device& destination) {
@@ -275,6 +313,7 @@ void SizeSpecSetAspect(Device& destination, double factor) {
 }
 
 Status SetupDestGeometry(Device& source, Device& destination) {
+    QV_TRY(CheckSizeTags(source, destination));
     SetupDestPitches(source, destination);
     SetupDestDepth(source, destination);
     if (const double degrees = RealTag(destination, "ROT"); source.IsVector() && degrees != 0)

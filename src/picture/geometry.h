@@ -66,7 +66,7 @@ void SizeSpecSetPixHeight(Device& destination, int pixels);
 void SizeSpecSetAspect(Device& destination, double factor);
 
 // Resolution and depth, then ApplyDestSizeTags. With the tag ROT a drawing's own size becomes that of its turned
-// outline.
+// outline. A size tag whose value is no number, or an unknown unit, is OutOfBounds and named in the job status.
 Status SetupDestGeometry(Device& source, Device& destination);
 void SetupDestDepth(const Device& source, Device& destination);
 

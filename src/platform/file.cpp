@@ -22,6 +22,7 @@ namespace {
 constexpr mode_t kPrivateFile = 0600;
 constexpr mode_t kOrdinaryFile = 0666;
 constexpr mode_t kPrivateDirectory = 0700;
+constexpr int kMaxLinksFollowed = 40;  // As many as the system itself follows in one path.
 
 int ErrorOf(int result) {
     return result < 0 ? errno : 0;
@@ -200,7 +201,24 @@ int ReadSettingsFile(const std::string& path, std::string& text) {
     return LongestLine(text) > kMaxSettingsLine ? EFBIG : 0;
 }
 
-int ReplaceWholeFile(const std::string& path, Bytes contents) {
+std::string LinkTarget(const std::string& path) {
+    std::string target = path;
+    for (int followed = 0; followed < kMaxLinksFollowed; ++followed) {
+        char next[PATH_MAX];
+        const ssize_t length = readlink(target.c_str(), next, sizeof next);
+        if (struct stat facts; length < 0)
+            return stat(target.c_str(), &facts) != 0 || S_ISREG(facts.st_mode) ? target : path;
+        if (static_cast<std::size_t>(length) == sizeof next)
+            break;
+        const std::string_view step{next, static_cast<std::size_t>(length)};
+        // A relative link leads on from the folder that holds it.
+        target = step.starts_with('/') ? std::string{step} : Concat(target.substr(0, target.rfind('/') + 1), step);
+    }
+    return path;
+}
+
+int ReplaceWholeFile(const std::string& linkOrPath, Bytes contents) {
+    const std::string path = LinkTarget(linkOrPath);
     if (!MayReplace(path))
         return EACCES;
     File file;

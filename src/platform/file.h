@@ -73,8 +73,13 @@ constexpr std::size_t kMaxSettingsLine = 64 * 1024;
 // long, or the error of opening or reading it.
 int ReadSettingsFile(const std::string& path, std::string& text);
 
+// The file that a symbolic link leads to, through every link of a chain, which may not be there yet; the path itself
+// when it is no link, when the chain never ends, or when it ends at something other than an ordinary file.
+std::string LinkTarget(const std::string& path);
+
 // Writes a new file and puts it in the place of the old one (FileReplace), which a failure therefore leaves as it was.
-// EACCES for an old one that MayReplace refuses.
+// A symbolic link stays, and the file it leads to is replaced (LinkTarget). EACCES for an old one that MayReplace
+// refuses.
 int ReplaceWholeFile(const std::string& path, Bytes contents);
 
 // Creates the directory and its missing parents, for the user alone.

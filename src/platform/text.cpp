@@ -118,6 +118,15 @@ double LeadingReal(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool IsNumber(std::string_view text) {
+    TakeSign(text);
+    if (text.empty() || !(IsDigit(text.front()) || text.front() == '.'))
+        return false;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
 std::string FormatReal(double value, int significantDigits) {
     char text[32];
     const int digits = std::clamp(significantDigits, 1, std::numeric_limits<double>::max_digits10);

@@ -51,6 +51,9 @@ std::string Concat(const Pieces&... pieces) {
 std::int64_t LeadingInteger(std::string_view text);
 double LeadingReal(std::string_view text);
 
+// Whether the text is a finite number and nothing else, blanks aside: a sign, digits with a decimal point, an exponent.
+bool IsNumber(std::string_view text);
+
 // As printf's %g, with '.' for the decimal point.
 std::string FormatReal(double value, int significantDigits);
 

@@ -412,6 +412,8 @@ TEST_F(CommandLine, AValueOutOfBoundsNamesItsTag) {
         {"+BMPUNITS=PIX +BMPW=70000 +BMPDEP=8 +BMPH=40 +BMPRES=96", "BMPW=70000"},
         {"+BMPUNITS=PIX +BMPH=40000 +BMPDEP=8", "BMPH=40000"},  // The width follows the height: 80,000.
         {"+BMPUNITS=IN +BMPW=-2", "BMPW=-2"},
+        {"+BMPUNITS=FOO +BMPW=100", "BMPUNITS=FOO"},  // Not inches, which would be 562 MB.
+        {"+BMPDEP=abc", "BMPDEP=ABC"},
     };
     for (const auto& [tags, named] : cases) {
         SCOPED_TRACE(tags);
@@ -425,7 +427,12 @@ TEST_F(CommandLine, AValueOutOfBoundsNamesItsTag) {
     }
     home.Write("qvimport.set", "BMPUNITS=PIX\r\nBMPW=99999\r\n");
     EXPECT_EQ(Run("a.bmp b.bmp"), (Outcome{1, "a.bmp: Error -1104:  Value out of bounds. (BMPW=99999)\n"}));
+    home.Write("qvimport.set", " bmpunits = Foo \r\nBMPW=100\r\n");
+    EXPECT_EQ(Run("a.bmp b.bmp"), (Outcome{1, "a.bmp: Error -1104:  Value out of bounds. (BMPUNITS=Foo)\n"}));
     EXPECT_FALSE(FileExists(dir.Path("b.bmp")));
+    home.Write("qvimport.set", " bmpunits = pix \r\nbmpw =\t+4 \r\n");  // As stored files may spell them.
+    EXPECT_EQ(Run("a.bmp b.bmp"), kSilentSuccess);
+    EXPECT_EQ(WidthOf("b.bmp"), 4);
 }
 
 TEST_F(CommandLine, HelpPrintsTheUsageAndVersionTheVersion) {

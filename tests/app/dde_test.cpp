@@ -280,10 +280,18 @@ TEST_F(DdeItems, AReplacedDestinationKeepsItsPermissions) {
 
 TEST_F(DdeItems, AValueOutOfBoundsNamesItsTag) {
     const std::string source = dir.Write("a.bmp", FlatBmp(4, 2));
-    EXPECT_EQ(Request("SetTag (BMPUNITS,PIX)"), "1");
-    EXPECT_EQ(Request("SetTag (BMPW,70000)"), "1");
-    EXPECT_EQ(Request(Concat("Convert (", source, ",", dir.Path("b.bmp"), ")")), "-1104");
-    EXPECT_EQ(app.job.statusText, "Error -1104:  Value out of bounds. (BMPW=70000)");
+    const std::pair<std::vector<const char*>, const char*> cases[] = {
+        {{"BMPUNITS,PIX", "BMPW,70000"}, "BMPW=70000"},
+        {{"BMPUNITS, foo", "BMPW,100"}, "BMPUNITS=FOO"},
+        {{"BMPDEP,abc"}, "BMPDEP=ABC"},
+    };
+    for (const auto& [tags, named] : cases) {
+        for (const char* tag : tags)
+            EXPECT_EQ(Request(Concat("SetTag (", tag, ")")), "1");
+        EXPECT_EQ(Request(Concat("Convert (", source, ",", dir.Path("b.bmp"), ")")), "-1104");
+        EXPECT_EQ(app.job.statusText, Concat("Error -1104:  Value out of bounds. (", named, ")"));
+    }
+    EXPECT_FALSE(FileExists(dir.Path("b.bmp")));
 }
 
 // A request scope stands beside the active view's scope, which it gives back when it ends.

@@ -1,7 +1,9 @@
 // Settings files that are there but are none: whatever stands in the place of one, the real program names it, goes
 // on without it, and leaves it as it was.
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,7 +19,9 @@
 namespace qv {
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
 
 enum class Place { Home, Program, Named };
 
@@ -46,6 +50,43 @@ constexpr Unreadable kUnreadables[] = {
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream{path} << text;
+}
+
+std::string ReadText(const std::string& path) {
+    const auto bytes = ReadWholeFile(path);
+    return bytes ? std::string{AsText(*bytes)} : std::string{};
+}
+
+// No permission binds root, so under root the program runs as this user, who then owns the files of the test.
+constexpr uid_t kOtherUser = 65534;
+
+bool AsOtherUser() {
+    return geteuid() == 0;
+}
+
+// Also lets the user through the folder that holds it, which is the test's own.
+void GiveToOtherUser(const std::string& root) {
+    const std::string holder = std::filesystem::path{root}.parent_path().parent_path();
+    struct stat facts {};
+    if (stat(holder.c_str(), &facts) == 0)
+        chmod(holder.c_str(), (facts.st_mode & 07777) | S_IXOTH);
+    lchown(root.c_str(), kOtherUser, kOtherUser);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        lchown(entry.path().c_str(), kOtherUser, kOtherUser);
+}
+
+// Whether the home's engine answers the user who runs the program; it lets in no other.
+bool EngineListens() {
+    if (!AsOtherUser())
+        return Eventually(ConnectToEngine);
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool became = setgroups(0, nullptr) == 0 && setgid(kOtherUser) == 0 && setuid(kOtherUser) == 0;
+        _exit(became && Eventually(ConnectToEngine) ? 0 : 1);
+    }
+    int status = 1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void Make(const std::string& path, Kind kind) {
@@ -95,6 +136,30 @@ protected:
         return root + "bin/qvimport";
     }
 
+    // The program as the user of the test starts it.
+    std::string Launcher(const std::string& program) const {
+        if (!AsOtherUser())
+            return program;
+        const std::string script =
+            install.Write("as-other-user",
+                          Concat("#!/bin/sh\nexec setpriv --reuid=", std::to_string(kOtherUser),
+                                 " --regid=", std::to_string(kOtherUser), " --clear-groups '", program, "' \"$@\"\n"));
+        chmod(script.c_str(), 0755);
+        return script;
+    }
+
+    Program Start(const std::string& directory, const std::string& arguments, const std::string& program) const {
+        if (AsOtherUser()) {
+            for (const ScratchDir* owned : {&home, &temp, &dir, &install})
+                GiveToOtherUser(owned->Path());
+        }
+        return {directory, arguments, Launcher(program)};
+    }
+
+    Outcome RunAsUser(const std::string& line, const std::string& program = {}) const {
+        return Start(dir.Path(), line, program.empty() ? InstallDirectory() + "bin/qvimport" : program).Wait();
+    }
+
     std::string PathOf(const SettingsFile& file) const {
         switch (file.place) {
         case Place::Home: return home.Path(file.name);
@@ -105,12 +170,12 @@ protected:
     }
 
     // The engine, started with the file in place, converts a command line and ends; a set file goes to a line alone.
-    Outcome RunWith(const SettingsFile& file, const std::string& program) {
+    Outcome RunWith(const SettingsFile& file, const std::string& program, const std::string& line = "a.bmp b.bmp") {
         if (file.place == Place::Named)
-            return Run(Concat("-", file.name, " a.bmp b.bmp"));
-        Program served{home.Path(), "", program};
-        EXPECT_TRUE(Eventually(ConnectToEngine));
-        EXPECT_EQ(Run("a.bmp b.bmp UNLOAD").status, 0);
+            return RunAsUser(Concat("-", file.name, " ", line));
+        Program served = Start(home.Path(), "", program);
+        EXPECT_TRUE(EngineListens());
+        EXPECT_EQ(RunAsUser(line + " UNLOAD").status, 0);
         const Outcome outcome = served.Wait();
         CloseLinks();  // Or the next engine would seem to be there before it is.
         return outcome;
@@ -123,8 +188,6 @@ TEST_F(SettingsFiles, OneThatCannotBeReadIsNamedAndLeftAsItWas) {
     const std::string program = PrivateInstallation();
     for (const SettingsFile& file : kSettingsFiles) {
         for (const auto& [kindName, kind] : kUnreadables) {
-            if (kind == Kind::NoPermission && geteuid() == 0)
-                continue;  // The owner's permissions do not bind root.
             SCOPED_TRACE(Concat(file.name, ", ", kindName));
             const std::string path = PathOf(file);
             Make(path, kind);
@@ -138,6 +201,72 @@ TEST_F(SettingsFiles, OneThatCannotBeReadIsNamedAndLeftAsItWas) {
             std::filesystem::remove(dir.Path("b.bmp"));
         }
     }
+}
+
+int DepthOf(const std::string& bmp) {
+    const auto bytes = ReadWholeFile(bmp);
+    return bytes && bytes->size() > 28 ? (*bytes)[28] : 0;
+}
+
+// What a refused file holds is in force again as soon as it can be read: the engine writes no qvimport.set over it,
+// nor one that would hide it, and says so.
+TEST_F(SettingsFiles, WhatCouldNotBeReadIsNeverHiddenBySavedSettings) {
+    const std::string program = PrivateInstallation();
+    const std::string factory = ReadText(InstallDirectory() + "share/qvimport/qvimport.org");
+    const std::string saved = home.Path("qvimport.set");
+    const SettingsFile holders[] = {
+        {"qvimport.set", Place::Home}, {"qvisetup.set", Place::Home}, {"qvimport.org", Place::Program}};
+    for (const SettingsFile& file : holders) {
+        const std::string path = PathOf(file);
+        for (const auto& [kindName, kind] : kUnreadables) {
+            SCOPED_TRACE(Concat(file.name, ", ", kindName));
+            Make(path, kind);
+            const Outcome outcome = RunWith(file, program, "a.bmp b.bmp +BMPW=1");
+            EXPECT_THAT(outcome.output, HasSubstr(Concat("Settings not saved: ", saved)));
+            EXPECT_EQ(FileExists(saved), path == saved);
+
+            std::filesystem::remove_all(path);
+            WriteText(path, (file.place == Place::Program ? factory : "") + "BMPDEP=1\n");
+            EXPECT_EQ(RunAsUser("a.bmp c.bmp", program), (Outcome{0, ""}));
+            EXPECT_EQ(DepthOf(dir.Path("c.bmp")), 1);
+            std::filesystem::remove(dir.Path("c.bmp"));
+        }
+        if (file.place == Place::Program)
+            WriteText(path, factory);
+        else
+            std::filesystem::remove(path);
+    }
+}
+
+// A set file replaces every setting, the refused ones too, so that is what the engine saves.
+TEST_F(SettingsFiles, ASetFileThatReplacesWhatCouldNotBeReadIsSaved) {
+    std::filesystem::create_directory(home.Path("qvisetup.set"));
+    dir.Write("mine.set", "BMPDEP=4\n");
+    const Outcome outcome =
+        RunWith({"qvisetup.set", Place::Home}, InstallDirectory() + "bin/qvimport", "-mine a.bmp b.bmp");
+    EXPECT_THAT(outcome.output, Not(HasSubstr("Settings not saved")));
+    EXPECT_THAT(home.ReadText("qvimport.set"), testing::StartsWith("BMPDEP=4\r\n"));
+}
+
+// Settings files are often links into a folder of their own: the engine writes where they lead, and they stay links.
+TEST_F(SettingsFiles, OnesThatAreLinksAreWrittenWhereTheyLead) {
+    struct Case {
+        const char* name;
+        const char* mine;
+        const char* added;  // By the engine.
+    };
+    const Case cases[] = {{"qvimport.set", "BMPDEP=1\r\n", "TEMPPATH="}, {"WIN.INI", "[Mine]\nk=v\n", "QVIMPORT="}};
+    std::filesystem::create_directory(install.Path("dots"));
+    for (const auto& [name, mine, added] : cases) {
+        SCOPED_TRACE(name);
+        const std::string target = install.Write(Concat("dots/", name), mine);
+        std::filesystem::remove(home.Path(name));
+        std::filesystem::create_symlink(target, home.Path(name));
+        RunWith({name, Place::Home}, InstallDirectory() + "bin/qvimport");
+        EXPECT_TRUE(std::filesystem::is_symlink(home.Path(name)));
+        EXPECT_THAT(ReadText(target), AllOf(HasSubstr(mine), HasSubstr(added)));
+    }
+    EXPECT_THAT(FindFiles(install.Path("dots"), "*"), testing::ElementsAre("WIN.INI", "qvimport.set"));
 }
 
 // Faces mapped to themselves and PCL fonts are cleared at start-up; neither takes longer with more keys than a read.

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "platform/file.h"
 #include "support/device.h"
 #include "support/files.h"
 
@@ -168,6 +169,20 @@ TEST(TagFile, ARewrittenFileKeepsItsPermissions) {
     struct stat facts {};
     stat(path.c_str(), &facts);
     EXPECT_EQ(facts.st_mode & 07777, 0600u);
+}
+
+// The settings file of a home is often a link into a folder of its own.
+TEST(TagFile, IsWrittenWhereItsLinkLeads) {
+    const ScratchDir dir;
+    ASSERT_EQ(dir.Run("mkdir home dots && echo OLD=1 >dots/mine.set && ln -s ../dots/mine.set home/a.set"), 0);
+    TagList tags;
+    TagSet(tags, "NEW", "2");
+    ASSERT_OK(TagListWrite(tags, dir.Path("home/a.set")));
+    EXPECT_EQ(dir.ReadText("dots/mine.set"), "NEW=2\r\n");
+    struct stat facts {};
+    EXPECT_EQ(lstat(dir.Path("home/a.set").c_str(), &facts), 0);
+    EXPECT_TRUE(S_ISLNK(facts.st_mode));
+    EXPECT_THAT(FindFiles(dir.Path("dots"), "*"), ElementsAre("mine.set"));
 }
 
 TEST(TagFile, AFullDiskKeepsTheOldSettings) {

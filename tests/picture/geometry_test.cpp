@@ -52,6 +52,8 @@ TEST(Geometry, SizeFollowsTheTags) {
         {kScan, "BMPUNITS=cm BMPH=2.54", 600, 300},
         {kScan, "BMPUNITS=CM BMPW=2.54", 300, 150},
         {kScan, "BMPUNITS=MULT BMPW=0.5", 150, 75},
+        {kScan, "BMPUNITS=Pix BMPW=+30.", 30, 15},
+        {kScan, "BMPW=.5e1", 1500, 750},
         {kScan, "BMPUNITS=PIX BMPW=10 BMPH=90", 10, 90},
         {kScan, "BMPUNITS=PIX BMPW=1", 1, 1},
         {kScan, "BMPUNITS=PIX BMPW=100 BMPH=100 BMPA=1", 100, 50},
@@ -84,6 +86,34 @@ TEST(Geometry, SizeFollowsTheTags) {
 TEST(Geometry, ImpossibleSizesAreRefused) {
     for (const char* settings : {"BMPW=-1", "BMPW=1e300", "BMPA=-1", "BMPH=1 BMPA=1e300"})
         EXPECT_EQ(Sized(kScan, settings).status, Status::OutOfBounds) << settings;
+}
+
+// Read as a number, a value that is none would be no value, and an unknown unit would be inches.
+TEST(Geometry, AValueThatNoSizeTagTakesIsRefusedAndNamed) {
+    const struct {
+        SourceShape source;
+        const char* settings;
+        const char* named;
+    } cases[] = {
+        {kScan, "BMPUNITS=FOO BMPW=100", "BMPUNITS=FOO"},
+        {kScan, "BMPUNITS=INCH", "BMPUNITS=INCH"},
+        {kScan, "BMPDEP=abc", "BMPDEP=abc"},
+        {kScan, "BMPW=2in", "BMPW=2in"},
+        {kScan, "BMPH=1,5", "BMPH=1,5"},
+        {kScan, "BMPA=e", "BMPA=e"},
+        {kScan, "BMPHR=fine BMPVR=fine", "BMPHR=fine"},
+        {kScan, "BMPVR=300dpi", "BMPVR=300dpi"},
+        {kScan, "BMPROT=90deg", "BMPROT=90deg"},
+        {kScan, "BMPW=1e999", "BMPW=1e999"},
+        {kScan, "BMPMAT=ON BMPW=x", "BMPW=x"},
+        {kDrawing, "V2RDEFW=wide", "V2RDEFW=wide"},
+    };
+    for (const auto& test : cases) {
+        const Sized sized{test.source, test.settings};
+        EXPECT_EQ(sized.status, Status::OutOfBounds) << test.settings;
+        EXPECT_EQ(sized.destination.job.refusedTag, test.named);
+    }
+    EXPECT_OK(Sized(kScan, "V2RDEFW=wide").status) << "Only a drawing has no size of its own.";
 }
 
 TEST(Geometry, DepthIsTheSourcesUnlessAskedFor) {

@@ -1,5 +1,7 @@
 // Files, profiles and code pages.
 
+#include <sys/stat.h>
+
 #include "platform/code_page.h"
 #include "platform/file.h"
 #include "platform/home.h"
@@ -35,6 +37,52 @@ TEST(Profile, ChangesOneLineAndCannotBeMadeToAddOthers) {
 
     EXPECT_TRUE(RegSetValue("Class\\shell", "open"));
     EXPECT_EQ(RegQueryValue("class\\SHELL"), "open");
+}
+
+bool IsLink(const std::string& path) {
+    struct stat facts {};
+    return lstat(path.c_str(), &facts) == 0 && S_ISLNK(facts.st_mode);
+}
+
+bool IsFifo(const std::string& path) {
+    struct stat facts {};
+    return lstat(path.c_str(), &facts) == 0 && S_ISFIFO(facts.st_mode);
+}
+
+// Settings files are often links into a folder of their own: the file at the end of the links is replaced, by one
+// made beside it, and every link stays.
+TEST(ReplaceWholeFile, WritesWhereTheLinksLead) {
+    struct Case {
+        const char* links;  // Made in the folder "home"; each leads to the next, the last to the file.
+        const char* file;
+    };
+    const Case cases[] = {
+        {"ln -s \"${PWD%/home}/dots/a\" a", "dots/a"},
+        {"ln -s ../dots/a a", "dots/a"},
+        {"ln -s b a && ln -s ../dots/a b", "dots/a"},
+        {"ln -s ../dots/new a", "dots/new"},  // Not there yet.
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.links);
+        const ScratchDir dir;
+        ASSERT_EQ(dir.Run(Concat("mkdir home dots && echo old >dots/a && cd home && ", test.links)), 0);
+        const std::vector<std::string> links = FindFiles(dir.Path("home"), "*");
+        ASSERT_EQ(ReplaceWholeFile(dir.Path("home/a"), AsBytes("new\n")), 0);
+        EXPECT_EQ(dir.ReadText(test.file), "new\n");
+        EXPECT_EQ(FindFiles(dir.Path("home"), "*"), links);
+        for (const std::string& link : links)
+            EXPECT_TRUE(IsLink(dir.Path("home/" + link))) << link;
+        EXPECT_EQ(FindFiles(dir.Path("dots"), "*").size(), 1 + (test.file == std::string_view{"dots/new"}));
+    }
+    // What is no ordinary file is never replaced: the link to it is.
+    const ScratchDir dir;
+    ASSERT_EQ(dir.Run("mkfifo pipe && mkdir folder && ln -s pipe a && ln -s folder b"), 0);
+    for (const char* link : {"a", "b"}) {
+        ASSERT_EQ(ReplaceWholeFile(dir.Path(link), AsBytes("new\n")), 0);
+        EXPECT_EQ(dir.ReadText(link), "new\n");
+    }
+    EXPECT_TRUE(IsFifo(dir.Path("pipe")));
+    EXPECT_TRUE(IsDirectory(dir.Path("folder")));
 }
 
 TEST(CodePages, RecodeLettersAndFindLookAlikes) {
