@@ -100,13 +100,6 @@ public:
 private:
     Status ReadRow(const MutableBand& band, int row) override { return rows_.Decode(stream_, band.Row(row)); }
 
-    Status ReadBand(Device& source, MutableBand& band) override {
-        QV_TRY(RowReader::ReadBand(source, band));
-        if (PageCut())
-            WarnWithBand(Warning::CutShort);
-        return Status::Ok;
-    }
-
     Stream& stream_;
     WpgRowDecoder rows_;
 };
