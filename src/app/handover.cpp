@@ -114,6 +114,7 @@ void AcceptCommandLine(Engine& engine, const Message& message) {
     if (engine.exclusiveOccupations > 0 && !engine.closeWanted)
         PostMessage({message.sender, kUmLineWaits});
     engine.waitingLines.push_back({message.sender, message.text});
+    OweOutcome(message.sender);
     PostMessage({engine.frame, kUmRunArgs});
 }
 
@@ -140,6 +141,7 @@ void RunWaitingLine(Engine& engine) {
             PostMessage({line.caller, kUmEngineClosing});
         PostMessage({line.caller, kUmLineDone, succeeded ? WParam{EXIT_SUCCESS} : WParam{EXIT_FAILURE}});
     }
+    SettleOutcome(line.caller);
     engine.waitingLines.pop_front();
 }
 

@@ -19,6 +19,7 @@
 namespace qv {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -190,8 +191,9 @@ TEST_F(Dde, GarbledPeersAreDroppedAndAnIdleEngineSleeps) {
     }));
 }
 
-// A client of a link of its own, which opens a conversation and holds it.
-Connection Holder() {
+// A client of a link of its own, which opens a conversation and holds it. The conversation's window, when the engine
+// accepts it, goes to `conversation`.
+Connection Holder(std::uint16_t* conversation = nullptr) {
     Connection holder = Connection::ToEngine().value();
     holder.Write({.kind = LinkPacketKind::Send,
                   .window = static_cast<std::uint16_t>(kBroadcast),
@@ -203,6 +205,8 @@ Connection Holder() {
     EXPECT_TRUE(Eventually([&] {
         holder.Transfer();
         while (const auto packet = holder.Read([](const LinkPacket&) { return true; })) {
+            if (packet->kind == LinkPacketKind::Send && conversation)
+                *conversation = packet->sender;
             if (packet->kind == LinkPacketKind::Send)
                 holder.Write({.kind = LinkPacketKind::Reply, .serial = packet->serial});
             else if (packet->kind == LinkPacketKind::Reply)
@@ -241,6 +245,61 @@ TEST_F(Dde, AJobConvertsThoughHoldersTakeEveryDescriptorThatLinksMay) {
         EXPECT_EQ(terminated, holder.IsOver());
     }
     EXPECT_GT(letGo, 0);
+}
+
+// A second start whose line runs, one whose line waits and a DDE client whose conversion is queued or runs are owed
+// its outcome: however long they have been idle, holders are let go or turned away in their place.
+TEST_F(Dde, ClientsAreNotLetGoWhileTheJobsTheyHandedOverRunOrWait) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "The sanitizers check memory through a pipe, and take any descriptor to be left as a fault.";
+#endif
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 64;
+    ASSERT_EQ(prlimit(engine->Id(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    std::vector<Connection> holders;
+    const auto holdersLetGo = [&] {
+        for (int holder = 0; holder < 100; ++holder)
+            holders.push_back(Holder());
+        return std::ranges::count_if(holders, [](Connection& holder) { return holder.Transfer(), holder.IsOver(); });
+    };
+    std::string slowLine = "'A b.bmp' slow.bmp";
+    for (const char* tag : kSlowTags)
+        slowLine += Concat(" +", tag);
+    Program running{dir.Path(), slowLine};
+    ASSERT_TRUE(Eventually([this] { return !FindFiles(dir.Path(), "*.tmp").empty(); }));
+    Program waiting{dir.Path(), "'A b.bmp' next.bmp"};
+    const auto letGoWhileLinesRan = holdersLetGo();
+    EXPECT_GT(letGoWhileLinesRan, 0);
+    EXPECT_EQ(running.Wait(), (Outcome{0, ""}));
+    EXPECT_EQ(waiting.Wait(), (Outcome{0, "The engine is busy; the command line waits until it is free.\n"}));
+    EXPECT_THAT(dir.Names(), ElementsAre("A b.bmp", "next.bmp", "slow.bmp"));
+
+    std::uint16_t conversation = 0;
+    Connection client = Holder(&conversation);
+    const auto request = [&](const std::string& item) {
+        client.Write({.kind = LinkPacketKind::Post,
+                      .window = conversation,
+                      .sender = 7,
+                      .id = static_cast<std::uint16_t>(Msg::DdeRequest),
+                      .lParam = kTextFormat,
+                      .high = item});
+    };
+    for (std::string tag : kSlowTags)
+        request("SetTag (" + tag.replace(tag.find('='), 1, ", ") + ')');
+    request(Convert());
+    EXPECT_GT(holdersLetGo(), letGoWhileLinesRan);
+    std::string answer;
+    EXPECT_TRUE(Eventually([&] {
+        client.Transfer();
+        while (const auto packet = client.Read([](const LinkPacket&) { return true; })) {
+            if (packet->high == Convert())
+                answer = packet->low.substr(4, packet->low.find('\0', 4) - 4);
+        }
+        return !answer.empty() || client.IsOver();
+    }));
+    EXPECT_EQ(answer, "0");
+    EXPECT_THAT(dir.Names(), Contains("out.bmp"));
 }
 
 using DdeItems = EngineTest;

@@ -41,6 +41,7 @@ struct Link {
     bool silent = false;   // A wait for its reply has run out; it is not waited for again until it answers.
     bool unread = true;    // Accepted, and not read from yet: what it sent at once may already be there.
     bool leaving = false;  // Its process counts as gone, while the last words to it go out.
+    int outcomesOwed = 0;  // Jobs that its process has handed over and waits to hear the end of.
 };
 
 // Below this many partners, those that have gone are not swept out.
@@ -215,10 +216,10 @@ std::optional<LinkClock::time_point> HeardOwingSince(WindowHandle process, const
 }
 
 // Since when a client has been idle and owed nothing: what it has sent is handled and answered, and the answers
-// have left.
+// have left; no job that it has handed over runs or waits.
 std::optional<LinkClock::time_point> OwedNothingSince(WindowHandle process, const Link& link) {
     const Connection& connection = link.connection;
-    if (connection.Buffered() > 0 || connection.Unsent() > 0 || IsServing(process))
+    if (connection.Buffered() > 0 || connection.Unsent() > 0 || IsServing(process) || link.outcomesOwed > 0)
         return std::nullopt;
     return connection.HeardAt();
 }
@@ -367,6 +368,16 @@ std::vector<WindowHandle> LinkedProcesses() {
             processes.push_back(ProcessOf(id));
     }
     return processes;
+}
+
+void OweOutcome(WindowHandle window) {
+    if (const auto link = LinkTo(window))
+        ++link->outcomesOwed;
+}
+
+void SettleOutcome(WindowHandle window) {
+    if (const auto link = LinkTo(window); link && link->outcomesOwed > 0)
+        --link->outcomesOwed;
 }
 
 bool PostAcrossLink(const Message& message) {

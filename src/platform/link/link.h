@@ -39,6 +39,11 @@ bool IsSilent(WindowHandle window);
 // A broadcast handle for each linked process.
 std::vector<WindowHandle> LinkedProcesses();
 
+// While the process of a remote window waits for the outcome of a job that it has handed over, it is never let go to
+// make room for a newcomer. Each call that owes an outcome is matched by one that settles it.
+void OweOutcome(WindowHandle window);
+void SettleOutcome(WindowHandle window);
+
 bool PostAcrossLink(const Message& message);
 LResult SendAcrossLink(const Message& message, Timeout patience);
 WindowHandle FindRemoteWindow(std::string_view className, std::string_view title);
