@@ -58,7 +58,9 @@ private:
         QV_TRY(writer_(source_, destination_));
         QV_TRY(DriverClose(destination_));
         SetGeometry(destination_, wanted);
-        return source_.IsVector() && destination_.IsRaster() ? ComputeDestExtents(source_, destination_) : Status::Ok;
+        if (source_.IsVector() && destination_.IsRaster())
+            QV_TRY(ComputeDestExtents(source_, destination_));
+        return CheckUnaskedSize(destination_);
     }
 
     void LayOutRoute() {

@@ -330,6 +330,19 @@ void NoteRefusedSize(const Device& destination, double width, double height) {
     destination.jobStatus->refusedTag = Concat(key, '=', TagGet(*destination.tags, key).value_or(""));
 }
 
+Status CheckUnaskedSize(const Device& destination) {
+    const SizeSpec& spec = *destination.sizeSpec;
+    if (!destination.IsRaster() || spec.matchesSource || spec.width || spec.height)
+        return Status::Ok;
+    const std::int64_t pixels = std::int64_t{destination.width} * destination.height;
+    if (pixels * std::clamp(destination.bits, 1, 8) <= kMostUnaskedPixels * 8)
+        return Status::Ok;
+    if (destination.jobStatus)
+        destination.jobStatus->refusedTag =
+            Concat(std::to_string(destination.width), " x ", std::to_string(destination.height), " pixels");
+    return Status::OutOfBounds;
+}
+
 Status ComputeDestExtents(Device& source, Device& destination) {
     const SizeSpec& spec = *destination.sizeSpec;
     if (spec.matchesSource)

@@ -426,6 +426,28 @@ TEST_F(CommandLine, AValueOutOfBoundsNamesItsTag) {
     EXPECT_FALSE(FileExists(dir.Path("b.bmp")));
 }
 
+// 75 bytes: a drawing of one bitmap of 44,975 by 44,975 pixels at 300 dpi, whose rows end at once.
+ByteVector HugeBitmapDrawing() {
+    ByteBuilder wpg;
+    wpg.U8(0xFF).Text("WPC").U32(16).U8(1, 22, 2, 0).Fill(4);
+    const auto add = [&wpg](int type, const ByteBuilder& data) { wpg.U8(0x0F, type, 0, data.Size()).Add(data); };
+    add(1, ByteBuilder{}.U16(300, 300).U8(0).Fill(8).U16(0, 0, 30000, 30000));
+    add(27, ByteBuilder{}.U16(0, 0, 0, 30000, 30000, 300, 300));
+    add(14, ByteBuilder{}.U16(44975, 44975).U8(4, 1, 0xFF, 0xFF));
+    add(16, ByteBuilder{});
+    return wpg.Data();
+}
+
+// A size that only the file gives is named, so that the user may ask for another.
+TEST_P(EitherStart, APictureThatOnlyItsFileMakesHugeNeedsASizeTag) {
+    dir.Write("huge.wpg", HugeBitmapDrawing());
+    EXPECT_EQ(Run("huge.wpg huge.bmp"),
+              (Outcome{1, "huge.wpg: Error -1104:  Value out of bounds. (44975 x 44975 pixels)\n"}));
+    EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "huge.wpg"));
+    EXPECT_EQ(Run("huge.wpg huge.bmp +BMPUNITS=PIX +BMPW=100"), kSilentSuccess);
+    EXPECT_EQ(WidthOf("huge.bmp"), 100);
+}
+
 TEST_F(CommandLine, HelpPrintsTheUsageAndVersionTheVersion) {
     EXPECT_THAT(Run("--help"), testing::FieldsAre(0, StartsWith("Usage: qvimport SOURCE DEST")));
     EXPECT_THAT(Run("--version"), testing::FieldsAre(0, "Vimbra Import 1.0, the graphics import engine\n"));
