@@ -42,14 +42,12 @@ protected:
     CommandLine() { dir.Write("a.bmp", FlatBmp(8, 4)); }
 
     int WidthOf(std::string_view bmp) const { return dir.Read(bmp).at(18); }
-    bool JobIsUnderWay() const {
-        return Eventually([this] { return !FindFiles(dir.Path(), "*.tmp").empty(); });
+    // The job's process, or the engine's that does the job.
+    bool JobIsUnderWay(const Program& job) const {
+        return Eventually([&] { return WritesInto(engine ? *engine : job, dir.Path()); });
     }
-    bool OutputHasBegun() const {
-        return Eventually([this] {
-            const auto names = FindFiles(dir.Path(), "*.tmp");
-            return !names.empty() && FileSizeOf(dir.Path(names[0])) > 1000;
-        });
+    bool OutputHasBegun(const Program& job) const {
+        return Eventually([&] { return WritesInto(engine ? *engine : job, dir.Path(), 1001); });
     }
 };
 
@@ -279,7 +277,7 @@ TEST_P(EitherStart, WarnsWithoutFailing) {
 TEST_P(EitherStart, InterruptLeavesNothingBehind) {
     dir.Write("old.bmp", "old");
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(JobIsUnderWay());
+    ASSERT_TRUE(JobIsUnderWay(job));
     job.Signal(SIGINT);
     EXPECT_EQ(job.Wait(), (Outcome{1, "a.bmp: Error -1011:  User abort.\n"}));
     EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "old.bmp"));
@@ -292,9 +290,11 @@ TEST_P(EitherStart, KillLeavesTheOldDestinationAndTheSettings) {
     home.Write("qvimport.set", "SKIPVERIFY=ON\nMINE=1\n");
     dir.Write("old.bmp", "old");
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(OutputHasBegun());
+    ASSERT_TRUE(OutputHasBegun(job));
     (engine ? *engine : job).Signal(SIGKILL);
     EXPECT_NE(job.Wait().status, 0);
+    EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "old.bmp"));
+    EXPECT_THAT(temp.Names(), IsEmpty());
     EXPECT_EQ(dir.ReadText("old.bmp"), "old");
     EXPECT_EQ(home.ReadText("qvimport.set"), "SKIPVERIFY=ON\nMINE=1\n");
     EXPECT_EQ(Run("a.bmp old.bmp"), kSilentSuccess);
@@ -302,7 +302,7 @@ TEST_P(EitherStart, KillLeavesTheOldDestinationAndTheSettings) {
 
 TEST_P(EitherStart, ArithmeticFaultEndsTheJobWithItsOwnError) {
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(OutputHasBegun());
+    ASSERT_TRUE(OutputHasBegun(job));
     (engine ? *engine : job).Signal(SIGFPE);
     EXPECT_EQ(job.Wait(), (Outcome{1, "a.bmp: Error -234:  Math function returned an invalid answer.\n"}));
     EXPECT_THAT(dir.Names(), ElementsAre("a.bmp"));
@@ -358,7 +358,7 @@ TEST_F(CommandLine, ASetFileReplacesTheResidentEnginesSettingsForGood) {
 TEST_F(CommandLine, KilledEngineFailsItsLineAndDoesNotStopTheNextStart) {
     StartEngine();
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(JobIsUnderWay());
+    ASSERT_TRUE(JobIsUnderWay(job));
     engine.reset();
     EXPECT_THAT(job.Wait(), testing::FieldsAre(1, HasSubstr("engine ended")));
 
@@ -371,7 +371,7 @@ TEST_F(CommandLine, KilledEngineFailsItsLineAndDoesNotStopTheNextStart) {
 TEST_F(CommandLine, ALineThatComesWhileAJobRunsSaysItWaits) {
     StartEngine();
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(JobIsUnderWay());
+    ASSERT_TRUE(JobIsUnderWay(job));
     Program next{dir.Path(), "a.bmp next.bmp"};
     EXPECT_EQ(job.Wait(), kSilentSuccess);
     EXPECT_EQ(next.Wait(), kSuccessAfterWaiting);
@@ -381,7 +381,7 @@ TEST_F(CommandLine, ALineThatComesWhileAJobRunsSaysItWaits) {
 TEST_F(CommandLine, TerminatedEngineAbortsItsJobAndSavesItsSettings) {
     StartEngine();
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(JobIsUnderWay());
+    ASSERT_TRUE(JobIsUnderWay(job));
     engine->Signal(SIGTERM);
     EXPECT_EQ(job.Wait().status, 1);
     EXPECT_EQ(engine->Wait(), kSilentSuccess);
@@ -396,7 +396,7 @@ TEST_F(CommandLine, WithoutIntregAFaultIsLeftToTheSystem) {
         Concat(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "", ":handle_sigfpe=0");
     setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(OutputHasBegun());
+    ASSERT_TRUE(OutputHasBegun(job));
     job.Signal(SIGFPE);
     EXPECT_EQ(job.Wait().status, 128 + SIGFPE);
 }
