@@ -29,6 +29,8 @@ public:
     // A picture too large for any band was asked for by the size tags, which the message names.
     Status Run(const SourceSpec& target) {
         const Status result = Write(target);
+        if (result != Status::Ok && destination_.jobStatus)
+            destination_.jobStatus->refusedFile = files_.Refused();
         if (result == Status::OutOfBounds && destination_.jobStatus && destination_.jobStatus->refusedTag.empty() &&
             destination_.IsRaster() &&
             CheckRasterSize(destination_.width, destination_.height, destination_.bits, BandForm::Packed) != Status::Ok)
@@ -92,6 +94,7 @@ Status Convert(DocList& list, Document& document, TagList& tags, const SourceSpe
     document.flags.Assign(DocumentFlag::CallersStream, target.stream != nullptr);
     document.jobStatus.pageIndex = 0;
     document.jobStatus.refusedTag.clear();
+    document.jobStatus.refusedFile.clear();
     return Conversion{document, tags, *writer, target.batch}.Run(target);
 }
 

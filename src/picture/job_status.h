@@ -71,6 +71,7 @@ struct JobStatus {
     std::optional<std::array<std::uint8_t, 256>> lut;  // The Document's histogram equalisation, once it is known.
     // What a conversion refused with Status::OutOfBounds: a setting as KEY=VALUE, or a size that no setting asked for.
     std::string refusedTag;
+    std::string refusedFile;  // The file that a conversion could not create or put in place.
 };
 
 // Whatever `percent` refers to must live until the source is removed or the list is refilled for the next run.

@@ -156,15 +156,14 @@ TEST_F(CommandLine, ADestinationThatTheUserMayNotWriteIsRefusedAndStays) {
     dir.Write("pages.qdm", twoPages.Data());
     struct Case {
         std::string line;
-        std::string taken;  // The file that it may not write.
-        std::string named;  // The destination that the line names.
+        std::string taken;  // The file that it may not write, which the message names.
     };
     std::vector<Case> cases;
     for (const char* extension : kEveryWriter)
-        cases.push_back({Concat("a.bmp out.", extension), Concat("out.", extension), Concat("out.", extension)});
-    cases.push_back({"pages.qdm page.bmp", "page2.bmp", "page.bmp"});
+        cases.push_back({Concat("a.bmp out.", extension), Concat("out.", extension)});
+    cases.push_back({"pages.qdm page.bmp", "page2.bmp"});
     const bool root = geteuid() == 0;
-    for (const auto& [line, taken, named] : cases) {
+    for (const auto& [line, taken] : cases) {
         SCOPED_TRACE(line);
         const std::string path = dir.Write(taken, "old");
         chmod(path.c_str(), 0444);
@@ -177,13 +176,30 @@ TEST_F(CommandLine, ADestinationThatTheUserMayNotWriteIsRefusedAndStays) {
                                            .Wait()
                                      : Run(line);
         EXPECT_EQ(outcome,
-                  (Outcome{1, Concat(named, ": Error -213:  Attempt to open locked file or user access denied.\n")}));
+                  (Outcome{1, Concat(taken, ": Error -213:  Attempt to open locked file or user access denied.\n")}));
         EXPECT_EQ(dir.ReadText(taken), "old");
         EXPECT_EQ(ModeOf(path), 0444u);
         EXPECT_THAT(FindFiles(dir.Path(), "*.tmp"), IsEmpty());
         FileDelete(path);
     }
     EXPECT_THAT(FindFiles(dir.Path(), "page*.bmp"), IsEmpty());
+}
+
+// A name of 255 bytes is the longest; the second page's file takes one more.
+TEST_P(EitherStart, ANameTooLongIsNamedAsSuch) {
+    QdmFile twoPages = QdmFile::Raster(2, 2).AddRows({".#"});
+    twoPages.Add(op::Page{PageGeometry{3, 3}}).AddRows({"...", "...", "..."});
+    dir.Write("pages.qdm", twoPages.Data());
+    const std::string stem(251, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {Concat("a.bmp ", stem, "xy.bmp"), Concat(stem, "xy.bmp")},
+        {Concat("pages.qdm ", stem, ".bmp"), Concat(stem, "2.bmp")},
+    };
+    for (const auto& [line, named] : cases) {
+        EXPECT_EQ(Run(line),
+                  (Outcome{1, Concat(named, ": Error -207:  Command Line exceeds 128 bytes. Path too long.\n")}));
+        EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "pages.qdm"));
+    }
 }
 
 // The later of two files that come to one name is not converted, and the earlier result stays.
