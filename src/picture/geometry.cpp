@@ -314,18 +314,30 @@ Status ComputeUnscaledExtents(Device& source, Device& destination) {
     return status;
 }
 
+namespace {
+
+// The size that no tag asked for; a side beyond counting is not named.
+void NoteSizeOfTheFile(JobStatus& job, double width, double height) {
+    const auto countable = [](double side) { return side >= 0 && side <= kLongestSide; };
+    if (countable(width) && countable(height))
+        job.refusedTag =
+            Concat(std::to_string(static_cast<int>(width)), " x ", std::to_string(static_cast<int>(height)), " pixels");
+}
+
+}  // namespace
+
 // A side follows the other when only that one is asked for.
 void NoteRefusedSize(const Device& destination, double width, double height) {
+    if (!destination.jobStatus)
+        return;
     const SizeSpec& spec = *destination.sizeSpec;
+    if (!spec.width && !spec.height && !spec.aspect)
+        return NoteSizeOfTheFile(*destination.jobStatus, width, height);
     const auto fits = [](double side) { return side >= 0 && side <= kMaxPictureSide; };
     const bool heightOut = fits(width) && !fits(height);
     std::string_view tag = "A";
     if (spec.width || spec.height)
         tag = heightOut == (heightOut ? spec.height : spec.width).has_value() ? "H" : "W";
-    else if (!spec.aspect)
-        return;
-    if (!destination.jobStatus)
-        return;
     const std::string key = Concat(destination.key, tag);
     destination.jobStatus->refusedTag = Concat(key, '=', TagGet(*destination.tags, key).value_or(""));
 }
@@ -338,8 +350,7 @@ Status CheckUnaskedSize(const Device& destination) {
     if (pixels * std::clamp(destination.bits, 1, 8) <= kMostUnaskedPixels * 8)
         return Status::Ok;
     if (destination.jobStatus)
-        destination.jobStatus->refusedTag =
-            Concat(std::to_string(destination.width), " x ", std::to_string(destination.height), " pixels");
+        NoteSizeOfTheFile(*destination.jobStatus, destination.width, destination.height);
     return Status::OutOfBounds;
 }
 

@@ -454,12 +454,18 @@ ByteVector HugeBitmapDrawing() {
     return wpg.Data();
 }
 
-// A size that only the file gives is named, so that the user may ask for another.
+// A size that only the file gives is named, so that the user may ask for another: one of too many pixels, and one too
+// wide for any band.
 TEST_P(EitherStart, APictureThatOnlyItsFileMakesHugeNeedsASizeTag) {
     dir.Write("huge.wpg", HugeBitmapDrawing());
+    QdmFile sheet = QdmFile::Drawing(40000, 10);
+    sheet.description.flags.Set(DeviceFlag::PitchFromFile);
+    dir.Write("wide.qdm", sheet.Data());
     EXPECT_EQ(Run("huge.wpg huge.bmp"),
               (Outcome{1, "huge.wpg: Error -1104:  Value out of bounds. (44975 x 44975 pixels)\n"}));
-    EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "huge.wpg"));
+    EXPECT_EQ(Run("wide.qdm wide.bmp"),
+              (Outcome{1, "wide.qdm: Error -1104:  Value out of bounds. (40000 x 10 pixels)\n"}));
+    EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "huge.wpg", "wide.qdm"));
     EXPECT_EQ(Run("huge.wpg huge.bmp +BMPUNITS=PIX +BMPW=100"), kSilentSuccess);
     EXPECT_EQ(WidthOf("huge.bmp"), 100);
 }
