@@ -71,6 +71,12 @@ std::vector<Find> Finds() {
         {"pages that are huge only together", "QDM", QdmOfEmptyPages(), Status::UnexpectedEnd, "QDM"},
         {"a file of no kind, traced", "QDM", QdmOfNoKind(), Status::Corrupt, "CGM"},
         {"a bitmap that is huge and empty", "WPG", HugeEmptyBitmap(), Status::OutOfBounds},
+        {"an array of nine million copies", "DXF",
+         ByteBuilder{}
+             .Text("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n11\n1\n21\n1\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n"
+                   "2\nENTITIES\n0\nINSERT\n2\nB\n70\n30000\n71\n300p0\n0\nENDSEC\n0\nEOF")
+             .Data(),
+         Status::UserAbort},
     };
 }
 
