@@ -52,10 +52,10 @@ FileStream::FileStream(File file, std::string path, StreamFlags flags, FileLife 
 
 FileStream::~FileStream() {
     Unlink();
-    if (IsTemporary() && !path_.empty())
-        FileDelete(path_);
-    else if (!IsTemporary())
+    if (!IsTemporary())
         static_cast<void>(Close());
+    else if (!path_.empty())
+        FileDelete(path_);
 }
 
 Status FileStream::Close() {

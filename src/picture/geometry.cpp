@@ -10,8 +10,7 @@ namespace {
 
 constexpr double kCentimetresPerInch = 2.54;  // Divided by, so that whole inches stay whole.
 constexpr double kDefaultDrawingInches = 5.0;
-constexpr int kLongestSide = 1 << 30;           // Far beyond any format; keeps sums of sides in range.
-constexpr int kLongestDefaultSide = INT16_MAX;  // What the scan converter and 16-bit metafiles can draw.
+constexpr int kLongestSide = 1 << 30;  // Far beyond any format; keeps sums of sides in range.
 
 struct RealSize {
     double width;
@@ -164,7 +163,7 @@ private:
     // top to bottom then takes the default as its height.
     RealSize DefaultSize() const {
         const RealSize wide = FromWidth(DefaultSide());
-        return wide.height <= kLongestDefaultSide ? wide : FromHeight(DefaultSide());
+        return wide.height <= kLongestRasterisedSide ? wide : FromHeight(DefaultSide());
     }
 
     RealSize FromWidth(SizeRequest request) const {

@@ -437,6 +437,9 @@ TEST_F(CommandLine, AValueOutOfBoundsNamesItsTag) {
         CloseLinks();
         FileDelete(home.Path("qvimport.set"));  // Where the engine kept the tags.
     }
+    dir.Write("drawing.qdm", QdmFile::Drawing(100, 100).Data());
+    EXPECT_EQ(Run("drawing.qdm b.bmp +BMPUNITS=PIX +BMPW=32768 +BMPH=10"),
+              (Outcome{1, "drawing.qdm: Error -1104:  Value out of bounds. (BMPW=32768)\n"}));
     home.Write("qvimport.set", "BMPUNITS=PIX\r\nBMPW=99999\r\n");
     EXPECT_EQ(Run("a.bmp b.bmp"), (Outcome{1, "a.bmp: Error -1104:  Value out of bounds. (BMPW=99999)\n"}));
     EXPECT_FALSE(FileExists(dir.Path("b.bmp")));
