@@ -96,16 +96,21 @@ void Convert(Engine& engine) {
     JobMakeSourcePath(engine);
     JobMakeDestPath(engine);
     bool opened = false;
+    std::string refused;  // A page's file, say, rather than the one that was named.
     const Status result = WithSourceDocument(engine, OpCode::Convert, [&](const DocumentPtr& document) {
         opened = true;
-        return DocConvert(engine.documents, document, engine.tags, {job.dest.workPath, nullptr, job.batch},
-                          job.dest.resolvedKey);
+        const Status converted = DocConvert(engine.documents, document, engine.tags,
+                                            {job.dest.workPath, nullptr, job.batch}, job.dest.resolvedKey);
+        refused = document->jobStatus.refusedFile;
+        return converted;
     });
+    if (refused.empty())
+        refused = job.dest.path;
     if (result == Status::FileExists && job.batch && !job.batch->refused.empty())
         ReportTaken(engine);
     else
         ReportError(engine, result, opened ? TextId::ErrorWritingImage : TextId::ErrorCreatingImage,
-                    opened && ConcernsDestination(result) ? job.dest.path : job.source.path);
+                    opened && ConcernsDestination(result) ? refused : job.source.path);
 }
 
 // The last job may have left its failure on display, and a cancel may have come too late for it.

@@ -87,7 +87,7 @@ struct JobRecord {
     std::atomic<bool> faulted = false;  // A signal handler may set it.
     bool errorBoxes = false;            // Errors go to a message box, and not to the status text.
     bool quietErrors = false;           // The error has been shown already.
-    std::string refusedTag;             // KEY=VALUE of the setting that the last job refused as out of bounds.
+    std::string refusedTag;             // What the last job refused as out of bounds (JobStatus).
 
     std::string statusText;
     StatusState statusState = StatusState::Idle;

@@ -16,7 +16,7 @@ FileStream* firstTemporary = nullptr;  // The temporary files whose Streams live
 // Deletes the new file unless it was handed on, as happens when there is no memory for its Stream.
 struct NewFile {
     ~NewFile() {
-        if (file.IsOpen())
+        if (file.IsOpen() && !path.empty())
             FileDelete(path);
     }
 
@@ -24,38 +24,52 @@ struct NewFile {
     std::string path;
 };
 
+// A file that is kept is found by its name, which the temporary directory's pattern gives.
 template <class Made>
-Status CreateUnique(std::unique_ptr<Made>& stream, std::string_view pattern, FileMode mode, FileLife life) {
+Status CreateUnique(std::unique_ptr<Made>& stream, const std::string& directory, FileMode mode, FileLife life) {
     NewFile created;
-    QV_TRY(TempFileName(pattern, mode, created.file, created.path));
-    stream = std::make_unique<FileStream>(std::move(created.file), std::move(created.path), kStreamCreate, life);
+    if (life == FileLife::Kept)
+        QV_TRY(TempFileName({}, mode, created.file, created.path));
+    else if (const int error = CreateTemporaryFile(directory, mode, created.file, created.path))
+        return OpenError(error);
+    stream =
+        std::make_unique<FileStream>(std::move(created.file), std::move(created.path), kStreamCreate, life, directory);
     return Status::Ok;
 }
 
 }  // namespace
 
-FileStream::FileStream(File file, std::string path, StreamFlags flags, FileLife life)
-    : Stream{flags}, file_{std::move(file)}, path_{std::move(path)}, life_{life}, size_{file_.Size()} {
-    if (life_ == FileLife::Temporary)
+FileStream::FileStream(File file, std::string path, StreamFlags flags, FileLife life, std::string directory)
+    : Stream{flags},
+      file_{std::move(file)},
+      path_{std::move(path)},
+      life_{life},
+      directory_{std::move(directory)},
+      size_{file_.Size()} {
+    if (IsTemporary())
         Link();
 }
 
 FileStream::~FileStream() {
     Unlink();
-    if (life_ == FileLife::Temporary)
-        FileDelete(path_);
-    else
+    if (!IsTemporary())
         static_cast<void>(Close());
+    else if (!path_.empty())
+        FileDelete(path_);
 }
 
 Status FileStream::Close() {
     closeError_ = FirstError(closeError_, Flush());
+    if (life_ == FileLife::Replacement && path_.empty() && file_.IsOpen() && closeError_ == Status::Ok) {
+        if (const int error = NameTemporaryFile(file_, directory_, path_))
+            closeError_ = OpenError(error);
+    }
     if (file_.Close() != 0)
         closeError_ = FirstError(closeError_, Status::CloseFailed);
     return closeError_;
 }
 
-Status FileStream::CommitAs(std::string path) {
+Status FileStream::CommitAs(std::string& path) {
     QV_TRY(Close());
     if (const int error = FileReplace(path_, path))
         return OpenError(error);
@@ -84,14 +98,16 @@ Status FileStream::EmptyStore() {
 }
 
 Status TempStreamCreate(std::unique_ptr<Stream>& stream, FileLife life) {
-    return CreateUnique(stream, {}, FileMode::CreateNewPrivate, life);
+    return CreateUnique(stream, TempPathGet(), FileMode::CreateNewPrivate, life);
 }
 
 Status ReplacementStreamCreate(std::unique_ptr<FileStream>& stream, const std::string& destination) {
     if (!MayReplace(destination))
         return OpenError(EACCES);
+    if (IsTooLong(destination))
+        return OpenError(ENAMETOOLONG);
     const std::string directory = destination.substr(0, destination.rfind('/') + 1);
-    return CreateUnique(stream, directory + "wek.tmp", FileMode::CreateNew, FileLife::Temporary);
+    return CreateUnique(stream, directory, FileMode::CreateNew, FileLife::Replacement);
 }
 
 void FileStream::Link() {
@@ -101,7 +117,7 @@ void FileStream::Link() {
 }
 
 void FileStream::Unlink() {
-    if (life_ != FileLife::Temporary)
+    if (!IsTemporary())
         return;
     (previousTemporary_ ? previousTemporary_->nextTemporary_ : firstTemporary) = nextTemporary_;
     if (nextTemporary_)
@@ -110,8 +126,10 @@ void FileStream::Unlink() {
 }
 
 void RemoveTemporaryFiles() {
-    for (const FileStream* stream = firstTemporary; stream; stream = stream->nextTemporary_)
-        FileDelete(stream->path_);
+    for (const FileStream* stream = firstTemporary; stream; stream = stream->nextTemporary_) {
+        if (!stream->path_.empty())
+            FileDelete(stream->path_);
+    }
 }
 
 }  // namespace qv

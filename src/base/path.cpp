@@ -111,7 +111,8 @@ Status FileCopy(const std::string& destination, const std::string& source) {
     QV_TRY(StreamOpen(from, source));
     QV_TRY(ReplacementStreamCreate(to, destination));
     QV_TRY(StrmCopy(*to, *from));
-    return to->CommitAs(destination);
+    std::string path = destination;
+    return to->CommitAs(path);
 }
 
 }  // namespace qv

@@ -15,6 +15,8 @@ Status OpenError(int systemError) {
         return Status::AccessDenied;
     if (systemError == EDQUOT)
         return Status::DiskFull;
+    if (systemError == ENAMETOOLONG)
+        return Status::PathTooLong;
     // Above ERANGE the host's numbers no longer agree with those of the messages.
     if (systemError <= 0 || systemError > ERANGE)
         return Status::OpenFailed;

@@ -19,6 +19,7 @@ enum class [[nodiscard]] Status : std::int16_t {
 
     // -200 less the system's error number; see OpenError.
     FileNotFound = -202,
+    PathTooLong = -207,
     AccessDenied = -213,
     FileExists = -217,
     DiskFull = -228,

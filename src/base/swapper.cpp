@@ -49,7 +49,8 @@ public:
 private:
     bool Create() {
         std::string path;
-        return TempFileName({}, FileMode::CreateNewPrivate, file_, path) == Status::Ok && FileDelete(path) == 0;
+        return CreateTemporaryFile(TempPathGet(), FileMode::CreateNewPrivate, file_, path) == 0 &&
+               (path.empty() || FileDelete(path) == 0);
     }
 
     std::int64_t TakeSlot(std::size_t size) {

@@ -303,7 +303,8 @@ Status TagListWrite(const TagList& list, const std::string& linkOrPath) {
         if (!IsDeleted(entry.value) && ReadsBackAsWritten(entry))
             text += Concat(entry.key, '=', entry.value, "\r\n");
     }
-    const bool written = StrmPuts(*file, text) == Status::Ok && file->CommitAs(path) == Status::Ok;
+    std::string target = path;
+    const bool written = StrmPuts(*file, text) == Status::Ok && file->CommitAs(target) == Status::Ok;
     return written ? Status::Ok : Status::TagFileWriteFailed;
 }
 

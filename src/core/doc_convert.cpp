@@ -1,5 +1,7 @@
 // Converting a Document: sizing the destination, choosing the route, running it, and putting the files in place.
 
+#include <algorithm>
+
 #include "core/conversion.h"
 #include "core/document.h"
 #include "core/operation.h"
@@ -26,17 +28,26 @@ public:
         layout_.destination = &destination_;
     }
 
-    // A picture too large for any band was asked for by the size tags, which the message names.
+    // A picture too large for any band, or a drawing too large to rasterise, was asked for by the size tags or given by
+    // the file, which the message names.
     Status Run(const SourceSpec& target) {
         const Status result = Write(target);
+        if (result != Status::Ok && destination_.jobStatus)
+            destination_.jobStatus->refusedFile = files_.Refused();
         if (result == Status::OutOfBounds && destination_.jobStatus && destination_.jobStatus->refusedTag.empty() &&
-            destination_.IsRaster() &&
-            CheckRasterSize(destination_.width, destination_.height, destination_.bits, BandForm::Packed) != Status::Ok)
+            destination_.IsRaster() && !DestinationFits())
             NoteRefusedSize(destination_, destination_.width, destination_.height);
         return result;
     }
 
 private:
+    bool DestinationFits() const {
+        if (source_.IsVector() && std::max(destination_.width, destination_.height) > kLongestRasterisedSide)
+            return false;
+        return CheckRasterSize(destination_.width, destination_.height, destination_.bits, BandForm::Packed) ==
+               Status::Ok;
+    }
+
     Status Write(const SourceSpec& target) {
         destination_.path = target.name;
         destination_.stream = target.stream;
@@ -58,7 +69,9 @@ private:
         QV_TRY(writer_(source_, destination_));
         QV_TRY(DriverClose(destination_));
         SetGeometry(destination_, wanted);
-        return source_.IsVector() && destination_.IsRaster() ? ComputeDestExtents(source_, destination_) : Status::Ok;
+        if (source_.IsVector() && destination_.IsRaster())
+            QV_TRY(ComputeDestExtents(source_, destination_));
+        return CheckUnaskedSize(destination_);
     }
 
     void LayOutRoute() {
@@ -90,6 +103,7 @@ Status Convert(DocList& list, Document& document, TagList& tags, const SourceSpe
     document.flags.Assign(DocumentFlag::CallersStream, target.stream != nullptr);
     document.jobStatus.pageIndex = 0;
     document.jobStatus.refusedTag.clear();
+    document.jobStatus.refusedFile.clear();
     return Conversion{document, tags, *writer, target.batch}.Run(target);
 }
 

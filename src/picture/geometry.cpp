@@ -10,8 +10,7 @@ namespace {
 
 constexpr double kCentimetresPerInch = 2.54;  // Divided by, so that whole inches stay whole.
 constexpr double kDefaultDrawingInches = 5.0;
-constexpr int kLongestSide = 1 << 30;           // Far beyond any format; keeps sums of sides in range.
-constexpr int kLongestDefaultSide = INT16_MAX;  // What the scan converter and 16-bit metafiles can draw.
+constexpr int kLongestSide = 1 << 30;  // Far beyond any format; keeps sums of sides in range.
 constexpr std::string_view kUnitNames[] = {"IN", "CM", "PIX", "MULT"};
 
 enum class TagForm : std::uint8_t { Number, Unit };
@@ -202,7 +201,7 @@ private:
     // top to bottom then takes the default as its height.
     RealSize DefaultSize() const {
         const RealSize wide = FromWidth(DefaultSide());
-        return wide.height <= kLongestDefaultSide ? wide : FromHeight(DefaultSide());
+        return wide.height <= kLongestRasterisedSide ? wide : FromHeight(DefaultSide());
     }
 
     RealSize FromWidth(SizeRequest request) const {
@@ -353,20 +352,44 @@ Status ComputeUnscaledExtents(Device& source, Device& destination) {
     return status;
 }
 
+namespace {
+
+// The size that no tag asked for; a side beyond counting is not named.
+void NoteSizeOfTheFile(JobStatus& job, double width, double height) {
+    const auto countable = [](double side) { return side >= 0 && side <= kLongestSide; };
+    if (countable(width) && countable(height))
+        job.refusedTag =
+            Concat(std::to_string(static_cast<int>(width)), " x ", std::to_string(static_cast<int>(height)), " pixels");
+}
+
+}  // namespace
+
 // A side follows the other when only that one is asked for.
 void NoteRefusedSize(const Device& destination, double width, double height) {
+    if (!destination.jobStatus)
+        return;
     const SizeSpec& spec = *destination.sizeSpec;
+    if (!spec.width && !spec.height && !spec.aspect)
+        return NoteSizeOfTheFile(*destination.jobStatus, width, height);
     const auto fits = [](double side) { return side >= 0 && side <= kMaxPictureSide; };
     const bool heightOut = fits(width) && !fits(height);
     std::string_view tag = "A";
     if (spec.width || spec.height)
         tag = heightOut == (heightOut ? spec.height : spec.width).has_value() ? "H" : "W";
-    else if (!spec.aspect)
-        return;
-    if (!destination.jobStatus)
-        return;
     const std::string key = Concat(destination.key, tag);
     destination.jobStatus->refusedTag = Concat(key, '=', TagGet(*destination.tags, key).value_or(""));
+}
+
+Status CheckUnaskedSize(const Device& destination) {
+    const SizeSpec& spec = *destination.sizeSpec;
+    if (!destination.IsRaster() || spec.matchesSource || spec.width || spec.height)
+        return Status::Ok;
+    const std::int64_t pixels = std::int64_t{destination.width} * destination.height;
+    if (pixels * std::clamp(destination.bits, 1, 8) <= kMostUnaskedPixels * 8)
+        return Status::Ok;
+    if (destination.jobStatus)
+        NoteSizeOfTheFile(*destination.jobStatus, destination.width, destination.height);
+    return Status::OutOfBounds;
 }
 
 Status ComputeDestExtents(Device& source, Device& destination) {

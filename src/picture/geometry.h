@@ -83,6 +83,17 @@ Status ComputeDestExtents(Device& source, Device& destination);
 // picture may have.
 void NoteRefusedSize(const Device& destination, double width, double height);
 
+// What the scan converter and 16-bit metafiles can draw.
+constexpr int kLongestRasterisedSide = INT16_MAX;
+
+// A raster picture whose size comes from its file alone, with no size tag, may have at most this many pixels; one of
+// fewer bits per pixel may have as many more as take the same bytes at 8 bits.
+constexpr std::int64_t kMostUnaskedPixels = std::int64_t{1} << 28;
+
+// OutOfBounds for a raster destination beyond kMostUnaskedPixels whose width and height no tag asked for, and the size
+// is noted in the job status, so that the user may ask for one.
+Status CheckUnaskedSize(const Device& destination);
+
 // Fills in the float extents of both, and scales a raster picture's origin.
 void InitFloatExtents(Device& source, Device& destination);
 

@@ -69,7 +69,9 @@ struct JobStatus {
     PageLayout* layout = nullptr;
     Pipeline* pipeline = nullptr;
     std::optional<std::array<std::uint8_t, 256>> lut;  // The Document's histogram equalisation, once it is known.
-    std::string refusedTag;  // KEY=VALUE of the setting that a conversion refused with Status::OutOfBounds.
+    // What a conversion refused with Status::OutOfBounds: a setting as KEY=VALUE, or a size that no setting asked for.
+    std::string refusedTag;
+    std::string refusedFile;  // The file that a conversion could not create or put in place.
 };
 
 // Whatever `percent` refers to must live until the source is removed or the list is refilled for the next run.

@@ -9,7 +9,10 @@ Status OutputFiles::Start(Device& destination) {
     if (batch_)
         QV_TRY(batch_->Claim(destination.path));
     Output output{destination.path, nullptr};
-    QV_TRY(ReplacementStreamCreate(output.stream, output.path));
+    if (const Status status = ReplacementStreamCreate(output.stream, output.path); status != Status::Ok) {
+        refused_ = std::move(output.path);
+        return status;
+    }
     destination.stream = outputs_.emplace_back(std::move(output)).stream.get();
     return Status::Ok;
 }
@@ -24,8 +27,13 @@ Status OutputFiles::Commit() {
         batch_->Prepare(paths);
     }
     // The file that was asked for by name comes last, so that it stays as it was if any rename fails.
-    for (; !outputs_.empty(); outputs_.pop_back())
-        QV_TRY(outputs_.back().stream->CommitAs(std::move(outputs_.back().path)));
+    for (; !outputs_.empty(); outputs_.pop_back()) {
+        Output& last = outputs_.back();
+        if (const Status status = last.stream->CommitAs(last.path); status != Status::Ok) {
+            refused_ = std::move(last.path);
+            return status;
+        }
+    }
     if (batch_)
         batch_->Record();
     return Status::Ok;

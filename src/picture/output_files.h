@@ -33,6 +33,9 @@ public:
 
     Status Commit();
 
+    // The file that the last failure of Start or Commit concerns.
+    const std::string& Refused() const { return refused_; }
+
 private:
     struct Output {
         std::string path;
@@ -43,6 +46,7 @@ private:
 
     WrittenFiles* batch_;
     std::vector<Output> outputs_;
+    std::string refused_;
 };
 
 }  // namespace qv

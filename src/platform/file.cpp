@@ -4,15 +4,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "platform/text.h"
 
@@ -78,6 +83,52 @@ std::size_t LongestLine(std::string_view text) {
     return longest;
 }
 
+constexpr std::string_view kTemporaryPrefix = "qvimport-";
+constexpr std::string_view kTemporaryExtension = ".tmp";
+
+// A file without a name is named through its entry in /proc, which needs no privilege.
+std::string DescriptorPath(int descriptor) {
+    return Concat("/proc/self/fd/", std::to_string(descriptor));
+}
+
+bool CanNameUnnamedFiles() {
+    static const bool can = access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+std::string TemporaryName(const std::string& directory) {
+    static std::atomic<unsigned> next{0};
+    return Concat(directory, kTemporaryPrefix, std::to_string(getpid()), '-', std::to_string(next++),
+                  kTemporaryExtension);
+}
+
+// The process whose temporary file has that name, or 0 for a name of another kind.
+pid_t ProcessOfTemporary(std::string_view name) {
+    if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporaryExtension))
+        return 0;
+    name.remove_prefix(kTemporaryPrefix.size());
+    pid_t process = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), process);
+    const std::string_view rest{end, name.data() + name.size()};
+    const bool wellFormed = error == std::errc{} && process > 0 && rest.starts_with('-') &&
+                            std::all_of(rest.begin() + 1, rest.end() - kTemporaryExtension.size(), IsDigit);
+    return wellFormed ? process : 0;
+}
+
+// Once for each directory in a process, since a directory may hold very many files.
+void RemoveTemporaryFilesOfTheDead(const std::string& directory) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    const std::lock_guard lock{mutex};
+    if (!swept.insert(directory).second)
+        return;
+    for (const std::string& name : FindFiles(directory, Concat(kTemporaryPrefix, "*", kTemporaryExtension))) {
+        const pid_t process = ProcessOfTemporary(name);
+        if (process != 0 && process != getpid() && kill(process, 0) != 0 && errno == ESRCH)
+            FileDelete(directory + name);
+    }
+}
+
 }  // namespace
 
 File& File::operator=(File&& other) noexcept {
@@ -98,6 +149,17 @@ int File::Open(const std::string& path, FileMode mode) {
         return EISDIR;
     }
     return 0;
+}
+
+int File::OpenUnnamed(const std::string& directory, FileMode mode) {
+    Close();
+    descriptor_ = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                       mode == FileMode::CreateNewPrivate ? kPrivateFile : kOrdinaryFile);
+    return descriptor_ < 0 ? errno : 0;
+}
+
+int File::Link(const std::string& path) const {
+    return ErrorOf(linkat(AT_FDCWD, DescriptorPath(descriptor_).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW));
 }
 
 bool File::IsOrdinary() const {
@@ -167,6 +229,10 @@ bool MayReplace(const std::string& path) {
     return !FileExists(path) || FileAllows(path, FileAccess::Write);
 }
 
+bool IsTooLong(const std::string& path) {
+    return access(path.c_str(), F_OK) != 0 && errno == ENAMETOOLONG;
+}
+
 int FileReplace(const std::string& from, const std::string& to) {
     if (struct stat old; stat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         const bool ownerKept = chown(from.c_str(), old.st_uid, old.st_gid) == 0;
@@ -221,20 +287,47 @@ int ReplaceWholeFile(const std::string& linkOrPath, Bytes contents) {
     const std::string path = LinkTarget(linkOrPath);
     if (!MayReplace(path))
         return EACCES;
+    const std::string directory = path.substr(0, path.rfind('/') + 1);
     File file;
     std::string temporary;
-    int error = EEXIST;
-    for (int attempt = 0; error == EEXIST; ++attempt) {
-        temporary = Concat(path, '.', std::to_string(attempt), ".tmp");
-        error = file.Open(temporary, FileMode::CreateNew);
-    }
-    if (error != 0)
+    if (const int error = CreateTemporaryFile(directory, FileMode::CreateNew, file, temporary))
         return error;
-    error = file.WriteAt(0, contents) == contents.size() ? file.Close() : ENOSPC;
+    int error = file.WriteAt(0, contents) == contents.size() ? 0 : ENOSPC;
+    if (error == 0 && temporary.empty())
+        error = NameTemporaryFile(file, directory, temporary);
+    if (error == 0)
+        error = file.Close();
     if (error == 0)
         error = FileReplace(temporary, path);
-    if (error != 0)
+    if (error != 0 && !temporary.empty())
         FileDelete(temporary);
+    return error;
+}
+
+int CreateTemporaryFile(const std::string& directory, FileMode mode, File& file, std::string& path) {
+    RemoveTemporaryFilesOfTheDead(directory);
+    path.clear();
+    if (CanNameUnnamedFiles()) {
+        const int error = file.OpenUnnamed(directory, mode);
+        if (error != EOPNOTSUPP && error != EISDIR)
+            return error;
+    }
+    int error = EEXIST;
+    while (error == EEXIST) {
+        path = TemporaryName(directory);
+        error = file.Open(path, mode);
+    }
+    return error;
+}
+
+int NameTemporaryFile(const File& file, const std::string& directory, std::string& path) {
+    int error = EEXIST;
+    while (error == EEXIST) {
+        path = TemporaryName(directory);
+        error = file.Link(path);
+    }
+    if (error != 0)
+        path.clear();
     return error;
 }
 

@@ -29,6 +29,11 @@ public:
     ~File() { Close(); }
 
     int Open(const std::string& path, FileMode mode);
+    // A new file in the directory that has no name, so that it vanishes when it is closed; `mode` is CreateNew or
+    // CreateNewPrivate. EOPNOTSUPP or EISDIR where the file system cannot make one.
+    int OpenUnnamed(const std::string& directory, FileMode mode);
+    // Gives a file that OpenUnnamed made a name, which must be free.
+    int Link(const std::string& path) const;
     int Close();
     bool IsOpen() const { return descriptor_ >= 0; }
     bool IsOrdinary() const;  // Not a directory, a pipe or a device.
@@ -59,6 +64,9 @@ int FileRename(const std::string& from, const std::string& to);
 // False for a file that is there but that the user may not write, which a new file must not replace either.
 bool MayReplace(const std::string& path);
 
+// Whether the file system refuses the path, or a name in it, as too long.
+bool IsTooLong(const std::string& path);
+
 // Renames `from` over `to`. A file that was at `to` gives `from` its permission bits first, and its owner and group as
 // far as the process may set them.
 int FileReplace(const std::string& from, const std::string& to);
@@ -81,6 +89,15 @@ std::string LinkTarget(const std::string& path);
 // A symbolic link stays, and the file it leads to is replaced (LinkTarget). EACCES for an old one that MayReplace
 // refuses.
 int ReplaceWholeFile(const std::string& path, Bytes contents);
+
+// Temporary files. Where the file system allows, one has no name until NameTemporaryFile gives it one, so that a
+// process that dies leaves none behind; elsewhere it is named at once. A name is "qvimport-", the process's id, a
+// number and ".tmp", and a process's first temporary file in a directory removes those of processes that are gone.
+// `directory` is empty or ends in '/'; `path` becomes empty for a file without a name.
+int CreateTemporaryFile(const std::string& directory, FileMode mode, File& file, std::string& path);
+
+// Names a file that CreateTemporaryFile made without a name, in its directory; `path` holds that name then.
+int NameTemporaryFile(const File& file, const std::string& directory, std::string& path);
 
 // Creates the directory and its missing parents, for the user alone.
 int MakeDirectories(const std::string& path);

@@ -42,14 +42,12 @@ protected:
     CommandLine() { dir.Write("a.bmp", FlatBmp(8, 4)); }
 
     int WidthOf(std::string_view bmp) const { return dir.Read(bmp).at(18); }
-    bool JobIsUnderWay() const {
-        return Eventually([this] { return !FindFiles(dir.Path(), "*.tmp").empty(); });
+    // The job's process, or the engine's that does the job.
+    bool JobIsUnderWay(const Program& job) const {
+        return Eventually([&] { return WritesInto(engine ? *engine : job, dir.Path()); });
     }
-    bool OutputHasBegun() const {
-        return Eventually([this] {
-            const auto names = FindFiles(dir.Path(), "*.tmp");
-            return !names.empty() && FileSizeOf(dir.Path(names[0])) > 1000;
-        });
+    bool OutputHasBegun(const Program& job) const {
+        return Eventually([&] { return WritesInto(engine ? *engine : job, dir.Path(), 1001); });
     }
 };
 
@@ -158,15 +156,14 @@ TEST_F(CommandLine, ADestinationThatTheUserMayNotWriteIsRefusedAndStays) {
     dir.Write("pages.qdm", twoPages.Data());
     struct Case {
         std::string line;
-        std::string taken;  // The file that it may not write.
-        std::string named;  // The destination that the line names.
+        std::string taken;  // The file that it may not write, which the message names.
     };
     std::vector<Case> cases;
     for (const char* extension : kEveryWriter)
-        cases.push_back({Concat("a.bmp out.", extension), Concat("out.", extension), Concat("out.", extension)});
-    cases.push_back({"pages.qdm page.bmp", "page2.bmp", "page.bmp"});
+        cases.push_back({Concat("a.bmp out.", extension), Concat("out.", extension)});
+    cases.push_back({"pages.qdm page.bmp", "page2.bmp"});
     const bool root = geteuid() == 0;
-    for (const auto& [line, taken, named] : cases) {
+    for (const auto& [line, taken] : cases) {
         SCOPED_TRACE(line);
         const std::string path = dir.Write(taken, "old");
         chmod(path.c_str(), 0444);
@@ -179,13 +176,30 @@ TEST_F(CommandLine, ADestinationThatTheUserMayNotWriteIsRefusedAndStays) {
                                            .Wait()
                                      : Run(line);
         EXPECT_EQ(outcome,
-                  (Outcome{1, Concat(named, ": Error -213:  Attempt to open locked file or user access denied.\n")}));
+                  (Outcome{1, Concat(taken, ": Error -213:  Attempt to open locked file or user access denied.\n")}));
         EXPECT_EQ(dir.ReadText(taken), "old");
         EXPECT_EQ(ModeOf(path), 0444u);
         EXPECT_THAT(FindFiles(dir.Path(), "*.tmp"), IsEmpty());
         FileDelete(path);
     }
     EXPECT_THAT(FindFiles(dir.Path(), "page*.bmp"), IsEmpty());
+}
+
+// A name of 255 bytes is the longest; the second page's file takes one more.
+TEST_P(EitherStart, ANameTooLongIsNamedAsSuch) {
+    QdmFile twoPages = QdmFile::Raster(2, 2).AddRows({".#"});
+    twoPages.Add(op::Page{PageGeometry{3, 3}}).AddRows({"...", "...", "..."});
+    dir.Write("pages.qdm", twoPages.Data());
+    const std::string stem(251, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {Concat("a.bmp ", stem, "xy.bmp"), Concat(stem, "xy.bmp")},
+        {Concat("pages.qdm ", stem, ".bmp"), Concat(stem, "2.bmp")},
+    };
+    for (const auto& [line, named] : cases) {
+        EXPECT_EQ(Run(line),
+                  (Outcome{1, Concat(named, ": Error -207:  Command Line exceeds 128 bytes. Path too long.\n")}));
+        EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "pages.qdm"));
+    }
 }
 
 // The later of two files that come to one name is not converted, and the earlier result stays.
@@ -281,7 +295,7 @@ TEST_P(EitherStart, WarnsWithoutFailing) {
 TEST_P(EitherStart, InterruptLeavesNothingBehind) {
     dir.Write("old.bmp", "old");
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(JobIsUnderWay());
+    ASSERT_TRUE(JobIsUnderWay(job));
     job.Signal(SIGINT);
     EXPECT_EQ(job.Wait(), (Outcome{1, "a.bmp: Error -1011:  User abort.\n"}));
     EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "old.bmp"));
@@ -294,9 +308,11 @@ TEST_P(EitherStart, KillLeavesTheOldDestinationAndTheSettings) {
     home.Write("qvimport.set", "SKIPVERIFY=ON\nMINE=1\n");
     dir.Write("old.bmp", "old");
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(OutputHasBegun());
+    ASSERT_TRUE(OutputHasBegun(job));
     (engine ? *engine : job).Signal(SIGKILL);
     EXPECT_NE(job.Wait().status, 0);
+    EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "old.bmp"));
+    EXPECT_THAT(temp.Names(), IsEmpty());
     EXPECT_EQ(dir.ReadText("old.bmp"), "old");
     EXPECT_EQ(home.ReadText("qvimport.set"), "SKIPVERIFY=ON\nMINE=1\n");
     EXPECT_EQ(Run("a.bmp old.bmp"), kSilentSuccess);
@@ -304,7 +320,7 @@ TEST_P(EitherStart, KillLeavesTheOldDestinationAndTheSettings) {
 
 TEST_P(EitherStart, ArithmeticFaultEndsTheJobWithItsOwnError) {
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(OutputHasBegun());
+    ASSERT_TRUE(OutputHasBegun(job));
     (engine ? *engine : job).Signal(SIGFPE);
     EXPECT_EQ(job.Wait(), (Outcome{1, "a.bmp: Error -234:  Math function returned an invalid answer.\n"}));
     EXPECT_THAT(dir.Names(), ElementsAre("a.bmp"));
@@ -360,7 +376,7 @@ TEST_F(CommandLine, ASetFileReplacesTheResidentEnginesSettingsForGood) {
 TEST_F(CommandLine, KilledEngineFailsItsLineAndDoesNotStopTheNextStart) {
     StartEngine();
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(JobIsUnderWay());
+    ASSERT_TRUE(JobIsUnderWay(job));
     engine.reset();
     EXPECT_THAT(job.Wait(), testing::FieldsAre(1, HasSubstr("engine ended")));
 
@@ -373,7 +389,7 @@ TEST_F(CommandLine, KilledEngineFailsItsLineAndDoesNotStopTheNextStart) {
 TEST_F(CommandLine, ALineThatComesWhileAJobRunsSaysItWaits) {
     StartEngine();
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(JobIsUnderWay());
+    ASSERT_TRUE(JobIsUnderWay(job));
     Program next{dir.Path(), "a.bmp next.bmp"};
     EXPECT_EQ(job.Wait(), kSilentSuccess);
     EXPECT_EQ(next.Wait(), kSuccessAfterWaiting);
@@ -383,7 +399,7 @@ TEST_F(CommandLine, ALineThatComesWhileAJobRunsSaysItWaits) {
 TEST_F(CommandLine, TerminatedEngineAbortsItsJobAndSavesItsSettings) {
     StartEngine();
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(JobIsUnderWay());
+    ASSERT_TRUE(JobIsUnderWay(job));
     engine->Signal(SIGTERM);
     EXPECT_EQ(job.Wait().status, 1);
     EXPECT_EQ(engine->Wait(), kSilentSuccess);
@@ -398,7 +414,7 @@ TEST_F(CommandLine, WithoutIntregAFaultIsLeftToTheSystem) {
         Concat(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "", ":handle_sigfpe=0");
     setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
     Program job{dir.Path(), SlowLine()};
-    ASSERT_TRUE(OutputHasBegun());
+    ASSERT_TRUE(OutputHasBegun(job));
     job.Signal(SIGFPE);
     EXPECT_EQ(job.Wait().status, 128 + SIGFPE);
 }
@@ -425,6 +441,9 @@ TEST_F(CommandLine, AValueOutOfBoundsNamesItsTag) {
         CloseLinks();
         FileDelete(home.Path("qvimport.set"));  // Where the engine kept the tags.
     }
+    dir.Write("drawing.qdm", QdmFile::Drawing(100, 100).Data());
+    EXPECT_EQ(Run("drawing.qdm b.bmp +BMPUNITS=PIX +BMPW=32768 +BMPH=10"),
+              (Outcome{1, "drawing.qdm: Error -1104:  Value out of bounds. (BMPW=32768)\n"}));
     home.Write("qvimport.set", "BMPUNITS=PIX\r\nBMPW=99999\r\n");
     EXPECT_EQ(Run("a.bmp b.bmp"), (Outcome{1, "a.bmp: Error -1104:  Value out of bounds. (BMPW=99999)\n"}));
     home.Write("qvimport.set", " bmpunits = Foo \r\nBMPW=100\r\n");
@@ -433,6 +452,34 @@ TEST_F(CommandLine, AValueOutOfBoundsNamesItsTag) {
     home.Write("qvimport.set", " bmpunits = pix \r\nbmpw =\t+4 \r\n");  // As stored files may spell them.
     EXPECT_EQ(Run("a.bmp b.bmp"), kSilentSuccess);
     EXPECT_EQ(WidthOf("b.bmp"), 4);
+}
+
+// 75 bytes: a drawing of one bitmap of 44,975 by 44,975 pixels at 300 dpi, whose rows end at once.
+ByteVector HugeBitmapDrawing() {
+    ByteBuilder wpg;
+    wpg.U8(0xFF).Text("WPC").U32(16).U8(1, 22, 2, 0).Fill(4);
+    const auto add = [&wpg](int type, const ByteBuilder& data) { wpg.U8(0x0F, type, 0, data.Size()).Add(data); };
+    add(1, ByteBuilder{}.U16(300, 300).U8(0).Fill(8).U16(0, 0, 30000, 30000));
+    add(27, ByteBuilder{}.U16(0, 0, 0, 30000, 30000, 300, 300));
+    add(14, ByteBuilder{}.U16(44975, 44975).U8(4, 1, 0xFF, 0xFF));
+    add(16, ByteBuilder{});
+    return wpg.Data();
+}
+
+// A size that only the file gives is named, so that the user may ask for another: one of too many pixels, and one too
+// wide for any band.
+TEST_P(EitherStart, APictureThatOnlyItsFileMakesHugeNeedsASizeTag) {
+    dir.Write("huge.wpg", HugeBitmapDrawing());
+    QdmFile sheet = QdmFile::Drawing(40000, 10);
+    sheet.description.flags.Set(DeviceFlag::PitchFromFile);
+    dir.Write("wide.qdm", sheet.Data());
+    EXPECT_EQ(Run("huge.wpg huge.bmp"),
+              (Outcome{1, "huge.wpg: Error -1104:  Value out of bounds. (44975 x 44975 pixels)\n"}));
+    EXPECT_EQ(Run("wide.qdm wide.bmp"),
+              (Outcome{1, "wide.qdm: Error -1104:  Value out of bounds. (40000 x 10 pixels)\n"}));
+    EXPECT_THAT(dir.Names(), ElementsAre("a.bmp", "huge.wpg", "wide.qdm"));
+    EXPECT_EQ(Run("huge.wpg huge.bmp +BMPUNITS=PIX +BMPW=100"), kSilentSuccess);
+    EXPECT_EQ(WidthOf("huge.bmp"), 100);
 }
 
 TEST_F(CommandLine, HelpPrintsTheUsageAndVersionTheVersion) {

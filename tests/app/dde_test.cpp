@@ -267,7 +267,7 @@ TEST_F(Dde, ClientsAreNotLetGoWhileTheJobsTheyHandedOverRunOrWait) {
     for (const char* tag : kSlowTags)
         slowLine += Concat(" +", tag);
     Program running{dir.Path(), slowLine};
-    ASSERT_TRUE(Eventually([this] { return !FindFiles(dir.Path(), "*.tmp").empty(); }));
+    ASSERT_TRUE(Eventually([&] { return WritesInto(*engine, dir.Path()); }));
     Program waiting{dir.Path(), "'A b.bmp' next.bmp"};
     const auto letGoWhileLinesRan = holdersLetGo();
     EXPECT_GT(letGoWhileLinesRan, 0);

@@ -1,12 +1,19 @@
 // Byte streams, fields and paths.
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 #include <chrono>
+#include <climits>
 #include <random>
 
 #include "base/fields.h"
 #include "base/file_stream.h"
 #include "base/memory_stream.h"
 #include "base/path.h"
+#include "platform/text.h"
 #include "support/bytes.h"
 #include "support/files.h"
 #include "support/picture.h"
@@ -16,6 +23,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 
 MemoryStream StreamOf(std::string_view text) {
     return MemoryStream{ByteVector{text.begin(), text.end()}};
@@ -144,17 +152,57 @@ TEST(Files, AFullDiskLeavesTheOldFileAndNoOther) {
     EXPECT_THAT(dir.Names(), ElementsAre("copy", "source"));
 }
 
-TEST(Files, TemporaryFilesArePrivateNeverReusedAndDeleted) {
+// The permission bits of the files that this process holds open in the directory.
+std::vector<unsigned> ModesOfOpenFilesIn(const ScratchDir& dir) {
+    std::vector<unsigned> modes;
+    for (const std::string& descriptor : FindFiles("/proc/self/fd/", "*")) {
+        const std::string path = "/proc/self/fd/" + descriptor;
+        std::array<char, PATH_MAX> target{};
+        struct stat facts {};
+        if (readlink(path.c_str(), target.data(), target.size() - 1) > 0 &&
+            std::string_view{target.data()}.starts_with(dir.Path()) && stat(path.c_str(), &facts) == 0)
+            modes.push_back(facts.st_mode & 07777);
+    }
+    return modes;
+}
+
+// A process that is killed leaves no temporary file, since none has a name.
+TEST(Files, TemporaryFilesArePrivateNamelessAndDeleted) {
     const ScratchDir dir;
     TempPathSet(dir.Path());
     dir.Write("WEK0.TMP", "taken");
     std::unique_ptr<Stream> stream;
     ASSERT_OK(TempStreamCreate(stream));
-    EXPECT_EQ(dir.Run("test $(stat -c %a WEK1.TMP) = 600"), 0);
+    ASSERT_OK(StrmPuts(*stream, "scratch"));
+    ASSERT_OK(stream->Flush());
+    EXPECT_THAT(dir.Names(), ElementsAre("WEK0.TMP"));
+    EXPECT_THAT(ModesOfOpenFilesIn(dir), ElementsAre(0600u));
     stream.reset();
     EXPECT_THAT(dir.Names(), ElementsAre("WEK0.TMP"));
     EXPECT_EQ(dir.ReadText("WEK0.TMP"), "taken");
     TempPathSet(std::nullopt);
+}
+
+// Until it is committed, a destination has no name, and a later run removes what a dead one had named.
+TEST(Files, AReplacementIsNamedOnlyToBeCommitted) {
+    const ScratchDir dir;
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string leftover = Concat("qvimport-", std::to_string(dead), "-3.tmp");
+    const std::string alive = Concat("qvimport-", std::to_string(getppid()), "-0.tmp");
+    for (const std::string& name : {leftover, alive, std::string{"qvimport-notes.tmp"}, std::string{"wek0.tmp"}})
+        dir.Write(name, "kept");
+    std::unique_ptr<FileStream> stream;
+    ASSERT_OK(ReplacementStreamCreate(stream, dir.Path("out.bmp")));
+    ASSERT_OK(StrmPuts(*stream, "new"));
+    ASSERT_OK(stream->Flush());
+    EXPECT_THAT(dir.Names(), UnorderedElementsAre(alive, "qvimport-notes.tmp", "wek0.tmp"));
+    std::string destination = dir.Path("out.bmp");
+    ASSERT_OK(stream->CommitAs(destination));
+    EXPECT_THAT(dir.Names(), UnorderedElementsAre("out.bmp", alive, "qvimport-notes.tmp", "wek0.tmp"));
+    EXPECT_EQ(dir.ReadText("out.bmp"), "new");
 }
 
 // The pages of a long conversion all wait for its end, each in a temporary file of its own.

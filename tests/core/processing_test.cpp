@@ -1,5 +1,6 @@
 // The processing steps in whole conversions, against pictures worked out by hand.
 
+#include "base/numeric.h"
 #include "support/bytes.h"
 #include "support/convert.h"
 #include "support/qdm_file.h"
@@ -172,6 +173,45 @@ TEST(Processing, SourcesThatContradictThemselvesAreRefused) {
     cut.resize(cut.size() - 6);
     EXPECT_EQ(Convert("QDM", cut).status, Status::ReadFailed) << "Cut inside its last band.";
     EXPECT_EQ(Convert("BMP", Flat(0, 2), "BMP", "BMPUNITS=PIX BMPW=70000").status, Status::OutOfBounds);
+}
+
+// A file of a few bytes may claim a picture of billions of pixels; unless a tag asks for that size, it is refused
+// before a row is written. A file cut short gives UnexpectedEnd once its rows are read.
+TEST(Processing, OnlyATagMakesAPictureOfTheFileAloneHuge) {
+    // A PCX header and the first runs of the first row.
+    const auto raster = [](int side, int bits = 8) {
+        return ByteBuilder{}
+            .U8(10, 5, 1, bits)
+            .U16(0, 0, side - 1, side - 1, 300, 300)
+            .PadTo(65)
+            .U8(1)
+            .U16(DivideRoundingUp(side * bits, 8), 1)
+            .PadTo(128)
+            .U8(0xFF, 0x11, 0xFF, 0x11)
+            .Data();
+    };
+    QdmFile sheet = QdmFile::Drawing(16000, 20000);
+    sheet.description.flags.Set(DeviceFlag::PitchFromFile);
+    const ByteVector drawing = sheet.Data();
+    const struct {
+        const char* key;
+        ByteVector file;
+        const char* settings;
+        Status status;
+        const char* what;
+    } cases[] = {
+        {"PCX", raster(20000), "", Status::OutOfBounds, "4e8 pixels of 8 bits"},
+        {"PCX", raster(20000), "BMPMAT=ON", Status::UnexpectedEnd, "the source's size asked for"},
+        {"PCX", raster(16384), "", Status::UnexpectedEnd, "2^28 pixels of 8 bits"},
+        {"PCX", raster(20000), "BMPDEP=1", Status::UnexpectedEnd, "4e8 pixels of 1 bit"},
+        {"PCX", raster(32767, 1), "", Status::UnexpectedEnd, "1e9 pixels of 1 bit"},
+        {"QDM", drawing, "", Status::OutOfBounds, "a drawing whose frame is its size"},
+        {"QDM", drawing, "BMPUNITS=PIX BMPW=300", Status::Ok, "a width asked for"},
+        {"QDM", drawing, "BMPUNITS=PIX BMPH=300", Status::Ok, "a height asked for"},
+        {"QDM", drawing, "BMPHR=8470 BMPVR=8470", Status::Ok, "a resolution that makes it small"},
+    };
+    for (const auto& [key, file, settings, status, what] : cases)
+        EXPECT_EQ(Convert(key, file, "BMP", settings).status, status) << what;
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ protected:
             slowLine += Concat(" +", tag);
     }
 
-    bool JobIsUnderWay() const {
-        return Eventually([this] { return !FindFiles(dir.Path(), "*.tmp").empty(); });
+    bool JobIsUnderWay(const Program& worker) const {
+        return Eventually([&] { return WritesInto(worker, dir.Path()); });
     }
 
     // The icon's pixels, as the screen shows them.
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(Frame, AStartThatRunsItsOwnLineShowsNothing) {
     Program alone{dir.Path(), slowLine};
-    ASSERT_TRUE(JobIsUnderWay());
+    ASSERT_TRUE(JobIsUnderWay(alone));
     EXPECT_EQ(Output("xdotool search --onlyvisible --name . | wc -l"), "0");
     EXPECT_EQ(alone.Wait(), Outcome{});
 }
@@ -56,7 +56,7 @@ TEST_F(Frame, TheEnginesIconFillsAsAJobGoesOnAndEmptiesAfterwards) {
     StartEngine();
     const std::vector<gdi::Pixel> idle = IconPixels();
     Program handedOver{dir.Path(), slowLine};
-    ASSERT_TRUE(JobIsUnderWay());
+    ASSERT_TRUE(JobIsUnderWay(*engine));
     EXPECT_TRUE(Await([&] { return IconPixels() != idle; }));
     EXPECT_EQ(handedOver.Wait(), Outcome{});
     EXPECT_TRUE(Await([&] { return IconPixels() == idle; }));

@@ -106,7 +106,7 @@ protected:
         for (const char* tag : kSlowTags)
             line += Concat(" +", tag);
         auto job = std::make_unique<Program>(dir.Path(), line);
-        EXPECT_TRUE(Eventually([this] { return !FindFiles(dir.Path(), "*.tmp").empty(); }));
+        EXPECT_TRUE(Eventually([this] { return WritesInto(*engine, dir.Path()); }));
         return job;
     }
 

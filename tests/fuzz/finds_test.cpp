@@ -49,6 +49,18 @@ ByteVector OneRowOfALargeSheet() {
     return tiff.U32(0).Fill(kWidth / 8, 0x55);
 }
 
+// A drawing of one bitmap, 44,975 pixels square at 300 dpi, that holds no rows: the picture alone, of 2 GB.
+ByteVector HugeEmptyBitmap() {
+    ByteBuilder wpg;
+    wpg.U8(0xFF).Text("WPC").U32(16).U8(1, 22, 2, 0).Fill(4);
+    const auto add = [&wpg](int type, const ByteBuilder& data) { wpg.U8(0x0F, type, 0, data.Size()).Add(data); };
+    add(1, ByteBuilder{}.U16(300, 300).U8(0).Fill(8).U16(0, 0, 30000, 30000));
+    add(27, ByteBuilder{}.U16(0, 0, 0, 30000, 30000, 300, 300));
+    add(14, ByteBuilder{}.U16(44975, 44975).U8(4, 1));
+    add(16, ByteBuilder{});
+    return wpg.Data();
+}
+
 std::vector<Find> Finds() {
     return {
         {"a header and no pixels", "PCX",
@@ -58,6 +70,13 @@ std::vector<Find> Finds() {
         {"one row of 60,000", "QDM", QdmFile::Raster(60000, 60000).AddRows({"#"}).Data(), Status::UnexpectedEnd},
         {"pages that are huge only together", "QDM", QdmOfEmptyPages(), Status::UnexpectedEnd, "QDM"},
         {"a file of no kind, traced", "QDM", QdmOfNoKind(), Status::Corrupt, "CGM"},
+        {"a bitmap that is huge and empty", "WPG", HugeEmptyBitmap(), Status::OutOfBounds},
+        {"an array of nine million copies", "DXF",
+         ByteBuilder{}
+             .Text("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n11\n1\n21\n1\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n"
+                   "2\nENTITIES\n0\nINSERT\n2\nB\n70\n30000\n71\n300p0\n0\nENDSEC\n0\nEOF")
+             .Data(),
+         Status::UserAbort},
     };
 }
 

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/file.h"
 #include "platform/home.h"
 #include "platform/link/link.h"
 #include "platform/text.h"
@@ -54,6 +57,18 @@ bool Eventually(const std::function<bool()>& condition) {
         if (condition())
             return true;
         usleep(2000);
+    }
+    return false;
+}
+
+bool WritesInto(const Program& process, const std::string& directory, std::int64_t bytes) {
+    const std::string descriptors = Concat("/proc/", std::to_string(process.Id()), "/fd/");
+    for (const std::string& descriptor : FindFiles(descriptors, "*")) {
+        std::array<char, PATH_MAX> target{};
+        const ssize_t length = readlink((descriptors + descriptor).c_str(), target.data(), target.size() - 1);
+        const auto size = FileSizeOf(descriptors + descriptor);  // Of the file that it is open on.
+        if (length > 0 && std::string_view{target.data()}.starts_with(directory) && size && *size >= bytes)
+            return true;
     }
     return false;
 }

@@ -39,6 +39,9 @@ private:
 // Polls for some seconds.
 bool Eventually(const std::function<bool()>& condition);
 
+// Whether the process holds open a file in the directory of at least that many bytes, a file without a name too.
+bool WritesInto(const Program& process, const std::string& directory, std::int64_t bytes = 0);
+
 // A 24-bit BMP file whose every byte of colour is `level`.
 ByteVector FlatBmp(int width, int height, std::uint8_t level = 0x80);
 

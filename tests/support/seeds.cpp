@@ -13,11 +13,13 @@ namespace {
 
 constexpr std::size_t kLongestSeed = std::size_t{64} * 1024;
 
+int setAside = 0;
+
 }  // namespace
 
 void KeepSeed(std::string_view target, Bytes input) {
     const std::optional<std::string> root = Environment("QV_FUZZ_SEEDS");
-    if (!root)
+    if (!root || setAside > 0)
         return;
     const Bytes seed = input.first(std::min(input.size(), kLongestSeed));
     const std::string directory = Concat(WithTrailingSlash(*root), target, "/");
@@ -35,6 +37,14 @@ void KeepSourceSeed(std::string_view key, Bytes file) {
         return;
     input.resize(kFuzzHeaderSize);
     KeepSeed(row->keys.substr(0, kFuzzKeySize), AsBytes(input.append(AsText(file))));
+}
+
+SeedsSetAside::SeedsSetAside() {
+    ++setAside;
+}
+
+SeedsSetAside::~SeedsSetAside() {
+    --setAside;
 }
 
 }  // namespace qv

@@ -18,4 +18,14 @@ void KeepSeed(std::string_view target, Bytes input);
 // The target of a reader is named after the first of its keys.
 void KeepSourceSeed(std::string_view key, Bytes file);
 
+// While one lives, nothing is kept: for an input that is meant to take long, which would hold the fuzzer up beyond
+// its time. The test keeps a smaller one in its place.
+class SeedsSetAside {
+public:
+    SeedsSetAside();
+    SeedsSetAside(const SeedsSetAside&) = delete;
+    SeedsSetAside& operator=(const SeedsSetAside&) = delete;
+    ~SeedsSetAside();
+};
+
 }  // namespace qv

@@ -60,6 +60,8 @@ constexpr std::string_view kUsualSettings = "PCDRES=128x192";
 constexpr std::string_view kDrawingSettings = "???UNITS=PIX ???W=64 ???H=48";
 
 constexpr std::int64_t kMostPixels = std::int64_t{1} << 18;
+// A drawing's operators take a few bytes each.
+constexpr OpPosition kMostOperatorBytes = OpPosition{1} << 22;
 // A drawing is asked once in 64 operators, each of which may fill the whole page.
 constexpr int kReportsOfHugePicture = 2;
 
@@ -81,8 +83,10 @@ void AddMissingTags(TagList& tags, std::string_view settings) {
 
 // A picture turned by other than quarters fills a box that may reach the square of its width and height together.
 bool IsHuge(const Device* device, bool turned) {
-    if (!device || !device->IsRaster())
+    if (!device)
         return false;
+    if (!device->IsRaster())
+        return device->opStream && device->opStream->Position() > kMostOperatorBytes;
     const std::int64_t width = device->width, height = device->height;
     return (turned ? (width + height) * (width + height) : width * height) > kMostPixels;
 }

@@ -19,7 +19,8 @@ struct FuzzedConversion {
 // `keys` are those of one row of the reader table; the first stands in for any other that the header names.
 FuzzedConversion DecodeConversion(std::string_view keys, Bytes input);
 
-// A picture of very many pixels is cancelled after its first bands. Any other runs to its end, however long it takes.
+// A picture of very many pixels is cancelled after its first bands, and a drawing of very many operators after its
+// first ones. Any other runs to its end, however long it takes.
 Status RunConversion(const FuzzedConversion& conversion);
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include "readers/cad/dxf/tables.h"
 #include "support/convert.h"
 #include "support/files.h"
+#include "support/seeds.h"
 #include "transcript.h"
 
 namespace qv {
@@ -568,7 +569,6 @@ TEST(Dxf, RefusesArraysBeyondWhatADrawingMayHold) {
                                        "0 BLOCK 2 Huge 0 INSERT 2 B 70 3000 71 3000 0 ENDBLK");
     const std::pair<std::string, Status> cases[] = {
         {"0 LINE", Status::Ok},
-        {"0 INSERT 2 One 70 1100 71 1000", Status::Ok},  // Over a million copies, none nested.
         {"0 INSERT 2 B 70 3000 71 3000", Status::TooManyInserts},
         {"0 INSERT 2 Grid 70 2", Status::Ok},
         {"0 INSERT 2 Grid 70 1000", Status::TooManyInserts},
@@ -576,6 +576,10 @@ TEST(Dxf, RefusesArraysBeyondWhatADrawingMayHold) {
     };
     for (const auto& [entities, status] : cases)
         EXPECT_EQ(Dxf(entities, blocks).status, status) << entities;
+    // Over a million copies, none nested. The fuzzer starts from a hundredth of them, which its build draws in time.
+    EXPECT_OK(Dxf("0 INSERT 2 One 70 110 71 100", blocks).status);
+    const SeedsSetAside setAside;
+    EXPECT_OK(Dxf("0 INSERT 2 One 70 1100 71 1000", blocks).status);
 }
 
 TEST(Dxf, BracketsViewsPlanesAndPaperSpaceWithTransforms) {

@@ -254,7 +254,8 @@ private:
         }
         if (open_)
             open_->inserts.push_back({insert.name, grid.Copies()});
-        for (int row = 0; row < grid.rows; ++row) {
+        // An array may take seconds, in which the user may cancel.
+        for (int row = 0; row < grid.rows && out_.Checkpoint() == Status::Ok; ++row) {
             for (int column = 0; column < grid.columns; ++column)
                 PlaceCopy({GridCopy(insert, grid, column, row), state_.plane});
         }

@@ -226,6 +226,8 @@ private:
     void ReadPalette(FieldReader& in);
     void PlaceBitmap(const Object& object, FieldReader& in);
     bool DrawBitmap(FieldReader& in);
+    void EmitHeldBack();
+    void EmitBitmap(const Wpg2Bitmap& bitmap);
     void PlaceText(const Object& object, FieldReader& in);
     bool DrawText(FieldReader& in);
 
@@ -239,6 +241,7 @@ private:
     bool hasPalette_ = false;
     std::optional<Wpg2Bitmap> placed_;  // A bitmap whose data comes next.
     std::optional<Wpg2Bitmap> first_;   // The first bitmap drawn, which may be the whole picture.
+    bool firstHeldBack_ = false;        // It is, unless something else is drawn.
     std::optional<Point> textPlace_;    // Of the line whose text comes next.
     int objects_ = 0;
     bool undrawn_ = false;  // Something that this reader cannot draw.
@@ -266,6 +269,7 @@ Status Wpg2Parser::Parse() {
         QV_TRY(KeepCutDrawing(source_, out_.HasMarked()));
     if (objects_ == 1 && first_ && first_->upright)
         return OpenWholeBitmap(source_, *std::move(first_));
+    EmitHeldBack();
     return out_.Finish();
 }
 
@@ -274,9 +278,18 @@ void Wpg2Parser::Interpret(Record record, FieldReader& in) {
     switch (record) {
     case Record::Start: return ReadStart(in);
     case Record::Polyline:
-    case Record::Polyspline: ++objects_; return DrawPolyline(ReadObject(in), in);
-    case Record::Polycurve: ++objects_; return DrawPolycurve(ReadObject(in), in);
-    case Record::Arc: ++objects_; return DrawEllipse(ReadObject(in), in);
+    case Record::Polyspline:
+        ++objects_;
+        EmitHeldBack();
+        return DrawPolyline(ReadObject(in), in);
+    case Record::Polycurve:
+        ++objects_;
+        EmitHeldBack();
+        return DrawPolycurve(ReadObject(in), in);
+    case Record::Arc:
+        ++objects_;
+        EmitHeldBack();
+        return DrawEllipse(ReadObject(in), in);
     case Record::BrushForeColour: return ReadBrushColour(in);
     case Record::BrushPattern: hollowBrush_ = in.U16() == kHollowPattern; return;
     case Record::Palette: return ReadPalette(in);
@@ -284,6 +297,7 @@ void Wpg2Parser::Interpret(Record record, FieldReader& in) {
     case Record::TextLine: return PlaceText(ReadObject(in), in);
     case Record::BitmapData:
     case Record::TextData: {
+        EmitHeldBack();
         const bool drawn = record == Record::BitmapData ? DrawBitmap(in) : DrawText(in);
         drawn ? ++objects_ : undrawn_ = true;
         return;
@@ -436,6 +450,24 @@ bool Wpg2Parser::DrawBitmap(FieldReader& in) {
         return false;
 
     source_.flags.Set(DeviceFlag::HasImages);
+    if (first_) {
+        EmitBitmap(bitmap);
+        return true;
+    }
+    first_ = std::move(bitmap);
+    firstHeldBack_ = objects_ == 0 && first_->upright;
+    if (!firstHeldBack_)
+        EmitBitmap(*first_);
+    return true;
+}
+
+// A bitmap that may be the whole picture is drawn only once something else is.
+void Wpg2Parser::EmitHeldBack() {
+    if (std::exchange(firstHeldBack_, false))
+        EmitBitmap(*first_);
+}
+
+void Wpg2Parser::EmitBitmap(const Wpg2Bitmap& bitmap) {
     // Bands count their rows from the top of the picture.
     const Rect box = bitmap.box;
     const Point corner = MakePoint(box.left, source_.y + (source_.y + source_.height - box.bottom));
@@ -445,9 +477,6 @@ bool Wpg2Parser::DrawBitmap(FieldReader& in) {
     Wpg2Rows filler{bitmap};
     EmitImage(out_, source_, bitmap.shape, fit,
               [&](const MutableBand& band, int row) { return filler.Fill(band.Row(row)); });
-    if (!first_)
-        first_ = std::move(bitmap);
-    return true;
 }
 
 void Wpg2Parser::PlaceText(const Object& object, FieldReader& in) {
