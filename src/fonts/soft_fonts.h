@@ -74,7 +74,8 @@ std::string SfSourcePath(const std::string& path);
 bool SfDescMatch(const SoftFontDesc& a, const SoftFontDesc& b);
 
 // Purges the catalogue when the tag PCLCLEANHDR is set. With BadSoftFontCatalogue it is open all the same, and holds
-// the records that were whole. One that is no ordinary file or cannot be read is open empty and refused, with its error.
+// the records that were whole. One that is no ordinary file or cannot be read is open, empty and refused, with its
+// error.
 Status SfRegOpen(SoftFontRegistry& registry, const TagList& tags);
 Status SfRegClose(SoftFontRegistry& registry);
 

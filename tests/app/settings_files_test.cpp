@@ -45,8 +45,8 @@ struct Unreadable {
 };
 
 constexpr Unreadable kUnreadables[] = {
-    {"mode 000", Kind::NoPermission}, {"write only", Kind::WriteOnly}, {"pipe", Kind::Pipe},
-    {"link to /dev/zero", Kind::Device}, {"folder", Kind::Folder},     {"long line", Kind::LongLine},
+    {"mode 000", Kind::NoPermission},    {"write only", Kind::WriteOnly}, {"pipe", Kind::Pipe},
+    {"link to /dev/zero", Kind::Device}, {"folder", Kind::Folder},        {"long line", Kind::LongLine},
 };
 
 void WriteText(const std::string& path, const std::string& text) {
