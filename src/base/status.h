@@ -100,7 +100,8 @@ enum class Warning : std::int16_t {
     RasterDataLost = 11,
     EpsPreviewOnly = 12,
     DamagedFaxCoding = 13,
-    CutShort = 14,  // The file ends before the picture it describes; the rest was left blank.
+    CutShort = 14,          // The file ends before the picture it describes; the rest was left blank.
+    SoftFontsNotKept = 15,  // The soft-font catalogue could not be read, so downloaded fonts are not used.
 };
 
 // The Status of a file that could not be opened, created or renamed.

@@ -3,6 +3,7 @@
 #include "fonts/soft_fonts.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "base/fields.h"
 #include "base/path.h"
@@ -42,6 +43,17 @@ void WriteRecord(FieldWriter& out, const SoftFontDesc& desc) {
     out.I32(desc.pageHeight).I32(desc.pageWidth).Write(desc.printed);
 }
 
+// The error of a catalogue that is no ordinary file or cannot be read.
+int ReadCatalogue(const std::string& path, ByteVector& bytes) {
+    File file;
+    if (const int error = file.Open(path, FileMode::Read))
+        return error;
+    if (!file.IsOrdinary())
+        return ENODEV;
+    bytes.resize(static_cast<std::size_t>(file.Size()));
+    return file.ReadAt(0, bytes) == bytes.size() ? 0 : EIO;
+}
+
 // A catalogue that came with the program serves until the home directory has one. The lock is taken on the home
 // directory itself, so that no lock file is left there; without a home there is nothing to lock.
 Status LockAndRead(SoftFontRegistry& registry) {
@@ -50,7 +62,12 @@ Status LockAndRead(SoftFontRegistry& registry) {
         registry.lock.Lock();
     if (FontFindFile(path, kCatalogueName) != Status::Ok)
         return Status::Ok;
-    const ByteVector bytes = ReadWholeFile(path).value_or(ByteVector{});
+    ByteVector bytes;
+    if (const int error = ReadCatalogue(path, bytes)) {
+        // Writing would lose its fonts, or hide the program's from every later job.
+        registry.refused = true;
+        return error == ENODEV || error == EIO ? Status::ReadFailed : OpenError(error);
+    }
     FieldReader in{bytes};
     const int lastIndex = in.I16();
     for (int index = 0; in.Ok() && index <= lastIndex; ++index) {
@@ -116,7 +133,7 @@ Status SfRegOpen(SoftFontRegistry& registry, const TagList& tags) {
 }
 
 Status SfRegClose(SoftFontRegistry& registry) {
-    const Status status = registry.changed ? SfCatWrite(registry.records) : Status::Ok;
+    const Status status = registry.changed && !registry.refused ? SfCatWrite(registry.records) : Status::Ok;
     registry = {};
     return status;
 }

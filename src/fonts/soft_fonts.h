@@ -64,6 +64,7 @@ struct SoftFontRegistry {
     File lock;
     std::vector<SoftFontDesc> records;
     bool changed = false;
+    bool refused = false;  // The catalogue is there but could not be read, so it is never written.
 };
 
 // How a record names a print file: by its whole path, or as much of the path's end as the record holds.
@@ -73,7 +74,8 @@ std::string SfSourcePath(const std::string& path);
 bool SfDescMatch(const SoftFontDesc& a, const SoftFontDesc& b);
 
 // Purges the catalogue when the tag PCLCLEANHDR is set. With BadSoftFontCatalogue it is open all the same, and holds
-// the records that were whole.
+// the records that were whole. One that is no ordinary file or cannot be read is open, empty and refused, with its
+// error.
 Status SfRegOpen(SoftFontRegistry& registry, const TagList& tags);
 Status SfRegClose(SoftFontRegistry& registry);
 
@@ -98,6 +100,7 @@ void SfRegDeleteScaledCopies(SoftFontRegistry& registry, const SoftFontDesc& des
 void SfRegPurge(SoftFontRegistry& registry);
 
 // Removes the fonts that those print files downloaded, or all downloaded fonts, together with their typeface files.
+// A catalogue that cannot be read is left as it was, with its fonts.
 Status SfCatRebuild(const std::optional<std::vector<std::string>>& printFiles = {});
 
 }  // namespace qv

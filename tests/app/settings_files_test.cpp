@@ -14,6 +14,7 @@
 #include "platform/home.h"
 #include "platform/link/link.h"
 #include "platform/text.h"
+#include "support/bytes.h"
 #include "support/program.h"
 
 namespace qv {
@@ -36,7 +37,7 @@ constexpr SettingsFile kSettingsFiles[] = {
     {"REG.INI", Place::Home},      {"qvimport.org", Place::Program}, {"bad.set", Place::Named},
 };
 
-enum class Kind { NoPermission, Pipe, Device, Folder, LongLine };
+enum class Kind { NoPermission, WriteOnly, Pipe, Device, Folder, LongLine };
 
 struct Unreadable {
     const char* name;
@@ -44,8 +45,8 @@ struct Unreadable {
 };
 
 constexpr Unreadable kUnreadables[] = {
-    {"mode 000", Kind::NoPermission}, {"pipe", Kind::Pipe},          {"link to /dev/zero", Kind::Device},
-    {"folder", Kind::Folder},         {"long line", Kind::LongLine},
+    {"mode 000", Kind::NoPermission},    {"write only", Kind::WriteOnly}, {"pipe", Kind::Pipe},
+    {"link to /dev/zero", Kind::Device}, {"folder", Kind::Folder},        {"long line", Kind::LongLine},
 };
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -96,6 +97,10 @@ void Make(const std::string& path, Kind kind) {
     case Kind::NoPermission:
         WriteText(path, "UNITS=PIX\n");
         chmod(path.c_str(), 0);
+        break;
+    case Kind::WriteOnly:
+        WriteText(path, "UNITS=PIX\n");
+        chmod(path.c_str(), 0200);
         break;
     case Kind::Pipe: mkfifo(path.c_str(), 0600); break;
     case Kind::Device: fs::create_symlink("/dev/zero", path); break;
@@ -267,6 +272,43 @@ TEST_F(SettingsFiles, OnesThatAreLinksAreWrittenWhereTheyLead) {
         EXPECT_THAT(ReadText(target), AllOf(HasSubstr(mine), HasSubstr(added)));
     }
     EXPECT_THAT(FindFiles(install.Path("dots"), "*"), testing::ElementsAre("WIN.INI", "qvimport.set"));
+}
+
+// A PCL job that downloads a font and prints with it.
+std::string JobWithSoftFont() {
+    ByteBuilder header{std::endian::big};
+    header.U16(64, 0, 0, 0, 8, 8).U8(0, 1).U16(277, 120, 200, 0).U8(0, 0, 0, 3).PadTo(48).Text("Mine").PadTo(64);
+    ByteBuilder character{std::endian::big};
+    character.U8(4, 0, 14, 1, 0, 0).U16(2, 8, 8, 8, 80).Fill(8, 0xFF);
+    return Concat("\x1B*c1D\x1B)s64W", AsText(header.Data()), "\x1B*c65E\x1B(s24W", AsText(character.Data()),
+                  "\x1B(1XA");
+}
+
+// The soft-font catalogue of the home, or the one that came with the program, holds fonts of earlier jobs: a job
+// leaves it as it was, and says that it could not use its own fonts.
+TEST_F(SettingsFiles, ASoftFontCatalogueThatCannotBeReadIsLeftAsItWas) {
+    const std::string program = PrivateInstallation();
+    dir.Write("a.pcl", JobWithSoftFont());
+    for (const std::string& path : {home.Path("SOFTFNT.HDR"), install.Path("share/qvimport/SOFTFNT.HDR")}) {
+        for (const auto& [kindName, kind] : kUnreadables) {
+            if (kind == Kind::LongLine)
+                continue;  // The catalogue has no lines.
+            SCOPED_TRACE(Concat(path, ", ", kindName));
+            Make(path, kind);
+            const Snapshot before = Take(path);
+            const Outcome outcome = RunAsUser("a.pcl b.bmp", program);
+            EXPECT_EQ(outcome.status, 0);
+            EXPECT_THAT(outcome.output, HasSubstr("a.pcl: Warning 15 PCL:  SOFTFNT.HDR could not be read"));
+            EXPECT_TRUE(Take(path) == before);
+            EXPECT_EQ(FileExists(home.Path("SOFTFNT.HDR")), path == home.Path("SOFTFNT.HDR"));
+            EXPECT_THAT(FindFiles(home.Path(), "*.tpf"), testing::IsEmpty());
+            EXPECT_TRUE(FileExists(dir.Path("b.bmp")));
+            std::filesystem::remove_all(path);
+            std::filesystem::remove(dir.Path("b.bmp"));
+        }
+    }
+    EXPECT_EQ(RunAsUser("a.pcl b.bmp", program), (Outcome{0, ""}));
+    EXPECT_THAT(home.Names(), testing::ElementsAre("Mine0.tpf", "SOFTFNT.HDR"));
 }
 
 // Faces mapped to themselves and PCL fonts are cleared at start-up; neither takes longer with more keys than a read.

@@ -2,12 +2,14 @@
 
 #include "fonts/soft_fonts.h"
 
+#include <filesystem>
 #include <future>
 
 #include "base/path.h"
 #include "platform/home.h"
 #include "support/bytes.h"
 #include "support/device.h"
+#include "support/files.h"
 
 namespace qv {
 namespace {
@@ -97,6 +99,29 @@ TEST_F(SoftFonts, AClearedOrCutCatalogueIsUsableAgain) {
     EXPECT_EQ(SfRegOpen(registry, tags), Status::BadSoftFontCatalogue);
     EXPECT_OK(SfRegClose(registry));
     EXPECT_THAT(Ids(), testing::ElementsAre(2));
+}
+
+// Whatever stands in its place is left as it was, and so are the typeface files of the fonts it may hold.
+TEST_F(SoftFonts, OneThatCannotBeReadIsNeverWritten) {
+    const ScratchDir dir;
+    const std::pair<const char*, std::string> cases[] = {
+        {"pipe", "mkfifo"}, {"folder", "mkdir"}, {"link to /dev/zero", "ln -s /dev/zero"}};
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        Add(1, "/a");
+        FileDelete(catalogue);
+        ASSERT_EQ(dir.Run(Concat(make, " '", catalogue, "'")), 0);
+        const auto type = std::filesystem::symlink_status(catalogue).type();
+        SoftFontRegistry registry;
+        EXPECT_NE(SfRegOpen(registry, tags), Status::Ok);
+        SoftFontIndex index = 0;
+        EXPECT_OK(SfRegPut(registry, {.id = 2, .fileName = "SF9"}, index));
+        EXPECT_OK(SfRegClose(registry));
+        EXPECT_NE(SfCatRebuild(), Status::Ok);
+        EXPECT_EQ(std::filesystem::symlink_status(catalogue).type(), type);
+        EXPECT_THAT(FindFiles(HomeDirectory(), "SF*.tpf"), testing::ElementsAre("SF0.tpf"));
+        std::filesystem::remove_all(catalogue);
+    }
 }
 
 TEST_F(SoftFonts, UsersSideBySideLoseNothing) {

@@ -137,9 +137,12 @@ Status StoreFont(SoftFontRegistry& registry, Download& font, SoftFontIndex& reco
 
 }  // namespace
 
-// A font that the catalogue knows keeps the characters that it has, unless its typeface file is lost.
+// A font that the catalogue knows keeps the characters that it has, unless its typeface file is lost. A catalogue
+// that cannot be read cannot record a font, whose typeface file would then be left behind; the text keeps its font.
 void DownloadFontHeader(PclState& printer, std::string_view data) {
     FinishDownload(printer);
+    if (printer.registry.refused)
+        return;
     if (IsReservedFontId(printer.downloadId))
         printer.downloadId = std::max(0, static_cast<int>(printer.registry.records.size()) - 1);
     Download font = ReadFontHeader(data);

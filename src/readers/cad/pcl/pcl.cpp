@@ -113,6 +113,8 @@ Status PclOpen(Device& source) {
 
     PclState printer{source};
     static_cast<void>(SfRegOpen(printer.registry, *source.tags));  // A damaged catalogue only lacks some fonts.
+    if (printer.registry.refused)
+        DeviceWarn(source, Warning::SoftFontsNotKept);
     const Status printed = PrintJob(printer, AsText(job));
     QV_TRY(FirstError(printed, SfRegClose(printer.registry)));
     CropToGraphics(printer, source);
