@@ -86,6 +86,14 @@ Converted Convert(std::string_view sourceKey, ByteVector contents, std::string_v
     return ConvertToMemory({"", &input}, sourceKey, destinationKey, settings);
 }
 
+void ExpectOutcomes(std::string_view sourceKey, std::span<const ExpectedOutcome> cases) {
+    for (const ExpectedOutcome& test : cases) {
+        const Converted converted = Convert(sourceKey, test.file);
+        EXPECT_EQ(converted.status, test.status) << test.what;
+        EXPECT_EQ(converted.warnings, test.warnings) << test.what;
+    }
+}
+
 Converted ConvertFile(std::string_view sourceKey, const std::string& path, std::string_view destinationKey,
                       std::string_view settings) {
     return ConvertToMemory({path}, sourceKey, destinationKey, settings);

@@ -2,6 +2,8 @@
 
 #pragma once
 
+#include <span>
+
 #include "core/document.h"
 #include "support/picture.h"
 
@@ -17,6 +19,17 @@ struct Converted {
 // In memory.
 Converted Convert(std::string_view sourceKey, ByteVector contents, std::string_view destinationKey = "BMP",
                   std::string_view settings = {});
+
+// A file as a reader may meet it, and what converting it must give.
+struct ExpectedOutcome {
+    ByteVector file;
+    Status status;
+    std::vector<Warning> warnings;
+    std::string_view what;
+};
+
+// Converts each file to BMP and checks its status and warnings.
+void ExpectOutcomes(std::string_view sourceKey, std::span<const ExpectedOutcome> cases);
 
 // From a file, for a reader that looks for others beside it.
 Converted ConvertFile(std::string_view sourceKey, const std::string& path, std::string_view destinationKey = "BMP",

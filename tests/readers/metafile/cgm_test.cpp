@@ -443,23 +443,14 @@ TEST(Cgm, ProducersHaveTheirOwnHatchesAndMarkers) {
 TEST(Cgm, AFileCutShortKeepsWhatWasDrawnAndSaysSo) {
     Cgm file;
     file.Colour(LineColour, 'R').Words(Polyline, 10, 10, 200, 10).Words(Polyline, 10, 100, 200, 100);
-    const struct {
-        ByteVector file;
-        Status status;
-        std::vector<Warning> warnings;
-        std::string_view what;
-    } cases[] = {
+    const ExpectedOutcome cases[] = {
         {file, Status::Ok, {}, "whole"},
         {file.Cut(), Status::Ok, {Warning::CutShort}, "without its end"},
         {file.Cut(4), Status::Ok, {Warning::CutShort}, "cut in its last polyline"},
         {Cgm{file}.Add(EndPicture, {}).Cut(), Status::Ok, {}, "its picture whole, without the end of the file"},
         {Cgm{}.Colour(LineColour, 'R').Cut(), Status::UnexpectedEnd, {}, "nothing drawn"},
     };
-    for (const auto& test : cases) {
-        const Converted converted = Convert("CGM", test.file);
-        EXPECT_EQ(converted.status, test.status) << test.what;
-        EXPECT_EQ(converted.warnings, test.warnings) << test.what;
-    }
+    ExpectOutcomes("CGM", cases);
     const Drawing cut{"CGM", file.Cut(4)};
     cut.Expect({{100, 10, 'R', "the polyline read"}, {100, 100, '.', "the one cut"}});
 }

@@ -200,22 +200,13 @@ TEST(Gem, SlidingGradientsMoveTheirCopiesAndFadeByTenths) {
 TEST(Gem, AFileCutShortKeepsWhatWasDrawnAndSaysSo) {
     Gem file;
     file.Set(LineColour, kRed).Add(Polyline, {10, 10, 390, 10}).Add(Polyline, {10, 100, 390, 100});
-    const struct {
-        ByteVector file;
-        Status status;
-        std::vector<Warning> warnings;
-        std::string_view what;
-    } cases[] = {
+    const ExpectedOutcome cases[] = {
         {file, Status::Ok, {}, "whole"},
         {file.Cut(), Status::Ok, {Warning::CutShort}, "without its end"},
         {file.Cut(2), Status::Ok, {Warning::CutShort}, "in its last polyline"},
         {Gem{}.Set(LineColour, kRed).Cut(), Status::UnexpectedEnd, {}, "nothing drawn"},
     };
-    for (const auto& test : cases) {
-        const Converted converted = Convert("GEM", test.file);
-        EXPECT_EQ(converted.status, test.status) << test.what;
-        EXPECT_EQ(converted.warnings, test.warnings) << test.what;
-    }
+    ExpectOutcomes("GEM", cases);
     const Drawing cut{"GEM", file.Cut(2)};
     cut.Expect({{200, 10, 'R', "the polyline read"}, {200, 100, '.', "the one cut"}});
 }

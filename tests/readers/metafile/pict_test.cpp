@@ -492,23 +492,14 @@ TEST(Pict, AFileCutShortKeepsWhatWasDrawnAndSaysSo) {
     file.Words(kPaintRect, 10, 10, 50, 50).Words(kPaintRect, 100, 100, 150, 150);
     const Pixels pixels{4, 8, {0, 0, 4, 2}};
     const Pict bitmap = Pict{{0, 0, 4, 2}}.Add(BitsRect, pixels.With(Big().U8(1, 1, 2, 2, 3, 3, 1, 1)));
-    const struct {
-        ByteVector file;
-        Status status;
-        std::vector<Warning> warnings;
-        std::string_view what;
-    } cases[] = {
+    const ExpectedOutcome cases[] = {
         {file, Status::Ok, {}, "whole"},
         {file.Cut(), Status::Ok, {Warning::CutShort}, "without its end opcode"},
         {file.Cut(3), Status::Ok, {Warning::CutShort}, "in its last rectangle"},
         {bitmap.Cut(4), Status::Ok, {Warning::CutShort}, "in the rows of its pixel map"},
         {Pict{}.Words(PnSize, 3, 3).Cut(), Status::UnexpectedEnd, {}, "nothing drawn"},
     };
-    for (const auto& test : cases) {
-        const Converted converted = Convert("PCT", test.file);
-        EXPECT_EQ(converted.status, test.status) << test.what;
-        EXPECT_EQ(converted.warnings, test.warnings) << test.what;
-    }
+    ExpectOutcomes("PCT", cases);
     const Drawing cut{"PCT", file.Cut(3)};
     cut.Expect({{30, 30, '#', "the rectangle read"}, {125, 125, '.', "the one cut"}});
 }

@@ -169,23 +169,14 @@ TEST(Wmf, AFileCutShortKeepsWhatWasDrawnAndSaysSo) {
         bytes.resize(bytes.size() - missing);
         return bytes;
     };
-    const struct {
-        ByteVector file;
-        Status status;
-        std::vector<Warning> warnings;
-        std::string_view what;
-    } cases[] = {
+    const ExpectedOutcome cases[] = {
         {file.Data(), Status::Ok, {}, "whole"},
         {file.Unended(), Status::Ok, {Warning::CutShort}, "without its end record"},
         {without(file.Unended(), 2), Status::Ok, {Warning::CutShort}, "shorter than its last record says"},
         {without(file.Data(), 2), Status::Ok, {Warning::CutShort}, "in its end record"},
         {Metafile{}(F::SetBkMode, 1).Unended(), Status::UnexpectedEnd, {}, "nothing drawn"},
     };
-    for (const auto& test : cases) {
-        const Converted converted = Convert("WMF", test.file);
-        EXPECT_EQ(converted.status, test.status) << test.what;
-        EXPECT_EQ(converted.warnings, test.warnings) << test.what;
-    }
+    ExpectOutcomes("WMF", cases);
     EXPECT_THAT(Played{without(file.Unended(), 2)}.Path(), ElementsAre(Point{10, 10}, Point{90, 10}))
         << "the lines read";
 }

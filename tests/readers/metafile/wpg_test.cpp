@@ -320,12 +320,7 @@ TEST(Wpg, AFileCutShortKeepsWhatWasDrawnAndSaysSo) {
     const Wpg bitmap = Version1().Add(kLine, Data().U8(1, 1).U16(3)).Add(kPlacedBitmap, PlacedBitmap(20, 20));
     Wpg version2 = Version2();
     version2.Words(kPolyline2, 0x8000, 2, 10, 10, 100, 100).Words(kPolyline2, 0x8000, 2, 10, 50, 100, 50);
-    const struct {
-        ByteVector file;
-        Status status;
-        std::vector<Warning> warnings;
-        std::string_view what;
-    } cases[] = {
+    const ExpectedOutcome cases[] = {
         {Wpg{lines}.Add(kEnd), Status::Ok, {}, "version 1, whole"},
         {lines.Cut(), Status::Ok, {Warning::CutShort}, "version 1, without its end record"},
         {lines.Cut(2), Status::Ok, {Warning::CutShort}, "version 1, in its last record"},
@@ -336,11 +331,7 @@ TEST(Wpg, AFileCutShortKeepsWhatWasDrawnAndSaysSo) {
         {version2.Cut(2), Status::Ok, {Warning::CutShort}, "version 2, in its last record"},
         {Version2().Cut(), Status::UnexpectedEnd, {}, "version 2, nothing drawn"},
     };
-    for (const auto& test : cases) {
-        const Converted converted = Convert("WPG", test.file);
-        EXPECT_EQ(converted.status, test.status) << test.what;
-        EXPECT_EQ(converted.warnings, test.warnings) << test.what;
-    }
+    ExpectOutcomes("WPG", cases);
 }
 
 }  // namespace
