@@ -127,15 +127,6 @@ ByteVector TextLine(std::string_view face, int charSet, std::string_view text) {
         .Data();
 }
 
-// How much of the second row of a picture's ink is ink: a delta comes to a point at its top, where a D is flat.
-double TopShare(const Picture& picture) {
-    const Rect ink = InkBounds(picture);
-    int top = 0;
-    for (int x = ink.left; x < ink.right; ++x)
-        top += picture.At(x, ink.top + 1) != kWhite;
-    return static_cast<double>(top) / (ink.right - ink.left);
-}
-
 // The CGM names the Symbol face, which LibreOffice has, so "D" is a delta there too.
 TEST_F(DrawingInterop, LibreOfficeDrawsTheSymbolTextOfOurCgmInItsFace) {
     for (const auto& [face, charSet, isDelta] : {std::tuple{"Symbol", 2, true}, {"Arial", 0, false}}) {

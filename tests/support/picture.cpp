@@ -34,6 +34,14 @@ Rect InkBounds(const Picture& picture) {
     return BoundsOf(corners);
 }
 
+double TopShare(const Picture& picture) {
+    const Rect ink = InkBounds(picture);
+    int top = 0;
+    for (int x = ink.left; x < ink.right; ++x)
+        top += picture.At(x, ink.top + 1) != kWhite;
+    return static_cast<double>(top) / (ink.right - ink.left);
+}
+
 double LeanOf(const Picture& picture) {
     const Rect ink = InkBounds(picture);
     const int third = (ink.bottom - ink.top) / 3;

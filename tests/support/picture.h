@@ -29,6 +29,9 @@ Rect InkBounds(const Picture& picture);
 // about 0.14 for the italic TrueType faces, 0 for upright ones.
 double LeanOf(const Picture& picture);
 
+// How much of the second row of a picture's ink is ink: a delta comes to a point at its top, where a D is flat.
+double TopShare(const Picture& picture);
+
 // The ink in rows `top` to `bottom` (exclusive): how much there is, in pixels of black, where grey counts for its
 // share; and how far the mean column of the inked rows' upper half lies right of that of their lower half, which shows
 // a slant.

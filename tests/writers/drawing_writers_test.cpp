@@ -441,15 +441,6 @@ std::vector<std::pair<std::string, Words>> WmfFontsOf(Bytes file) {
     return fonts;
 }
 
-// How much of the second row of a picture's ink is ink: a delta comes to a point at its top, where a D is flat.
-double TopShare(const Picture& picture) {
-    const Rect ink = InkBounds(picture);
-    int top = 0;
-    for (int x = ink.left; x < ink.right; ++x)
-        top += picture.At(x, ink.top + 1) != kWhite;
-    return static_cast<double>(top) / (ink.right - ink.left);
-}
-
 // Symbol text is Greek and mathematics: "D" is a delta.
 TEST(WmfWriter, SymbolTextKeepsItsFaceAndIsDrawnInIt) {
     const std::string symbols = "WMFSFSymbol=Symbol WMFDFSymbol=Symbol";
