@@ -37,6 +37,14 @@ protected:
     }
     std::string Import() const { return Concat("ImportForFilter (", dir.Path("A b.bmp"), ",bmp,dib)"); }
 
+    // Lowers the running engine's limit on open descriptors.
+    bool LimitEngineDescriptors(rlim_t most) const {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = most;
+        return prlimit(engine->Id(), RLIMIT_NOFILE, &limit, nullptr) == 0;
+    }
+
     static void SetTags(TestClient& client, std::span<const char* const> tags) {
         for (std::string tag : tags)
             ASSERT_EQ(client.Ask("SetTag (" + tag.replace(tag.find('='), 1, ", ") + ')'), "1");
@@ -223,10 +231,7 @@ TEST_F(Dde, AJobConvertsThoughHoldersTakeEveryDescriptorThatLinksMay) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "The sanitizers check memory through a pipe, and take any descriptor to be left as a fault.";
 #endif
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = 64;
-    ASSERT_EQ(prlimit(engine->Id(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    ASSERT_TRUE(LimitEngineDescriptors(64));
     std::vector<Connection> holders;
     for (int holder = 0; holder < 60; ++holder)
         holders.push_back(Holder());
@@ -253,10 +258,7 @@ TEST_F(Dde, ClientsAreNotLetGoWhileTheJobsTheyHandedOverRunOrWait) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "The sanitizers check memory through a pipe, and take any descriptor to be left as a fault.";
 #endif
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = 64;
-    ASSERT_EQ(prlimit(engine->Id(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    ASSERT_TRUE(LimitEngineDescriptors(64));
     std::vector<Connection> holders;
     const auto holdersLetGo = [&] {
         for (int holder = 0; holder < 100; ++holder)
